@@ -1,0 +1,47 @@
+# Shared build rules of the project's targets.
+
+set(ZOZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(ZOZ_WERROR)
+    list(APPEND ZOZ_WARNINGS -Werror)
+endif()
+if(ZOZ_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(ZOZ_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
+    <QtCore/QMap> <QtCore/QDateTime> <functional> <memory> <optional> <vector>)
+
+# Every library target built from a subsystem folder (and its tests) links these.
+set(ZOZ_ALL_LIBRARIES "" CACHE INTERNAL "")
+
+function(zoz_apply_defaults target)
+    target_compile_options(${target} PRIVATE ${ZOZ_WARNINGS})
+    target_compile_definitions(${target} PRIVATE ZOZ_VERSION="${PROJECT_VERSION}" QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
+        QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
+endfunction()
+
+# zoz_library(<name> [DEPS targets...] [QT modules...] [EXTRA sources...])
+# Builds every .cpp of the calling folder (recursively) into zoz_<name>.
+function(zoz_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS;EXTRA" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    add_library(zoz_${name} STATIC ${sources} ${ARG_EXTRA})
+    target_include_directories(zoz_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(zoz_${name} PUBLIC ${ARG_DEPS})
+    zoz_apply_defaults(zoz_${name})
+    target_precompile_headers(zoz_${name} PRIVATE ${ZOZ_PCH_HEADERS})
+    set(ZOZ_ALL_LIBRARIES ${ZOZ_ALL_LIBRARIES} zoz_${name} CACHE INTERNAL "")
+endfunction()
+
+# zoz_test(<name> SOURCES files... LIBS targets...)
+function(zoz_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} zoz_testkit Qt6::Test)
+    zoz_apply_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ZOZIDORE_TEST_RUN=1;LC_ALL=C.UTF-8"
+        TIMEOUT 600)
+endfunction()

@@ -1,0 +1,370 @@
+#include "data/DatabaseHelper.h"
+
+#include "data/DatabaseSetup.h"
+#include "data/repositories/ClassroomLookupRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/sql/Database.h"
+#include "data/sql/DbWorker.h"
+#include "data/sql/SqlError.h"
+#include "platform/KnownFolders.h"
+#include "platform/Log.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace zoz::data {
+
+using platform::KnownFolders;
+using platform::Log;
+
+namespace {
+
+const QString kFileName = QStringLiteral("zozidore.db");
+const QString kLegacyName = QStringLiteral("tolvan.db");
+const char *const kCompanions[] = {"-wal", "-shm"};
+
+qint64 fileLength(const QString &path)
+{
+    QFileInfo info(path);
+    return info.exists() && info.isFile() ? info.size() : -1;
+}
+
+// A non-empty file must start with the SQLite header; anything else is left alone.
+void checkHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.exists() || f.size() == 0)
+        return;
+    if (!f.open(QIODevice::ReadOnly))
+        throw DatabaseFileError(path, QStringLiteral("cannot be read"));
+    const QByteArray head = f.read(16);
+    if (head != QByteArray("SQLite format 3\0", 16))
+        throw DatabaseFileError(path, QStringLiteral("not a SQLite database"));
+}
+
+// Copies src to dst through a temporary file, so a failed copy leaves no half file behind.
+bool copyWhole(const QString &src, const QString &dst, QString *error)
+{
+    const QString tmp = dst + QStringLiteral(".part");
+    QFile::remove(tmp);
+    QFile in(src);
+    if (!QFile::copy(src, tmp)) {
+        *error = in.errorString().isEmpty() ? QStringLiteral("copy failed") : in.errorString();
+        return false;
+    }
+    if (QFile::exists(dst) && !QFile::remove(dst)) {
+        QFile::remove(tmp);
+        *error = QStringLiteral("cannot replace ") + dst;
+        return false;
+    }
+    if (!QFile::rename(tmp, dst)) {
+        QFile::remove(tmp);
+        *error = QStringLiteral("cannot rename into ") + dst;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct DatabaseHelper::Impl
+{
+    std::shared_ptr<Database> connection;
+    std::shared_ptr<CycleRepository> cycles;
+    std::shared_ptr<ClassroomLookupRepository> lookup;
+    std::function<void(const QString &)> beforeDestructive;
+    std::function<bool(const QString &)> remover;
+};
+
+DatabaseHelper &DatabaseHelper::instance()
+{
+    static DatabaseHelper helper;
+    return helper;
+}
+
+DatabaseHelper::DatabaseHelper()
+    : d(std::make_unique<Impl>())
+{
+}
+
+DatabaseHelper::~DatabaseHelper() = default;
+
+void DatabaseHelper::initDatabaseFactory()
+{
+    static const bool ready = [] {
+        sqlite3_initialize();
+        DbWorker::instance();
+        return true;
+    }();
+    (void)ready;
+}
+
+QString DatabaseHelper::databaseFilePath()
+{
+    return resolveDatabaseFilePath();
+}
+
+QString DatabaseHelper::getDatabasePath()
+{
+    return resolveDatabaseFilePath();
+}
+
+QString DatabaseHelper::resolveDatabaseFilePath()
+{
+    return resolvePath(true);
+}
+
+QString DatabaseHelper::resolvePath(bool allowLegacyCopy)
+{
+    QString folder;
+    if (KnownFolders::isTestRun()) {
+        folder = KnownFolders::applicationSupport();
+        if (folder.isEmpty())
+            folder = KnownFolders::databases();
+        if (folder.isEmpty())
+            folder = QDir::currentPath();
+    } else if (const QString appData = KnownFolders::appData(); !appData.isEmpty()) {
+        folder = QDir(appData).filePath(QStringLiteral("ZozidORE"));
+    } else {
+        folder = KnownFolders::applicationSupport();
+        if (folder.isEmpty())
+            folder = QDir::currentPath();
+    }
+    if (!QDir().mkpath(folder))
+        throw SqlError(QStringLiteral("cannot create the folder ") + folder);
+    const QString path = QDir(folder).filePath(kFileName);
+    if (allowLegacyCopy && fileLength(path) <= 0)
+        migrateLegacyDatabaseFile(path, folder);
+    return path;
+}
+
+void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QString &folder)
+{
+    // Only the program's own folders: a file in the working folder is never taken for ours.
+    QStringList candidates{QDir(folder).filePath(kLegacyName)};
+    if (const QString support = KnownFolders::applicationSupport(); !support.isEmpty())
+        candidates << QDir(support).filePath(kFileName) << QDir(support).filePath(kLegacyName);
+    if (const QString dbs = KnownFolders::databases(); !dbs.isEmpty())
+        candidates << QDir(dbs).filePath(kFileName) << QDir(dbs).filePath(kLegacyName);
+
+    const QString target = QFileInfo(newPath).absoluteFilePath();
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (QFileInfo(candidate).absoluteFilePath() == target || fileLength(candidate) <= 0)
+            continue;
+        QString error;
+        bool ok = copyWhole(candidate, newPath, &error);
+        for (const char *suffix : kCompanions) {
+            if (!ok)
+                break;
+            const QString from = candidate + QLatin1String(suffix);
+            const QString to = newPath + QLatin1String(suffix);
+            if (QFile::exists(to)) {
+                // A companion of another file must never be applied to the copy: set it aside.
+                QFile::rename(to, to + QStringLiteral(".stale-")
+                                      + QString::number(QDateTime::currentMSecsSinceEpoch()));
+            }
+            if (QFile::exists(from))
+                ok = copyWhole(from, to, &error);
+        }
+        if (!ok) {
+            Log::line(QStringLiteral("DatabaseHelper: Erreur migration ") + candidate + QStringLiteral(" : ")
+                      + error);
+            continue;
+        }
+        Log::line(QStringLiteral("DatabaseHelper: Migration transparente de ") + candidate
+                  + QStringLiteral(" vers ") + newPath + QStringLiteral(" réussie."));
+        return;
+    }
+}
+
+std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
+{
+    checkHeader(path);
+    std::shared_ptr<Database> db = Database::open(path);
+    try {
+        DbWorker::instance().runSync([&] {
+            const QString check = db->scalar(QStringLiteral("PRAGMA quick_check")).toString();
+            if (check != u"ok")
+                throw DatabaseFileError(path, QStringLiteral("damaged (") + check + u')');
+            db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            const qint64 version = db->scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+            if (version != 1) {
+                db->transaction(
+                    [&](Database &tx) {
+                        if (version == 0) {
+                            setup::createSchema(tx);
+                            setup::ensureClassroomColorColumns(tx);
+                        }
+                        tx.execute(QStringLiteral("PRAGMA user_version = 1"));
+                    },
+                    true);
+            }
+            setup::createSchema(*db);
+            setup::ensureClassroomColorColumns(*db);
+        });
+    } catch (const SqlError &e) {
+        db->close();
+        if (e.code() == SQLITE_NOTADB || (e.code() & 0xff) == SQLITE_CORRUPT)
+            throw DatabaseFileError(path, e.message());
+        throw;
+    } catch (...) {
+        db->close();
+        throw;
+    }
+    return db;
+}
+
+std::shared_ptr<Database> DatabaseHelper::openDatabase()
+{
+    initDatabaseFactory();
+    return openAt(resolveDatabaseFilePath());
+}
+
+std::shared_ptr<Database> DatabaseHelper::database()
+{
+    initDatabaseFactory();
+    // Runs on the worker, so two first accesses from two threads open once and share the result.
+    return DbWorker::instance().runSync([this] {
+        if (d->connection)
+            return d->connection;
+        auto db = openDatabase();
+        d->connection = db;
+        wireRepositories(db);
+        return db;
+    });
+}
+
+void DatabaseHelper::wireRepositories(const std::shared_ptr<Database> &db)
+{
+    d->cycles = std::make_shared<CycleRepository>(db);
+    d->lookup = std::make_shared<ClassroomLookupRepository>(*this);
+}
+
+std::shared_ptr<CycleRepository> DatabaseHelper::cycleRepository() const
+{
+    Q_ASSERT_X(d->cycles, "DatabaseHelper", "cycleRepository read before the first open");
+    if (!d->cycles)
+        throw SqlError(QStringLiteral("cycleRepository read before the first open"));
+    return d->cycles;
+}
+
+std::shared_ptr<ClassroomLookupRepository> DatabaseHelper::classroomLookupRepository() const
+{
+    Q_ASSERT_X(d->lookup, "DatabaseHelper", "classroomLookupRepository read before the first open");
+    if (!d->lookup)
+        throw SqlError(QStringLiteral("classroomLookupRepository read before the first open"));
+    return d->lookup;
+}
+
+void DatabaseHelper::close()
+{
+    DbWorker::instance().runSync([this] {
+        if (!d->connection)
+            return;
+        d->connection->close();
+        d->connection.reset();
+    });
+}
+
+int DatabaseHelper::deleteRows(const QString &table, const QString &where, const QVariantList &whereArgs)
+{
+    return database()->remove(table, where, whereArgs);
+}
+
+void DatabaseHelper::purgeAllUserData()
+{
+    DbWorker::instance().runSync([this] {
+        Log::line(QStringLiteral("DatabaseHelper: Purge complète des données utilisateur..."));
+        const QString path = resolvePath(false);
+        if (d->beforeDestructive && fileLength(path) > 0) {
+            if (d->connection)
+                d->connection->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            d->beforeDestructive(path);
+        }
+        const auto remove = [this](const QString &file) {
+            if (!QFile::exists(file))
+                return true;
+            return d->remover ? d->remover(file) : QFile::remove(file);
+        };
+        QString failure;
+        try {
+            if (d->connection)
+                d->connection->close();
+            for (const QString &suffix :
+                 {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+                if (!remove(path + suffix)) {
+                    failure = QStringLiteral("cannot delete ") + path + suffix;
+                    break;
+                }
+            }
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        d->connection.reset();
+        if (failure.isEmpty()) {
+            Log::line(QStringLiteral("DatabaseHelper: Base de données ") + path
+                      + QStringLiteral(" supprimée avec succès."));
+        } else {
+            Log::line(QStringLiteral("DatabaseHelper: Avertissement deleteDatabase (") + failure
+                      + QStringLiteral("). Purge SQL de secours..."));
+            try {
+                auto db = openAt(path);
+                db->transaction([](Database &tx) {
+                    static const char *const tables[] = {
+                        "student_medical_record", "assessment_eval", "diagnostic_eval", "course_duree_eval",
+                        "athletics_eval", "class_observation", "class_schedule", "cycle", "student",
+                        "classroom", "professor_profile"};
+                    for (const char *table : tables) {
+                        try {
+                            tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+                        } catch (const SqlError &) {
+                        }
+                    }
+                });
+                db->close();
+            } catch (const std::exception &e) {
+                Log::line(QStringLiteral("DatabaseHelper: Erreur purge SQL (") + QString::fromUtf8(e.what())
+                          + u')');
+            }
+        }
+        auto db = openAt(path);
+        d->connection = db;
+        wireRepositories(db);
+        Log::line(QStringLiteral("DatabaseHelper: Base de données locale réinitialisée à blanc."));
+    });
+}
+
+qint64 DatabaseHelper::getActiveSchoolYearId()
+{
+    auto db = database();
+    return setup::ensureActiveSchoolYear(*db);
+}
+
+void DatabaseHelper::setBeforeDestructiveChange(std::function<void(const QString &)> hook)
+{
+    DbWorker::instance().runSync([&] { d->beforeDestructive = std::move(hook); });
+}
+
+void DatabaseHelper::setFileRemover(std::function<bool(const QString &)> remover)
+{
+    DbWorker::instance().runSync([&] { d->remover = std::move(remover); });
+}
+
+void DatabaseHelper::reset()
+{
+    DbWorker::instance().runSync([this] {
+        if (d->connection)
+            d->connection->close();
+        d->connection.reset();
+        d->cycles.reset();
+        d->lookup.reset();
+        d->remover = nullptr;
+        d->beforeDestructive = nullptr;
+    });
+}
+
+} // namespace zoz::data

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace zoz::data {
+
+class Database;
+
+// The set-up run at every open: schema, migrations and built-in defaults. Every step is
+// harmless when already applied.
+namespace setup {
+
+void createSchema(Database &db);
+void runMigrations(Database &db);
+void ensureClassroomColorColumns(Database &db);
+void ensureDefaultPenaltyConfig(Database &db);
+// Makes today's school year exist and be active; returns its id.
+qint64 ensureActiveSchoolYear(Database &db);
+
+} // namespace setup
+} // namespace zoz::data

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace zoz::data {
+
+// A teaching cycle: one sport over twelve sessions, of one class or of the whole school year.
+struct Cycle
+{
+    qint64 id = 0;
+    std::optional<qint64> classroomId;
+    int cycleNumber = 1;
+    int semester = 1;
+    QString sportName;
+    QString sportType = QStringLiteral("collective");
+
+    bool operator==(const Cycle &) const = default;
+};
+
+} // namespace zoz::data

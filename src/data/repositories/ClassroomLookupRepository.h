@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/models/ClassroomSummary.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace zoz::data {
+
+class DatabaseHelper;
+
+// Plain class rows; reaches the connection through DatabaseHelper at every call, so it survives a
+// reopen. Errors reach the caller.
+class ClassroomLookupRepository
+{
+public:
+    explicit ClassroomLookupRepository(DatabaseHelper &helper);
+
+    QList<ClassroomSummary> getActiveClassrooms();
+    std::optional<ClassroomSummary> getClassroomById(qint64 id);
+
+private:
+    DatabaseHelper &m_helper;
+};
+
+} // namespace zoz::data

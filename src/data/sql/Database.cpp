@@ -1,0 +1,452 @@
+#include "data/sql/Database.h"
+
+#include "data/sql/SqlError.h"
+
+#include <QHash>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+#include <list>
+
+namespace zoz::data {
+
+namespace {
+
+constexpr int kStatementCacheSize = 96;
+
+QString errorText(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database is closed");
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    int rc = SQLITE_OK;
+    if (!value.isValid() || value.isNull()) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                     SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        throw SqlError(QStringLiteral("cannot bind parameter %1").arg(index), {}, rc);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+void checkIdentifier(const QString &name)
+{
+    if (!Database::isPlainIdentifier(name))
+        throw SqlError(QStringLiteral("refused identifier: ") + name);
+}
+
+QString quoted(const QString &name)
+{
+    checkIdentifier(name);
+    return u'"' + name + u'"';
+}
+
+} // namespace
+
+struct Database::Impl
+{
+    sqlite3 *db = nullptr;
+    int transactionDepth = 0;
+
+    // Prepared statements kept by SQL text, least recently used dropped first.
+    std::list<std::pair<QString, sqlite3_stmt *>> lru;
+    QHash<QString, std::list<std::pair<QString, sqlite3_stmt *>>::iterator> cache;
+
+    ~Impl() { closeHandle(); }
+
+    void closeHandle()
+    {
+        for (auto &entry : lru)
+            sqlite3_finalize(entry.second);
+        lru.clear();
+        cache.clear();
+        if (db) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+        transactionDepth = 0;
+    }
+
+    sqlite3 *handle() const
+    {
+        if (!db)
+            throw SqlError(QStringLiteral("database is closed"));
+        return db;
+    }
+
+    sqlite3_stmt *prepare(const QString &sql)
+    {
+        auto it = cache.find(sql);
+        if (it != cache.end()) {
+            lru.splice(lru.begin(), lru, it.value());
+            return it.value()->second;
+        }
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw SqlError(errorText(db), sql, rc);
+        }
+        if (!stmt) // white space or a comment only
+            return nullptr;
+        lru.emplace_front(sql, stmt);
+        cache.insert(sql, lru.begin());
+        if (int(lru.size()) > kStatementCacheSize) {
+            cache.remove(lru.back().first);
+            sqlite3_finalize(lru.back().second);
+            lru.pop_back();
+        }
+        return stmt;
+    }
+
+    // Runs one statement; collects its rows when rows is given.
+    void run(const QString &sql, const Args &args, Rows *rows, QString *firstColumn = nullptr)
+    {
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return;
+        struct Reset
+        {
+            sqlite3_stmt *s;
+            ~Reset()
+            {
+                sqlite3_reset(s);
+                sqlite3_clear_bindings(s);
+            }
+        } reset{stmt};
+
+        const int expected = sqlite3_bind_parameter_count(stmt);
+        if (expected != args.size())
+            throw SqlError(QStringLiteral("expected %1 arguments, got %2").arg(expected).arg(args.size()),
+                           sql);
+        for (int i = 0; i < args.size(); ++i)
+            bindValue(stmt, i + 1, args.at(i));
+
+        QStringList names;
+        const int columnCount = sqlite3_column_count(stmt);
+        if (rows) {
+            names.reserve(columnCount);
+            for (int i = 0; i < columnCount; ++i)
+                names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
+            if (firstColumn && columnCount > 0)
+                *firstColumn = names.first();
+        }
+        for (;;) {
+            const int rc = sqlite3_step(stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                throw SqlError(errorText(db), sql, rc);
+            if (rows) {
+                Row row;
+                for (int i = 0; i < columnCount; ++i)
+                    row.insert(names.at(i), columnValue(stmt, i));
+                rows->append(std::move(row));
+            }
+        }
+    }
+};
+
+bool Database::isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
+    return re.match(name).hasMatch();
+}
+
+Database::Database(const QString &path)
+    : d(std::make_unique<Impl>())
+    , m_path(path)
+{
+}
+
+Database::~Database()
+{
+    // No statement of this connection can be running: every task holds a reference to it.
+    d->closeHandle();
+}
+
+std::shared_ptr<Database> Database::open(const QString &path)
+{
+    return DbWorker::instance().runSync([&] {
+        std::shared_ptr<Database> db(new Database(path));
+        const QByteArray file = path.toUtf8();
+        const int rc = sqlite3_open_v2(file.constData(), &db->d->db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                       nullptr);
+        if (rc != SQLITE_OK) {
+            const QString message = errorText(db->d->db);
+            db->d->closeHandle();
+            throw SqlError(message, {}, rc);
+        }
+        sqlite3_extended_result_codes(db->d->db, 1);
+        sqlite3_busy_timeout(db->d->db, 5000);
+        return db;
+    });
+}
+
+bool Database::isOpen() const
+{
+    return DbWorker::instance().runSync([this] { return d->db != nullptr; });
+}
+
+void Database::close()
+{
+    DbWorker::instance().runSync([this] { d->closeHandle(); });
+}
+
+void Database::execute(const QString &sql, const Args &args)
+{
+    DbWorker::instance().runSync([&] { d->run(sql, args, nullptr); });
+}
+
+Rows Database::query(const QString &sql, const Args &args)
+{
+    return DbWorker::instance().runSync([&] {
+        Rows rows;
+        d->run(sql, args, &rows);
+        return rows;
+    });
+}
+
+Rows Database::queryTable(const QString &table, const QueryParts &parts)
+{
+    QString sql = QStringLiteral("SELECT ");
+    if (parts.columns.isEmpty()) {
+        sql += u'*';
+    } else {
+        QStringList cols;
+        for (const QString &c : parts.columns)
+            cols.append(quoted(c));
+        sql += cols.join(QStringLiteral(", "));
+    }
+    sql += QStringLiteral(" FROM ") + quoted(table);
+    if (!parts.where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + parts.where;
+    if (!parts.groupBy.isEmpty())
+        sql += QStringLiteral(" GROUP BY ") + parts.groupBy;
+    if (!parts.orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + parts.orderBy;
+    if (parts.limit >= 0)
+        sql += QStringLiteral(" LIMIT %1").arg(parts.limit);
+    return query(sql, parts.whereArgs);
+}
+
+QVariant Database::scalar(const QString &sql, const Args &args)
+{
+    return DbWorker::instance().runSync([&] {
+        Rows rows;
+        QString first;
+        d->run(sql, args, &rows, &first);
+        return rows.isEmpty() ? QVariant() : rows.first().value(first);
+    });
+}
+
+qint64 Database::insert(const QString &table, const Row &values, OnConflict onConflict)
+{
+    QString verb = QStringLiteral("INSERT");
+    if (onConflict == OnConflict::Replace)
+        verb = QStringLiteral("INSERT OR REPLACE");
+    else if (onConflict == OnConflict::Ignore)
+        verb = QStringLiteral("INSERT OR IGNORE");
+    QString sql = verb + QStringLiteral(" INTO ") + quoted(table);
+    Args args;
+    if (values.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QStringList cols;
+        QStringList marks;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            cols.append(quoted(it.key()));
+            marks.append(QStringLiteral("?"));
+            args.append(it.value());
+        }
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+               + marks.join(QStringLiteral(", ")) + u')';
+    }
+    return DbWorker::instance().runSync([&] {
+        d->run(sql, args, nullptr);
+        if (onConflict == OnConflict::Ignore && sqlite3_changes(d->db) == 0)
+            return qint64(0);
+        return qint64(sqlite3_last_insert_rowid(d->db));
+    });
+}
+
+int Database::update(const QString &table, const Row &values, const QString &where, const Args &whereArgs)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    Args args;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        sets.append(quoted(it.key()) + QStringLiteral(" = ?"));
+        args.append(it.value());
+    }
+    QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ")
+                  + sets.join(QStringLiteral(", "));
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    args += whereArgs;
+    return rawUpdate(sql, args);
+}
+
+int Database::remove(const QString &table, const QString &where, const Args &whereArgs)
+{
+    QString sql = QStringLiteral("DELETE FROM ") + quoted(table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
+    return rawUpdate(sql, whereArgs);
+}
+
+int Database::rawUpdate(const QString &sql, const Args &args)
+{
+    return DbWorker::instance().runSync([&] {
+        d->run(sql, args, nullptr);
+        return sqlite3_changes(d->db);
+    });
+}
+
+void Database::transaction(const std::function<void(Database &)> &fn, bool exclusive)
+{
+    DbWorker::instance().runSync([&] {
+        sqlite3 *db = d->handle();
+        const int depth = d->transactionDepth;
+        const QString savepoint = QStringLiteral("zoz_sp_%1").arg(depth);
+        if (depth == 0)
+            d->run(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"), {},
+                   nullptr);
+        else
+            d->run(QStringLiteral("SAVEPOINT ") + savepoint, {}, nullptr);
+        ++d->transactionDepth;
+        try {
+            fn(*this);
+        } catch (...) {
+            --d->transactionDepth;
+            if (d->db == db) {
+                if (depth == 0) {
+                    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                } else {
+                    const QByteArray sp = savepoint.toUtf8();
+                    const QByteArray undo = QByteArray("ROLLBACK TO ") + sp + "; RELEASE " + sp;
+                    sqlite3_exec(db, undo.constData(), nullptr, nullptr, nullptr);
+                }
+            }
+            throw;
+        }
+        --d->transactionDepth;
+        if (depth == 0) {
+            try {
+                d->run(QStringLiteral("COMMIT"), {}, nullptr);
+            } catch (...) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                throw;
+            }
+        } else {
+            d->run(QStringLiteral("RELEASE ") + savepoint, {}, nullptr);
+        }
+    });
+}
+
+bool Database::inTransaction() const
+{
+    return DbWorker::instance().runSync([this] { return d->db && sqlite3_get_autocommit(d->db) == 0; });
+}
+
+Batch Database::batch()
+{
+    return Batch(*this);
+}
+
+int Database::changes() const
+{
+    return DbWorker::instance().runSync([this] { return sqlite3_changes(d->handle()); });
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return DbWorker::instance().runSync([this] { return qint64(sqlite3_last_insert_rowid(d->handle())); });
+}
+
+void Batch::insert(const QString &table, const Row &values, OnConflict onConflict)
+{
+    m_steps.push_back(Step{table, values, onConflict, {}, {}});
+}
+
+void Batch::execute(const QString &sql, const Args &args)
+{
+    m_steps.push_back(Step{{}, {}, OnConflict::Abort, sql, args});
+}
+
+QList<qint64> Batch::commit()
+{
+    QList<qint64> results;
+    m_db.transaction([&](Database &db) {
+        for (const Step &step : m_steps) {
+            if (!step.table.isEmpty())
+                results.append(db.insert(step.table, step.values, step.onConflict));
+            else
+                results.append(db.rawUpdate(step.sql, step.args));
+        }
+    });
+    m_steps.clear();
+    return results;
+}
+
+} // namespace zoz::data

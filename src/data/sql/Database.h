@@ -1,0 +1,120 @@
+#pragma once
+
+#include "data/sql/DbWorker.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+
+namespace zoz::data {
+
+// One row of a result: column name -> value (qlonglong, double, QString, QByteArray or null).
+using Row = QVariantMap;
+using Rows = QList<Row>;
+using Args = QVariantList;
+
+// What an insert does with a row that conflicts on a unique key.
+enum class OnConflict { Abort, Replace, Ignore };
+
+// A query by table and clauses, all optional but the table.
+struct QueryParts
+{
+    QStringList columns; // empty: all columns
+    QString where;       // with positional ? arguments
+    Args whereArgs;
+    QString groupBy;
+    QString orderBy;
+    int limit = -1;
+};
+
+class Batch;
+
+// The one open SQLite connection. Every call runs on the database worker: a call from another
+// thread waits for its turn, a call made on the worker (inside a transaction or a unit of work)
+// runs at once. Failures throw SqlError. Values reach SQL only as bound parameters; table and
+// column names given here must be plain identifiers.
+class Database : public std::enable_shared_from_this<Database>
+{
+public:
+    // Opens (or creates) the file; throws SqlError when it cannot be opened.
+    static std::shared_ptr<Database> open(const QString &path);
+    ~Database();
+
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    QString path() const { return m_path; }
+    bool isOpen() const;
+    void close();
+
+    void execute(const QString &sql, const Args &args = {});
+    Rows query(const QString &sql, const Args &args = {});
+    Rows queryTable(const QString &table, const QueryParts &parts);
+    // The first column of the first row, or null.
+    QVariant scalar(const QString &sql, const Args &args = {});
+    qint64 insert(const QString &table, const Row &values, OnConflict onConflict = OnConflict::Abort);
+    int update(const QString &table, const Row &values, const QString &where, const Args &whereArgs);
+    int remove(const QString &table, const QString &where, const Args &whereArgs);
+    // Runs a statement that changes rows; returns how many it changed.
+    int rawUpdate(const QString &sql, const Args &args = {});
+
+    // Runs fn inside a transaction on the worker: committed when fn returns, rolled back when it
+    // throws (the exception then reaches the caller). Nested calls use savepoints.
+    void transaction(const std::function<void(Database &)> &fn, bool exclusive = false);
+    template<typename R>
+    R transactionResult(const std::function<R(Database &)> &fn)
+    {
+        std::optional<R> out;
+        transaction([&](Database &db) { out.emplace(fn(db)); });
+        return std::move(*out);
+    }
+    bool inTransaction() const;
+
+    Batch batch();
+
+    // Raw count of rows changed by the last statement.
+    int changes() const;
+    qint64 lastInsertRowId() const;
+
+    // Identifiers that come from code are checked before they reach SQL text.
+    static bool isPlainIdentifier(const QString &name);
+
+private:
+    explicit Database(const QString &path);
+    struct Impl;
+    std::unique_ptr<Impl> d;
+    QString m_path;
+
+    friend class Batch;
+};
+
+// Inserts and statements collected and run together in one transaction.
+class Batch
+{
+public:
+    explicit Batch(Database &db) : m_db(db) {}
+    void insert(const QString &table, const Row &values, OnConflict onConflict = OnConflict::Abort);
+    void execute(const QString &sql, const Args &args = {});
+    // Runs everything in one transaction; returns the result of each step (row id or changes).
+    QList<qint64> commit();
+    int size() const { return int(m_steps.size()); }
+
+private:
+    struct Step
+    {
+        QString table;
+        Row values;
+        OnConflict onConflict = OnConflict::Abort;
+        QString sql;
+        Args args;
+    };
+    Database &m_db;
+    std::vector<Step> m_steps;
+};
+
+} // namespace zoz::data

@@ -1,0 +1,170 @@
+#include "data/sql/Database.h"
+#include "data/sql/SqlError.h"
+#include "testkit/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace zoz::data;
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<Database> m_db;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_db = Database::open(m_dir.filePath(QStringLiteral("t.db")));
+        m_db->execute(QStringLiteral("DROP TABLE IF EXISTS t"));
+        m_db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, k TEXT UNIQUE, "
+                                     "v REAL, b BLOB, who INTEGER)"));
+    }
+    void cleanup() { m_db.reset(); }
+
+    void valuesRoundTrip()
+    {
+        const qint64 id = m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("é'\"; --")},
+                                                             {QStringLiteral("v"), 2.5},
+                                                             {QStringLiteral("b"), QByteArray("\0x", 2)}});
+        QCOMPARE(id, 1);
+        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {QStringLiteral("é'\"; --")});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("id")).typeId(), QMetaType::LongLong);
+        QCOMPARE(rows[0].value(QStringLiteral("v")).toDouble(), 2.5);
+        QCOMPARE(rows[0].value(QStringLiteral("b")).toByteArray(), QByteArray("\0x", 2));
+        QVERIFY(rows[0].value(QStringLiteral("who")).isNull());
+    }
+
+    void insertConflicts()
+    {
+        m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}));
+        QCOMPARE(m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}, OnConflict::Ignore), 0);
+        m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 9}},
+                     OnConflict::Replace);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT v FROM t WHERE k = 'a'")).toDouble(), 9.0);
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
+    }
+
+    void updateDeleteAndParts()
+    {
+        for (int i = 0; i < 5; ++i)
+            m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(i)}, {QStringLiteral("v"), i}});
+        QCOMPARE(m_db->update(QStringLiteral("t"), {{QStringLiteral("who"), 7}}, QStringLiteral("v >= ?"), {3}), 2);
+        const Rows rows = m_db->queryTable(QStringLiteral("t"), QueryParts{{QStringLiteral("k")}, QStringLiteral("who = ?"),
+                                                                      {7}, {}, QStringLiteral("v DESC"), 1});
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("k")).toString(), QStringLiteral("4"));
+        QCOMPARE(m_db->remove(QStringLiteral("t"), QStringLiteral("v < ?"), {2}), 2);
+        QCOMPARE(m_db->rawUpdate(QStringLiteral("UPDATE t SET v = v + 1")), 3);
+    }
+
+    void refusesNamesThatAreNotIdentifiers()
+    {
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->insert(QStringLiteral("t; DROP TABLE t"), {{QStringLiteral("k"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->update(QStringLiteral("t"), {{QStringLiteral("k = 1 --"), 1}}, {}, {}));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't'")).toInt(), 1);
+    }
+
+    void wrongArgumentCountFails()
+    {
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {}));
+        // The statement is usable again afterwards (bindings and state were reset).
+        QCOMPARE(m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {QStringLiteral("x")}).size(), 0);
+    }
+
+    void transactionRollsBackWholeAndNests()
+    {
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->transaction([](Database &tx) {
+            tx.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}});
+            tx.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}); // unique violation
+        }));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+        QVERIFY(!m_db->inTransaction());
+
+        m_db->transaction([](Database &tx) {
+            tx.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("outer")}});
+            try {
+                tx.transaction([](Database &inner) {
+                    inner.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("inner")}});
+                    throw std::runtime_error("inner fails");
+                });
+            } catch (const std::runtime_error &) {
+            }
+        });
+        const Rows rows = m_db->query(QStringLiteral("SELECT k FROM t"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value(QStringLiteral("k")).toString(), QStringLiteral("outer"));
+    }
+
+    void batchCommitsTogether()
+    {
+        Batch batch = m_db->batch();
+        batch.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("x")}});
+        batch.execute(QStringLiteral("UPDATE t SET v = 3 WHERE k = ?"), {QStringLiteral("x")});
+        batch.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("x")}}); // fails
+        QVERIFY_THROWS_EXCEPTION(SqlError, batch.commit());
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+
+        Batch ok = m_db->batch();
+        ok.insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("x")}});
+        ok.execute(QStringLiteral("UPDATE t SET v = 3 WHERE k = ?"), {QStringLiteral("x")});
+        QCOMPARE(ok.commit(), (QList<qint64>{1, 1}));
+    }
+
+    // Calls from several threads run one at a time in the order each thread issued them, and a
+    // transaction is never interleaved with another thread's statements.
+    void callsFromThreadsAreSerialised()
+    {
+        constexpr int kPerThread = 150;
+        std::atomic<int> ready{0};
+        auto work = [&](int who) {
+            ++ready;
+            while (ready < 3) {
+            }
+            for (int i = 0; i < kPerThread; ++i) {
+                if (i % 10 == 0) {
+                    m_db->transaction([&](Database &tx) {
+                        const qint64 a = tx.insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                        const qint64 b = tx.insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i + 0.5}});
+                        if (b != a + 1)
+                            throw std::runtime_error("transaction interleaved");
+                    });
+                } else {
+                    m_db->insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
+                }
+            }
+        };
+        std::thread a(work, 1), b(work, 2), c(work, 3);
+        a.join();
+        b.join();
+        c.join();
+        for (int who = 1; who <= 3; ++who) {
+            const Rows rows = m_db->query(QStringLiteral("SELECT v FROM t WHERE who = ? ORDER BY id"), {who});
+            QCOMPARE(rows.size(), kPerThread + kPerThread / 10);
+            double last = -1;
+            for (const Row &row : rows) {
+                const double v = row.value(QStringLiteral("v")).toDouble();
+                QVERIFY(v > last);
+                last = v;
+            }
+        }
+    }
+
+    void closedConnectionFails()
+    {
+        m_db->close();
+        QVERIFY(!m_db->isOpen());
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->query(QStringLiteral("SELECT 1")));
+    }
+};
+
+ZOZ_TEST_CLASS(TestDatabase)
+#include "tst_Database.moc"
