@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
+#include "platform/SecureStore.h"
 
 #include <QDir>
 
@@ -19,11 +20,13 @@ TempProfile::TempProfile()
     KnownFolders::setOverride(KnownFolders::Folder::ApplicationSupport, applicationSupport());
     KnownFolders::setOverride(KnownFolders::Folder::Documents, documents());
     KnownFolders::setOverride(KnownFolders::Folder::Databases, databases());
+    platform::SecureStore::setMemoryOnly(true);
 }
 
 TempProfile::~TempProfile()
 {
     KnownFolders::clearOverrides();
+    platform::SecureStore::setMemoryOnly(true);
     platform::Clock::setFixed({});
 }
 
