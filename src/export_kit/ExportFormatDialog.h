@@ -40,6 +40,7 @@ class ExportFormatDialog : public QDialog
 public:
     ExportFormatDialog(const QList<ExportFormatEntry> &entries, QWidget *parent = nullptr);
 
+    using QDialog::show;
     static void show(QWidget *context, ExportAction excelAction, ExportAction pdfAction,
                      const ExportFormatOptions &options = {});
 

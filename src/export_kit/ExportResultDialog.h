@@ -16,6 +16,7 @@ public:
     ExportResultDialog(const QString &filePath, const QString &message, const QString &title,
                        QWidget *parent = nullptr);
 
+    using QDialog::show;
     // Shows the dialog modally over the calling screen; nothing when the screen is gone.
     static void show(QWidget *context, const QString &filePath, const QString &message, const QString &title);
 

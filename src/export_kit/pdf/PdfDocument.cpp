@@ -23,8 +23,8 @@ QPageLayout pageLayoutOf(const PageFormat &format)
 
 QSizeF PageFormat::pageSize() const
 {
-    const QSizeF portrait = QPageSize(QPageSize::A4).size(QPageSize::Point);
-    return orientation == QPageLayout::Portrait ? portrait : portrait.transposed();
+    // The size the writer gives the page (whole points), so margins hold to the point.
+    return QSizeF(pageLayoutOf(*this).fullRectPoints().size());
 }
 
 QRectF PageFormat::contentRect() const

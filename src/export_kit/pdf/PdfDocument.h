@@ -19,7 +19,7 @@ struct PageFormat
 
     static PageFormat a4Portrait(const QMarginsF &margins = {20, 20, 20, 20}) { return {QPageLayout::Portrait, margins}; }
     static PageFormat a4Landscape(const QMarginsF &margins = {20, 20, 20, 20}) { return {QPageLayout::Landscape, margins}; }
-    // 595.28 x 841.89 in portrait.
+    // The page in points as written to the file: 595 x 842 in portrait (A4 to the point).
     QSizeF pageSize() const;
     QRectF contentRect() const;
 };
