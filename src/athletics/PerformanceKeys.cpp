@@ -8,7 +8,6 @@ namespace zoz::athletics::detail {
 namespace {
 // Far beyond any performance, and small enough that the conversions cannot overflow.
 constexpr double kLimit = 1e12;
-constexpr qint64 kCentisecondsPerMinute = 6000;
 } // namespace
 
 qint64 hundredths(double value)

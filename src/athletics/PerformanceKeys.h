@@ -4,6 +4,8 @@
 
 namespace zoz::athletics::detail {
 
+inline constexpr qint64 kCentisecondsPerMinute = 6000;
+
 // Performances are compared as whole numbers so that a value typed or computed as 2.47 meets a
 // stored 2.47 whatever its last binary digit.
 

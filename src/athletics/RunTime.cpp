@@ -6,9 +6,10 @@
 
 namespace zoz::athletics {
 
+using detail::kCentisecondsPerMinute;
+
 namespace {
 
-constexpr qint64 kCentisecondsPerMinute = 6000;
 // More digits than any time has; keeps the arithmetic far from overflowing.
 constexpr qsizetype kMaxDigits = 9;
 
@@ -57,7 +58,7 @@ std::optional<Decimal> readDecimal(QStringView text)
     return decimal;
 }
 
-std::optional<double> fromCentiseconds(qint64 centiseconds)
+double fromCentiseconds(qint64 centiseconds)
 {
     return centiseconds / 100.0;
 }
