@@ -1,5 +1,7 @@
 #include "athletics/OfficialAthleticsScale.h"
 
+#include "data/SchoolLevel.h"
+
 #include "athletics/NameWords.h"
 #include "athletics/PerformanceKeys.h"
 
@@ -14,9 +16,7 @@ namespace {
 
 using detail::containsAny;
 
-constexpr std::array<QLatin1StringView, 6> kLevels = {QLatin1StringView("TC"),   QLatin1StringView("1BAC"),
-                                                      QLatin1StringView("2BAC"), QLatin1StringView("1AC"),
-                                                      QLatin1StringView("2AC"),  QLatin1StringView("3AC")};
+
 
 bool isRun(const QString &eventKey)
 {
@@ -94,7 +94,7 @@ double OfficialAthleticsScale::scoreFor(const QString &eventOrSport, const QStri
 
 QString OfficialAthleticsScale::genderKey(const QString &gender)
 {
-    const QString upper = gender.toUpper();
+    const QString upper = gender.trimmed().toUpper();
     const bool girl = upper.startsWith(u'F') || upper.contains(u"FILLE") || upper.contains(u"FEMALE") ||
                       upper.contains(u"FÉMININ");
     return girl ? QStringLiteral("F") : QStringLiteral("M");
@@ -102,11 +102,7 @@ QString OfficialAthleticsScale::genderKey(const QString &gender)
 
 QString OfficialAthleticsScale::levelKey(const QString &level)
 {
-    for (QLatin1StringView known : kLevels) {
-        if (level == known)
-            return known;
-    }
-    return QStringLiteral("TC");
+    return data::levelOrTc(level);
 }
 
 QString OfficialAthleticsScale::eventKey(const QString &eventOrSport, const QString &genderKey)

@@ -83,7 +83,7 @@ private Q_SLOTS:
         row("1000m for a girl is her 600m", run, f, tc, 4.36, 0.3);
         row("1000m for a boy at the same time", run, m, tc, 4.36, 2.4);
         row("1BAC boy", run, m, QStringLiteral("1BAC"), 2.50, 7.0);
-        row("lower-case level reads as TC", run, m, QStringLiteral("1bac"), 2.50, 6.0);
+        row("lower-case level is its level", run, m, QStringLiteral("1bac"), 2.50, 7.0);
         row("unknown level reads as TC", run, m, QStringLiteral("CE6"), 2.50, 6.0);
         row("empty level reads as TC", run, m, QString(), 2.50, 6.0);
         row("1AC girls", QStringLiteral("600m"), f, QStringLiteral("1AC"), 2.17, 6.0);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QTest::newRow("M") << QStringLiteral("M") << QStringLiteral("M");
         QTest::newRow("Garçon") << QStringLiteral("Garçon") << QStringLiteral("M");
         QTest::newRow("empty") << QString() << QStringLiteral("M");
-        QTest::newRow("blank then F") << QStringLiteral(" F") << QStringLiteral("M");
+        QTest::newRow("blank then F") << QStringLiteral(" F") << QStringLiteral("F");
     }
 
     void genderKey()
@@ -151,8 +151,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         for (const char *level : {"TC", "1BAC", "2BAC", "1AC", "2AC", "3AC"})
             QTest::newRow(level) << QString::fromLatin1(level) << QString::fromLatin1(level);
-        QTest::newRow("lower case") << QStringLiteral("1bac") << QStringLiteral("TC");
-        QTest::newRow("with a blank") << QStringLiteral("2BAC ") << QStringLiteral("TC");
+        QTest::newRow("lower case") << QStringLiteral("1bac") << QStringLiteral("1BAC");
+        QTest::newRow("with a blank") << QStringLiteral("2BAC ") << QStringLiteral("2BAC");
         QTest::newRow("stream suffix") << QStringLiteral("TCS") << QStringLiteral("TC");
         QTest::newRow("empty") << QString() << QStringLiteral("TC");
     }
