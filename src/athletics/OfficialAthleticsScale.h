@@ -38,7 +38,7 @@ public:
 
     // "F" when the text reads as a girl ("F...", "Fille", "female", "Féminin"), else "M".
     static QString genderKey(const QString &gender);
-    // The level when the table holds it as written (case counts), else "TC".
+    // The level, trimmed and upper-cased, when it is one of the six; else "TC".
     static QString levelKey(const QString &level);
     // The event key an event or sport name reaches for a gender key; empty when none.
     static QString eventKey(const QString &eventOrSport, const QString &genderKey);
