@@ -76,7 +76,8 @@ CellStyle ExcelKit::bodyStyle(bool bold)
     return s;
 }
 
-void ExcelKit::writeTitleRow(Sheet &sheet, int row, const CellStyle &style, const QString &text, int columnCount)
+void ExcelKit::writeTitleRow(Sheet &sheet, int row, const CellStyle &style, const QString &text,
+                             int columnCount)
 {
     sheet.setRowHeight(row, 28);
     const int last = std::max(columnCount - 1, 7);
@@ -94,8 +95,8 @@ void ExcelKit::writeTitleRows(Sheet &sheet, const QString &title, const QString 
     writeTitleRow(sheet, 2, bodyStyle(true), subtitle, columnCount);
 }
 
-void ExcelKit::addTitleRows(Sheet &sheet, const QString &title, const QString &subtitle, ExcelColor ministryBackground,
-                            ExcelColor titleBackground, int columnCount)
+void ExcelKit::addTitleRows(Sheet &sheet, const QString &title, const QString &subtitle,
+                            ExcelColor ministryBackground, ExcelColor titleBackground, int columnCount)
 {
     writeTitleRows(sheet, title, subtitle, ministryBackground, titleBackground, columnCount);
 }
@@ -105,8 +106,9 @@ void ExcelKit::styleDataRow(Sheet &sheet, int row, int columnCount, const QSet<i
     styleDataRowWithSeparators(sheet, row, columnCount, boldColumns, zebra, {});
 }
 
-void ExcelKit::styleDataRowWithSeparators(Sheet &sheet, int row, int columnCount, const QSet<int> &boldColumns,
-                                          bool zebra, const QSet<int> &separatorColumns)
+void ExcelKit::styleDataRowWithSeparators(Sheet &sheet, int row, int columnCount,
+                                          const QSet<int> &boldColumns, bool zebra,
+                                          const QSet<int> &separatorColumns)
 {
     for (int column = 0; column < columnCount; ++column) {
         CellStyle s;
@@ -139,14 +141,15 @@ void ExcelKit::autoFitColumns(Sheet &sheet, int columnCount, double maxWidth, do
     std::vector<QString> headers(count);
     std::vector<int> markOnly(count, -1); // -1 unknown, 1 marks so far, 0 not only marks
     static const QStringList stopPrefixes = {
-        QStringLiteral("SYNTHÈSE"),  QStringLiteral("SYNTHESE"), QStringLiteral("RÉPARTITION"),
-        QStringLiteral("REPARTITION"), QStringLiteral("LÉGENDE"), QStringLiteral("LEGENDE"),
-        QStringLiteral("MOYENNE"),   QStringLiteral("NOTE :"),   QStringLiteral("EFFECTIF")};
+        QStringLiteral("SYNTHÈSE"),    QStringLiteral("SYNTHESE"), QStringLiteral("RÉPARTITION"),
+        QStringLiteral("REPARTITION"), QStringLiteral("LÉGENDE"),  QStringLiteral("LEGENDE"),
+        QStringLiteral("MOYENNE"),     QStringLiteral("NOTE :"),   QStringLiteral("EFFECTIF")};
 
     for (int row = 3; row < sheet.rowCount(); ++row) {
         const Cell *first = sheet.cell(row, 0);
         const QString lead = first ? first->text().trimmed().toUpper() : QString();
-        if (std::any_of(stopPrefixes.begin(), stopPrefixes.end(), [&](const QString &p) { return lead.startsWith(p); }))
+        if (std::any_of(stopPrefixes.begin(), stopPrefixes.end(),
+                        [&](const QString &p) { return lead.startsWith(p); }))
             break;
         const int cells = sheet.cellCount(row);
         if (row > kHeaderRow) {
@@ -196,7 +199,8 @@ void ExcelKit::autoFitColumns(Sheet &sheet, int columnCount, double maxWidth, do
         } else {
             const int length = longest[c] == 0 ? 8 : longest[c];
             width = std::max(1.2 * length + 3, 10.0);
-            if (std::any_of(wideHeaders.begin(), wideHeaders.end(), [&](const QString &w) { return header.contains(w); }))
+            if (std::any_of(wideHeaders.begin(), wideHeaders.end(),
+                            [&](const QString &w) { return header.contains(w); }))
                 width = std::max(width, 14.0);
             width = std::clamp(width, std::min(minWidth, maxWidth), maxWidth);
         }

@@ -23,8 +23,8 @@ void openExportedFile(const QString &path, const QString &fileName)
             return;
         Log::line(QStringLiteral("Ouverture refusée par le système (aucun programme associé) : ") + path);
     } catch (const std::exception &e) {
-        Log::line(QStringLiteral("Erreur lors de l'ouverture du fichier ") + path + QStringLiteral(" : ")
-                  + QString::fromUtf8(e.what()));
+        Log::line(QStringLiteral("Erreur lors de l'ouverture du fichier ") + path + QStringLiteral(" : ") +
+                  QString::fromUtf8(e.what()));
     }
     try {
         shareExportedFile(path, fileName);
@@ -41,8 +41,8 @@ void shareExportedFile(const QString &path, const QString &fileName, const QStri
     const QString shown = fileName.isEmpty() ? exportFileName(path) : fileName;
     const QString heading = subject.isEmpty() ? shown : subject;
     try {
-        platform::ShareRequest request{path, mimeTypeForPath(path), QStringLiteral("Document EPS exporté : ") + shown,
-                                       heading, heading};
+        platform::ShareRequest request{path, mimeTypeForPath(path),
+                                       QStringLiteral("Document EPS exporté : ") + shown, heading, heading};
         if (!platform::Launcher::instance().shareFile(request))
             Log::line(QStringLiteral("Erreur lors du partage du fichier : le système a refusé ") + path);
     } catch (const std::exception &e) {

@@ -18,21 +18,23 @@ QList<ExportFormatEntry> exportFormatEntries(const ExportFormatOptions &options)
         {Kind::excel, QStringLiteral("Classeur Excel (.xlsx)"),
          QStringLiteral("Grille matricielle éditable avec formules et barèmes"), QColor(0x15, 0x8A, 0x3D)},
         {Kind::pdf, QStringLiteral("Fiche Résultats PDF (.pdf)"),
-         QStringLiteral("Format A4 Portrait institutionnel avec en-tête ministériel"), QColor(0xD3, 0x2F, 0x2F)},
+         QStringLiteral("Format A4 Portrait institutionnel avec en-tête ministériel"),
+         QColor(0xD3, 0x2F, 0x2F)},
     };
     if (options.classAnalyticAction)
-        entries.append({Kind::classAnalytic,
-                        options.classAnalyticTitle.value_or(QStringLiteral("Rapport Analytique Détaillé (Classe)")),
-                        options.classAnalyticSubtitle.value_or(
-                            QStringLiteral("Besoins prioritaires, niveaux et data-visualisation")),
-                        QColor(0x00, 0x57, 0xFF)});
-    if (options.multiClassAction)
         entries.append(
-            {Kind::multiClass,
-             options.multiClassTitle.value_or(QStringLiteral("Rapport Analytique Détaillé (Toutes les classes)")),
-             options.multiClassSubtitle.value_or(
-                 QStringLiteral("Agrégation multi-classes pour la même APS et projet de cycle")),
-             QColor(0x67, 0x3A, 0xB7)});
+            {Kind::classAnalytic,
+             options.classAnalyticTitle.value_or(QStringLiteral("Rapport Analytique Détaillé (Classe)")),
+             options.classAnalyticSubtitle.value_or(
+                 QStringLiteral("Besoins prioritaires, niveaux et data-visualisation")),
+             QColor(0x00, 0x57, 0xFF)});
+    if (options.multiClassAction)
+        entries.append({Kind::multiClass,
+                        options.multiClassTitle.value_or(
+                            QStringLiteral("Rapport Analytique Détaillé (Toutes les classes)")),
+                        options.multiClassSubtitle.value_or(
+                            QStringLiteral("Agrégation multi-classes pour la même APS et projet de cycle")),
+                        QColor(0x67, 0x3A, 0xB7)});
     return entries;
 }
 
@@ -41,10 +43,14 @@ namespace {
 KitIcon iconOf(ExportFormatEntry::Kind kind)
 {
     switch (kind) {
-    case ExportFormatEntry::Kind::excel: return KitIcon::table;
-    case ExportFormatEntry::Kind::pdf: return KitIcon::pdfDocument;
-    case ExportFormatEntry::Kind::classAnalytic: return KitIcon::analytics;
-    case ExportFormatEntry::Kind::multiClass: return KitIcon::hub;
+    case ExportFormatEntry::Kind::excel:
+        return KitIcon::table;
+    case ExportFormatEntry::Kind::pdf:
+        return KitIcon::pdfDocument;
+    case ExportFormatEntry::Kind::classAnalytic:
+        return KitIcon::analytics;
+    case ExportFormatEntry::Kind::multiClass:
+        return KitIcon::hub;
     }
     return KitIcon::file;
 }
@@ -144,10 +150,18 @@ void ExportFormatDialog::show(QWidget *context, ExportAction excelAction, Export
         return;
     ExportAction action;
     switch (*chosen) {
-    case ExportFormatEntry::Kind::excel: action = excelAction; break;
-    case ExportFormatEntry::Kind::pdf: action = pdfAction; break;
-    case ExportFormatEntry::Kind::classAnalytic: action = options.classAnalyticAction; break;
-    case ExportFormatEntry::Kind::multiClass: action = options.multiClassAction; break;
+    case ExportFormatEntry::Kind::excel:
+        action = excelAction;
+        break;
+    case ExportFormatEntry::Kind::pdf:
+        action = pdfAction;
+        break;
+    case ExportFormatEntry::Kind::classAnalytic:
+        action = options.classAnalyticAction;
+        break;
+    case ExportFormatEntry::Kind::multiClass:
+        action = options.multiClassAction;
+        break;
     }
     if (action)
         action();

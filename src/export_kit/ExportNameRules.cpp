@@ -32,8 +32,8 @@ bool isWindowsDeviceName(const QString &base)
                                       QStringLiteral("NUL")};
     if (fixed.contains(upper))
         return true;
-    return upper.size() == 4 && (upper.startsWith(u"COM") || upper.startsWith(u"LPT")) && upper.at(3) >= u'1'
-           && upper.at(3) <= u'9';
+    return upper.size() == 4 && (upper.startsWith(u"COM") || upper.startsWith(u"LPT")) &&
+           upper.at(3) >= u'1' && upper.at(3) <= u'9';
 }
 
 // Cuts to at most `length` UTF-16 units without splitting a surrogate pair.
@@ -52,13 +52,27 @@ QString exportFolderTypeName(ExportFolderType type)
 {
     const char *name = "attendance";
     switch (type) {
-    case ExportFolderType::attendance: name = "attendance"; break;
-    case ExportFolderType::conceptual: name = "conceptual"; break;
-    case ExportFolderType::cycleBilan: name = "cycleBilan"; break;
-    case ExportFolderType::cycleDiagnostic: name = "cycleDiagnostic"; break;
-    case ExportFolderType::synthesis: name = "synthesis"; break;
-    case ExportFolderType::physicalTests: name = "physicalTests"; break;
-    case ExportFolderType::levelAnalytics: name = "levelAnalytics"; break;
+    case ExportFolderType::attendance:
+        name = "attendance";
+        break;
+    case ExportFolderType::conceptual:
+        name = "conceptual";
+        break;
+    case ExportFolderType::cycleBilan:
+        name = "cycleBilan";
+        break;
+    case ExportFolderType::cycleDiagnostic:
+        name = "cycleDiagnostic";
+        break;
+    case ExportFolderType::synthesis:
+        name = "synthesis";
+        break;
+    case ExportFolderType::physicalTests:
+        name = "physicalTests";
+        break;
+    case ExportFolderType::levelAnalytics:
+        name = "levelAnalytics";
+        break;
     }
     return QStringLiteral("ExportFolderType.") + QLatin1String(name);
 }

@@ -5,7 +5,15 @@
 namespace zoz::exportkit {
 
 // What kind of report an export writes; only physicalTests and levelAnalytics change the folder.
-enum class ExportFolderType { attendance, conceptual, cycleBilan, cycleDiagnostic, synthesis, physicalTests, levelAnalytics };
+enum class ExportFolderType {
+    attendance,
+    conceptual,
+    cycleBilan,
+    cycleDiagnostic,
+    synthesis,
+    physicalTests,
+    levelAnalytics
+};
 
 // "ExportFolderType." + the value name.
 QString exportFolderTypeName(ExportFolderType type);

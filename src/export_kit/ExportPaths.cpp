@@ -43,7 +43,8 @@ ExportResult ensureDirectory(const QString &path)
     if (!ExportPaths::isInsideExportRoot(path))
         return ExportResult::failure(QStringLiteral("Chemin hors du dossier d'export : ") + path, path);
     if (!QDir().mkpath(path))
-        return ExportResult::failure(QStringLiteral("Impossible de créer le dossier d'export : ") + path, path);
+        return ExportResult::failure(QStringLiteral("Impossible de créer le dossier d'export : ") + path,
+                                     path);
     return ExportResult::success(path);
 }
 
@@ -76,8 +77,8 @@ ExportResult ExportPaths::exportDirectory(const QString &className, ExportFolder
                                           const ExportFolderOptions &options)
 {
     const QString level = levelFolderName(options.level, className);
-    if (type == ExportFolderType::levelAnalytics || className == QStringLiteral("Multi-Classes")
-        || className.toLower().contains(QStringLiteral("analytique")))
+    if (type == ExportFolderType::levelAnalytics || className == QStringLiteral("Multi-Classes") ||
+        className.toLower().contains(QStringLiteral("analytique")))
         return levelAnalyticsDirectory(level);
 
     QString classFolder = cleanFileName(className);
@@ -103,13 +104,15 @@ ExportResult ExportPaths::levelAnalyticsDirectory(const QString &level)
     return ensureDirectory(join({exportRoot(), levelFolderName(level), kAnalyticsFolder}));
 }
 
-ExportResult ExportPaths::writeExportFile(const QByteArray &bytes, const QString &directory, const QString &fileName)
+ExportResult ExportPaths::writeExportFile(const QByteArray &bytes, const QString &directory,
+                                          const QString &fileName)
 {
     const QString folder = directory.isEmpty() ? exportRoot() : QDir::fromNativeSeparators(directory);
     const QString name = sanitizeFileName(fileName);
     const QString path = QDir::cleanPath(folder + u'/' + name);
     if (bytes.isEmpty())
-        return ExportResult::failure(QStringLiteral("Le document est vide : aucun fichier n'a été écrit."), path);
+        return ExportResult::failure(QStringLiteral("Le document est vide : aucun fichier n'a été écrit."),
+                                     path);
     const ExportResult dir = ensureDirectory(folder);
     if (!dir)
         return ExportResult::failure(dir.error, path);
@@ -131,18 +134,20 @@ ExportResult ExportPaths::writeExportFile(const QByteArray &bytes, const QString
     return ExportResult::success(path);
 }
 
-ExportResult ExportPaths::savePdfDocument(const QString &className, const QString &directory, const QString &fileName,
-                                          ExportFolderType type, const QString &level,
-                                          const pdf::PdfDocument &document, const QString &activityName)
+ExportResult ExportPaths::savePdfDocument(const QString &className, const QString &directory,
+                                          const QString &fileName, ExportFolderType type,
+                                          const QString &level, const pdf::PdfDocument &document,
+                                          const QString &activityName)
 {
     QString error;
     const QByteArray bytes = document.toPdf(&error);
     if (bytes.isEmpty())
-        return ExportResult::failure(error.isEmpty() ? QStringLiteral("Le document PDF n'a pas pu être produit.")
-                                                     : error);
+        return ExportResult::failure(
+            error.isEmpty() ? QStringLiteral("Le document PDF n'a pas pu être produit.") : error);
     QString folder = directory;
     if (folder.isEmpty()) {
-        const ExportResult dir = exportDirectory(className, type, {.activityName = activityName, .level = level});
+        const ExportResult dir =
+            exportDirectory(className, type, {.activityName = activityName, .level = level});
         if (!dir)
             return dir;
         folder = dir.path;
@@ -150,12 +155,14 @@ ExportResult ExportPaths::savePdfDocument(const QString &className, const QStrin
     return writeExportFile(bytes, folder, fileName);
 }
 
-ExportResult ExportPaths::saveWorkbook(const Workbook &workbook, const QString &fileName, const QString &directory)
+ExportResult ExportPaths::saveWorkbook(const Workbook &workbook, const QString &fileName,
+                                       const QString &directory)
 {
     QString error;
     const QByteArray bytes = workbook.toXlsx(&error);
     if (bytes.isEmpty())
-        return ExportResult::failure(error.isEmpty() ? QStringLiteral("Le classeur n'a pas pu être produit.") : error);
+        return ExportResult::failure(error.isEmpty() ? QStringLiteral("Le classeur n'a pas pu être produit.")
+                                                     : error);
     return writeExportFile(bytes, directory, fileName);
 }
 

@@ -40,15 +40,17 @@ public:
 
     // Writes the bytes to {directory}/{file name} (the export root when no directory is given),
     // replacing a file of that name. Empty bytes are a failure: nothing is written.
-    static ExportResult writeExportFile(const QByteArray &bytes, const QString &directory, const QString &fileName);
+    static ExportResult writeExportFile(const QByteArray &bytes, const QString &directory,
+                                        const QString &fileName);
 
     // Renders the document, then writes it into the given folder, or into the class folder of
     // the folder type when none is given.
-    static ExportResult savePdfDocument(const QString &className, const QString &directory, const QString &fileName,
-                                        ExportFolderType type, const QString &level, const pdf::PdfDocument &document,
-                                        const QString &activityName);
+    static ExportResult savePdfDocument(const QString &className, const QString &directory,
+                                        const QString &fileName, ExportFolderType type, const QString &level,
+                                        const pdf::PdfDocument &document, const QString &activityName);
     // Encodes the workbook and writes it; a workbook that encodes to nothing is a failure.
-    static ExportResult saveWorkbook(const Workbook &workbook, const QString &fileName, const QString &directory);
+    static ExportResult saveWorkbook(const Workbook &workbook, const QString &fileName,
+                                     const QString &directory);
 
     // True when path, once its links are resolved, lies inside the export root.
     static bool isInsideExportRoot(const QString &path);

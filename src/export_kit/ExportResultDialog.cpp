@@ -56,7 +56,8 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
     auto *nameRow = new QHBoxLayout;
     auto *fileIcon = new QLabel(box);
     fileIcon->setPixmap(
-        kitIcon(pdf ? KitIcon::pdfDocument : KitIcon::file, pdf ? accent : QColor(0x47, 0x55, 0x69), 18).pixmap(18, 18));
+        kitIcon(pdf ? KitIcon::pdfDocument : KitIcon::file, pdf ? accent : QColor(0x47, 0x55, 0x69), 18)
+            .pixmap(18, 18));
     auto *name = new ElidedLabel(m_fileName, 1, box);
     QFont nameFont = name->font();
     nameFont.setBold(true);
@@ -64,8 +65,8 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
     nameRow->addWidget(fileIcon);
     nameRow->addWidget(name, 1);
     boxLayout->addLayout(nameRow);
-    auto *details = new QLabel(QStringLiteral("Taille : ") + m_sizeLabel + QStringLiteral(" | Format : ")
-                                   + exportFormatLabel(filePath),
+    auto *details = new QLabel(QStringLiteral("Taille : ") + m_sizeLabel + QStringLiteral(" | Format : ") +
+                                   exportFormatLabel(filePath),
                                box);
     details->setTextFormat(Qt::PlainText);
     boxLayout->addWidget(details);
@@ -78,10 +79,12 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
     buttons->addStretch(1);
     m_close = new QPushButton(QStringLiteral("Fermer"), this);
     m_close->setFlat(true);
-    m_share = new QPushButton(kitIcon(KitIcon::share, QColor(0x15, 0x8A, 0x3D)), QStringLiteral("Partager"), this);
+    m_share =
+        new QPushButton(kitIcon(KitIcon::share, QColor(0x15, 0x8A, 0x3D)), QStringLiteral("Partager"), this);
     m_open = new QPushButton(kitIcon(KitIcon::openInNew, Qt::white), QStringLiteral("Ouvrir"), this);
-    m_open->setStyleSheet(QStringLiteral("QPushButton { background: #158A3D; color: white; border-radius: 6px; "
-                                         "padding: 6px 14px; }"));
+    m_open->setStyleSheet(
+        QStringLiteral("QPushButton { background: #158A3D; color: white; border-radius: 6px; "
+                       "padding: 6px 14px; }"));
     m_open->setDefault(true);
     for (QPushButton *b : {m_close, m_share, m_open})
         buttons->addWidget(b);
@@ -92,7 +95,8 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
     connect(m_open, &QPushButton::clicked, this, [this] { openExportedFile(m_path, m_fileName); });
 }
 
-void ExportResultDialog::show(QWidget *context, const QString &filePath, const QString &message, const QString &title)
+void ExportResultDialog::show(QWidget *context, const QString &filePath, const QString &message,
+                              const QString &title)
 {
     if (!context)
         return;

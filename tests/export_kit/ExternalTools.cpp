@@ -29,7 +29,8 @@ QString pdfText(const QString &pdfPath, int page)
 {
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     args << pdfPath << QStringLiteral("-");
     return QString::fromUtf8(runTool(QStringLiteral("pdftotext"), args).out);
 }
@@ -45,7 +46,8 @@ int pdfPageCount(const QString &pdfPath)
 QString normalizedExtract(const QString &text)
 {
     QString out = text.normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     out.remove(marks);
     return out;
 }

@@ -45,8 +45,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("widths");
         const QString x = QStringLiteral("X");
         QTest::newRow("fixed headers")
-            << QStringList{QStringLiteral("Rang"), QStringLiteral("N°"), QStringLiteral("Genre"),
-                           QStringLiteral("Code Massar"), QStringLiteral("Nom & Prénom"), QStringLiteral("Prénom")}
+            << QStringList{QStringLiteral("Rang"),         QStringLiteral("N°"),
+                           QStringLiteral("Genre"),        QStringLiteral("Code Massar"),
+                           QStringLiteral("Nom & Prénom"), QStringLiteral("Prénom")}
             << QList<QStringList>{{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("F"),
                                    QStringLiteral("J130000000"), QString(60, u'a'), QStringLiteral("b")}}
             << QList<double>{6, 6, 8, 14, 25, 25};
@@ -99,8 +100,8 @@ private Q_SLOTS:
         QFETCH(int, columns);
         QFETCH(int, lastColumn);
         Sheet sheet(QStringLiteral("S"));
-        ExcelKit::writeTitleRows(sheet, QStringLiteral("Titre"), QStringLiteral("Sous-titre"), ExcelPalette::slateDark,
-                                 ExcelPalette::skyDark, columns);
+        ExcelKit::writeTitleRows(sheet, QStringLiteral("Titre"), QStringLiteral("Sous-titre"),
+                                 ExcelPalette::slateDark, ExcelPalette::skyDark, columns);
         QCOMPARE(sheet.mergedRanges().size(), 3);
         for (const MergedRange &m : sheet.mergedRanges()) {
             QCOMPARE(m.firstColumn, 0);
@@ -134,13 +135,15 @@ private Q_SLOTS:
         const int columns = 5;
         ExcelKit::addTitleRows(sheet, QStringLiteral("REGISTRE D'ASSIDUITÉ"), QStringLiteral("Classe 3AC-1"),
                                ExcelPalette::slateDark, ExcelPalette::skyDark, columns);
-        const QStringList headers{QStringLiteral("N°"), QStringLiteral("Code Massar"), QStringLiteral("Nom et Prénom"),
-                                  QStringLiteral("S1"), QStringLiteral("Observation")};
+        const QStringList headers{QStringLiteral("N°"), QStringLiteral("Code Massar"),
+                                  QStringLiteral("Nom et Prénom"), QStringLiteral("S1"),
+                                  QStringLiteral("Observation")};
         for (int c = 0; c < columns; ++c)
             sheet.setValue(5, c, headers[c]);
         ExcelKit::applyRowStyle(sheet, 5, columns, ExcelKit::headerStyle(ExcelPalette::slateDark));
         const QList<QVariantList> data{
-            {1, QStringLiteral("J1"), QString::fromUtf8("محمد العلوي"), QStringLiteral("P"), QStringLiteral("=1+1")},
+            {1, QStringLiteral("J1"), QString::fromUtf8("محمد العلوي"), QStringLiteral("P"),
+             QStringLiteral("=1+1")},
             {2, QStringLiteral("J2"), QStringLiteral("Sara B."), QStringLiteral("A"), QStringLiteral("@moi")},
         };
         for (int r = 0; r < data.size(); ++r) {
@@ -149,8 +152,10 @@ private Q_SLOTS:
             ExcelKit::styleDataRowWithSeparators(sheet, 6 + r, columns, {2}, r % 2 == 1, {3});
         }
         ExcelKit::autoFitColumns(sheet, columns, 35, 8);
-        const ExportResult dir = ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::attendance);
-        const ExportResult saved = ExportPaths::saveWorkbook(workbook, QStringLiteral("Assiduite.xlsx"), dir.path);
+        const ExportResult dir =
+            ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::attendance);
+        const ExportResult saved =
+            ExportPaths::saveWorkbook(workbook, QStringLiteral("Assiduite.xlsx"), dir.path);
         QVERIFY2(saved.ok(), qPrintable(saved.error));
 
         const QString script = QStringLiteral(R"(
@@ -192,7 +197,8 @@ print(json.dumps({
         QCOMPARE(o[u"zebra8"].toString(), QStringLiteral("FFF8FAFC"));
         // xlsx stores a width with the cell padding added (6 is written 6.71).
         const QJsonObject widths = o[u"widths"].toObject();
-        const QList<std::pair<const char16_t *, double>> expected{{u"A", 6}, {u"B", 14}, {u"C", 25}, {u"D", 10}, {u"E", 16.2}};
+        const QList<std::pair<const char16_t *, double>> expected{
+            {u"A", 6}, {u"B", 14}, {u"C", 25}, {u"D", 10}, {u"E", 16.2}};
         for (const auto &[column, width] : expected) {
             const double stored = widths[QStringView(column)].toDouble();
             QVERIFY2(stored >= width && stored < width + 0.75, qPrintable(QString::number(stored)));

@@ -95,13 +95,17 @@ private Q_SLOTS:
             << QStringLiteral("Document PDF (.pdf)") << QStringLiteral("application/pdf");
         QTest::newRow("xlsx") << QStringLiteral("C:/x/Notes.xlsx") << QStringLiteral("Notes.xlsx")
                               << QStringLiteral("Classeur Excel (.xlsx)")
-                              << QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
-        QTest::newRow("csv shown as a workbook") << QStringLiteral("/x/liste.csv") << QStringLiteral("liste.csv")
-                                                 << QStringLiteral("Classeur Excel (.xlsx)") << QStringLiteral("text/csv");
+                              << QStringLiteral(
+                                     "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        QTest::newRow("csv shown as a workbook")
+            << QStringLiteral("/x/liste.csv") << QStringLiteral("liste.csv")
+            << QStringLiteral("Classeur Excel (.xlsx)") << QStringLiteral("text/csv");
         QTest::newRow("backup") << QStringLiteral("/x/s.epsbackup") << QStringLiteral("s.epsbackup")
-                                << QStringLiteral("Classeur Excel (.xlsx)") << QStringLiteral("application/octet-stream");
+                                << QStringLiteral("Classeur Excel (.xlsx)")
+                                << QStringLiteral("application/octet-stream");
         QTest::newRow("database") << QStringLiteral("/x\\y/z.db") << QStringLiteral("z.db")
-                                  << QStringLiteral("Classeur Excel (.xlsx)") << QStringLiteral("application/octet-stream");
+                                  << QStringLiteral("Classeur Excel (.xlsx)")
+                                  << QStringLiteral("application/octet-stream");
     }
     void formats()
     {
@@ -112,7 +116,8 @@ private Q_SLOTS:
         QCOMPARE(exportFileName(path), name);
         QCOMPARE(exportFormatLabel(path), label);
         QCOMPARE(mimeTypeForPath(path), mime);
-        QCOMPARE(exportAccentColor(path), isPdfPath(path) ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x15, 0x8A, 0x3D));
+        QCOMPARE(exportAccentColor(path),
+                 isPdfPath(path) ? QColor(0xD3, 0x2F, 0x2F) : QColor(0x15, 0x8A, 0x3D));
     }
 
     void openAndShare()
@@ -157,7 +162,8 @@ private Q_SLOTS:
     {
         FakeLauncher launcher;
         const QString file = writeFile(m_profile->path(QStringLiteral("Assiduite_Foot_3AC-1.pdf")), 2048);
-        ExportResultDialog dialog(file, QStringLiteral("Document officiel généré."), QStringLiteral("Registre exporté"));
+        ExportResultDialog dialog(file, QStringLiteral("Document officiel généré."),
+                                  QStringLiteral("Registre exporté"));
         QCOMPARE(dialog.sizeLabel(), QStringLiteral("2.0 Ko"));
         QStringList texts;
         for (QLabel *l : dialog.findChildren<QLabel *>())
@@ -167,7 +173,8 @@ private Q_SLOTS:
         QStringList buttons;
         for (QPushButton *b : dialog.findChildren<QPushButton *>())
             buttons << b->text();
-        QCOMPARE(buttons, (QStringList{QStringLiteral("Fermer"), QStringLiteral("Partager"), QStringLiteral("Ouvrir")}));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("Fermer"), QStringLiteral("Partager"),
+                                       QStringLiteral("Ouvrir")}));
 
         dialog.show();
         QTest::mouseClick(dialog.openButton(), Qt::LeftButton);
@@ -191,7 +198,9 @@ private Q_SLOTS:
 
     void longPathIsCutOnTwoLines()
     {
-        ElidedLabel label(QStringLiteral("/home/prof/Documents/ZozidORE/export/") + QString(300, u'x') + QStringLiteral(".pdf"), 2);
+        ElidedLabel label(QStringLiteral("/home/prof/Documents/ZozidORE/export/") + QString(300, u'x') +
+                              QStringLiteral(".pdf"),
+                          2);
         label.resize(200, 100);
         const QStringList lines = label.visibleLines();
         QCOMPARE(lines.size(), 2);
@@ -210,10 +219,12 @@ private Q_SLOTS:
         QTest::newRow("multi-class only")
             << false << true << false
             << QStringList{excel, pdf, QStringLiteral("Rapport Analytique Détaillé (Toutes les classes)")};
-        QTest::newRow("a title without its action shows nothing") << false << false << true << QStringList{excel, pdf};
+        QTest::newRow("a title without its action shows nothing")
+            << false << false << true << QStringList{excel, pdf};
         QTest::newRow("both, class title given")
             << true << true << true
-            << QStringList{excel, pdf, QStringLiteral("Mon rapport"), QStringLiteral("Rapport Analytique Détaillé (Toutes les classes)")};
+            << QStringList{excel, pdf, QStringLiteral("Mon rapport"),
+                           QStringLiteral("Rapport Analytique Détaillé (Toutes les classes)")};
     }
     void formatEntries()
     {
@@ -254,13 +265,15 @@ private Q_SLOTS:
                     QTest::mouseClick(b, Qt::LeftButton);
             }
         });
-        ExportFormatDialog::show(&screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
+        ExportFormatDialog::show(
+            &screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
         QCOMPARE(ran, QStringList{QStringLiteral("pdf")});
         QVERIFY(!sheetOpenDuringAction);
 
         // Closed without a choice: nothing runs.
         onNextDialog([](QDialog *d) { d->reject(); });
-        ExportFormatDialog::show(&screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
+        ExportFormatDialog::show(
+            &screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
         QCOMPARE(ran.size(), 1);
     }
 };

@@ -29,22 +29,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("separators and reserved characters")
             << QStringLiteral("  3AC/1: Foot?  ") << QStringLiteral("3AC_1_ Foot_");
-        QTest::newRow("all nine") << QStringLiteral("a\\b/c:d*e?f\"g<h>i|j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
-        QTest::newRow("accents, dots and hyphens stay") << QStringLiteral("Éq. 2-B été") << QStringLiteral("Éq. 2-B été");
+        QTest::newRow("all nine") << QStringLiteral("a\\b/c:d*e?f\"g<h>i|j")
+                                  << QStringLiteral("a_b_c_d_e_f_g_h_i_j");
+        QTest::newRow("accents, dots and hyphens stay")
+            << QStringLiteral("Éq. 2-B été") << QStringLiteral("Éq. 2-B été");
         QTest::newRow("blank") << QStringLiteral("   ") << QStringLiteral("Sans_Nom");
         QTest::newRow("empty") << QString() << QStringLiteral("Sans_Nom");
         QTest::newRow("dot") << QStringLiteral(".") << QStringLiteral("Sans_Nom");
         QTest::newRow("dot dot") << QStringLiteral("..") << QStringLiteral("Sans_Nom");
         QTest::newRow("only dots and blanks") << QStringLiteral(" . .. ") << QStringLiteral("Sans_Nom");
-        QTest::newRow("climbing out") << QStringLiteral("../../etc/passwd") << QStringLiteral(".._.._etc_passwd");
+        QTest::newRow("climbing out")
+            << QStringLiteral("../../etc/passwd") << QStringLiteral(".._.._etc_passwd");
         QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x01") << QStringLiteral("a_b_c_");
         QTest::newRow("device name") << QStringLiteral("CON") << QStringLiteral("CON_");
-        QTest::newRow("device name any case, with extension") << QStringLiteral("com1.pdf") << QStringLiteral("com1_.pdf");
+        QTest::newRow("device name any case, with extension")
+            << QStringLiteral("com1.pdf") << QStringLiteral("com1_.pdf");
         QTest::newRow("lpt9") << QStringLiteral("LPT9") << QStringLiteral("LPT9_");
         QTest::newRow("not a device") << QStringLiteral("CONSOLE") << QStringLiteral("CONSOLE");
         QTest::newRow("com0 is no device") << QStringLiteral("COM0") << QStringLiteral("COM0");
-        QTest::newRow("long name keeps its extension")
-            << (QString(130, u'a') + QStringLiteral(".xlsx")) << (QString(115, u'a') + QStringLiteral(".xlsx"));
+        QTest::newRow("long name keeps its extension") << (QString(130, u'a') + QStringLiteral(".xlsx"))
+                                                       << (QString(115, u'a') + QStringLiteral(".xlsx"));
         QTest::newRow("long name without extension") << QString(200, u'b') << QString(120, u'b');
         QTest::newRow("a surrogate pair is never cut in two")
             << (QString(119, u'x') + QString::fromUtf8("😀") + QStringLiteral("yy")) << QString(119, u'x');
@@ -63,18 +67,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2 bac from class") << QString() << QStringLiteral("2 bac sp 1") << QStringLiteral("2BAC");
+        QTest::newRow("2 bac from class")
+            << QString() << QStringLiteral("2 bac sp 1") << QStringLiteral("2BAC");
         QTest::newRow("tc from class") << QString() << QStringLiteral("TCS 3") << QStringLiteral("TC");
         QTest::newRow("rule order") << QString() << QStringLiteral("2BAC TC") << QStringLiteral("2BAC");
         QTest::newRow("1.bac") << QString() << QStringLiteral("1.bac sx") << QStringLiteral("1BAC");
-        QTest::newRow("tronc commun") << QString() << QStringLiteral("Tronc commun 2") << QStringLiteral("TC");
+        QTest::newRow("tronc commun")
+            << QString() << QStringLiteral("Tronc commun 2") << QStringLiteral("TC");
         QTest::newRow("3 ac") << QString() << QStringLiteral("3 AC-4") << QStringLiteral("3AC");
         QTest::newRow("1ac") << QString() << QStringLiteral("1ac2") << QStringLiteral("1AC");
         QTest::newRow("no rule") << QString() << QStringLiteral("Classe A") << QStringLiteral("TC");
-        QTest::newRow("given level kept") << QStringLiteral("2 BAC") << QStringLiteral("1AC-1") << QStringLiteral("2 BAC");
+        QTest::newRow("given level kept")
+            << QStringLiteral("2 BAC") << QStringLiteral("1AC-1") << QStringLiteral("2 BAC");
         QTest::newRow("nothing") << QString() << QString() << QStringLiteral("TC");
-        QTest::newRow("hostile level") << QStringLiteral("..") << QStringLiteral("3AC1") << QStringLiteral("3AC");
-        QTest::newRow("level with a slash") << QStringLiteral("1AC/2") << QString() << QStringLiteral("1AC_2");
+        QTest::newRow("hostile level")
+            << QStringLiteral("..") << QStringLiteral("3AC1") << QStringLiteral("3AC");
+        QTest::newRow("level with a slash")
+            << QStringLiteral("1AC/2") << QString() << QStringLiteral("1AC_2");
     }
     void levelFolderName()
     {
@@ -93,33 +102,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("expected");
         using T = ExportFolderType;
-        QTest::newRow("activity given") << QStringLiteral("3AC-1") << T::cycleBilan << QString()
-                                        << QStringLiteral(" Football ") << QString() << QStringLiteral("3AC/3AC-1/Football");
+        QTest::newRow("activity given")
+            << QStringLiteral("3AC-1") << T::cycleBilan << QString() << QStringLiteral(" Football ")
+            << QString() << QStringLiteral("3AC/3AC-1/Football");
         QTest::newRow("activity from cycle label")
-            << QStringLiteral("3AC-1") << T::synthesis << QStringLiteral("Cycle 2 - Handball (S1)") << QString()
-            << QStringLiteral("3AC") << QStringLiteral("3AC/3AC-1/Handball");
-        QTest::newRow("label without hyphen") << QStringLiteral("1AC-2") << T::attendance << QStringLiteral("Handball")
-                                              << QString() << QString() << QStringLiteral("1AC/1AC-2/Handball");
-        QTest::newRow("blank activity from label") << QStringLiteral("TC-1") << T::conceptual << QStringLiteral("- (S1)")
-                                                   << QString() << QString() << QStringLiteral("TC/TC-1/EPS Général");
-        QTest::newRow("empty class") << QString() << T::cycleDiagnostic << QString() << QString() << QStringLiteral("2AC")
+            << QStringLiteral("3AC-1") << T::synthesis << QStringLiteral("Cycle 2 - Handball (S1)")
+            << QString() << QStringLiteral("3AC") << QStringLiteral("3AC/3AC-1/Handball");
+        QTest::newRow("label without hyphen")
+            << QStringLiteral("1AC-2") << T::attendance << QStringLiteral("Handball") << QString()
+            << QString() << QStringLiteral("1AC/1AC-2/Handball");
+        QTest::newRow("blank activity from label")
+            << QStringLiteral("TC-1") << T::conceptual << QStringLiteral("- (S1)") << QString() << QString()
+            << QStringLiteral("TC/TC-1/EPS Général");
+        QTest::newRow("empty class") << QString() << T::cycleDiagnostic << QString() << QString()
+                                     << QStringLiteral("2AC")
                                      << QStringLiteral("2AC/Classe_Sans_Nom/EPS Général");
         QTest::newRow("blank class leaves no empty segment")
-            << QStringLiteral("   ") << T::cycleBilan << QString() << QStringLiteral("Volley") << QStringLiteral("1AC")
-            << QStringLiteral("1AC/Classe_Sans_Nom/Volley");
+            << QStringLiteral("   ") << T::cycleBilan << QString() << QStringLiteral("Volley")
+            << QStringLiteral("1AC") << QStringLiteral("1AC/Classe_Sans_Nom/Volley");
         QTest::newRow("physical tests ignore the activity")
-            << QStringLiteral("2BAC-3") << T::physicalTests << QStringLiteral("Cycle 1 - Foot") << QStringLiteral("Foot")
-            << QString() << QStringLiteral("2BAC/2BAC-3/Tests Physiques");
-        QTest::newRow("level analytics") << QStringLiteral("3AC-1") << T::levelAnalytics << QString() << QString()
-                                         << QStringLiteral("3AC") << QStringLiteral("3AC/Rapports analytiques de niveau");
-        QTest::newRow("multi-class name") << QStringLiteral("Multi-Classes") << T::cycleBilan << QString() << QString()
-                                          << QStringLiteral("1BAC") << QStringLiteral("1BAC/Rapports analytiques de niveau");
-        QTest::newRow("analytic class name") << QStringLiteral("Rapport analytique 1BAC") << T::synthesis << QString()
-                                             << QString() << QString()
-                                             << QStringLiteral("1BAC/Rapports analytiques de niveau");
+            << QStringLiteral("2BAC-3") << T::physicalTests << QStringLiteral("Cycle 1 - Foot")
+            << QStringLiteral("Foot") << QString() << QStringLiteral("2BAC/2BAC-3/Tests Physiques");
+        QTest::newRow("level analytics")
+            << QStringLiteral("3AC-1") << T::levelAnalytics << QString() << QString() << QStringLiteral("3AC")
+            << QStringLiteral("3AC/Rapports analytiques de niveau");
+        QTest::newRow("multi-class name")
+            << QStringLiteral("Multi-Classes") << T::cycleBilan << QString() << QString()
+            << QStringLiteral("1BAC") << QStringLiteral("1BAC/Rapports analytiques de niveau");
+        QTest::newRow("analytic class name")
+            << QStringLiteral("Rapport analytique 1BAC") << T::synthesis << QString() << QString()
+            << QString() << QStringLiteral("1BAC/Rapports analytiques de niveau");
         QTest::newRow("hostile names stay inside the tree")
-            << QStringLiteral("../..") << T::cycleBilan << QString() << QStringLiteral("../../../tmp") << QStringLiteral("..")
-            << QStringLiteral("TC/.._../.._.._.._tmp");
+            << QStringLiteral("../..") << T::cycleBilan << QString() << QStringLiteral("../../../tmp")
+            << QStringLiteral("..") << QStringLiteral("TC/.._../.._.._.._tmp");
     }
     void exportDirectory()
     {
@@ -129,8 +144,8 @@ private Q_SLOTS:
         QFETCH(QString, activity);
         QFETCH(QString, level);
         QFETCH(QString, expected);
-        const ExportResult dir = ExportPaths::exportDirectory(className, type,
-                                                              {.cycleLabel = cycleLabel, .activityName = activity, .level = level});
+        const ExportResult dir = ExportPaths::exportDirectory(
+            className, type, {.cycleLabel = cycleLabel, .activityName = activity, .level = level});
         QVERIFY2(dir.ok(), qPrintable(dir.error));
         QCOMPARE(dir.path, root() + u'/' + expected);
         QVERIFY(QDir(dir.path).exists());
@@ -138,15 +153,19 @@ private Q_SLOTS:
 
     void folderTypeNames()
     {
-        QCOMPARE(exportFolderTypeName(ExportFolderType::cycleBilan), QStringLiteral("ExportFolderType.cycleBilan"));
-        QCOMPARE(exportFolderTypeName(ExportFolderType::levelAnalytics), QStringLiteral("ExportFolderType.levelAnalytics"));
+        QCOMPARE(exportFolderTypeName(ExportFolderType::cycleBilan),
+                 QStringLiteral("ExportFolderType.cycleBilan"));
+        QCOMPARE(exportFolderTypeName(ExportFolderType::levelAnalytics),
+                 QStringLiteral("ExportFolderType.levelAnalytics"));
     }
 
     void writeReplacesWholeAndLeavesNoTemporaryFile()
     {
-        const ExportResult dir = ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
+        const ExportResult dir =
+            ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
         QVERIFY(dir.ok());
-        QVERIFY(ExportPaths::writeExportFile("first version, longer", dir.path, QStringLiteral("a.pdf")).ok());
+        QVERIFY(
+            ExportPaths::writeExportFile("first version, longer", dir.path, QStringLiteral("a.pdf")).ok());
         const ExportResult second = ExportPaths::writeExportFile("second", dir.path, QStringLiteral("a.pdf"));
         QVERIFY2(second.ok(), qPrintable(second.error));
         QFile file(second.path);
@@ -157,7 +176,8 @@ private Q_SLOTS:
 
     void writingNothingIsAFailureAndKeepsTheOldFile()
     {
-        const ExportResult dir = ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
+        const ExportResult dir =
+            ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
         QVERIFY(ExportPaths::writeExportFile("kept", dir.path, QStringLiteral("b.xlsx")).ok());
         const ExportResult empty = ExportPaths::writeExportFile({}, dir.path, QStringLiteral("b.xlsx"));
         QVERIFY(!empty.ok());
@@ -176,8 +196,10 @@ private Q_SLOTS:
 
     void hostileFileNameStaysInItsFolder()
     {
-        const ExportResult dir = ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
-        const ExportResult r = ExportPaths::writeExportFile("x", dir.path, QStringLiteral("../../../../evil.pdf"));
+        const ExportResult dir =
+            ExportPaths::exportDirectory(QStringLiteral("3AC-1"), ExportFolderType::synthesis);
+        const ExportResult r =
+            ExportPaths::writeExportFile("x", dir.path, QStringLiteral("../../../../evil.pdf"));
         QVERIFY2(r.ok(), qPrintable(r.error));
         QCOMPARE(QFileInfo(r.path).absolutePath(), dir.path);
     }
@@ -189,7 +211,8 @@ private Q_SLOTS:
         // A link planted inside the tree does not lead outside it.
         QVERIFY(QDir().mkpath(root()));
         QVERIFY(QFile::link(m_profile->root(), root() + QStringLiteral("/escape")));
-        const ExportResult viaLink = ExportPaths::writeExportFile("x", root() + QStringLiteral("/escape"), QStringLiteral("b.pdf"));
+        const ExportResult viaLink =
+            ExportPaths::writeExportFile("x", root() + QStringLiteral("/escape"), QStringLiteral("b.pdf"));
         QVERIFY(!viaLink.ok());
         QVERIFY(!QFile::exists(m_profile->root() + QStringLiteral("/b.pdf")));
     }

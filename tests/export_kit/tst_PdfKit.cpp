@@ -87,8 +87,8 @@ private Q_SLOTS:
         QFETCH(int, given);
         QFETCH(int, align);
         QFETCH(bool, rtl);
-        auto element = std::dynamic_pointer_cast<Text>(
-            PdfKit::text(value, {8}, given ? std::optional<Qt::Alignment>(Qt::Alignment(given)) : std::nullopt));
+        auto element = std::dynamic_pointer_cast<Text>(PdfKit::text(
+            value, {8}, given ? std::optional<Qt::Alignment>(Qt::Alignment(given)) : std::nullopt));
         QVERIFY(element);
         QCOMPARE(int(*element->options().align), align);
         QCOMPARE(element->options().direction == TextDirection::rightToLeft, rtl);
@@ -99,7 +99,8 @@ private Q_SLOTS:
         QVERIFY(!PdfKit::arabicCell(12.5, 3));
         QVERIFY(!PdfKit::arabicCell(QStringLiteral("Sara B."), 1));
         QVERIFY(!PdfKit::arabicCell(QVariant(), 1));
-        auto cell = std::dynamic_pointer_cast<Text>(PdfKit::arabicCell(QString::fromUtf8("سارة"), 1, {7, true}));
+        auto cell =
+            std::dynamic_pointer_cast<Text>(PdfKit::arabicCell(QString::fromUtf8("سارة"), 1, {7, true}));
         QVERIFY(cell);
         QCOMPARE(cell->options().direction, TextDirection::rightToLeft);
     }
@@ -108,20 +109,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("title alone") << QStringLiteral("FICHE DE TEST DIAGNOSTIQUE")
-                                     << QStringLiteral("FICHE DE TEST DIAGNOSTIQUE — ACTIVITÉ : FOOTBALL | CLASSE : 2BAC-1");
+        QTest::newRow("title alone")
+            << QStringLiteral("FICHE DE TEST DIAGNOSTIQUE")
+            << QStringLiteral("FICHE DE TEST DIAGNOSTIQUE — ACTIVITÉ : FOOTBALL | CLASSE : 2BAC-1");
         QTest::newRow("activity given") << QStringLiteral("Rapport — Activité : Gym")
                                         << QStringLiteral("RAPPORT — ACTIVITÉ : GYM | CLASSE : 2BAC-1");
         QTest::newRow("both given") << QStringLiteral("Bilan Activité : Gym Classe : X")
                                     << QStringLiteral("BILAN ACTIVITÉ : GYM CLASSE : X");
-        QTest::newRow("capitals do not match") << QStringLiteral("R — ACTIVITÉ : GYM")
-                                               << QStringLiteral("R — ACTIVITÉ : GYM — ACTIVITÉ : FOOTBALL | CLASSE : 2BAC-1");
+        QTest::newRow("capitals do not match")
+            << QStringLiteral("R — ACTIVITÉ : GYM")
+            << QStringLiteral("R — ACTIVITÉ : GYM — ACTIVITÉ : FOOTBALL | CLASSE : 2BAC-1");
     }
     void officialTitleLine()
     {
         QFETCH(QString, title);
         QFETCH(QString, expected);
-        QCOMPARE(PdfKit::officialTitleLine(QStringLiteral("2BAC-1"), title, QStringLiteral("Football")), expected);
+        QCOMPARE(PdfKit::officialTitleLine(QStringLiteral("2BAC-1"), title, QStringLiteral("Football")),
+                 expected);
     }
 
     void footerLine()
@@ -164,7 +168,8 @@ private Q_SLOTS:
     {
         QFETCH(QList<double>, percentages);
         QFETCH(QList<int>, weights);
-        const auto w = PdfKit::distributionWeights(percentages[0], percentages[1], percentages[2], percentages[3]);
+        const auto w =
+            PdfKit::distributionWeights(percentages[0], percentages[1], percentages[2], percentages[3]);
         QCOMPARE((QList<int>{w[0], w[1], w[2], w[3]}), weights);
     }
 
@@ -174,7 +179,8 @@ private Q_SLOTS:
                     .contains(QStringLiteral("Aucune donnée évaluée")));
         LayoutFixture f;
         QCOMPARE(PdfKit::kpiRow({})->layout(f.context(), Constraints::loose(500)).height(), 0.0);
-        const QString card = renderToText(PdfKit::sectionCard({}, QStringLiteral("Titre seul")), QStringLiteral("c.pdf"));
+        const QString card =
+            renderToText(PdfKit::sectionCard({}, QStringLiteral("Titre seul")), QStringLiteral("c.pdf"));
         QVERIFY(card.contains(QStringLiteral("Titre seul")));
     }
 
@@ -187,8 +193,10 @@ private Q_SLOTS:
         QTest::addColumn<FontSource>("bold");
         QTest::newRow("assets first") << true << true << true << FontSource::asset << FontSource::asset;
         QTest::newRow("then a file beside") << false << true << true << FontSource::file << FontSource::file;
-        QTest::newRow("then the system") << false << false << true << FontSource::system << FontSource::system;
-        QTest::newRow("then the standard face") << false << false << false << FontSource::standard << FontSource::standard;
+        QTest::newRow("then the system")
+            << false << false << true << FontSource::system << FontSource::system;
+        QTest::newRow("then the standard face")
+            << false << false << false << FontSource::standard << FontSource::standard;
     }
     void fontSources()
     {
@@ -201,8 +209,10 @@ private Q_SLOTS:
         const QString copy = m_profile->path(QStringLiteral("Cairo-copy.ttf"));
         QFile::copy(QStringLiteral(":/fonts/Cairo-Regular.ttf"), copy);
         FontLocations where;
-        where.regularAsset = asset ? QStringLiteral(":/fonts/Cairo-Regular.ttf") : QStringLiteral(":/fonts/none.ttf");
-        where.boldAsset = asset ? QStringLiteral(":/fonts/Cairo-Bold.ttf") : QStringLiteral(":/fonts/none.ttf");
+        where.regularAsset =
+            asset ? QStringLiteral(":/fonts/Cairo-Regular.ttf") : QStringLiteral(":/fonts/none.ttf");
+        where.boldAsset =
+            asset ? QStringLiteral(":/fonts/Cairo-Bold.ttf") : QStringLiteral(":/fonts/none.ttf");
         where.regularFile = file ? copy : missing;
         where.boldFile = file ? copy : missing;
         where.systemRegular = {missing, system ? copy : missing};
@@ -221,10 +231,12 @@ private Q_SLOTS:
 
     void headerInfoFromTheProfile_data()
     {
-        QTest::addColumn<QVariantList>("profile"); // first name, last name, establishment, direction; empty: no row
+        QTest::addColumn<QVariantList>(
+            "profile"); // first name, last name, establishment, direction; empty: no row
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no profile") << QVariantList{} << QStringList{u"—"_qs, u"—"_qs, u"—"_qs};
-        QTest::newRow("full") << QVariantList{u" Karim "_qs, u"Amrani"_qs, u" Lycée Ibn Sina "_qs, u"Agadir"_qs}
+        QTest::newRow("full") << QVariantList{u" Karim "_qs, u"Amrani"_qs, u" Lycée Ibn Sina "_qs,
+                                              u"Agadir"_qs}
                               << QStringList{u"Karim Amrani"_qs, u"Lycée Ibn Sina"_qs, u"Agadir"_qs};
         QTest::newRow("first name only") << QVariantList{u"Karim"_qs, u""_qs, QVariant(), u"  "_qs}
                                          << QStringList{u"Karim"_qs, u"—"_qs, u"—"_qs};
@@ -236,8 +248,9 @@ private Q_SLOTS:
         platform::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
         auto db = data::DatabaseHelper::instance().database();
         if (!profile.isEmpty())
-            db->execute(QStringLiteral("INSERT INTO professor_profile (first_name, last_name, establishment, direction) "
-                                       "VALUES (?, ?, ?, ?)"),
+            db->execute(QStringLiteral(
+                            "INSERT INTO professor_profile (first_name, last_name, establishment, direction) "
+                            "VALUES (?, ?, ?, ?)"),
                         profile);
         const ReportHeaderInfo info = loadReportHeaderInfo().result();
         QCOMPARE((QStringList{info.professorName, info.establishment, info.direction}), expected);

@@ -23,9 +23,11 @@ const QColor kBlue(0x0D, 0x47, 0xA1);
 
 QString studentName(int i)
 {
-    static const QStringList arabic{QString::fromUtf8("محمد العلوي"), QString::fromUtf8("فاطمة الزهراء بنعلي"),
+    static const QStringList arabic{QString::fromUtf8("محمد العلوي"),
+                                    QString::fromUtf8("فاطمة الزهراء بنعلي"),
                                     QString::fromUtf8("يوسف الإدريسي")};
-    return i % 4 == 3 ? arabic[(i / 4) % 3] + u' ' + QString::number(i) : QStringLiteral("Élève%1 Nom").arg(i, 2, 10, QChar(u'0'));
+    return i % 4 == 3 ? arabic[(i / 4) % 3] + u' ' + QString::number(i)
+                      : QStringLiteral("Élève%1 Nom").arg(i, 2, 10, QChar(u'0'));
 }
 
 // The page header of an official sheet: ministry header, an Arabic line and the volet band.
@@ -33,14 +35,20 @@ ElementPtr sheetHeader(const PageContext &page)
 {
     return column(
         {
-            PdfKit::officialHeader(QStringLiteral("3AC-1"), QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF)"),
+            PdfKit::officialHeader(QStringLiteral("3AC-1"),
+                                   QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF)"),
                                    QStringLiteral("Football")),
             PdfKit::text(kArabicLine, {9, true, PdfKit::kInk}, Qt::AlignHCenter),
             gap(4),
-            box({.padding = Edges::symmetric(8, 4), .margin = Edges::only(0, 0, 0, 6), .fill = QColor(0x1E, 0x3A, 0x8A),
-                 .radius = 4, .expandWidth = true},
-                row({text(QStringLiteral("VOLET 1 : COMPÉTENCES INDIVIDUELLES (HABILETÉS MOTRICES)"), {8.5, true, Qt::white}),
-                     text(QStringLiteral("Page %1 / %2").arg(page.pageNumber).arg(page.pageCount), {8, false, Qt::white})},
+            box({.padding = Edges::symmetric(8, 4),
+                 .margin = Edges::only(0, 0, 0, 6),
+                 .fill = QColor(0x1E, 0x3A, 0x8A),
+                 .radius = 4,
+                 .expandWidth = true},
+                row({text(QStringLiteral("VOLET 1 : COMPÉTENCES INDIVIDUELLES (HABILETÉS MOTRICES)"),
+                          {8.5, true, Qt::white}),
+                     text(QStringLiteral("Page %1 / %2").arg(page.pageNumber).arg(page.pageCount),
+                          {8, false, Qt::white})},
                     {.main = MainAxis::spaceBetween, .cross = CrossAxis::center})),
         },
         {.cross = CrossAxis::stretch});
@@ -65,10 +73,12 @@ QList<ElementPtr> sheetBody(int students)
     auto cell = [&](const QString &t, int span, Qt::Alignment a) {
         return TableCell{text(t, white), span, {}, a, Edges::symmetric(4, 2)};
     };
-    group.cells = {cell(QStringLiteral("N°"), 1, Qt::AlignCenter),
-                   cell(QStringLiteral("Critères Individuels & Niveaux"), 1, Qt::AlignLeft | Qt::AlignVCenter),
-                   cell(QStringLiteral("Conduite de balle"), 3, Qt::AlignCenter),
-                   cell(QStringLiteral("Tir au but"), 3, Qt::AlignCenter), cell(QStringLiteral("Note"), 1, Qt::AlignCenter)};
+    group.cells = {
+        cell(QStringLiteral("N°"), 1, Qt::AlignCenter),
+        cell(QStringLiteral("Critères Individuels & Niveaux"), 1, Qt::AlignLeft | Qt::AlignVCenter),
+        cell(QStringLiteral("Conduite de balle"), 3, Qt::AlignCenter),
+        cell(QStringLiteral("Tir au but"), 3, Qt::AlignCenter),
+        cell(QStringLiteral("Note"), 1, Qt::AlignCenter)};
     auto groupTable = std::make_shared<Table>(gridColumns(), QList<TableRow>{}, QList<TableRow>{group},
                                               TableStyle{.lines = TableLines::all(0.5, Qt::white)});
 
@@ -99,22 +109,27 @@ QList<ElementPtr> sheetBody(int students)
             return text(t, {10, true}, {.align = Qt::AlignHCenter});
         return nullptr;
     };
-    return {groupTable, table(spec), gap(12),
-            box({.padding = Edges::all(8), .fill = PdfKit::kCardFill, .border = Border::all(0.8, PdfKit::kRule),
-                 .radius = 6, .expandWidth = true},
-                column({text(QStringLiteral("SYNTHÈSE ➔ RÉPARTITION"), {8.5, true, kBlue}), gap(6),
-                        PdfKit::levelDistributionBar(50, 30, 15, 5), gap(6),
-                        PdfKit::kpiRow({{kBlue, QStringLiteral("Élèves Évalués"), QStringLiteral("Bilan sommatif"),
-                                         QStringLiteral("%1 él.").arg(students)},
-                                        {QColor(0x1B, 0x5E, 0x20), QStringLiteral("Moyenne Bilan"),
-                                         QStringLiteral("Réussite: 62.0%"), QStringLiteral("12.40 / 20")}}),
-                        gap(6),
-                        PdfKit::sectionCard({{QColor(0x1B, 0x5E, 0x20), QStringLiteral("3AC-1"), 20,
-                                              QStringLiteral("12.40 / 20 (+8.0%)"), 12.4},
-                                             {QColor(0xFB, 0x8C, 0x00), QStringLiteral("3AC-2"), 20,
-                                              QStringLiteral("9.10 / 20 (-2.0%)"), 9.1}},
-                                            QStringLiteral("Moyenne générale comparée par classe (/20 pts) :"))},
-                       {.cross = CrossAxis::stretch}))};
+    return {
+        groupTable, table(spec), gap(12),
+        box({.padding = Edges::all(8),
+             .fill = PdfKit::kCardFill,
+             .border = Border::all(0.8, PdfKit::kRule),
+             .radius = 6,
+             .expandWidth = true},
+            column(
+                {text(QStringLiteral("SYNTHÈSE ➔ RÉPARTITION"), {8.5, true, kBlue}), gap(6),
+                 PdfKit::levelDistributionBar(50, 30, 15, 5), gap(6),
+                 PdfKit::kpiRow({{kBlue, QStringLiteral("Élèves Évalués"), QStringLiteral("Bilan sommatif"),
+                                  QStringLiteral("%1 él.").arg(students)},
+                                 {QColor(0x1B, 0x5E, 0x20), QStringLiteral("Moyenne Bilan"),
+                                  QStringLiteral("Réussite: 62.0%"), QStringLiteral("12.40 / 20")}}),
+                 gap(6),
+                 PdfKit::sectionCard({{QColor(0x1B, 0x5E, 0x20), QStringLiteral("3AC-1"), 20,
+                                       QStringLiteral("12.40 / 20 (+8.0%)"), 12.4},
+                                      {QColor(0xFB, 0x8C, 0x00), QStringLiteral("3AC-2"), 20,
+                                       QStringLiteral("9.10 / 20 (-2.0%)"), 9.1}},
+                                     QStringLiteral("Moyenne générale comparée par classe (/20 pts) :"))},
+                {.cross = CrossAxis::stretch}))};
 }
 
 PdfDocument sampleSheet(int students, const ReportHeaderInfo &info)
@@ -122,14 +137,16 @@ PdfDocument sampleSheet(int students, const ReportHeaderInfo &info)
     PdfDocument doc(PdfFonts::loadTheme());
     doc.setTitle(QStringLiteral("Fiche d'évaluation"));
     doc.addSection({PageFormat::a4Portrait(), sheetHeader,
-                    [info](const PageContext &page) { return PdfKit::pageFooter(page, info); }, sheetBody(students)});
+                    [info](const PageContext &page) { return PdfKit::pageFooter(page, info); },
+                    sheetBody(students)});
     return doc;
 }
 
 QString savePdf(const PdfDocument &doc, const QString &name)
 {
-    const ExportResult saved = ExportPaths::savePdfDocument(QStringLiteral("3AC-1"), {}, name, ExportFolderType::cycleBilan,
-                                                            QStringLiteral("3AC"), doc, QStringLiteral("Football"));
+    const ExportResult saved =
+        ExportPaths::savePdfDocument(QStringLiteral("3AC-1"), {}, name, ExportFolderType::cycleBilan,
+                                     QStringLiteral("3AC"), doc, QStringLiteral("Football"));
     if (!saved.ok())
         qWarning() << saved.error;
     // Kept for a look at it when asked (ZOZ_SAMPLE_DIR).
@@ -173,12 +190,14 @@ private Q_SLOTS:
             const QString page = normalizedExtract(pdfText(path, p));
             const QString pageOfN = QStringLiteral("Page %1 / %2").arg(p).arg(pages);
             QVERIFY2(page.contains(QStringLiteral("ROYAUME DU MAROC")), qPrintable(page));
-            QVERIFY(page.contains(QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF) — ACTIVITÉ : FOOTBALL | CLASSE : 3AC-1")));
+            QVERIFY(page.contains(QStringLiteral(
+                "FICHE D'ÉVALUATION BILAN (SOMMATIF) — ACTIVITÉ : FOOTBALL | CLASSE : 3AC-1")));
             QVERIFY2(page.contains(normalizedExtract(kArabicLine)), qPrintable(page));
             // Twice: in the volet band and at the end of the footer.
             QCOMPARE(page.count(pageOfN), 2);
             // pdftotext gives runs of spaces as one.
-            QVERIFY2(page.simplified().contains(QStringLiteral("Professeur : Karim Amrani | Établissement : Lycée Ibn Sina")),
+            QVERIFY2(page.simplified().contains(
+                         QStringLiteral("Professeur : Karim Amrani | Établissement : Lycée Ibn Sina")),
                      qPrintable(page));
             QVERIFY2(page.contains(QStringLiteral("Nom et Prénom")), "the header row repeats on every page");
             for (auto it = namePattern.globalMatch(page); it.hasNext();)
@@ -199,13 +218,18 @@ private Q_SLOTS:
         QVERIFY(all.contains(normalizedExtract(QString::fromUtf8("فاطمة الزهراء بنعلي"))));
         QVERIFY(all.contains(QStringLiteral("50.0%")));
         QVERIFY(all.contains(QStringLiteral("15.0%")));
-        QVERIFY(!all.contains(QRegularExpression(QStringLiteral("(?<![0-9.])5\\.0%")))); // too narrow for a label
+        QVERIFY(
+            !all.contains(QRegularExpression(QStringLiteral("(?<![0-9.])5\\.0%")))); // too narrow for a label
         QVERIFY(all.contains(QString::fromUtf8("➔")));
 
         const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {path}).out);
-        QVERIFY2(QRegularExpression(QStringLiteral("Cairo-Regular\\s+CID TrueType\\s+Identity-H\\s+yes")).match(fonts).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("Cairo-Regular\\s+CID TrueType\\s+Identity-H\\s+yes"))
+                     .match(fonts)
+                     .hasMatch(),
                  qPrintable(fonts));
-        QVERIFY2(QRegularExpression(QStringLiteral("Cairo-Bold\\s+CID TrueType\\s+Identity-H\\s+yes")).match(fonts).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("Cairo-Bold\\s+CID TrueType\\s+Identity-H\\s+yes"))
+                     .match(fonts)
+                     .hasMatch(),
                  qPrintable(fonts));
         // Every font of the file is embedded (the "emb" column, fifth from the right).
         const QStringList lines = fonts.split(u'\n', Qt::SkipEmptyParts).mid(2);
@@ -221,18 +245,25 @@ private Q_SLOTS:
         PdfDocument doc(PdfFonts::loadTheme());
         auto numbered = [](const PageContext &page) {
             return text(QStringLiteral("Page %1 / %2 (section %3, page %4)")
-                            .arg(page.pageNumber).arg(page.pageCount).arg(page.section + 1).arg(page.pageInSection));
+                            .arg(page.pageNumber)
+                            .arg(page.pageCount)
+                            .arg(page.section + 1)
+                            .arg(page.pageInSection));
         };
-        doc.addSection({PageFormat::a4Portrait(), numbered, {}, {text(QStringLiteral("Premier")), pageBreak(),
-                                                                  text(QStringLiteral("Deuxième"))}});
-        doc.addSection({PageFormat::a4Landscape({16, 18, 16, 18}), numbered, {}, {text(QStringLiteral("Paysage"))}});
+        doc.addSection({PageFormat::a4Portrait(),
+                        numbered,
+                        {},
+                        {text(QStringLiteral("Premier")), pageBreak(), text(QStringLiteral("Deuxième"))}});
+        doc.addSection(
+            {PageFormat::a4Landscape({16, 18, 16, 18}), numbered, {}, {text(QStringLiteral("Paysage"))}});
         const QString path = savePdf(doc, QStringLiteral("Sections.pdf"));
         QCOMPARE(pdfPageCount(path), 3);
         QVERIFY(pdfText(path, 3).contains(QStringLiteral("Page 3 / 3 (section 2, page 1)")));
         QVERIFY(pdfText(path, 2).contains(QStringLiteral("Deuxième")));
         const QString sizes = QString::fromUtf8(
-            runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                QStringLiteral("3"), path}).out);
+            runTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                QStringLiteral("-l"), QStringLiteral("3"), path})
+                .out);
         QVERIFY2(sizes.contains(QStringLiteral("Page    1 size:  595 x 842 pts (A4)")), qPrintable(sizes));
         QVERIFY2(sizes.contains(QStringLiteral("Page    3 size:  842 x 595 pts (A4)")), qPrintable(sizes));
     }
@@ -240,9 +271,12 @@ private Q_SLOTS:
     void blockTallerThanAPageDoesNotLoop()
     {
         PdfDocument doc(PdfFonts::loadTheme());
-        doc.addSection({PageFormat::a4Portrait(), {}, {},
-                        {text(QStringLiteral("Avant")), box({.height = 2000, .fill = Qt::gray, .expandWidth = true}),
-                         text(QStringLiteral("Après"))}});
+        doc.addSection(
+            {PageFormat::a4Portrait(),
+             {},
+             {},
+             {text(QStringLiteral("Avant")), box({.height = 2000, .fill = Qt::gray, .expandWidth = true}),
+              text(QStringLiteral("Après"))}});
         const QString path = savePdf(doc, QStringLiteral("Tall.pdf"));
         QCOMPARE(pdfPageCount(path), 3);
         QVERIFY(pdfText(path, 3).contains(QStringLiteral("Après")));
@@ -273,9 +307,38 @@ private Q_SLOTS:
         auto twoLines = std::make_shared<Text>(QList<TextSpan>{{longText, {8}}}, TextOptions{.maxLines = 2});
         twoLines->layout(f.context(), Constraints::loose(100));
         QCOMPARE(twoLines->lineCount(), 2);
-        auto oneLine = std::make_shared<Text>(QList<TextSpan>{{QStringLiteral("Note\nIndiv."), {7}}}, TextOptions{});
+        auto oneLine =
+            std::make_shared<Text>(QList<TextSpan>{{QStringLiteral("Note\nIndiv."), {7}}}, TextOptions{});
         oneLine->layout(f.context(), Constraints::loose(100));
         QCOMPARE(oneLine->lineCount(), 2);
+    }
+
+    void chipsWrapOntoNewLines()
+    {
+        LayoutFixture f;
+        QList<ElementPtr> chips;
+        for (int i = 0; i < 4; ++i)
+            chips.append(box({.width = 60, .height = 12}));
+        auto flow = wrap(chips, 6, 4);
+        // Two chips and a gap per line in 130 points: two lines and the space between them.
+        QCOMPARE(flow->layout(f.context(), Constraints::loose(130)).height(), 28.0);
+        QCOMPARE(flow->layout(f.context(), Constraints::loose(300)).height(), 12.0);
+    }
+
+    void picturesAreEmbedded()
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        PdfDocument doc(PdfFonts::loadTheme());
+        doc.addSection({PageFormat::a4Portrait(),
+                        {},
+                        {},
+                        {image(picture, {.width = 54, .height = 54, .fit = ImageFit::cover, .radius = 27}),
+                         image(picture, {.width = 100})}});
+        const QString path = savePdf(doc, QStringLiteral("Images.pdf"));
+        const QString list =
+            QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}).out);
+        QCOMPARE(list.split(u'\n', Qt::SkipEmptyParts).size() - 2, 2);
     }
 
     void tableColumnsAndPageSplit()
@@ -284,9 +347,11 @@ private Q_SLOTS:
         TextTableSpec spec;
         spec.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105), TableColumn::flexible(),
                         TableColumn::flexible(3)};
-        spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("A"), QStringLiteral("B")};
+        spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("A"),
+                        QStringLiteral("B")};
         for (int i = 0; i < 30; ++i)
-            spec.rows << QStringList{QString::number(i), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+            spec.rows << QStringList{QString::number(i), QStringLiteral("x"), QStringLiteral("y"),
+                                     QStringLiteral("z")};
         auto t = table(spec);
         QCOMPARE(t->columnWidths(529), (QList<double>{24, 105, 100, 300}));
         // Fixed columns wider than the table shrink together.
@@ -302,7 +367,8 @@ private Q_SLOTS:
         QVERIFY(head->layout(f.context(), Constraints::loose(529)).height() <= full / 2);
         // Not even one row fits: at the top of a page one row still goes, elsewhere none.
         QVERIFY(!t->split(f.context(), 529, 1, false)->head);
-        QCOMPARE(std::static_pointer_cast<Table>(t->split(f.context(), 529, 1, true)->head)->bodyRowCount(), 1);
+        QCOMPARE(std::static_pointer_cast<Table>(t->split(f.context(), 529, 1, true)->head)->bodyRowCount(),
+                 1);
     }
 };
 

@@ -12,8 +12,7 @@ namespace zoz::exportkit::pdf {
 Box::Box(BoxStyle style, ElementPtr child)
     : m_style(std::move(style))
     , m_child(std::move(child))
-{
-}
+{}
 
 Edges Box::insets() const
 {
@@ -38,9 +37,9 @@ QSizeF Box::performLayout(const LayoutContext &ctx, const Constraints &c)
         outerWidth = maxOuter;
         widthKnown = true;
     }
-    const double innerMax = widthKnown ? std::max(0.0, outerWidth - in.horizontal())
-                                       : (std::isfinite(maxOuter) ? std::max(0.0, maxOuter - in.horizontal())
-                                                                  : kUnbounded);
+    const double innerMax =
+        widthKnown ? std::max(0.0, outerWidth - in.horizontal())
+                   : (std::isfinite(maxOuter) ? std::max(0.0, maxOuter - in.horizontal()) : kUnbounded);
     QSizeF childSize;
     if (m_child) {
         Constraints cc = Constraints::loose(innerMax);
@@ -66,7 +65,8 @@ QSizeF Box::performLayout(const LayoutContext &ctx, const Constraints &c)
 void Box::paint(QPainter &painter, const QPointF &at) const
 {
     const Edges &m = m_style.margin;
-    const QRectF outer(at.x() + m.left, at.y() + m.top, size().width() - m.horizontal(), size().height() - m.vertical());
+    const QRectF outer(at.x() + m.left, at.y() + m.top, size().width() - m.horizontal(),
+                       size().height() - m.vertical());
     paintBoxFrame(painter, outer, m_style.fill, m_style.border, m_style.radius);
     if (!m_child)
         return;

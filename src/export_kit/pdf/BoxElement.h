@@ -13,9 +13,9 @@ struct BoxStyle
     std::optional<QColor> fill{};
     Border border{};
     Corners radius{};
-    bool expandWidth = false; // takes the whole width it is given
+    bool expandWidth = false;                               // takes the whole width it is given
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop; // of the child in a larger box
-    bool clip = false;        // the child is cut at the (rounded) inner edge
+    bool clip = false;                                      // the child is cut at the (rounded) inner edge
 };
 
 // A rectangle with padding, fill, border and rounded corners around one optional child.
@@ -41,7 +41,10 @@ private:
 class Gap : public Element
 {
 public:
-    Gap(double width, double height) : m_width(width), m_height(height) {}
+    Gap(double width, double height)
+        : m_width(width)
+        , m_height(height)
+    {}
     void paint(QPainter &, const QPointF &) const override {}
 
 protected:

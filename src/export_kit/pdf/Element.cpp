@@ -7,6 +7,9 @@ namespace zoz::exportkit::pdf {
 
 QSizeF Element::layout(const LayoutContext &ctx, const Constraints &constraints)
 {
+    if (m_laidOut && *m_laidOut == constraints && m_laidOutTheme == ctx.theme &&
+        m_laidOutDevice == ctx.device)
+        return m_size;
     QSizeF s = performLayout(ctx, constraints);
     double w = s.width();
     if (std::isfinite(constraints.maxWidth))
@@ -14,6 +17,9 @@ QSizeF Element::layout(const LayoutContext &ctx, const Constraints &constraints)
     w = std::max(w, constraints.minWidth);
     const double h = std::max(s.height(), constraints.minHeight);
     m_size = QSizeF(std::max(0.0, w), std::max(0.0, h));
+    m_laidOut = constraints;
+    m_laidOutTheme = ctx.theme;
+    m_laidOutDevice = ctx.device;
     return m_size;
 }
 

@@ -24,6 +24,7 @@ struct Constraints
     static Constraints loose(double maxWidth) { return {0, maxWidth, 0, kUnbounded}; }
     static Constraints tight(double width) { return {width, width, 0, kUnbounded}; }
     bool tightWidth() const { return minWidth >= maxWidth; }
+    bool operator==(const Constraints &) const = default;
 };
 
 // What every layout step needs: the fonts and the device whose resolution measures them.
@@ -59,7 +60,8 @@ public:
     // Splits the element so its first part is at most `available` high at this width. Called
     // only when the whole does not fit. At the top of a page a splittable element must give a
     // non-empty head. The default cannot split.
-    virtual std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available, bool atPageTop);
+    virtual std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available,
+                                            bool atPageTop);
     virtual bool isPageBreak() const { return false; }
 
     // Share of the free space along a row or a column; 0 for a child of its own size.
@@ -68,10 +70,17 @@ public:
 
 protected:
     virtual QSizeF performLayout(const LayoutContext &ctx, const Constraints &constraints) = 0;
+    // Forgets the last layout, for a change that alters it.
+    void invalidateLayout() { m_laidOut.reset(); }
 
 private:
     QSizeF m_size;
     double m_flex = 0;
+    // Pages are laid out more than once (counting pages, then painting): the same constraints
+    // give the same layout, so it is kept.
+    std::optional<Constraints> m_laidOut;
+    const PdfTheme *m_laidOutTheme = nullptr;
+    const QPaintDevice *m_laidOutDevice = nullptr;
 };
 
 } // namespace zoz::exportkit::pdf

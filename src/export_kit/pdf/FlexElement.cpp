@@ -5,15 +5,22 @@
 
 namespace zoz::exportkit::pdf {
 
+namespace {
+
+// Builders may leave a child out by passing null.
+QList<ElementPtr> withoutNulls(QList<ElementPtr> children)
+{
+    children.removeIf([](const ElementPtr &child) { return !child; });
+    return children;
+}
+
+} // namespace
+
 Flex::Flex(Axis axis, FlexStyle style, QList<ElementPtr> children)
     : m_axis(axis)
     , m_style(style)
-{
-    for (ElementPtr &child : children) {
-        if (child)
-            m_children.append(std::move(child));
-    }
-}
+    , m_children(withoutNulls(std::move(children)))
+{}
 
 QSizeF Flex::performLayout(const LayoutContext &ctx, const Constraints &c)
 {
@@ -26,9 +33,14 @@ void Flex::distribute(double free, const QList<double> &lengths)
     free = std::max(0.0, free);
     double lead = 0, between = m_style.spacing;
     switch (m_style.main) {
-    case MainAxis::start: break;
-    case MainAxis::center: lead = free / 2; break;
-    case MainAxis::end: lead = free; break;
+    case MainAxis::start:
+        break;
+    case MainAxis::center:
+        lead = free / 2;
+        break;
+    case MainAxis::end:
+        lead = free;
+        break;
     case MainAxis::spaceBetween:
         if (n > 1)
             between += free / double(n - 1);
@@ -128,7 +140,8 @@ QSizeF Flex::layoutColumn(const LayoutContext &ctx, const Constraints &c)
             totalFlex += m_children[i]->flex();
             continue;
         }
-        const QSizeF s = m_children[i]->layout(ctx, stretch ? Constraints::tight(available) : Constraints::loose(available));
+        const QSizeF s = m_children[i]->layout(ctx, stretch ? Constraints::tight(available)
+                                                            : Constraints::loose(available));
         heights[i] = s.height();
         used += s.height();
         width = std::max(width, s.width());
@@ -170,7 +183,8 @@ void Flex::paint(QPainter &painter, const QPointF &at) const
         m_children[i]->paint(painter, at + m_positions[i]);
 }
 
-std::optional<SplitParts> Flex::split(const LayoutContext &ctx, double width, double available, bool atPageTop)
+std::optional<SplitParts> Flex::split(const LayoutContext &ctx, double width, double available,
+                                      bool atPageTop)
 {
     if (m_axis != Axis::vertical)
         return std::nullopt;
@@ -220,12 +234,8 @@ std::optional<SplitParts> Flex::split(const LayoutContext &ctx, double width, do
 WrapFlow::WrapFlow(double spacing, double runSpacing, QList<ElementPtr> children)
     : m_spacing(spacing)
     , m_runSpacing(runSpacing)
-{
-    for (ElementPtr &child : children) {
-        if (child)
-            m_children.append(std::move(child));
-    }
-}
+    , m_children(withoutNulls(std::move(children)))
+{}
 
 QSizeF WrapFlow::performLayout(const LayoutContext &ctx, const Constraints &c)
 {

@@ -25,7 +25,8 @@ public:
 
     const QList<ElementPtr> &children() const { return m_children; }
     void paint(QPainter &painter, const QPointF &at) const override;
-    std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available, bool atPageTop) override;
+    std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available,
+                                    bool atPageTop) override;
 
 protected:
     QSizeF performLayout(const LayoutContext &ctx, const Constraints &constraints) override;

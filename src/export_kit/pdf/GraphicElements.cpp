@@ -12,12 +12,12 @@ namespace zoz::exportkit::pdf {
 Image::Image(QImage image, ImageStyle style)
     : m_image(std::move(image))
     , m_style(style)
-{
-}
+{}
 
 QSizeF Image::performLayout(const LayoutContext &, const Constraints &c)
 {
-    const double ratio = m_image.isNull() || m_image.width() == 0 ? 1.0 : double(m_image.height()) / m_image.width();
+    const double ratio =
+        m_image.isNull() || m_image.width() == 0 ? 1.0 : double(m_image.height()) / m_image.width();
     double w = m_style.width.value_or(0), h = m_style.height.value_or(0);
     if (!m_style.width && !m_style.height) {
         w = std::isfinite(c.maxWidth) ? c.maxWidth : m_image.width() * 0.75;
@@ -71,8 +71,7 @@ void Image::paint(QPainter &painter, const QPointF &at) const
 Bar::Bar(QList<BarSegment> segments, BarStyle style)
     : m_segments(std::move(segments))
     , m_style(style)
-{
-}
+{}
 
 QSizeF Bar::performLayout(const LayoutContext &ctx, const Constraints &c)
 {
@@ -96,8 +95,9 @@ QSizeF Bar::performLayout(const LayoutContext &ctx, const Constraints &c)
             m_labels.append(nullptr);
             continue;
         }
-        auto label = std::make_shared<Text>(QList<TextSpan>{{s.label, s.labelStyle}},
-                                            TextOptions{Qt::AlignHCenter, TextDirection::automatic, 1, false, false});
+        auto label =
+            std::make_shared<Text>(QList<TextSpan>{{s.label, s.labelStyle}},
+                                   TextOptions{Qt::AlignHCenter, TextDirection::automatic, 1, false, false});
         label->layout(ctx, Constraints::tight(w));
         m_labels.append(label);
     }
@@ -132,16 +132,15 @@ void Bar::paint(QPainter &painter, const QPointF &at) const
     }
     painter.restore();
     if (m_style.border.visible())
-        paintBoxFrame(painter, box, std::nullopt,
-                      Border::all(m_style.border.width, m_style.border.color), m_style.radius);
+        paintBoxFrame(painter, box, std::nullopt, Border::all(m_style.border.width, m_style.border.color),
+                      m_style.radius);
 }
 
 Canvas::Canvas(std::optional<double> width, double height, PaintFunction paint)
     : m_width(width)
     , m_height(height)
     , m_paint(std::move(paint))
-{
-}
+{}
 
 QSizeF Canvas::performLayout(const LayoutContext &, const Constraints &c)
 {

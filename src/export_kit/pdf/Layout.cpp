@@ -89,8 +89,9 @@ ElementPtr chip(const QString &label, const TextStyle &style, const ChipStyle &c
     Border border;
     if (chipStyle.border.visible())
         border = Border::all(chipStyle.border.width, chipStyle.border.color);
-    return box({.padding = chipStyle.padding, .fill = chipStyle.fill, .border = border, .radius = chipStyle.radius},
-               text(label, style, {.maxLines = 1}));
+    return box(
+        {.padding = chipStyle.padding, .fill = chipStyle.fill, .border = border, .radius = chipStyle.radius},
+        text(label, style, {.maxLines = 1}));
 }
 
 ElementPtr dot(double diameter, const QColor &color)

@@ -33,8 +33,8 @@ QPainterPath roundedRectPath(const QRectF &rect, const Corners &corners)
     return path;
 }
 
-void paintBoxFrame(QPainter &painter, const QRectF &rect, const std::optional<QColor> &fill, const Border &border,
-                   const Corners &corners)
+void paintBoxFrame(QPainter &painter, const QRectF &rect, const std::optional<QColor> &fill,
+                   const Border &border, const Corners &corners)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -65,10 +65,12 @@ void paintBoxFrame(QPainter &painter, const QRectF &rect, const std::optional<QC
                 painter.drawLine(a, b);
             };
             const QRectF r = rect;
-            side(border.top, {r.left(), r.top() + border.top.width / 2}, {r.right(), r.top() + border.top.width / 2});
+            side(border.top, {r.left(), r.top() + border.top.width / 2},
+                 {r.right(), r.top() + border.top.width / 2});
             side(border.bottom, {r.left(), r.bottom() - border.bottom.width / 2},
                  {r.right(), r.bottom() - border.bottom.width / 2});
-            side(border.left, {r.left() + border.left.width / 2, r.top()}, {r.left() + border.left.width / 2, r.bottom()});
+            side(border.left, {r.left() + border.left.width / 2, r.top()},
+                 {r.left() + border.left.width / 2, r.bottom()});
             side(border.right, {r.right() - border.right.width / 2, r.top()},
                  {r.right() - border.right.width / 2, r.bottom()});
         }

@@ -13,7 +13,7 @@ namespace zoz::exportkit::pdf {
 QPainterPath roundedRectPath(const QRectF &rect, const Corners &corners);
 // Fills and outlines rect as a box: a uniform border follows the rounded corners, sides that
 // differ are drawn one by one on a square box.
-void paintBoxFrame(QPainter &painter, const QRectF &rect, const std::optional<QColor> &fill, const Border &border,
-                   const Corners &corners);
+void paintBoxFrame(QPainter &painter, const QRectF &rect, const std::optional<QColor> &fill,
+                   const Border &border, const Corners &corners);
 
 } // namespace zoz::exportkit::pdf

@@ -16,7 +16,8 @@ constexpr int kResolution = 72;
 
 QPageLayout pageLayoutOf(const PageFormat &format)
 {
-    return QPageLayout(QPageSize(QPageSize::A4), format.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    return QPageLayout(QPageSize(QPageSize::A4), format.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
 }
 
 } // namespace
@@ -36,8 +37,7 @@ QRectF PageFormat::contentRect() const
 
 PdfDocument::PdfDocument(PdfTheme theme)
     : m_theme(std::move(theme))
-{
-}
+{}
 
 void PdfDocument::addSection(PdfSection section)
 {

@@ -17,8 +17,14 @@ struct PageFormat
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QMarginsF margins{20, 20, 20, 20};
 
-    static PageFormat a4Portrait(const QMarginsF &margins = {20, 20, 20, 20}) { return {QPageLayout::Portrait, margins}; }
-    static PageFormat a4Landscape(const QMarginsF &margins = {20, 20, 20, 20}) { return {QPageLayout::Landscape, margins}; }
+    static PageFormat a4Portrait(const QMarginsF &margins = {20, 20, 20, 20})
+    {
+        return {QPageLayout::Portrait, margins};
+    }
+    static PageFormat a4Landscape(const QMarginsF &margins = {20, 20, 20, 20})
+    {
+        return {QPageLayout::Landscape, margins};
+    }
     // The page in points as written to the file: 595 x 842 in portrait (A4 to the point).
     QSizeF pageSize() const;
     QRectF contentRect() const;

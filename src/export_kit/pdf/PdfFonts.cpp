@@ -116,21 +116,37 @@ FontLocations FontLocations::defaults()
     return l;
 }
 
+namespace {
+
+// The program's own face, else the file beside it, else the system's, stored in the slot once
+// found; the standard face is never stored, so a later report tries the whole chain again.
+PdfFont fillSlot(State &s, std::optional<PdfFont> &slot, const QString &asset, const QString &file,
+                 const std::optional<PdfFont> &(*systemFont)(const State &),
+                 const std::optional<PdfFont> &last)
+{
+    if (slot)
+        return *slot;
+    if (auto f = fromSource(s, asset, FontSource::asset))
+        return *(slot = f);
+    if (auto f = fromSource(s, file, FontSource::file))
+        return *(slot = f);
+    searchSystem(s);
+    if (const auto &system = systemFont(s))
+        return *(slot = system);
+    if (last)
+        return *(slot = last); // the regular face, drawn with a synthetic bold
+    return PdfFont{QStringLiteral("Helvetica"), FontSource::standard, {}};
+}
+
+} // namespace
+
 PdfFont PdfFonts::cairoRegular()
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (s.regular)
-        return *s.regular;
-    if (auto f = fromSource(s, s.locations.regularAsset, FontSource::asset))
-        return *(s.regular = f);
-    if (auto f = fromSource(s, s.locations.regularFile, FontSource::file))
-        return *(s.regular = f);
-    searchSystem(s);
-    if (s.systemRegular)
-        return *(s.regular = s.systemRegular);
-    // Not stored: a later report tries the whole chain again.
-    return PdfFont{QStringLiteral("Helvetica"), FontSource::standard, {}};
+    return fillSlot(
+        s, s.regular, s.locations.regularAsset, s.locations.regularFile,
+        [](const State &st) -> const std::optional<PdfFont> & { return st.systemRegular; }, std::nullopt);
 }
 
 PdfFont PdfFonts::cairoBold()
@@ -138,18 +154,9 @@ PdfFont PdfFonts::cairoBold()
     cairoRegular();
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    if (s.bold)
-        return *s.bold;
-    if (auto f = fromSource(s, s.locations.boldAsset, FontSource::asset))
-        return *(s.bold = f);
-    if (auto f = fromSource(s, s.locations.boldFile, FontSource::file))
-        return *(s.bold = f);
-    searchSystem(s);
-    if (s.systemBold)
-        return *(s.bold = s.systemBold);
-    if (s.regular)
-        return *(s.bold = s.regular); // drawn with a synthetic bold
-    return PdfFont{QStringLiteral("Helvetica"), FontSource::standard, {}};
+    return fillSlot(
+        s, s.bold, s.locations.boldAsset, s.locations.boldFile,
+        [](const State &st) -> const std::optional<PdfFont> & { return st.systemBold; }, s.regular);
 }
 
 std::pair<std::optional<PdfFont>, std::optional<PdfFont>> PdfFonts::systemFallbackFonts()
@@ -164,8 +171,8 @@ QStringList PdfFonts::symbolFallbackFamilies()
 {
     // Families of the systems themselves (Windows, Debian): tried only for characters the
     // report fonts lack, never fetched.
-    return {QStringLiteral("Segoe UI Symbol"), QStringLiteral("Noto Sans Symbols 2"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Noto Sans Arabic")};
+    return {QStringLiteral("Segoe UI Symbol"), QStringLiteral("Noto Sans Symbols 2"),
+            QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans Arabic")};
 }
 
 PdfTheme PdfFonts::buildTheme()

@@ -38,7 +38,8 @@ QString PdfKit::officialTitleLine(const QString &classLabel, const QString &titl
     else if (hasActivity)
         line = title;
     else
-        line = title + QStringLiteral(" — Activité : ") + activity + QStringLiteral(" | Classe : ") + classLabel;
+        line =
+            title + QStringLiteral(" — Activité : ") + activity + QStringLiteral(" | Classe : ") + classLabel;
     return line.toUpper();
 }
 
@@ -59,10 +60,10 @@ ElementPtr PdfKit::officialHeader(const QString &classLabel, const QString &titl
 
 QString PdfKit::pageFooterLine(const PageContext &page, const ReportHeaderInfo &info)
 {
-    return QStringLiteral("Professeur : ") + info.professorName + QStringLiteral("   |   Établissement : ")
-           + info.establishment + QStringLiteral("   |   Direction Provinciale : ") + info.direction
-           + QStringLiteral("   |   Année Scolaire : ") + info.schoolYear + QStringLiteral("   —   Page ")
-           + QString::number(page.pageNumber) + QStringLiteral(" / ") + QString::number(page.pageCount);
+    return QStringLiteral("Professeur : ") + info.professorName + QStringLiteral("   |   Établissement : ") +
+           info.establishment + QStringLiteral("   |   Direction Provinciale : ") + info.direction +
+           QStringLiteral("   |   Année Scolaire : ") + info.schoolYear + QStringLiteral("   —   Page ") +
+           QString::number(page.pageNumber) + QStringLiteral(" / ") + QString::number(page.pageCount);
 }
 
 ElementPtr PdfKit::pageFooter(const PageContext &page, const ReportHeaderInfo &info)
@@ -74,7 +75,8 @@ ElementPtr PdfKit::pageFooter(const PageContext &page, const ReportHeaderInfo &i
             gap(6),
             rule(0.5, kRule),
             gap(4),
-            pdf::text(pageFooterLine(page, info), {7.5, false, kSlate}, {.align = Qt::AlignHCenter, .maxLines = 1}),
+            pdf::text(pageFooterLine(page, info), {7.5, false, kSlate},
+                      {.align = Qt::AlignHCenter, .maxLines = 1}),
         },
         {.cross = CrossAxis::stretch});
 }
@@ -91,7 +93,10 @@ ElementPtr PdfKit::sectionCard(const QList<SectionBarItem> &items, const QString
     QList<ElementPtr> children{pdf::text(title, {8.5, true, kTitleBlue}), gap(6)};
     for (const SectionBarItem &item : items)
         children.append(barRow(item));
-    return box({.padding = Edges::all(8), .fill = kCardFill, .border = Border::all(0.8, kRule), .radius = 5,
+    return box({.padding = Edges::all(8),
+                .fill = kCardFill,
+                .border = Border::all(0.8, kRule),
+                .radius = 5,
                 .expandWidth = true},
                column(children, {.cross = CrossAxis::stretch}));
 }
@@ -111,8 +116,8 @@ ElementPtr PdfKit::barRow(const SectionBarItem &item)
                            pdf::text(item.label, {7.5, false, kInk}, {.maxLines = 1, .softWrap = false})),
                        expanded(bar(parts, {.height = 9, .radius = 2, .background = kRule})),
                        hgap(8),
-                       box({.width = 65},
-                           pdf::text(item.valueText, {7.5, true, kInk}, {.align = Qt::AlignRight, .maxLines = 1})),
+                       box({.width = 65}, pdf::text(item.valueText, {7.5, true, kInk},
+                                                    {.align = Qt::AlignRight, .maxLines = 1})),
                    },
                    {.cross = CrossAxis::center}));
 }
@@ -157,18 +162,22 @@ ElementPtr PdfKit::kpiRow(const QList<KpiItem> &items)
 
 ElementPtr PdfKit::kpiCard(const KpiItem &item)
 {
-    return box({.padding = Edges::symmetric(2.5, 0)},
-               box({.padding = Edges::symmetric(6, 5), .fill = QColor(Qt::white), .border = Border::all(0.8, item.color),
-                    .radius = 4, .expandWidth = true},
-                   column(
-                       {
-                           pdf::text(item.label, {6.5, false, kSlate}, {.align = Qt::AlignHCenter, .maxLines = 1}),
-                           gap(2),
-                           pdf::text(item.value, {10, true, item.color}, {.align = Qt::AlignHCenter}),
-                           gap(1),
-                           pdf::text(item.caption, {6, false, kSlate}, {.align = Qt::AlignHCenter, .maxLines = 1}),
-                       },
-                       {.cross = CrossAxis::center})));
+    return box(
+        {.padding = Edges::symmetric(2.5, 0)},
+        box({.padding = Edges::symmetric(6, 5),
+             .fill = QColor(Qt::white),
+             .border = Border::all(0.8, item.color),
+             .radius = 4,
+             .expandWidth = true},
+            column(
+                {
+                    pdf::text(item.label, {6.5, false, kSlate}, {.align = Qt::AlignHCenter, .maxLines = 1}),
+                    gap(2),
+                    pdf::text(item.value, {10, true, item.color}, {.align = Qt::AlignHCenter}),
+                    gap(1),
+                    pdf::text(item.caption, {6, false, kSlate}, {.align = Qt::AlignHCenter, .maxLines = 1}),
+                },
+                {.cross = CrossAxis::center})));
 }
 
 } // namespace zoz::exportkit::pdf

@@ -40,18 +40,22 @@ public:
     static inline const QColor kCardFill{0xF8, 0xFA, 0xFC};
     static inline const QColor kInk{0x0F, 0x17, 0x2A};
     static inline const std::array<QColor, 4> kLevelColors{QColor(0xE5, 0x39, 0x35), QColor(0xFB, 0x8C, 0x00),
-                                                           QColor(0x43, 0xA0, 0x47), QColor(0x1B, 0x5E, 0x20)};
+                                                           QColor(0x43, 0xA0, 0x47),
+                                                           QColor(0x1B, 0x5E, 0x20)};
 
     // Right to left for a text with Arabic letters (right-aligned unless told otherwise), left
     // to right otherwise.
-    static ElementPtr text(const QString &text, const TextStyle &style, std::optional<Qt::Alignment> align = {});
+    static ElementPtr text(const QString &text, const TextStyle &style,
+                           std::optional<Qt::Alignment> align = {});
     // The builder of a table cell: an Arabic text in 7.5 pt right to left, null for any other
     // value so the table draws it its usual way.
     static ElementPtr arabicCell(const QVariant &value, int column, const TextStyle &tableStyle = {});
 
     // The title line of the official header, upper-cased.
-    static QString officialTitleLine(const QString &classLabel, const QString &title, const QString &activity);
-    static ElementPtr officialHeader(const QString &classLabel, const QString &title, const QString &activity);
+    static QString officialTitleLine(const QString &classLabel, const QString &title,
+                                     const QString &activity);
+    static ElementPtr officialHeader(const QString &classLabel, const QString &title,
+                                     const QString &activity);
 
     static QString pageFooterLine(const PageContext &page, const ReportHeaderInfo &info);
     static ElementPtr pageFooter(const PageContext &page, const ReportHeaderInfo &info);

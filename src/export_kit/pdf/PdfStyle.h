@@ -22,8 +22,14 @@ struct Edges
     double left = 0, top = 0, right = 0, bottom = 0;
 
     static Edges all(double v) { return {v, v, v, v}; }
-    static Edges symmetric(double horizontal, double vertical) { return {horizontal, vertical, horizontal, vertical}; }
-    static Edges only(double left, double top, double right, double bottom) { return {left, top, right, bottom}; }
+    static Edges symmetric(double horizontal, double vertical)
+    {
+        return {horizontal, vertical, horizontal, vertical};
+    }
+    static Edges only(double left, double top, double right, double bottom)
+    {
+        return {left, top, right, bottom};
+    }
     double horizontal() const { return left + right; }
     double vertical() const { return top + bottom; }
 };
@@ -41,7 +47,10 @@ struct Border
 {
     BorderSide top{}, right{}, bottom{}, left{};
 
-    static Border all(double width, const QColor &color) { return {{width, color}, {width, color}, {width, color}, {width, color}}; }
+    static Border all(double width, const QColor &color)
+    {
+        return {{width, color}, {width, color}, {width, color}, {width, color}};
+    }
     static Border bottomOnly(double width, const QColor &color) { return {{}, {}, {width, color}, {}}; }
     bool uniform() const { return top == right && right == bottom && bottom == left; }
     bool any() const { return top.visible() || right.visible() || bottom.visible() || left.visible(); }
@@ -52,8 +61,18 @@ struct Corners
     double topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
 
     Corners() = default;
-    Corners(double r) : topLeft(r), topRight(r), bottomRight(r), bottomLeft(r) {}
-    static Corners top(double r) { Corners c; c.topLeft = c.topRight = r; return c; }
+    Corners(double r)
+        : topLeft(r)
+        , topRight(r)
+        , bottomRight(r)
+        , bottomLeft(r)
+    {}
+    static Corners top(double r)
+    {
+        Corners c;
+        c.topLeft = c.topRight = r;
+        return c;
+    }
     bool any() const { return topLeft > 0 || topRight > 0 || bottomRight > 0 || bottomLeft > 0; }
 };
 

@@ -14,8 +14,7 @@ Table::Table(QList<TableColumn> columns, QList<TableRow> headerRows, QList<Table
     , m_headerRows(std::move(headerRows))
     , m_rows(std::move(rows))
     , m_style(std::move(style))
-{
-}
+{}
 
 std::shared_ptr<Table> Table::fromTexts(const TextTableSpec &spec)
 {
@@ -35,7 +34,8 @@ std::shared_ptr<Table> Table::fromTexts(const TextTableSpec &spec)
         header.minHeight = spec.headerMinHeight;
         for (int c = 0; c < spec.headers.size(); ++c) {
             TableCell cell;
-            cell.content = std::make_shared<Text>(QList<TextSpan>{{spec.headers[c], spec.headerStyle}}, TextOptions{});
+            cell.content =
+                std::make_shared<Text>(QList<TextSpan>{{spec.headers[c], spec.headerStyle}}, TextOptions{});
             cell.align = spec.headerAlign ? *spec.headerAlign : alignOf(c);
             header.cells.append(cell);
         }
@@ -56,7 +56,8 @@ std::shared_ptr<Table> Table::fromTexts(const TextTableSpec &spec)
             if (spec.cellBuilder)
                 cell.content = spec.cellBuilder(texts[c], r, c);
             if (!cell.content)
-                cell.content = std::make_shared<Text>(QList<TextSpan>{{texts[c], spec.cellStyle}}, TextOptions{});
+                cell.content =
+                    std::make_shared<Text>(QList<TextSpan>{{texts[c], spec.cellStyle}}, TextOptions{});
             row.cells.append(cell);
         }
         rows.append(row);
@@ -138,7 +139,8 @@ Table::PlacedRow Table::layoutRow(const LayoutContext &ctx, const TableRow &row,
     for (PlacedCell &pc : placed.cells) {
         pc.rect.setHeight(height);
         const Edges pad = pc.cell->padding.value_or(m_style.cellPadding);
-        const Qt::Alignment align = pc.cell->align.value_or(m_style.columnAlign.value(pc.column, m_style.align));
+        const Qt::Alignment align =
+            pc.cell->align.value_or(m_style.columnAlign.value(pc.column, m_style.align));
         const QSizeF s = pc.cell->content ? pc.cell->content->size() : QSizeF();
         const double freeW = pc.rect.width() - pad.horizontal() - s.width();
         const double freeH = height - pad.vertical() - s.height();
@@ -166,7 +168,8 @@ QSizeF Table::performLayout(const LayoutContext &ctx, const Constraints &c)
     return {width, y};
 }
 
-std::optional<SplitParts> Table::split(const LayoutContext &ctx, double width, double available, bool atPageTop)
+std::optional<SplitParts> Table::split(const LayoutContext &ctx, double width, double available,
+                                       bool atPageTop)
 {
     const QList<double> widths = columnWidths(width);
     double y = 0;

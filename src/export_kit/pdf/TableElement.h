@@ -96,7 +96,8 @@ public:
     QList<double> columnWidths(double width) const;
 
     void paint(QPainter &painter, const QPointF &at) const override;
-    std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available, bool atPageTop) override;
+    std::optional<SplitParts> split(const LayoutContext &ctx, double width, double available,
+                                    bool atPageTop) override;
 
 protected:
     QSizeF performLayout(const LayoutContext &ctx, const Constraints &constraints) override;
@@ -116,7 +117,8 @@ private:
         QList<PlacedCell> cells;
     };
 
-    PlacedRow layoutRow(const LayoutContext &ctx, const TableRow &row, const QList<double> &widths, double y) const;
+    PlacedRow layoutRow(const LayoutContext &ctx, const TableRow &row, const QList<double> &widths,
+                        double y) const;
     double tableWidth(const Constraints &c) const;
 
     QList<TableColumn> m_columns;

@@ -85,12 +85,19 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 
     QTextOption option;
     option.setUseDesignMetrics(true);
-    option.setWrapMode(m_options.softWrap && m_options.maxLines != 1 ? QTextOption::WrapAtWordBoundaryOrAnywhere
-                                                                     : QTextOption::NoWrap);
+    option.setWrapMode(m_options.softWrap && m_options.maxLines != 1
+                           ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                           : QTextOption::NoWrap);
     switch (m_options.direction) {
-    case TextDirection::automatic: option.setTextDirection(Qt::LayoutDirectionAuto); break;
-    case TextDirection::leftToRight: option.setTextDirection(Qt::LeftToRight); break;
-    case TextDirection::rightToLeft: option.setTextDirection(Qt::RightToLeft); break;
+    case TextDirection::automatic:
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        break;
+    case TextDirection::leftToRight:
+        option.setTextDirection(Qt::LeftToRight);
+        break;
+    case TextDirection::rightToLeft:
+        option.setTextDirection(Qt::RightToLeft);
+        break;
     }
     const std::optional<Qt::Alignment> align = m_options.align ? m_options.align : m_defaultAlign;
     // An explicit side means that side whatever the direction; without one, the text starts at

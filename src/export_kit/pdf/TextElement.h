@@ -41,7 +41,12 @@ public:
     QString plainText() const;
     const TextOptions &options() const { return m_options; }
     // Used by table cells: the alignment a text without its own takes.
-    void setDefaultAlign(Qt::Alignment align) { m_defaultAlign = align; }
+    void setDefaultAlign(Qt::Alignment align)
+    {
+        if (m_defaultAlign != align)
+            invalidateLayout();
+        m_defaultAlign = align;
+    }
     int lineCount() const { return m_lineCount; }
 
     void paint(QPainter &painter, const QPointF &at) const override;

@@ -41,7 +41,8 @@ QIcon kitIcon(KitIcon icon, const QColor &color, int size)
         font.setPixelSize(int(s * 0.22));
         p.setFont(font);
         p.setPen(color);
-        p.drawText(box.adjusted(0, s * 0.25, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("PDF"));
+        p.drawText(box.adjusted(0, s * 0.25, 0, 0), Qt::AlignHCenter | Qt::AlignVCenter,
+                   QStringLiteral("PDF"));
         break;
     }
     case KitIcon::file:
@@ -92,7 +93,8 @@ QIcon kitIcon(KitIcon icon, const QColor &color, int size)
         p.setPen(QPen(color, s * 0.06));
         p.setBrush(color);
         const QPointF centre(s * 0.5, s * 0.5);
-        const QPointF around[] = {{s * 0.18, s * 0.2}, {s * 0.82, s * 0.2}, {s * 0.18, s * 0.8}, {s * 0.82, s * 0.8}};
+        const QPointF around[] = {
+            {s * 0.18, s * 0.2}, {s * 0.82, s * 0.2}, {s * 0.18, s * 0.8}, {s * 0.82, s * 0.8}};
         for (const QPointF &pt : around) {
             p.drawLine(centre, pt);
             p.drawEllipse(pt, s * 0.08, s * 0.08);

@@ -36,7 +36,9 @@ struct MergedRange
 class Sheet
 {
 public:
-    explicit Sheet(const QString &name) : m_name(name) {}
+    explicit Sheet(const QString &name)
+        : m_name(name)
+    {}
 
     QString name() const { return m_name; }
 

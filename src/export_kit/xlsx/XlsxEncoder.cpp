@@ -31,17 +31,20 @@ constexpr int kMaxCellText = 32767;
 uint8_t borderOf(BorderLine line)
 {
     switch (line) {
-    case BorderLine::none: return LXW_BORDER_NONE;
-    case BorderLine::thin: return LXW_BORDER_THIN;
-    case BorderLine::medium: return LXW_BORDER_MEDIUM;
+    case BorderLine::none:
+        return LXW_BORDER_NONE;
+    case BorderLine::thin:
+        return LXW_BORDER_THIN;
+    case BorderLine::medium:
+        return LXW_BORDER_MEDIUM;
     }
     return LXW_BORDER_NONE;
 }
 
 size_t hashOf(const CellStyle &s)
 {
-    size_t h = qHash(s.fontSize) ^ (size_t(s.bold) << 1) ^ (size_t(s.horizontal) << 2) ^ (size_t(s.vertical) << 5)
-               ^ (size_t(s.wrap) << 8);
+    size_t h = qHash(s.fontSize) ^ (size_t(s.bold) << 1) ^ (size_t(s.horizontal) << 2) ^
+               (size_t(s.vertical) << 5) ^ (size_t(s.wrap) << 8);
     h = h * 31 + (s.fontColor ? *s.fontColor + 1 : 0);
     h = h * 31 + (s.background ? *s.background + 1 : 0);
     for (const CellBorder &b : {s.top, s.bottom, s.left, s.right})
@@ -53,7 +56,9 @@ size_t hashOf(const CellStyle &s)
 class FormatCache
 {
 public:
-    explicit FormatCache(lxw_workbook *wb) : m_wb(wb) {}
+    explicit FormatCache(lxw_workbook *wb)
+        : m_wb(wb)
+    {}
 
     lxw_format *formatFor(const std::optional<CellStyle> &style)
     {
@@ -84,15 +89,27 @@ private:
         if (s.bold)
             format_set_bold(f);
         switch (s.horizontal) {
-        case HorizontalAlign::general: break;
-        case HorizontalAlign::left: format_set_align(f, LXW_ALIGN_LEFT); break;
-        case HorizontalAlign::center: format_set_align(f, LXW_ALIGN_CENTER); break;
-        case HorizontalAlign::right: format_set_align(f, LXW_ALIGN_RIGHT); break;
+        case HorizontalAlign::general:
+            break;
+        case HorizontalAlign::left:
+            format_set_align(f, LXW_ALIGN_LEFT);
+            break;
+        case HorizontalAlign::center:
+            format_set_align(f, LXW_ALIGN_CENTER);
+            break;
+        case HorizontalAlign::right:
+            format_set_align(f, LXW_ALIGN_RIGHT);
+            break;
         }
         switch (s.vertical) {
-        case VerticalAlign::top: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
-        case VerticalAlign::center: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
-        case VerticalAlign::bottom: break;
+        case VerticalAlign::top:
+            format_set_align(f, LXW_ALIGN_VERTICAL_TOP);
+            break;
+        case VerticalAlign::center:
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+            break;
+        case VerticalAlign::bottom:
+            break;
         }
         if (s.wrap)
             format_set_text_wrap(f);
@@ -226,12 +243,15 @@ QByteArray Workbook::toXlsx(QString *error) const
                     }
                     if (owner || !cell->style)
                         continue;
-                    worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(column), formats.formatFor(cell->style));
+                    worksheet_write_blank(ws, lxw_row_t(row), lxw_col_t(column),
+                                          formats.formatFor(cell->style));
                     continue;
                 }
-                const lxw_error rc = writeCell(ws, row, column, *cell, formats.formatFor(cell->style), dateFormat);
+                const lxw_error rc =
+                    writeCell(ws, row, column, *cell, formats.formatFor(cell->style), dateFormat);
                 if (rc != LXW_NO_ERROR && rc != LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
-                    return fail(QStringLiteral("Erreur d'écriture du classeur : ") + QString::fromUtf8(lxw_strerror(rc)));
+                    return fail(QStringLiteral("Erreur d'écriture du classeur : ") +
+                                QString::fromUtf8(lxw_strerror(rc)));
             }
         }
     }
