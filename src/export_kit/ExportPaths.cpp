@@ -124,11 +124,8 @@ ExportResult ExportPaths::writeExportFile(const QByteArray &bytes, const QString
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return ExportResult::failure(QStringLiteral("Impossible d'écrire le fichier : ") + path, path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        file.commit();
+    if (file.write(bytes) != bytes.size()) // the unfinished temporary file is discarded
         return ExportResult::failure(QStringLiteral("Impossible d'écrire le fichier : ") + path, path);
-    }
     if (!file.commit())
         return ExportResult::failure(QStringLiteral("Impossible d'écrire le fichier : ") + path, path);
     return ExportResult::success(path);
