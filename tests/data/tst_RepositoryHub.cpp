@@ -101,6 +101,22 @@ private Q_SLOTS:
         QCOMPARE(hub().getActiveSchoolYearId().result() > 0, true);
     }
 
+    void forcedInitReplacesEveryRepository()
+    {
+        const auto before = std::make_tuple(hub().penaltyConfigRepository(), hub().cycleRepository(),
+                                            hub().studentRepository(), hub().classroomRepository(),
+                                            hub().professorRepository());
+        hub().init(true).waitForFinished();
+        QVERIFY(std::get<0>(before) != hub().penaltyConfigRepository());
+        QVERIFY(std::get<1>(before) != hub().cycleRepository());
+        QVERIFY(std::get<2>(before) != hub().studentRepository());
+        QVERIFY(std::get<3>(before) != hub().classroomRepository());
+        QVERIFY(std::get<4>(before) != hub().professorRepository());
+        const auto kept = hub().cycleRepository();
+        hub().init().waitForFinished();
+        QVERIFY(kept == hub().cycleRepository());
+    }
+
     void missingRepositoryFailsFast()
     {
         QVERIFY_THROWS_EXCEPTION(std::logic_error, hub().medicalRecordRepository());
