@@ -121,8 +121,7 @@ QFuture<std::shared_ptr<Database>> RepositoryHub::getDatabase()
 }
 
 namespace {
-template<typename T>
-std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
+template <typename T> std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
 {
     if (!repo)
         throw std::logic_error(std::string("RepositoryHub: ") + name + " is not available");
@@ -130,11 +129,11 @@ std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
 }
 } // namespace
 
-#define ZOZ_HUB_ACCESSOR(Type, accessor, field)                                                       \
-    std::shared_ptr<Type> RepositoryHub::accessor() const                                             \
-    {                                                                                                 \
-        std::lock_guard lock(m_mutex);                                                                \
-        return require(m_set ? m_set->field : std::shared_ptr<Type>(), #accessor);                    \
+#define ZOZ_HUB_ACCESSOR(Type, accessor, field)                                                              \
+    std::shared_ptr<Type> RepositoryHub::accessor() const                                                    \
+    {                                                                                                        \
+        std::lock_guard lock(m_mutex);                                                                       \
+        return require(m_set ? m_set->field : std::shared_ptr<Type>(), #accessor);                           \
     }
 
 ZOZ_HUB_ACCESSOR(PenaltyConfigRepository, penaltyConfigRepository, penaltyConfig)

@@ -45,7 +45,10 @@ public:
     }
 
     qint64 year() { return zoz::data::DatabaseHelper::instance().getActiveSchoolYearId(); }
-    qint64 count(const QString &sql, const QVariantList &args = {}) { return db().scalar(sql, args).toLongLong(); }
+    qint64 count(const QString &sql, const QVariantList &args = {})
+    {
+        return db().scalar(sql, args).toLongLong();
+    }
     qint64 rows(const QString &table) { return count(QStringLiteral("SELECT count(*) FROM ") + table); }
 
     // Rows an older release may have left (lower-case genders, odd numbers): the schema's checks
@@ -64,8 +67,8 @@ public:
                                                          {QStringLiteral("school_year_id"), year()},
                                                          {QStringLiteral("is_archived"), archived ? 1 : 0}});
     }
-    qint64 addStudent(qint64 classId, const QString &name, const QVariant &numero = {}, const QVariant &gender = {},
-                      const QVariant &massar = {})
+    qint64 addStudent(qint64 classId, const QString &name, const QVariant &numero = {},
+                      const QVariant &gender = {}, const QVariant &massar = {})
     {
         return db().insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), classId},
                                                        {QStringLiteral("name"), name},
@@ -78,7 +81,8 @@ public:
     {
         QList<qint64> ids;
         for (int i = 1; i <= n; ++i)
-            ids.append(addStudent(classId, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i)));
+            ids.append(addStudent(classId, QStringLiteral("S%1").arg(i, 2, 10, QLatin1Char('0')),
+                                  QString::number(i)));
         return ids;
     }
     qint64 addCycle(std::optional<qint64> classId, int number, int semester = 1, const QVariant &sport = {})
@@ -107,9 +111,10 @@ public:
     QStringList numeros(qint64 classId)
     {
         QStringList out;
-        for (const auto &row : db().query(QStringLiteral("SELECT numero FROM student WHERE classroom_id = ? ORDER BY "
-                                                         "CAST(numero AS INTEGER), name"),
-                                          {classId}))
+        for (const auto &row :
+             db().query(QStringLiteral("SELECT numero FROM student WHERE classroom_id = ? ORDER BY "
+                                       "CAST(numero AS INTEGER), name"),
+                        {classId}))
             out.append(row.value(QStringLiteral("numero")).toString());
         return out;
     }

@@ -24,8 +24,9 @@ class TestAttendanceRepositories : public QObject
     QString stateOf(qint64 session, qint64 student)
     {
         return f.db()
-            .scalar(QStringLiteral("SELECT state_code FROM attendance WHERE session_id = ? AND student_id = ?"),
-                    {session, student})
+            .scalar(
+                QStringLiteral("SELECT state_code FROM attendance WHERE session_id = ? AND student_id = ?"),
+                {session, student})
             .toString();
     }
 
@@ -43,9 +44,11 @@ private Q_SLOTS:
     void rollCallTakesDefaultsAndIsRewrittenInPlace()
     {
         const qint64 a = m_students[0], b = m_students[1], c = m_students[2];
-        const QMap<qint64, QString> states{{a, QString()}, {b, QStringLiteral("A")}, {c, QStringLiteral("R")}};
+        const QMap<qint64, QString> states{
+            {a, QString()}, {b, QStringLiteral("A")}, {c, QStringLiteral("R")}};
         const QMap<qint64, double> deductions{{b, 0.5}};
-        const QMap<qint64, QString> notes{{c, QStringLiteral("bus")}, {999, QStringLiteral("not in the roll")}};
+        const QMap<qint64, QString> notes{{c, QStringLiteral("bus")},
+                                          {999, QStringLiteral("not in the roll")}};
         QVERIFY(attendance()->saveSessionAttendance(m_session, notes, deductions, states));
         const QList<AttendanceRecord> first = attendance()->getSessionAttendance(m_session);
         QCOMPARE(first.size(), 3);
@@ -60,7 +63,8 @@ private Q_SLOTS:
 
         QVERIFY(attendance()->saveSessionAttendance(m_session, notes, deductions, states));
         QCOMPARE(attendance()->getSessionAttendance(m_session), first);
-        QCOMPARE(attendance()->upsertAttendance(m_session, a, QStringLiteral("M"), QString(), 0.25), by[a].id);
+        QCOMPARE(attendance()->upsertAttendance(m_session, a, QStringLiteral("M"), QString(), 0.25),
+                 by[a].id);
         QCOMPARE(stateOf(m_session, a), QStringLiteral("M"));
     }
 
@@ -74,18 +78,28 @@ private Q_SLOTS:
         QVERIFY(f.logged(QStringLiteral("Error upserting attendance: ")));
         QCOMPARE(f.rows(QStringLiteral("attendance")), 1);
         QCOMPARE(stateOf(m_session, m_students[0]), QStringLiteral("A"));
-        QCOMPARE(attendance()->upsertAttendance(m_session, m_students[1], QStringLiteral("X"), QString(), 0), -1);
+        QCOMPARE(attendance()->upsertAttendance(m_session, m_students[1], QStringLiteral("X"), QString(), 0),
+                 -1);
     }
 
     void statesOfTodayElseLatestSheet_data()
     {
         QTest::addColumn<QStringList>("dates"); // one per session 1..3; "-" = no roll call
-        QTest::addColumn<int>("expected");     // session number whose states come back, 0 = none
-        QTest::newRow("today wins over later") << QStringList{QStringLiteral("2025-03-10"), QStringLiteral("2025-03-01"), QStringLiteral("2025-02-01")} << 1;
-        QTest::newRow("date-time of today") << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-10T09:00:00.000"), QString()} << 2;
-        QTest::newRow("latest with roll call") << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02"), QStringLiteral("-")} << 2;
-        QTest::newRow("today without roll call") << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("-"), QStringLiteral("-")} << 1;
-        QTest::newRow("no roll call") << QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")} << 0;
+        QTest::addColumn<int>("expected");      // session number whose states come back, 0 = none
+        QTest::newRow("today wins over later")
+            << QStringList{QStringLiteral("2025-03-10"), QStringLiteral("2025-03-01"),
+                           QStringLiteral("2025-02-01")}
+            << 1;
+        QTest::newRow("date-time of today")
+            << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-10T09:00:00.000"), QString()}
+            << 2;
+        QTest::newRow("latest with roll call")
+            << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("2025-03-02"), QStringLiteral("-")}
+            << 2;
+        QTest::newRow("today without roll call")
+            << QStringList{QStringLiteral("2025-03-01"), QStringLiteral("-"), QStringLiteral("-")} << 1;
+        QTest::newRow("no roll call")
+            << QStringList{QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")} << 0;
     }
     void statesOfTodayElseLatestSheet()
     {
@@ -96,7 +110,8 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("DELETE FROM session"));
         for (int n = 1; n <= 3; ++n) {
             const bool hasRollCall = dates[n - 1] != u"-";
-            const qint64 s = f.addSession(m_cycle, n, hasRollCall ? QVariant(dates[n - 1]) : QVariant(QStringLiteral("2025-03-10")));
+            const qint64 s = f.addSession(
+                m_cycle, n, hasRollCall ? QVariant(dates[n - 1]) : QVariant(QStringLiteral("2025-03-10")));
             if (hasRollCall)
                 f.addAttendance(s, m_students[0], QString::fromLatin1(codes[n - 1]));
         }
@@ -113,9 +128,10 @@ private Q_SLOTS:
         const qint64 second = f.addSession(m_cycle, 2);
         f.addAttendance(m_session, m_students[0], QStringLiteral("A"), 0.5);
         f.addAttendance(second, m_students[0], QStringLiteral("R"), 0.25);
-        f.db().execute(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code, penalty_applied) "
-                                      "VALUES (?, ?, 'P', NULL)"),
-                       {m_session, m_students[1]});
+        f.db().execute(
+            QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code, penalty_applied) "
+                           "VALUES (?, ?, 'P', NULL)"),
+            {m_session, m_students[1]});
         const QMap<qint64, double> sums = attendance()->getCycleStudentPenalties(m_cycle);
         QCOMPARE(sums.size(), 2);
         QCOMPARE(sums.value(m_students[0]), 0.75);
@@ -130,11 +146,14 @@ private Q_SLOTS:
         const qint64 s2 = f.addSession(m_cycle, 2);
         const qint64 s3 = f.addSession(m_cycle, 3);
         f.addAttendance(m_session, student, QStringLiteral("A"));
-        f.legacy(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) VALUES (?, ?, ' a')"), {s2, student});
+        f.legacy(
+            QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) VALUES (?, ?, ' a')"),
+            {s2, student});
         f.addAttendance(s3, student, QStringLiteral("D"));
         f.addAttendance(f.addSession(elsewhere, 1), student, QStringLiteral("P"));
 
-        const QList<CycleAttendanceSummary> list = attendance()->getStudentAttendanceSummaries(m_class, student);
+        const QList<CycleAttendanceSummary> list =
+            attendance()->getStudentAttendanceSummaries(m_class, student);
         QCOMPARE(list.size(), 3);
         QCOMPARE(list[0].cycleId, m_cycle);
         QCOMPARE(list[0].absent, 2);
@@ -146,8 +165,9 @@ private Q_SLOTS:
         QCOMPARE(list[2].present, 1);
 
         // A class with no cycle of its own and none of its year: every cycle of the file.
-        const qint64 lonely = f.db().insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("X")},
-                                                                          {QStringLiteral("level"), QStringLiteral("TC")}});
+        const qint64 lonely =
+            f.db().insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("X")},
+                                                        {QStringLiteral("level"), QStringLiteral("TC")}});
         QCOMPARE(attendance()->getStudentAttendanceSummaries(lonely, m_students[2]).size(), 3);
     }
 
@@ -162,9 +182,13 @@ private Q_SLOTS:
         f.addAttendance(shared, m_students[2], QStringLiteral("A"), 0.5);
         f.addAttendance(otherSession, pupil, QStringLiteral("A"), 0.3);
 
-        QVERIFY(penalties()->savePenaltiesForLevel(QStringLiteral("TC"), {{QStringLiteral("A"), 2.0}, {QStringLiteral("D"), 1.5}}));
+        QVERIFY(penalties()->savePenaltiesForLevel(QStringLiteral("TC"),
+                                                   {{QStringLiteral("A"), 2.0}, {QStringLiteral("D"), 1.5}}));
         const auto penalty = [&](qint64 student) {
-            return f.db().scalar(QStringLiteral("SELECT penalty_applied FROM attendance WHERE student_id = ?"), {student}).toDouble();
+            return f.db()
+                .scalar(QStringLiteral("SELECT penalty_applied FROM attendance WHERE student_id = ?"),
+                        {student})
+                .toDouble();
         };
         QCOMPARE(penalty(m_students[0]), 2.0);
         QCOMPARE(penalty(m_students[1]), 0.25);
@@ -173,7 +197,8 @@ private Q_SLOTS:
         QCOMPARE(penalties()->getPenaltiesByLevel(QStringLiteral("TC")).size(), 8);
 
         // A refused code rolls the whole save back.
-        QVERIFY(!penalties()->savePenaltiesForLevel(QStringLiteral("TC"), {{QStringLiteral("A"), 9.0}, {QStringLiteral("ZZ"), 1.0}}));
+        QVERIFY(!penalties()->savePenaltiesForLevel(
+            QStringLiteral("TC"), {{QStringLiteral("A"), 9.0}, {QStringLiteral("ZZ"), 1.0}}));
         QVERIFY(f.logged(QStringLiteral("Error saving penalties for level TC: ")));
         QCOMPARE(penalty(m_students[0]), 2.0);
 

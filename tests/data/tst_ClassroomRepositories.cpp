@@ -25,8 +25,9 @@ private Q_SLOTS:
     {
         const qint64 cls = f.addClass(QStringLiteral("TC1"));
         int i = 0;
-        for (const QVariant &g : {QVariant(QStringLiteral("M")), QVariant(QStringLiteral("m")), QVariant(QStringLiteral("Garçon")),
-                                  QVariant(QStringLiteral("F")), QVariant(QStringLiteral("fille")), QVariant()})
+        for (const QVariant &g : {QVariant(QStringLiteral("M")), QVariant(QStringLiteral("m")),
+                                  QVariant(QStringLiteral("Garçon")), QVariant(QStringLiteral("F")),
+                                  QVariant(QStringLiteral("fille")), QVariant()})
             f.legacy(QStringLiteral("INSERT INTO student (classroom_id, name, gender) VALUES (?, ?, ?)"),
                      {cls, QStringLiteral("S%1").arg(++i), g});
         const qint64 empty = f.addClass(QStringLiteral("TC2"));
@@ -40,12 +41,19 @@ private Q_SLOTS:
 
     void listsAndColours()
     {
-        const qint64 b = classes()->createClassroom(QStringLiteral("TC-B"), QStringLiteral("TC"), f.year(), QString(), 2);
-        const qint64 a = classes()->createClassroom(QStringLiteral("TC-A"), QStringLiteral("TC"), f.year(), QStringLiteral("#FF0000"));
+        const qint64 b =
+            classes()->createClassroom(QStringLiteral("TC-B"), QStringLiteral("TC"), f.year(), QString(), 2);
+        const qint64 a = classes()->createClassroom(QStringLiteral("TC-A"), QStringLiteral("TC"), f.year(),
+                                                    QStringLiteral("#FF0000"));
         const qint64 archived = f.addClass(QStringLiteral("AAA"), QStringLiteral("TC"), true);
         const qint64 bare = f.addClass(QStringLiteral("Z"));
-        f.db().execute(QStringLiteral("UPDATE classroom SET color = NULL, color_hex = NULL, created_at = NULL WHERE id = ?"), {bare});
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT color || color_hex FROM classroom WHERE id = ?"), {b}).toString(),
+        f.db().execute(
+            QStringLiteral(
+                "UPDATE classroom SET color = NULL, color_hex = NULL, created_at = NULL WHERE id = ?"),
+            {bare});
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT color || color_hex FROM classroom WHERE id = ?"), {b})
+                     .toString(),
                  QStringLiteral("#2563EB#2563EB"));
 
         const QList<Classroom> year = classes()->getClassroomsBySchoolYear(f.year());
@@ -57,11 +65,14 @@ private Q_SLOTS:
         QCOMPARE(classes()->getClassroomById(archived)->name, QStringLiteral("AAA"));
         QCOMPARE(classes()->getClassroomById(9999), std::nullopt);
 
-        QVERIFY(classes()->updateClassroom(a, QStringLiteral("TC-A2"), QStringLiteral("1BAC"), QStringLiteral("#00FF00")));
+        QVERIFY(classes()->updateClassroom(a, QStringLiteral("TC-A2"), QStringLiteral("1BAC"),
+                                           QStringLiteral("#00FF00")));
         QCOMPARE(classes()->getClassroomById(a)->level, QStringLiteral("1BAC"));
-        QVERIFY(!classes()->updateClassroom(a, QStringLiteral("x"), QStringLiteral("4AC"), QStringLiteral("#00FF00")));
+        QVERIFY(!classes()->updateClassroom(a, QStringLiteral("x"), QStringLiteral("4AC"),
+                                            QStringLiteral("#00FF00")));
         QVERIFY(f.logged(QStringLiteral("Error updating classroom: ")));
-        QCOMPARE(classes()->createClassroom(QStringLiteral("x"), QStringLiteral("CP"), f.year(), QString()), -1);
+        QCOMPARE(classes()->createClassroom(QStringLiteral("x"), QStringLiteral("CP"), f.year(), QString()),
+                 -1);
         QVERIFY(f.logged(QStringLiteral("Error creating classroom: ")));
 
         const QList<ClassroomSummary> active = lookup()->getActiveClassrooms();
@@ -81,13 +92,15 @@ private Q_SLOTS:
     {
         const qint64 cls = f.addClass(QStringLiteral("TC1"));
         const qint64 archived = f.addClass(QStringLiteral("Old"), QStringLiteral("TC"), true);
-        QVERIFY(classes()->saveClassroomSchedule(archived, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}}));
-        QVERIFY(classes()->saveClassroomSchedule(
-            cls,
-            {{{QStringLiteral("start"), QStringLiteral("10:00")}, {QStringLiteral("end"), QStringLiteral("12:00")}},
-             {{QStringLiteral("dayOfWeek"), QStringLiteral("Jeudi")}, {QStringLiteral("startTime"), QStringLiteral(" 08:00")},
-              {QStringLiteral("notes"), QStringLiteral("terrain")}}},
-            f.year()));
+        QVERIFY(
+            classes()->saveClassroomSchedule(archived, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}}));
+        QVERIFY(classes()->saveClassroomSchedule(cls,
+                                                 {{{QStringLiteral("start"), QStringLiteral("10:00")},
+                                                   {QStringLiteral("end"), QStringLiteral("12:00")}},
+                                                  {{QStringLiteral("dayOfWeek"), QStringLiteral("Jeudi")},
+                                                   {QStringLiteral("startTime"), QStringLiteral(" 08:00")},
+                                                   {QStringLiteral("notes"), QStringLiteral("terrain")}}},
+                                                 f.year()));
         const QList<ScheduleSlot> slots = classes()->getClassroomSchedule(cls);
         QCOMPARE(slots.size(), 2);
         QCOMPARE(slots[0].dayOfWeek, QStringLiteral("Lundi"));
@@ -100,7 +113,8 @@ private Q_SLOTS:
         QCOMPARE(all[0].dayOfWeek, QStringLiteral("Jeudi"));
 
         // A slot refused midway leaves the old timetable whole.
-        QVERIFY(!classes()->saveClassroomSchedule(cls, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}}, 9999));
+        QVERIFY(!classes()->saveClassroomSchedule(cls, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}},
+                                                  9999));
         QVERIFY(f.logged(QStringLiteral("Error saving classroom schedule: ")));
         QCOMPARE(classes()->getClassroomSchedule(cls), slots);
 
@@ -116,16 +130,21 @@ private Q_SLOTS:
         QVERIFY(added);
         QCOMPARE(added->content, QStringLiteral("calme"));
         QCOMPARE(added->observationDate, QStringLiteral("2025-03-10"));
-        const auto note = [&](const QVariant &cycle, const QVariant &type, const QString &date, const QString &content) {
-            return f.db().insert(QStringLiteral("class_observation"), {{QStringLiteral("classroom_id"), cls},
-                                                                       {QStringLiteral("cycle_id"), cycle},
-                                                                       {QStringLiteral("type"), type},
-                                                                       {QStringLiteral("observation_date"), date},
-                                                                       {QStringLiteral("content"), content}});
+        const auto note = [&](const QVariant &cycle, const QVariant &type, const QString &date,
+                              const QString &content) {
+            return f.db().insert(QStringLiteral("class_observation"),
+                                 {{QStringLiteral("classroom_id"), cls},
+                                  {QStringLiteral("cycle_id"), cycle},
+                                  {QStringLiteral("type"), type},
+                                  {QStringLiteral("observation_date"), date},
+                                  {QStringLiteral("content"), content}});
         };
-        const qint64 homework = note(4, QVariant(), QStringLiteral("2025-03-12"), QStringLiteral("📚 [DEVOIR] lire"));
-        const qint64 alert = note(4, QVariant(), QStringLiteral("2025-03-10"), QStringLiteral("⚠️ [RAPPORT D'ÉVALUATION INCOMPLÈTE] 3 élèves"));
-        note(5, QStringLiteral("observation"), QStringLiteral("2025-03-11"), QStringLiteral("Devoir: courir"));
+        const qint64 homework =
+            note(4, QVariant(), QStringLiteral("2025-03-12"), QStringLiteral("📚 [DEVOIR] lire"));
+        const qint64 alert = note(4, QVariant(), QStringLiteral("2025-03-10"),
+                                  QStringLiteral("⚠️ [RAPPORT D'ÉVALUATION INCOMPLÈTE] 3 élèves"));
+        note(5, QStringLiteral("observation"), QStringLiteral("2025-03-11"),
+             QStringLiteral("Devoir: courir"));
 
         const QList<ClassObservation> of4 = classes()->getClassObservations(cls, 4);
         QCOMPARE(of4.size(), 3);
@@ -157,19 +176,30 @@ private Q_SLOTS:
         f.addAttendance(f.addSession(ownCycle, 1), student, QStringLiteral("A"));
         f.addAttendance(sharedSession, student, QStringLiteral("A"));
         f.addAttendance(sharedSession, stays, QStringLiteral("R"));
-        f.db().execute(QStringLiteral("INSERT INTO conceptual_eval (cycle_id, student_id) VALUES (?, ?)"), {shared, student});
-        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id) VALUES (?)"), {student});
-        f.db().execute(QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, bmi) VALUES (?, 1, 1, 1)"), {student});
-        f.db().execute(QStringLiteral("INSERT INTO class_physical_config (classroom_id, selected_test_codes) VALUES (?, '[]')"), {cls});
-        f.db().execute(QStringLiteral("INSERT INTO classroom_custom_group_member (classroom_id, student_id, group_index, group_name, group_color_value) VALUES (?, ?, 0, 'G', 1)"), {cls, student});
+        f.db().execute(QStringLiteral("INSERT INTO conceptual_eval (cycle_id, student_id) VALUES (?, ?)"),
+                       {shared, student});
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id) VALUES (?)"),
+                       {student});
+        f.db().execute(QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, "
+                                      "bmi) VALUES (?, 1, 1, 1)"),
+                       {student});
+        f.db().execute(
+            QStringLiteral(
+                "INSERT INTO class_physical_config (classroom_id, selected_test_codes) VALUES (?, '[]')"),
+            {cls});
+        f.db().execute(QStringLiteral("INSERT INTO classroom_custom_group_member (classroom_id, student_id, "
+                                      "group_index, group_name, group_color_value) VALUES (?, ?, 0, 'G', 1)"),
+                       {cls, student});
         classes()->saveClassroomSchedule(cls, {{}});
         classes()->saveClassroomSchedule(other, {{}});
         classes()->addClassObservation(cls, QStringLiteral("note"), std::nullopt);
 
         QVERIFY(classes()->deleteClassroom(cls));
-        for (const char *table : {"attendance", "conceptual_eval", "student_medical_record", "student_anthropometry",
-                                  "class_physical_config", "classroom_custom_group_member", "class_observation"})
-            QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), qint64(QByteArray(table) == "attendance" ? 1 : 0));
+        for (const char *table :
+             {"attendance", "conceptual_eval", "student_medical_record", "student_anthropometry",
+              "class_physical_config", "classroom_custom_group_member", "class_observation"})
+            QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),
+                     qint64(QByteArray(table) == "attendance" ? 1 : 0));
         QCOMPARE(f.rows(QStringLiteral("student")), 1);
         QCOMPARE(f.rows(QStringLiteral("class_schedule")), 1);
         QCOMPARE(f.rows(QStringLiteral("cycle")), 1);

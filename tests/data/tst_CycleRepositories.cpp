@@ -37,7 +37,8 @@ private Q_SLOTS:
         QFETCH(int, semester);
         QFETCH(QString, type);
         QFETCH(bool, accepted);
-        const qint64 id = cycles()->createSchoolYearCycle(number, f.year(), semester, QStringLiteral("Course"), type);
+        const qint64 id =
+            cycles()->createSchoolYearCycle(number, f.year(), semester, QStringLiteral("Course"), type);
         if (!accepted) {
             QCOMPARE(id, -1);
             QCOMPARE(f.rows(QStringLiteral("cycle")), 0);
@@ -82,7 +83,8 @@ private Q_SLOTS:
     void oneBadRowFailsTheWholeRead()
     {
         f.addCycle(std::nullopt, 1);
-        f.legacy(QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (?, 'deux', 1)"),
+        f.legacy(QStringLiteral(
+                     "INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (?, 'deux', 1)"),
                  {f.year()});
         QVERIFY(cycles()->getAllCycles().isEmpty());
         QVERIFY(f.logged(QStringLiteral("Error fetching all cycles: ")));
@@ -90,8 +92,10 @@ private Q_SLOTS:
 
     void deleteCycleTakesItsSessionsAndRollCalls()
     {
-        const qint64 id = cycles()->createSchoolYearCycle(1, f.year(), 1, QStringLiteral("Volley"), QStringLiteral("collective"));
-        const qint64 other = cycles()->createSchoolYearCycle(2, f.year(), 1, QStringLiteral("Hand"), QStringLiteral("collective"));
+        const qint64 id = cycles()->createSchoolYearCycle(1, f.year(), 1, QStringLiteral("Volley"),
+                                                          QStringLiteral("collective"));
+        const qint64 other = cycles()->createSchoolYearCycle(2, f.year(), 1, QStringLiteral("Hand"),
+                                                             QStringLiteral("collective"));
         const qint64 student = f.addStudent(f.addClass(QStringLiteral("TC1")), QStringLiteral("Ali"));
         f.addAttendance(sessions()->getSessionsByCycle(id).first().id, student, QStringLiteral("A"));
         QVERIFY(cycles()->deleteCycle(id));

@@ -52,12 +52,14 @@ private Q_SLOTS:
         QThread *uiThread = QThread::currentThread();
         QThread *ranOn = nullptr;
         bool done = false;
-        hub().run([&](RepositoryHub &h) {
-                 ranOn = QThread::currentThread();
-                 h.databaseHelper().database()->execute(QStringLiteral(
-                     "INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) VALUES (1, 2, 1, 'Volley')"));
-                 return h.cycleRepository()->getAllCycles().size();
-             })
+        hub()
+            .run([&](RepositoryHub &h) {
+                ranOn = QThread::currentThread();
+                h.databaseHelper().database()->execute(
+                    QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) "
+                                   "VALUES (1, 2, 1, 'Volley')"));
+                return h.cycleRepository()->getAllCycles().size();
+            })
             .then(this, [&](qsizetype n) {
                 QCOMPARE(n, 1);
                 QCOMPARE(QThread::currentThread(), uiThread);
@@ -69,15 +71,19 @@ private Q_SLOTS:
 
     void reinitializeAfterPurgeSeesTheEmptyDatabase()
     {
-        hub().run([](RepositoryHub &h) {
-                 h.databaseHelper().database()->execute(QStringLiteral(
-                     "INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) VALUES (1, 1, 1, 'Hand')"));
-             })
+        hub()
+            .run([](RepositoryHub &h) {
+                h.databaseHelper().database()->execute(
+                    QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) "
+                                   "VALUES (1, 1, 1, 'Hand')"));
+            })
             .waitForFinished();
         auto old = hub().run([](RepositoryHub &h) { return h.cycleRepository(); }).result();
         DatabaseHelper::instance().purgeAllUserData();
         hub().reinitialize().waitForFinished();
-        QCOMPARE(hub().run([](RepositoryHub &h) { return h.cycleRepository()->getAllCycles().size(); }).result(), 0);
+        QCOMPARE(
+            hub().run([](RepositoryHub &h) { return h.cycleRepository()->getAllCycles().size(); }).result(),
+            0);
         // The old repository kept the closed connection: it fails (neutral result), never reads the new file.
         QVERIFY(old->getAllCycles().isEmpty());
     }

@@ -20,7 +20,9 @@ class TestStudentRepository : public QObject
 
     qint64 studentCount(const QString &table, qint64 student)
     {
-        return f.count(QStringLiteral("SELECT count(*) FROM ") + table + QStringLiteral(" WHERE student_id = ?"), {student});
+        return f.count(QStringLiteral("SELECT count(*) FROM ") + table +
+                           QStringLiteral(" WHERE student_id = ?"),
+                       {student});
     }
     void addMeasurement(qint64 student, double height, double weight)
     {
@@ -39,22 +41,32 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QVariant>("expected");
-        const auto row = [](const char *k, const QVariant &v) { return QVariantMap{{QString::fromLatin1(k), v}}; };
+        const auto row = [](const char *k, const QVariant &v) {
+            return QVariantMap{{QString::fromLatin1(k), v}};
+        };
         QTest::newRow("id as text") << row("id", QStringLiteral("12")) << "id" << QVariant(qint64(12));
         QTest::newRow("id not a number") << row("id", QStringLiteral("x")) << "id" << QVariant();
         QTest::newRow("class as real") << row("classroom_id", 4.0) << "classroom" << QVariant(qint64(4));
-        QTest::newRow("height as text") << row("height_cm", QStringLiteral("170.5")) << "height" << QVariant(170.5);
-        QTest::newRow("exempt text 1") << row("is_exempted", QStringLiteral("1")) << "exempt" << QVariant(true);
+        QTest::newRow("height as text")
+            << row("height_cm", QStringLiteral("170.5")) << "height" << QVariant(170.5);
+        QTest::newRow("exempt text 1")
+            << row("is_exempted", QStringLiteral("1")) << "exempt" << QVariant(true);
         QTest::newRow("exempt 2") << row("is_exempted", 2) << "exempt" << QVariant(false);
         QTest::newRow("exempt bool") << row("is_exempted", true) << "exempt" << QVariant(true);
         QTest::newRow("numero as rank") << row("rank", 7) << "numero" << QVariant(QStringLiteral("7"));
-        QTest::newRow("gender as sexe") << row("sexe", QStringLiteral("F")) << "gender" << QVariant(QStringLiteral("F"));
-        QTest::newRow("birth as dateNaissance") << row("dateNaissance", QStringLiteral("2009-02-03")) << "birth" << QVariant(QStringLiteral("2009-02-03"));
-        QTest::newRow("birth as dob") << row("dob", QStringLiteral(" 2009 ")) << "birth" << QVariant(QStringLiteral(" 2009 "));
-        QTest::newRow("massar as cne") << row("cne", QStringLiteral("J13")) << "massar" << QVariant(QStringLiteral("J13"));
-        QTest::newRow("parent as tel_parent") << row("tel_parent", QStringLiteral("06")) << "parent" << QVariant(QStringLiteral("06"));
+        QTest::newRow("gender as sexe")
+            << row("sexe", QStringLiteral("F")) << "gender" << QVariant(QStringLiteral("F"));
+        QTest::newRow("birth as dateNaissance") << row("dateNaissance", QStringLiteral("2009-02-03"))
+                                                << "birth" << QVariant(QStringLiteral("2009-02-03"));
+        QTest::newRow("birth as dob")
+            << row("dob", QStringLiteral(" 2009 ")) << "birth" << QVariant(QStringLiteral(" 2009 "));
+        QTest::newRow("massar as cne")
+            << row("cne", QStringLiteral("J13")) << "massar" << QVariant(QStringLiteral("J13"));
+        QTest::newRow("parent as tel_parent")
+            << row("tel_parent", QStringLiteral("06")) << "parent" << QVariant(QStringLiteral("06"));
         QTest::newRow("no name") << QVariantMap{} << "name" << QVariant(QStringLiteral(""));
-        QVariantMap both{{QStringLiteral("massar_code"), QVariant()}, {QStringLiteral("massarCode"), QStringLiteral("B2")}};
+        QVariantMap both{{QStringLiteral("massar_code"), QVariant()},
+                         {QStringLiteral("massarCode"), QStringLiteral("B2")}};
         QTest::newRow("first non-null spelling") << both << "massar" << QVariant(QStringLiteral("B2"));
     }
     void tolerantReader()
@@ -65,16 +77,26 @@ private Q_SLOTS:
         const StudentRecord s = studentFromRow(row);
         const auto opt = [](const auto &o) { return o ? QVariant(*o) : QVariant(); };
         QVariant got;
-        if (field == u"id") got = opt(s.id);
-        else if (field == u"classroom") got = opt(s.classroomId);
-        else if (field == u"height") got = opt(s.heightCm);
-        else if (field == u"exempt") got = s.isExempted;
-        else if (field == u"numero") got = opt(s.numero);
-        else if (field == u"gender") got = opt(s.gender);
-        else if (field == u"birth") got = opt(s.birthDate);
-        else if (field == u"massar") got = opt(s.massarCode);
-        else if (field == u"parent") got = opt(s.parentPhone);
-        else if (field == u"name") got = s.name;
+        if (field == u"id")
+            got = opt(s.id);
+        else if (field == u"classroom")
+            got = opt(s.classroomId);
+        else if (field == u"height")
+            got = opt(s.heightCm);
+        else if (field == u"exempt")
+            got = s.isExempted;
+        else if (field == u"numero")
+            got = opt(s.numero);
+        else if (field == u"gender")
+            got = opt(s.gender);
+        else if (field == u"birth")
+            got = opt(s.birthDate);
+        else if (field == u"massar")
+            got = opt(s.massarCode);
+        else if (field == u"parent")
+            got = opt(s.parentPhone);
+        else if (field == u"name")
+            got = s.name;
         QCOMPARE(got, expected);
     }
 
@@ -90,11 +112,14 @@ private Q_SLOTS:
                                       << QStringList{QStringLiteral("A"), QStringLiteral("B")}
                                       << QStringList{QStringLiteral("1"), QStringLiteral("2")};
         QTest::newRow("blank last") << QStringList{QString(), QStringLiteral("1"), QStringLiteral(" ")}
-                                    << QStringList{QStringLiteral("B"), QStringLiteral("A"), QStringLiteral("C")}
-                                    << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
-        QTest::newRow("ties by name") << QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("2")}
-                                      << QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}
-                                      << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+                                    << QStringList{QStringLiteral("B"), QStringLiteral("A"),
+                                                   QStringLiteral("C")}
+                                    << QStringList{QStringLiteral("1"), QStringLiteral("2"),
+                                                   QStringLiteral("3")};
+        QTest::newRow("ties by name")
+            << QStringList{QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("2")}
+            << QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}
+            << QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
     }
     void readingAClassClosesItsNumbers()
     {
@@ -103,7 +128,8 @@ private Q_SLOTS:
         QFETCH(QStringList, numbers);
         const qint64 cls = f.addClass(QStringLiteral("TC1"));
         for (int i = 0; i < stored.size(); ++i)
-            f.addStudent(cls, QString(QChar(u'A' + i)), stored[i].isNull() ? QVariant() : QVariant(stored[i]));
+            f.addStudent(cls, QString(QChar(u'A' + i)),
+                         stored[i].isNull() ? QVariant() : QVariant(stored[i]));
         const QList<StudentRecord> list = students()->getStudentsByClassroom(cls);
         QStringList gotNames, gotNumbers;
         for (const StudentRecord &s : list) {
@@ -147,7 +173,8 @@ private Q_SLOTS:
             expected.append(QString::number(i));
         QCOMPARE(f.numeros(cls), expected);
         if (shiftedFrom > 0)
-            QCOMPARE(students()->getStudentById(ids[shiftedFrom - 1])->numero, QString::number(shiftedFrom + 1));
+            QCOMPARE(students()->getStudentById(ids[shiftedFrom - 1])->numero,
+                     QString::number(shiftedFrom + 1));
     }
 
     void editingTheNumber()
@@ -191,7 +218,8 @@ private Q_SLOTS:
         s.heightCm = 170;
         s.weightKg = 65;
         const qint64 id = students()->insertStudent(s);
-        const Rows rows = f.db().query(QStringLiteral("SELECT * FROM student_anthropometry WHERE student_id = ?"), {id});
+        const Rows rows =
+            f.db().query(QStringLiteral("SELECT * FROM student_anthropometry WHERE student_id = ?"), {id});
         QCOMPARE(rows.size(), 1);
         QVERIFY(qAbs(rows[0].value(QStringLiteral("bmi")).toDouble() - 65.0 / (1.7 * 1.7)) < 1e-9);
         QCOMPARE(rows[0].value(QStringLiteral("measured_date")).toString(), QStringLiteral("2025-03-10"));
@@ -207,7 +235,12 @@ private Q_SLOTS:
         edited.heightCm = 175;
         QVERIFY(students()->updateStudent(edited));
         QCOMPARE(students()->getStudentById(id)->heightCm, 175.0);
-        QCOMPARE(f.count(QStringLiteral("SELECT height_cm FROM student_anthropometry WHERE student_id = ? ORDER BY id LIMIT 1"), {id}), 170);
+        QCOMPARE(
+            f.count(
+                QStringLiteral(
+                    "SELECT height_cm FROM student_anthropometry WHERE student_id = ? ORDER BY id LIMIT 1"),
+                {id}),
+            170);
         QCOMPARE(students()->getStudentsByClassroom(cls).first().heightCm, 175.0);
         QCOMPARE(students()->getAllStudentsWithAnthropometry().size(), 2);
     }
@@ -215,9 +248,10 @@ private Q_SLOTS:
     void identityUpsert()
     {
         const qint64 cls = f.addClass(QStringLiteral("TC1"));
-        const qint64 id = f.addStudent(cls, QStringLiteral("Amine Alaoui"), QStringLiteral("1"), QStringLiteral("M"),
-                                       QStringLiteral("J130000001"));
-        f.db().execute(QStringLiteral("UPDATE student SET phone = '0611', is_exempted = 1 WHERE id = ?"), {id});
+        const qint64 id = f.addStudent(cls, QStringLiteral("Amine Alaoui"), QStringLiteral("1"),
+                                       QStringLiteral("M"), QStringLiteral("J130000001"));
+        f.db().execute(QStringLiteral("UPDATE student SET phone = '0611', is_exempted = 1 WHERE id = ?"),
+                       {id});
 
         StudentRecord incoming;
         incoming.name = QStringLiteral("AMINE ALAOUI");
@@ -258,15 +292,21 @@ private Q_SLOTS:
         const qint64 third = ids[2];
         const qint64 cycle = f.addCycle(cls, 1);
         f.addAttendance(f.addSession(cycle, 1), third, QStringLiteral("A"));
-        f.db().execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id) VALUES (?, ?, 1)"), {cycle, third});
+        f.db().execute(
+            QStringLiteral(
+                "INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id) VALUES (?, ?, 1)"),
+            {cycle, third});
         f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id) VALUES (?)"), {third});
         addMeasurement(third, 150, 40);
-        const qint64 team = f.db().insert(QStringLiteral("ass_team"), {{QStringLiteral("name"), QStringLiteral("T")},
-                                                                        {QStringLiteral("sport"), QStringLiteral("Hand")},
-                                                                        {QStringLiteral("school_year_id"), f.year()}});
-        f.db().execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (?, ?)"), {team, third});
+        const qint64 team =
+            f.db().insert(QStringLiteral("ass_team"), {{QStringLiteral("name"), QStringLiteral("T")},
+                                                       {QStringLiteral("sport"), QStringLiteral("Hand")},
+                                                       {QStringLiteral("school_year_id"), f.year()}});
+        f.db().execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (?, ?)"),
+                       {team, third});
         QVERIFY(students()->deleteStudent(third));
-        for (const char *table : {"attendance", "assessment_eval", "student_medical_record", "student_anthropometry", "ass_team_member"})
+        for (const char *table : {"attendance", "assessment_eval", "student_medical_record",
+                                  "student_anthropometry", "ass_team_member"})
             QCOMPARE(studentCount(QString::fromLatin1(table), third), 0);
         QCOMPARE(f.numeros(cls), (QStringList{"1", "2", "3", "4"}));
         QVERIFY(!students()->deleteStudent(third));

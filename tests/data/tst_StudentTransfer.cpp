@@ -25,8 +25,9 @@ class TestStudentTransfer : public QObject
     }
     QVariant markOf(qint64 cycle, qint64 student)
     {
-        return f.db().scalar(QStringLiteral("SELECT points_earned FROM assessment_eval WHERE cycle_id = ? AND student_id = ?"),
-                             {cycle, student});
+        return f.db().scalar(
+            QStringLiteral("SELECT points_earned FROM assessment_eval WHERE cycle_id = ? AND student_id = ?"),
+            {cycle, student});
     }
     void measure(qint64 student, double height)
     {
@@ -53,7 +54,10 @@ private Q_SLOTS:
             students()->transferStudent(from, ids[1], to);
             QFAIL("a transfer between two levels went through");
         } catch (const RepositoryArgumentError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Le transfert n'est autorisé qu'entre classes de même niveau scolaire (2AC != 1AC)."));
+            QCOMPARE(
+                e.message(),
+                QStringLiteral(
+                    "Le transfert n'est autorisé qu'entre classes de même niveau scolaire (2AC != 1AC)."));
         }
         QVERIFY_THROWS_EXCEPTION(RepositoryError, students()->transferStudent(from, ids[1], 9999));
         QCOMPARE(classOf(ids[1]), from);
@@ -100,10 +104,12 @@ private Q_SLOTS:
         const qint64 s8From = f.addSession(handFrom, 8);
         f.addAttendance(s7From, student, QStringLiteral("A"));
         f.addAttendance(s8From, student, QStringLiteral("R"));
-        const qint64 team = f.db().insert(QStringLiteral("ass_team"), {{QStringLiteral("name"), QStringLiteral("T")},
-                                                                        {QStringLiteral("sport"), QStringLiteral("Hand")},
-                                                                        {QStringLiteral("school_year_id"), f.year()}});
-        f.db().execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (?, ?)"), {team, student});
+        const qint64 team =
+            f.db().insert(QStringLiteral("ass_team"), {{QStringLiteral("name"), QStringLiteral("T")},
+                                                       {QStringLiteral("sport"), QStringLiteral("Hand")},
+                                                       {QStringLiteral("school_year_id"), f.year()}});
+        f.db().execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (?, ?)"),
+                       {team, student});
 
         QVERIFY(students()->transferStudent(from, student, to));
         QCOMPARE(markOf(handTo, student).toDouble(), 4.0);
@@ -120,8 +126,10 @@ private Q_SLOTS:
     {
         const qint64 from = f.addClass(QStringLiteral("TC1"));
         const qint64 to = f.addClass(QStringLiteral("TC2"));
-        const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"), QStringLiteral("M"), QStringLiteral("J1"));
-        const qint64 copy = f.addStudent(to, QStringLiteral("ALI"), QStringLiteral("1"), QStringLiteral("M"), QStringLiteral(" j1 "));
+        const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"),
+                                            QStringLiteral("M"), QStringLiteral("J1"));
+        const qint64 copy = f.addStudent(to, QStringLiteral("ALI"), QStringLiteral("1"), QStringLiteral("M"),
+                                         QStringLiteral(" j1 "));
         f.addStudent(to, QStringLiteral("Other"), QStringLiteral("2"));
         const qint64 cycleFrom = f.addCycle(from, 1, 1, QStringLiteral("Hand"));
         const qint64 cycleTo = f.addCycle(to, 1, 1, QStringLiteral("Hand"));
@@ -130,14 +138,23 @@ private Q_SLOTS:
         markIn(cycleTo, copy, 3, 2);
         measure(student, 150);
         measure(copy, 152);
-        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, vma) VALUES (?, 11.5)"), {copy});
+        f.db().execute(
+            QStringLiteral("INSERT INTO student_medical_record (student_id, vma) VALUES (?, 11.5)"), {copy});
 
         QVERIFY(students()->transferStudent(from, student, to));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student WHERE id = ?"), {copy}), 0);
         QCOMPARE(markOf(cycleTo, student).toDouble(), 4.0); // sub-criterion 1: his own mark moved in
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM assessment_eval WHERE student_id = ?"), {student}), 2);
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_anthropometry WHERE student_id = ?"), {student}), 2);
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"), {student}).toDouble(), 11.5);
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM assessment_eval WHERE student_id = ?"), {student}),
+            2);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_anthropometry WHERE student_id = ?"),
+                         {student}),
+                 2);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"),
+                             {student})
+                     .toDouble(),
+                 11.5);
         QCOMPARE(f.numeros(to), (QStringList{"1", "2"}));
         QCOMPARE(f.numeros(from), QStringList());
     }
@@ -153,24 +170,50 @@ private Q_SLOTS:
         f.addAttendance(s1, kept, QStringLiteral("P"));
         f.addAttendance(s1, dup, QStringLiteral("A"));
         f.addAttendance(s2, dup, QStringLiteral("R"));
-        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, ird, medical_report) VALUES (?, 70, 3.5, 'ok')"), {kept});
-        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, vma, medical_report) VALUES (?, 90, 12, 'dup')"), {dup});
-        f.db().execute(QStringLiteral("INSERT INTO physical_tests (test_code, test_name, quality, unit) VALUES ('T1', 'Test', 'q', 's')"));
-        for (const auto &[student, session, value] : {std::tuple{kept, s1, 1.0}, std::tuple{dup, s1, 2.0}, std::tuple{dup, s2, 3.0}})
-            f.db().execute(QStringLiteral("INSERT INTO student_test_results (student_id, session_id, test_code, result_value) VALUES (?, ?, 'T1', ?)"),
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, ird, "
+                                      "medical_report) VALUES (?, 70, 3.5, 'ok')"),
+                       {kept});
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, vma, "
+                                      "medical_report) VALUES (?, 90, 12, 'dup')"),
+                       {dup});
+        f.db().execute(QStringLiteral("INSERT INTO physical_tests (test_code, test_name, quality, unit) "
+                                      "VALUES ('T1', 'Test', 'q', 's')"));
+        for (const auto &[student, session, value] :
+             {std::tuple{kept, s1, 1.0}, std::tuple{dup, s1, 2.0}, std::tuple{dup, s2, 3.0}})
+            f.db().execute(QStringLiteral("INSERT INTO student_test_results (student_id, session_id, "
+                                          "test_code, result_value) VALUES (?, ?, 'T1', ?)"),
                            {student, session, value});
 
         f.db().transaction([&](Database &tx) { mergeDuplicateStudentData(tx, dup, kept); });
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM attendance WHERE student_id = ?"), {dup}), 0);
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"), {kept, s1}).toString(), QStringLiteral("P"));
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"), {kept, s2}).toString(), QStringLiteral("R"));
-        const Row record = f.db().query(QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ?"), {kept}).first();
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral(
+                                 "SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"),
+                             {kept, s1})
+                     .toString(),
+                 QStringLiteral("P"));
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral(
+                                 "SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"),
+                             {kept, s2})
+                     .toString(),
+                 QStringLiteral("R"));
+        const Row record =
+            f.db()
+                .query(QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ?"), {kept})
+                .first();
         QCOMPARE(record.value(QStringLiteral("vma")).toDouble(), 12.0);
         QCOMPARE(record.value(QStringLiteral("fc_repos")).toInt(), 70);
         QCOMPARE(record.value(QStringLiteral("medical_report")).toString(), QStringLiteral("ok"));
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_medical_record WHERE student_id = ?"), {dup}), 0);
-        QCOMPARE(f.db().scalar(QStringLiteral("SELECT group_concat(result_value) FROM (SELECT result_value FROM student_test_results "
-                                              "WHERE student_id = ? ORDER BY session_id)"), {kept}).toString(),
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_medical_record WHERE student_id = ?"),
+                         {dup}),
+                 0);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT group_concat(result_value) FROM (SELECT result_value "
+                                            "FROM student_test_results "
+                                            "WHERE student_id = ? ORDER BY session_id)"),
+                             {kept})
+                     .toString(),
                  QStringLiteral("1.0,3.0"));
     }
 };

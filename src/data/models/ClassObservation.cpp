@@ -13,8 +13,8 @@ const QString kIncompleteAlert = QStringLiteral("⚠️ [RAPPORT D'ÉVALUATION I
 
 bool ClassObservation::isHomework() const
 {
-    return type == u"homework" || content.startsWith(kHomeworkMark)
-           || content.toLower().contains(QStringLiteral("devoir:"));
+    return type == u"homework" || content.startsWith(kHomeworkMark) ||
+           content.toLower().contains(QStringLiteral("devoir:"));
 }
 
 bool ClassObservation::isIncompleteEvaluationAlert() const

@@ -22,7 +22,8 @@ CycleAttendanceSummary summaryFor(const Row &cycle)
     s.cycleId = rows::tolerantInt(cycle.value(QStringLiteral("id")));
     s.cycleNumber = rows::tolerantInt(cycle.value(QStringLiteral("cycle_number")), 1);
     const QVariant sport = cycle.value(QStringLiteral("sport_name"));
-    s.sportName = sport.isNull() ? QStringLiteral("Cycle ") + QString::number(s.cycleNumber) : sport.toString();
+    s.sportName =
+        sport.isNull() ? QStringLiteral("Cycle ") + QString::number(s.cycleNumber) : sport.toString();
     return s;
 }
 
@@ -40,14 +41,14 @@ qint64 *countOf(CycleAttendanceSummary &s, const QString &code)
 
 AttendanceRepository::AttendanceRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 QList<AttendanceRecord> AttendanceRepository::getSessionAttendance(qint64 sessionId)
 {
     return guarded(QStringLiteral("Error fetching session attendance: "), QList<AttendanceRecord>(), [&] {
         QList<AttendanceRecord> out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ?"), {sessionId}))
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ?"), {sessionId}))
             out.append(AttendanceRecord::fromRow(row));
         return out;
     });
@@ -64,14 +65,16 @@ QMap<qint64, QString> AttendanceRepository::getCycleAttendanceStatesByDate(qint6
                                                 "ORDER BY s.session_number DESC LIMIT 1"),
                                  {cycleId, today, QString(today + u'%')});
         if (found.isEmpty())
-            found = m_db->query(QStringLiteral("SELECT s.id, s.session_number FROM session s "
-                                               "JOIN attendance a ON a.session_id = s.id WHERE s.cycle_id = ? "
-                                               "ORDER BY s.session_number DESC LIMIT 1"),
-                                {cycleId});
+            found =
+                m_db->query(QStringLiteral("SELECT s.id, s.session_number FROM session s "
+                                           "JOIN attendance a ON a.session_id = s.id WHERE s.cycle_id = ? "
+                                           "ORDER BY s.session_number DESC LIMIT 1"),
+                            {cycleId});
         if (found.isEmpty())
             return out;
         const qint64 sessionId = rows::strictInt(found.first(), "id");
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ?"), {sessionId}))
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ?"), {sessionId}))
             out.insert(rows::strictInt(row, "student_id"),
                        rows::tolerantText(row.value(QStringLiteral("state_code")), QStringLiteral("P")));
     } catch (const std::exception &e) {
@@ -84,11 +87,12 @@ QMap<qint64, double> AttendanceRepository::getCycleStudentPenalties(qint64 cycle
 {
     QMap<qint64, double> out;
     try {
-        const Rows rows = m_db->query(QStringLiteral("SELECT a.student_id, SUM(COALESCE(a.penalty_applied, 0.0)) as "
-                                                     "total_penalties FROM attendance a "
-                                                     "JOIN session s ON a.session_id = s.id WHERE s.cycle_id = ? "
-                                                     "GROUP BY a.student_id"),
-                                      {cycleId});
+        const Rows rows =
+            m_db->query(QStringLiteral("SELECT a.student_id, SUM(COALESCE(a.penalty_applied, 0.0)) as "
+                                       "total_penalties FROM attendance a "
+                                       "JOIN session s ON a.session_id = s.id WHERE s.cycle_id = ? "
+                                       "GROUP BY a.student_id"),
+                        {cycleId});
         for (const Row &row : rows)
             out.insert(rows::strictInt(row, "student_id"),
                        rows::tolerantDouble(row.value(QStringLiteral("total_penalties"))));
@@ -102,28 +106,28 @@ qint64 upsertAttendanceRow(Database &db, qint64 sessionId, qint64 studentId, con
                            const QString &note, double deduction)
 {
     const QVariant noteValue = note.isNull() ? QVariant() : QVariant(note);
-    const Rows found = db.query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ? AND student_id = ? LIMIT 1"),
-                                {sessionId, studentId});
-    if (found.isEmpty())
-        return db.insert(QStringLiteral("attendance"), {{QStringLiteral("session_id"), sessionId},
-                                                        {QStringLiteral("student_id"), studentId},
-                                                        {QStringLiteral("state_code"), stateCode},
-                                                        {QStringLiteral("penalty_applied"), deduction},
-                                                        {QStringLiteral("notes"), noteValue}});
-    const qint64 id = rows::strictInt(found.first(), "id");
-    db.update(QStringLiteral("attendance"),
-              {{QStringLiteral("state_code"), stateCode},
-               {QStringLiteral("penalty_applied"), deduction},
-               {QStringLiteral("notes"), noteValue}},
-              QStringLiteral("id = ?"), {id});
-    return id;
+    const QVariant found =
+        db.scalar(QStringLiteral("SELECT id FROM attendance WHERE session_id = ? AND student_id = ? LIMIT 1"),
+                  {sessionId, studentId});
+    if (found.isNull()) {
+        db.execute(QStringLiteral(
+                       "INSERT INTO attendance (session_id, student_id, state_code, penalty_applied, notes) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+                   {sessionId, studentId, stateCode, deduction, noteValue});
+        return db.lastInsertRowId();
+    }
+    db.execute(
+        QStringLiteral("UPDATE attendance SET state_code = ?, penalty_applied = ?, notes = ? WHERE id = ?"),
+        {stateCode, deduction, noteValue, found});
+    return found.toLongLong();
 }
 
 qint64 AttendanceRepository::upsertAttendance(qint64 sessionId, qint64 studentId, const QString &stateCode,
                                               const QString &note, double deduction)
 {
-    return guarded(QStringLiteral("Error upserting attendance: "), qint64(-1),
-                   [&] { return upsertAttendanceRow(*m_db, sessionId, studentId, stateCode, note, deduction); });
+    return guarded(QStringLiteral("Error upserting attendance: "), qint64(-1), [&] {
+        return upsertAttendanceRow(*m_db, sessionId, studentId, stateCode, note, deduction);
+    });
 }
 
 bool AttendanceRepository::saveSessionAttendance(qint64 sessionId, const QMap<qint64, QString> &notes,
@@ -143,58 +147,67 @@ bool AttendanceRepository::saveSessionAttendance(qint64 sessionId, const QMap<qi
     });
 }
 
-QList<CycleAttendanceSummary> AttendanceRepository::getStudentAttendanceSummaries(qint64 classroomId, qint64 studentId)
+QList<CycleAttendanceSummary> AttendanceRepository::getStudentAttendanceSummaries(qint64 classroomId,
+                                                                                  qint64 studentId)
 {
-    return guarded(QStringLiteral("Error getting student attendance summaries: "), QList<CycleAttendanceSummary>(), [&] {
-        const Rows cls = m_db->query(QStringLiteral("SELECT id, school_year_id FROM classroom WHERE id = ? LIMIT 1"),
-                                     {classroomId});
-        const QVariant yearId = cls.isEmpty() ? QVariant() : cls.first().value(QStringLiteral("school_year_id"));
-        Rows cycles;
-        if (yearId.isNull())
-            cycles = m_db->query(QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? ORDER BY cycle_number ASC"),
-                                 {classroomId});
-        else
-            cycles = m_db->query(QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? OR "
-                                                "(classroom_id IS NULL AND school_year_id = ?) ORDER BY cycle_number ASC"),
-                                 {classroomId, yearId});
-        if (cycles.isEmpty())
-            cycles = m_db->query(QStringLiteral("SELECT * FROM cycle ORDER BY cycle_number ASC"));
+    return guarded(
+        QStringLiteral("Error getting student attendance summaries: "), QList<CycleAttendanceSummary>(), [&] {
+            const Rows cls =
+                m_db->query(QStringLiteral("SELECT id, school_year_id FROM classroom WHERE id = ? LIMIT 1"),
+                            {classroomId});
+            const QVariant yearId =
+                cls.isEmpty() ? QVariant() : cls.first().value(QStringLiteral("school_year_id"));
+            Rows cycles;
+            if (yearId.isNull())
+                cycles = m_db->query(
+                    QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? ORDER BY cycle_number ASC"),
+                    {classroomId});
+            else
+                cycles = m_db->query(
+                    QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? OR "
+                                   "(classroom_id IS NULL AND school_year_id = ?) ORDER BY cycle_number ASC"),
+                    {classroomId, yearId});
+            if (cycles.isEmpty())
+                cycles = m_db->query(QStringLiteral("SELECT * FROM cycle ORDER BY cycle_number ASC"));
 
-        QList<CycleAttendanceSummary> entries;
-        QHash<qint64, qsizetype> index;
-        for (const Row &c : std::as_const(cycles)) {
-            CycleAttendanceSummary s = summaryFor(c);
-            index.insert(s.cycleId, entries.size());
-            entries.append(s);
-        }
-        const Rows counts = m_db->query(QStringLiteral("SELECT s.cycle_id, a.state_code, COUNT(a.id) AS count "
-                                                       "FROM attendance a JOIN session s ON a.session_id = s.id "
-                                                       "WHERE a.student_id = ? GROUP BY s.cycle_id, a.state_code"),
-                                        {studentId});
-        for (const Row &row : counts) {
-            const auto cycleId = rows::tolerantOptionalInt(row.value(QStringLiteral("cycle_id")));
-            if (!cycleId)
-                continue;
-            const QString code = rows::tolerantText(row.value(QStringLiteral("state_code"))).toUpper().trimmed();
-            const qint64 count = rows::tolerantInt(row.value(QStringLiteral("count")));
-            if (!index.contains(*cycleId)) {
-                const Rows other = m_db->query(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {*cycleId});
-                if (other.isEmpty())
-                    continue;
-                index.insert(*cycleId, entries.size());
-                entries.append(summaryFor(other.first()));
+            QList<CycleAttendanceSummary> entries;
+            QHash<qint64, qsizetype> index;
+            for (const Row &c : std::as_const(cycles)) {
+                CycleAttendanceSummary s = summaryFor(c);
+                index.insert(s.cycleId, entries.size());
+                entries.append(s);
             }
-            CycleAttendanceSummary &s = entries[index.value(*cycleId)];
-            if (qint64 *field = countOf(s, code))
-                *field += count; // " p" and "P" rows both count as P
-            s.total += count;
-        }
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const CycleAttendanceSummary &a, const CycleAttendanceSummary &b) {
-                             return a.cycleNumber < b.cycleNumber;
-                         });
-        return entries;
-    });
+            const Rows counts =
+                m_db->query(QStringLiteral("SELECT s.cycle_id, a.state_code, COUNT(a.id) AS count "
+                                           "FROM attendance a JOIN session s ON a.session_id = s.id "
+                                           "WHERE a.student_id = ? GROUP BY s.cycle_id, a.state_code"),
+                            {studentId});
+            for (const Row &row : counts) {
+                const auto cycleId = rows::tolerantOptionalInt(row.value(QStringLiteral("cycle_id")));
+                if (!cycleId)
+                    continue;
+                const QString code =
+                    rows::tolerantText(row.value(QStringLiteral("state_code"))).toUpper().trimmed();
+                const qint64 count = rows::tolerantInt(row.value(QStringLiteral("count")));
+                if (!index.contains(*cycleId)) {
+                    const Rows other =
+                        m_db->query(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {*cycleId});
+                    if (other.isEmpty())
+                        continue;
+                    index.insert(*cycleId, entries.size());
+                    entries.append(summaryFor(other.first()));
+                }
+                CycleAttendanceSummary &s = entries[index.value(*cycleId)];
+                if (qint64 *field = countOf(s, code))
+                    *field += count; // " p" and "P" rows both count as P
+                s.total += count;
+            }
+            std::stable_sort(entries.begin(), entries.end(),
+                             [](const CycleAttendanceSummary &a, const CycleAttendanceSummary &b) {
+                                 return a.cycleNumber < b.cycleNumber;
+                             });
+            return entries;
+        });
 }
 
 } // namespace zoz::data

@@ -30,8 +30,8 @@ public:
     bool saveSessionAttendance(qint64 sessionId, const QMap<qint64, QString> &notes,
                                const QMap<qint64, double> &deductions, const QMap<qint64, QString> &states);
     // The row id, -1 on failure.
-    qint64 upsertAttendance(qint64 sessionId, qint64 studentId, const QString &stateCode,
-                            const QString &note, double deduction);
+    qint64 upsertAttendance(qint64 sessionId, qint64 studentId, const QString &stateCode, const QString &note,
+                            double deduction);
     // One summary per cycle of the class (and any other cycle the student has roll calls in),
     // by ascending cycle number.
     QList<CycleAttendanceSummary> getStudentAttendanceSummaries(qint64 classroomId, qint64 studentId);

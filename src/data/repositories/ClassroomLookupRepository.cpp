@@ -7,14 +7,14 @@ namespace zoz::data {
 
 ClassroomLookupRepository::ClassroomLookupRepository(DatabaseHelper &helper)
     : m_helper(helper)
-{
-}
+{}
 
 QList<ClassroomSummary> ClassroomLookupRepository::getActiveClassrooms()
 {
     QList<ClassroomSummary> out;
     const Rows rows = m_helper.database()->queryTable(
-        QStringLiteral("classroom"), QueryParts{{}, QStringLiteral("is_archived = 0"), {}, {}, QStringLiteral("name ASC")});
+        QStringLiteral("classroom"),
+        QueryParts{{}, QStringLiteral("is_archived = 0"), {}, {}, QStringLiteral("name ASC")});
     for (const Row &row : rows)
         out.append(ClassroomSummary::fromRow(row));
     return out;

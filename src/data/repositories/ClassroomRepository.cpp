@@ -13,10 +13,11 @@ const QString kWithCounts = QStringLiteral(
     "SELECT c.*, COUNT(s.id) AS student_count, "
     "SUM(CASE WHEN UPPER(s.gender) = 'M' OR LOWER(s.gender) LIKE '%gar%' THEN 1 ELSE 0 END) AS boy_count, "
     "SUM(CASE WHEN UPPER(s.gender) = 'F' OR LOWER(s.gender) LIKE '%fil%' THEN 1 ELSE 0 END) AS girl_count "
-    "FROM classroom c LEFT JOIN student s ON (s.classroom_id = c.id OR s.classroom_id = CAST(c.id AS TEXT)) ");
+    "FROM classroom c LEFT JOIN student s ON (s.classroom_id = c.id OR s.classroom_id = CAST(c.id AS "
+    "TEXT)) ");
 
-const QString kOfClassStudents =
-    QStringLiteral(" WHERE student_id IN (SELECT id FROM student WHERE classroom_id = ? OR classroom_id = ?)");
+const QString kOfClassStudents = QStringLiteral(
+    " WHERE student_id IN (SELECT id FROM student WHERE classroom_id = ? OR classroom_id = ?)");
 
 QString slotText(const QVariantMap &slot, const char *first, const char *second, const QString &fallback)
 {
@@ -34,8 +35,7 @@ QString slotText(const QVariantMap &slot, const char *first, const char *second,
 
 ClassroomRepository::ClassroomRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 QList<Classroom> ClassroomRepository::readClassrooms(const QString &tail, const QVariantList &args)
 {
@@ -49,7 +49,8 @@ QList<Classroom> ClassroomRepository::getClassroomsBySchoolYear(qint64 schoolYea
 {
     return guarded(QStringLiteral("Error fetching classrooms by school year: "), QList<Classroom>(), [&] {
         return readClassrooms(
-            QStringLiteral("WHERE c.school_year_id = ? AND c.is_archived = 0 GROUP BY c.id ORDER BY c.name ASC"),
+            QStringLiteral(
+                "WHERE c.school_year_id = ? AND c.is_archived = 0 GROUP BY c.id ORDER BY c.name ASC"),
             {schoolYearId});
     });
 }
@@ -69,7 +70,8 @@ std::optional<Classroom> ClassroomRepository::getClassroomById(qint64 id)
 QList<Classroom> ClassroomRepository::getAllClassrooms()
 {
     return guarded(QStringLiteral("Error fetching all classrooms: "), QList<Classroom>(), [&] {
-        return readClassrooms(QStringLiteral("WHERE c.is_archived = 0 GROUP BY c.id ORDER BY c.name ASC"), {});
+        return readClassrooms(QStringLiteral("WHERE c.is_archived = 0 GROUP BY c.id ORDER BY c.name ASC"),
+                              {});
     });
 }
 
@@ -78,18 +80,19 @@ qint64 ClassroomRepository::createClassroom(const QString &name, const QString &
 {
     return guarded(QStringLiteral("Error creating classroom: "), qint64(-1), [&] {
         const QString color = colorHex.isNull() ? QStringLiteral("#2563EB") : colorHex;
-        return m_db->insert(QStringLiteral("classroom"),
-                            {{QStringLiteral("name"), name},
-                             {QStringLiteral("level"), level},
-                             {QStringLiteral("class_number"), classNumber ? QVariant(*classNumber) : QVariant()},
-                             {QStringLiteral("school_year_id"), schoolYearId},
-                             {QStringLiteral("is_archived"), 0},
-                             {QStringLiteral("color"), color},
-                             {QStringLiteral("color_hex"), color}});
+        return m_db->insert(QStringLiteral("classroom"), {{QStringLiteral("name"), name},
+                                                          {QStringLiteral("level"), level},
+                                                          {QStringLiteral("class_number"),
+                                                           classNumber ? QVariant(*classNumber) : QVariant()},
+                                                          {QStringLiteral("school_year_id"), schoolYearId},
+                                                          {QStringLiteral("is_archived"), 0},
+                                                          {QStringLiteral("color"), color},
+                                                          {QStringLiteral("color_hex"), color}});
     });
 }
 
-bool ClassroomRepository::updateClassroom(qint64 id, const QString &name, const QString &level, const QString &colorHex)
+bool ClassroomRepository::updateClassroom(qint64 id, const QString &name, const QString &level,
+                                          const QString &colorHex)
 {
     return guarded(QStringLiteral("Error updating classroom: "), false, [&] {
         return m_db->update(QStringLiteral("classroom"),
@@ -97,8 +100,7 @@ bool ClassroomRepository::updateClassroom(qint64 id, const QString &name, const 
                              {QStringLiteral("level"), level},
                              {QStringLiteral("color"), colorHex},
                              {QStringLiteral("color_hex"), colorHex}},
-                            QStringLiteral("id = ?"), {id})
-               > 0;
+                            QStringLiteral("id = ?"), {id}) > 0;
     });
 }
 
@@ -110,12 +112,13 @@ bool ClassroomRepository::deleteClassroom(qint64 id)
             for (const char *table : {"ass_team_member", "attendance", "conceptual_eval", "diagnostic_eval",
                                       "assessment_eval", "athletics_eval", "athletics_diagnostic_eval"})
                 tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + kOfClassStudents, both);
-            for (const char *table :
-                 {"classroom_custom_group_member", "class_physical_config", "class_schedule", "class_observation"})
+            for (const char *table : {"classroom_custom_group_member", "class_physical_config",
+                                      "class_schedule", "class_observation"})
                 tx.remove(QString::fromLatin1(table), QStringLiteral("classroom_id = ?"), {id});
             for (const char *table : {"student_anthropometry", "student_test_results"})
                 tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + kOfClassStudents, both);
-            tx.remove(QStringLiteral("student"), QStringLiteral("classroom_id = ? OR classroom_id = ?"), both);
+            tx.remove(QStringLiteral("student"), QStringLiteral("classroom_id = ? OR classroom_id = ?"),
+                      both);
             tx.remove(QStringLiteral("classroom"), QStringLiteral("id = ?"), {id});
         });
         return true;
@@ -126,9 +129,10 @@ QList<ScheduleSlot> ClassroomRepository::getAllSchedules()
 {
     return guarded(QStringLiteral("Error fetching all schedules: "), QList<ScheduleSlot>(), [&] {
         QList<ScheduleSlot> out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT cs.*, c.name as classroom_name FROM class_schedule cs "
-                                                         "JOIN classroom c ON cs.classroom_id = c.id "
-                                                         "WHERE c.is_archived = 0 ORDER BY cs.day_of_week, cs.start_time")))
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT cs.*, c.name as classroom_name FROM class_schedule cs "
+                                        "JOIN classroom c ON cs.classroom_id = c.id "
+                                        "WHERE c.is_archived = 0 ORDER BY cs.day_of_week, cs.start_time")))
             out.append(ScheduleSlot::fromRow(row));
         return out;
     });
@@ -138,8 +142,9 @@ QList<ScheduleSlot> ClassroomRepository::getClassroomSchedule(qint64 classroomId
 {
     return guarded(QStringLiteral("Error fetching classroom schedule: "), QList<ScheduleSlot>(), [&] {
         QList<ScheduleSlot> out;
-        for (const Row &row :
-             m_db->query(QStringLiteral("SELECT * FROM class_schedule WHERE classroom_id = ? ORDER BY id ASC"), {classroomId}))
+        for (const Row &row : m_db->query(
+                 QStringLiteral("SELECT * FROM class_schedule WHERE classroom_id = ? ORDER BY id ASC"),
+                 {classroomId}))
             out.append(ScheduleSlot::fromRow(row));
         return out;
     });
@@ -152,19 +157,23 @@ bool ClassroomRepository::saveClassroomSchedule(qint64 classroomId, const QList<
         m_db->transaction([&](Database &tx) {
             tx.remove(QStringLiteral("class_schedule"), QStringLiteral("classroom_id = ?"), {classroomId});
             for (const QVariantMap &slot : slots)
-                tx.insert(QStringLiteral("class_schedule"),
-                          {{QStringLiteral("classroom_id"), classroomId},
-                           {QStringLiteral("school_year_id"), schoolYearId ? QVariant(*schoolYearId) : QVariant()},
-                           {QStringLiteral("day_of_week"), slotText(slot, "day", "dayOfWeek", QStringLiteral("Lundi"))},
-                           {QStringLiteral("start_time"), slotText(slot, "startTime", "start", QStringLiteral("08:30"))},
-                           {QStringLiteral("end_time"), slotText(slot, "endTime", "end", QStringLiteral("10:30"))},
-                           {QStringLiteral("notes"), slotText(slot, "notes", nullptr, QStringLiteral(""))}});
+                tx.insert(
+                    QStringLiteral("class_schedule"),
+                    {{QStringLiteral("classroom_id"), classroomId},
+                     {QStringLiteral("school_year_id"), schoolYearId ? QVariant(*schoolYearId) : QVariant()},
+                     {QStringLiteral("day_of_week"),
+                      slotText(slot, "day", "dayOfWeek", QStringLiteral("Lundi"))},
+                     {QStringLiteral("start_time"),
+                      slotText(slot, "startTime", "start", QStringLiteral("08:30"))},
+                     {QStringLiteral("end_time"), slotText(slot, "endTime", "end", QStringLiteral("10:30"))},
+                     {QStringLiteral("notes"), slotText(slot, "notes", nullptr, QStringLiteral(""))}});
         });
         return true;
     });
 }
 
-QList<ClassObservation> ClassroomRepository::getClassObservations(qint64 classroomId, std::optional<qint64> cycleId)
+QList<ClassObservation> ClassroomRepository::getClassObservations(qint64 classroomId,
+                                                                  std::optional<qint64> cycleId)
 {
     return guarded(QStringLiteral("Error fetching class observations: "), QList<ClassObservation>(), [&] {
         QString sql = QStringLiteral("SELECT * FROM class_observation WHERE classroom_id = ?");
@@ -181,7 +190,8 @@ QList<ClassObservation> ClassroomRepository::getClassObservations(qint64 classro
     });
 }
 
-std::optional<ClassObservation> ClassroomRepository::addClassObservation(qint64 classroomId, const QString &content,
+std::optional<ClassObservation> ClassroomRepository::addClassObservation(qint64 classroomId,
+                                                                         const QString &content,
                                                                          std::optional<qint64> cycleId,
                                                                          const QString &type)
 {
@@ -192,12 +202,13 @@ std::optional<ClassObservation> ClassroomRepository::addClassObservation(qint64 
                        o.type = type;
                        o.observationDate = repo::today();
                        o.content = content.trimmed();
-                       o.id = m_db->insert(QStringLiteral("class_observation"),
-                                           {{QStringLiteral("classroom_id"), classroomId},
-                                            {QStringLiteral("cycle_id"), cycleId ? QVariant(*cycleId) : QVariant()},
-                                            {QStringLiteral("type"), o.type},
-                                            {QStringLiteral("observation_date"), o.observationDate},
-                                            {QStringLiteral("content"), o.content}});
+                       o.id = m_db->insert(
+                           QStringLiteral("class_observation"),
+                           {{QStringLiteral("classroom_id"), classroomId},
+                            {QStringLiteral("cycle_id"), cycleId ? QVariant(*cycleId) : QVariant()},
+                            {QStringLiteral("type"), o.type},
+                            {QStringLiteral("observation_date"), o.observationDate},
+                            {QStringLiteral("content"), o.content}});
                        return o;
                    });
 }

@@ -25,8 +25,8 @@ public:
     std::optional<Classroom> getClassroomById(qint64 id); // archived classes too
     QList<Classroom> getAllClassrooms();
     // A null colour is "#2563EB"; -1 on failure.
-    qint64 createClassroom(const QString &name, const QString &level, qint64 schoolYearId, const QString &colorHex,
-                           std::optional<qint64> classNumber = std::nullopt);
+    qint64 createClassroom(const QString &name, const QString &level, qint64 schoolYearId,
+                           const QString &colorHex, std::optional<qint64> classNumber = std::nullopt);
     bool updateClassroom(qint64 id, const QString &name, const QString &level, const QString &colorHex);
     // The class with its students and everything that hangs on them, in one transaction.
     bool deleteClassroom(qint64 id);
@@ -39,7 +39,8 @@ public:
                                std::optional<qint64> schoolYearId = std::nullopt);
 
     // Without a cycle: every note of the class; with one: that cycle's and the notes of no cycle.
-    QList<ClassObservation> getClassObservations(qint64 classroomId, std::optional<qint64> cycleId = std::nullopt);
+    QList<ClassObservation> getClassObservations(qint64 classroomId,
+                                                 std::optional<qint64> cycleId = std::nullopt);
     std::optional<ClassObservation> addClassObservation(qint64 classroomId, const QString &content,
                                                         std::optional<qint64> cycleId,
                                                         const QString &type = QStringLiteral("observation"));

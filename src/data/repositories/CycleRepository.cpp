@@ -9,8 +9,7 @@ using repo::guarded;
 
 CycleRepository::CycleRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 QList<Cycle> CycleRepository::read(const QString &sql, const QVariantList &args)
 {
@@ -29,12 +28,13 @@ QList<Cycle> CycleRepository::getAllCycles()
 
 std::optional<Cycle> CycleRepository::getCycleById(qint64 id)
 {
-    return guarded(QStringLiteral("Error fetching cycle: "), std::optional<Cycle>(), [&]() -> std::optional<Cycle> {
-        const QList<Cycle> found = read(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {id});
-        if (found.isEmpty())
-            return std::nullopt;
-        return found.first();
-    });
+    return guarded(
+        QStringLiteral("Error fetching cycle: "), std::optional<Cycle>(), [&]() -> std::optional<Cycle> {
+            const QList<Cycle> found = read(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {id});
+            if (found.isEmpty())
+                return std::nullopt;
+            return found.first();
+        });
 }
 
 QList<Cycle> CycleRepository::getCyclesBySchoolYear(qint64 schoolYearId)
@@ -59,12 +59,13 @@ qint64 CycleRepository::createSchoolYearCycle(int cycleNumber, qint64 schoolYear
 {
     return guarded(QStringLiteral("Error saving cycle: "), qint64(-1), [&] {
         return m_db->transactionResult<qint64>([&](Database &tx) -> qint64 {
-            const qint64 id = tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), schoolYearId},
-                                                                  {QStringLiteral("classroom_id"), QVariant()},
-                                                                  {QStringLiteral("cycle_number"), cycleNumber},
-                                                                  {QStringLiteral("semester"), semester},
-                                                                  {QStringLiteral("sport_name"), sportName},
-                                                                  {QStringLiteral("sport_type"), sportType}});
+            const qint64 id =
+                tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), schoolYearId},
+                                                    {QStringLiteral("classroom_id"), QVariant()},
+                                                    {QStringLiteral("cycle_number"), cycleNumber},
+                                                    {QStringLiteral("semester"), semester},
+                                                    {QStringLiteral("sport_name"), sportName},
+                                                    {QStringLiteral("sport_type"), sportType}});
             if (id < 1)
                 return -1;
             for (int n = 1; n <= 12; ++n)

@@ -23,8 +23,8 @@ public:
     QList<Cycle> getCyclesBySchoolYear(qint64 schoolYearId);
     QList<Cycle> getCyclesByClassroom(qint64 classroomId);
     // A cycle of the whole school year with its twelve sessions, all or nothing; -1 on failure.
-    qint64 createSchoolYearCycle(int cycleNumber, qint64 schoolYearId, int semester,
-                                 const QString &sportName, const QString &sportType);
+    qint64 createSchoolYearCycle(int cycleNumber, qint64 schoolYearId, int semester, const QString &sportName,
+                                 const QString &sportType);
     // The cycle and its sessions (the rest goes by the schema's cascades); true when it existed.
     bool deleteCycle(qint64 id);
 

@@ -16,8 +16,7 @@ QVariant trimmedOrNull(const std::optional<QString> &text)
 
 ProfessorRepository::ProfessorRepository(DatabaseHelper &helper)
     : m_helper(helper)
-{
-}
+{}
 
 std::optional<ProfessorProfile> ProfessorRepository::getProfessorProfile()
 {
@@ -44,19 +43,19 @@ bool ProfessorRepository::saveProfessorProfile(const ProfessorProfile &profile)
     const Rows first = db->query(QStringLiteral("SELECT id FROM professor_profile LIMIT 1"));
     if (!first.isEmpty())
         return db->update(QStringLiteral("professor_profile"), values, QStringLiteral("id = ?"),
-                          {first.first().value(QStringLiteral("id"))})
-               > 0;
+                          {first.first().value(QStringLiteral("id"))}) > 0;
     return db->insert(QStringLiteral("professor_profile"), values) > 0;
 }
 
 QList<QVariantMap> ProfessorRepository::getScheduleBySchoolYear(qint64 schoolYearId)
 {
     return m_helper.database()->query(
-        QStringLiteral("SELECT s.*, c.name as classroom_name, c.level as classroom_level, c.color as classroom_color "
-                       "FROM class_schedule s JOIN classroom c ON c.id = s.classroom_id "
-                       "WHERE s.school_year_id = ? AND c.is_archived = 0 ORDER BY CASE s.day_of_week "
-                       "WHEN 'Lundi' THEN 1 WHEN 'Mardi' THEN 2 WHEN 'Mercredi' THEN 3 WHEN 'Jeudi' THEN 4 "
-                       "WHEN 'Vendredi' THEN 5 WHEN 'Samedi' THEN 6 ELSE 7 END, s.start_time ASC"),
+        QStringLiteral(
+            "SELECT s.*, c.name as classroom_name, c.level as classroom_level, c.color as classroom_color "
+            "FROM class_schedule s JOIN classroom c ON c.id = s.classroom_id "
+            "WHERE s.school_year_id = ? AND c.is_archived = 0 ORDER BY CASE s.day_of_week "
+            "WHEN 'Lundi' THEN 1 WHEN 'Mardi' THEN 2 WHEN 'Mercredi' THEN 3 WHEN 'Jeudi' THEN 4 "
+            "WHEN 'Vendredi' THEN 5 WHEN 'Samedi' THEN 6 ELSE 7 END, s.start_time ASC"),
         {schoolYearId});
 }
 
@@ -68,8 +67,7 @@ bool ProfessorRepository::addScheduleSlot(qint64 classroomId, qint64 schoolYearI
                                         {QStringLiteral("school_year_id"), schoolYearId},
                                         {QStringLiteral("day_of_week"), day.trimmed()},
                                         {QStringLiteral("start_time"), startTime.trimmed()},
-                                        {QStringLiteral("end_time"), endTime.trimmed()}})
-           > 0;
+                                        {QStringLiteral("end_time"), endTime.trimmed()}}) > 0;
 }
 
 bool ProfessorRepository::updateScheduleSlot(qint64 slotId, const QString &day, const QString &startTime,
@@ -79,13 +77,13 @@ bool ProfessorRepository::updateScheduleSlot(qint64 slotId, const QString &day, 
                                        {{QStringLiteral("day_of_week"), day.trimmed()},
                                         {QStringLiteral("start_time"), startTime.trimmed()},
                                         {QStringLiteral("end_time"), endTime.trimmed()}},
-                                       QStringLiteral("id = ?"), {slotId})
-           > 0;
+                                       QStringLiteral("id = ?"), {slotId}) > 0;
 }
 
 bool ProfessorRepository::deleteScheduleSlot(qint64 slotId)
 {
-    return m_helper.database()->remove(QStringLiteral("class_schedule"), QStringLiteral("id = ?"), {slotId}) > 0;
+    return m_helper.database()->remove(QStringLiteral("class_schedule"), QStringLiteral("id = ?"), {slotId}) >
+           0;
 }
 
 } // namespace zoz::data

@@ -24,9 +24,10 @@ public:
     // Every slot of the year's non-archived classes with classroom_name, classroom_level and
     // classroom_color, Monday to Saturday, then by start time.
     QList<QVariantMap> getScheduleBySchoolYear(qint64 schoolYearId);
-    bool addScheduleSlot(qint64 classroomId, qint64 schoolYearId, const QString &day, const QString &startTime,
-                         const QString &endTime);
-    bool updateScheduleSlot(qint64 slotId, const QString &day, const QString &startTime, const QString &endTime);
+    bool addScheduleSlot(qint64 classroomId, qint64 schoolYearId, const QString &day,
+                         const QString &startTime, const QString &endTime);
+    bool updateScheduleSlot(qint64 slotId, const QString &day, const QString &startTime,
+                            const QString &endTime);
     bool deleteScheduleSlot(qint64 slotId);
 
 private:

@@ -8,8 +8,7 @@ namespace zoz::data {
 RepositoryError::RepositoryError(const QString &message)
     : std::runtime_error(message.toStdString())
     , m_message(message)
-{
-}
+{}
 
 namespace repo {
 

@@ -34,8 +34,7 @@ namespace repo {
 void logFailure(const QString &prefix, const std::exception &error);
 
 // Runs fn; on any failure logs prefix + the error and gives the neutral result instead.
-template<typename R, typename F>
-R guarded(const QString &prefix, R neutral, F &&fn)
+template <typename R, typename F> R guarded(const QString &prefix, R neutral, F &&fn)
 {
     try {
         return fn();

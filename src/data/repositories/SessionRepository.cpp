@@ -9,14 +9,14 @@ using repo::guarded;
 
 SessionRepository::SessionRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 std::optional<Session> SessionRepository::getSessionById(qint64 id)
 {
     return guarded(QStringLiteral("Error fetching session: "), std::optional<Session>(),
                    [&]() -> std::optional<Session> {
-                       const Rows rows = m_db->query(QStringLiteral("SELECT * FROM session WHERE id = ? LIMIT 1"), {id});
+                       const Rows rows =
+                           m_db->query(QStringLiteral("SELECT * FROM session WHERE id = ? LIMIT 1"), {id});
                        if (rows.isEmpty())
                            return std::nullopt;
                        return Session::fromRow(rows.first());
@@ -37,8 +37,9 @@ QList<Session> SessionRepository::getSessionsByCycle(qint64 cycleId)
 {
     return guarded(QStringLiteral("Error fetching sessions by cycle: "), QList<Session>(), [&] {
         QList<Session> out;
-        for (const Row &row :
-             m_db->query(QStringLiteral("SELECT * FROM session WHERE cycle_id = ? ORDER BY session_number ASC"), {cycleId}))
+        for (const Row &row : m_db->query(
+                 QStringLiteral("SELECT * FROM session WHERE cycle_id = ? ORDER BY session_number ASC"),
+                 {cycleId}))
             out.append(Session::fromRow(row));
         return out;
     });

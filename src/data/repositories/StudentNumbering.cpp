@@ -36,10 +36,11 @@ std::optional<qint64> parseNumero(const QVariant &numero)
 
 void renumberClassStudents(Database &db, qint64 classroomId)
 {
-    const Rows rows = db.query(QStringLiteral("SELECT id, numero, name FROM student WHERE classroom_id = ? OR "
-                                              "classroom_id = ? ORDER BY ")
-                                   + kClassOrderByNumero + QStringLiteral(" ASC, name ASC"),
-                               {classroomId, repo::idText(classroomId)});
+    const Rows rows =
+        db.query(QStringLiteral("SELECT id, numero, name FROM student WHERE classroom_id = ? OR "
+                                "classroom_id = ? ORDER BY ") +
+                     kClassOrderByNumero + QStringLiteral(" ASC, name ASC"),
+                 {classroomId, repo::idText(classroomId)});
     QList<std::pair<QVariant, qint64>> changes;
     for (qsizetype k = 0; k < rows.size(); ++k) {
         const Row &row = rows.at(k);
@@ -54,8 +55,9 @@ void renumberClassStudents(Database &db, qint64 classroomId)
     });
 }
 
-std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId, const std::optional<QString> &requested,
-                                            Database &db, std::optional<qint64> excludedId)
+std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId,
+                                            const std::optional<QString> &requested, Database &db,
+                                            std::optional<qint64> excludedId)
 {
     if (!classroomId)
         return requested ? std::optional<QString>(requested->trimmed()) : std::nullopt;
@@ -64,10 +66,11 @@ std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId, c
         return excludedId && row.value(QStringLiteral("id")).toLongLong() == *excludedId;
     };
 
-    const Rows rows = db.query(QStringLiteral("SELECT id, numero FROM student WHERE classroom_id = ? OR classroom_id = ? "
-                                              "ORDER BY ")
-                                   + kClassOrderByNumero + QStringLiteral(" ASC, id ASC"),
-                               {*classroomId, cls});
+    const Rows rows =
+        db.query(QStringLiteral("SELECT id, numero FROM student WHERE classroom_id = ? OR classroom_id = ? "
+                                "ORDER BY ") +
+                     kClassOrderByNumero + QStringLiteral(" ASC, id ASC"),
+                 {*classroomId, cls});
     QSet<qint64> used;
     for (const Row &row : rows) {
         if (excluded(row))
@@ -87,7 +90,8 @@ std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId, c
 
     const auto r = requested ? parseNumero(requested->trimmed()) : std::nullopt;
     if (r) {
-        QString sql = QStringLiteral("SELECT id, numero FROM student WHERE (classroom_id = ? OR classroom_id = ?)");
+        QString sql =
+            QStringLiteral("SELECT id, numero FROM student WHERE (classroom_id = ? OR classroom_id = ?)");
         QVariantList args{*classroomId, cls};
         if (excludedId) {
             sql += QStringLiteral(" AND id != ?");

@@ -20,8 +20,9 @@ void renumberClassStudents(Database &db, qint64 classroomId);
 // it: numbers missing in the class are filled first; a requested number already taken moves
 // everyone from it on up by one; no usable request gives the next free number at the end.
 // Without a class, the requested text trimmed. The excluded student neither counts nor moves.
-std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId, const std::optional<QString> &requested,
-                                            Database &db, std::optional<qint64> excludedId = std::nullopt);
+std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId,
+                                            const std::optional<QString> &requested, Database &db,
+                                            std::optional<qint64> excludedId = std::nullopt);
 
 // A numero text as a positive decimal integer, or none.
 std::optional<qint64> parseNumero(const QVariant &numero);

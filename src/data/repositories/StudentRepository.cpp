@@ -12,18 +12,28 @@ namespace {
 
 // Every student row with the latest measurement (highest id) in place of his own columns.
 const QString kWithLatestMeasurement = QStringLiteral(
-    "SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, COALESCE(a.weight_kg, s.weight_kg) AS weight_kg "
+    "SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, COALESCE(a.weight_kg, s.weight_kg) AS "
+    "weight_kg "
     "FROM student s LEFT JOIN ("
     "SELECT sa1.student_id, sa1.height_cm, sa1.weight_kg FROM student_anthropometry sa1 "
     "INNER JOIN (SELECT student_id, MAX(id) as max_id FROM student_anthropometry GROUP BY student_id) sa2 "
     "ON sa1.id = sa2.max_id) a ON a.student_id = s.id ");
 
 // The statements below name the students of a student's own tables, in this order.
-const char *const kOwnedTables[] = {
-    "attendance",          "diagnostic_eval",   "assessment_eval",       "conceptual_eval",
-    "athletics_eval",      "athletics_diagnostic_eval", "gym_diagnostic_eval", "gym_routine_eval",
-    "course_duree_eval",   "student_medical_record",    "student_anthropometry", "student_test_results",
-    "ass_team_member",     "classroom_custom_group_member"};
+const char *const kOwnedTables[] = {"attendance",
+                                    "diagnostic_eval",
+                                    "assessment_eval",
+                                    "conceptual_eval",
+                                    "athletics_eval",
+                                    "athletics_diagnostic_eval",
+                                    "gym_diagnostic_eval",
+                                    "gym_routine_eval",
+                                    "course_duree_eval",
+                                    "student_medical_record",
+                                    "student_anthropometry",
+                                    "student_test_results",
+                                    "ass_team_member",
+                                    "classroom_custom_group_member"};
 
 QList<StudentRecord> readStudents(const Rows &rows)
 {
@@ -68,8 +78,8 @@ void writeLatestMeasurement(Database &db, qint64 studentId, std::optional<double
                      {QStringLiteral("bmi"), w / (metres * metres)},
                      {QStringLiteral("measured_date"), repo::today()}};
     // The latest row is the one every screen shows, so an edit changes that one.
-    const QVariant latest =
-        db.scalar(QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
+    const QVariant latest = db.scalar(
+        QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
     if (!latest.isNull()) {
         db.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {latest});
         return;
@@ -81,36 +91,36 @@ void writeLatestMeasurement(Database &db, qint64 studentId, std::optional<double
 
 StudentRepository::StudentRepository(DatabaseHelper &helper)
     : m_helper(helper)
-{
-}
+{}
 
 std::optional<QString> StudentRepository::resolveStudentNumero(std::optional<qint64> classroomId,
-                                                               const std::optional<QString> &requested, Database &db,
-                                                               std::optional<qint64> excludedId)
+                                                               const std::optional<QString> &requested,
+                                                               Database &db, std::optional<qint64> excludedId)
 {
     return data::resolveStudentNumero(classroomId, requested, db, excludedId);
 }
 
 QList<StudentRecord> StudentRepository::getAllStudentsWithAnthropometry()
 {
-    return readStudents(m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("ORDER BY s.name ASC")));
+    return readStudents(
+        m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("ORDER BY s.name ASC")));
 }
 
 QList<StudentRecord> StudentRepository::getStudentsByClassroom(qint64 classroomId)
 {
     auto db = m_helper.database();
     renumberClassStudents(*db, classroomId);
-    return readStudents(db->query(kWithLatestMeasurement
-                                      + QStringLiteral("WHERE s.classroom_id = ? OR s.classroom_id = ? ORDER BY ")
-                                      + QString(kClassOrderByNumero).replace(QStringLiteral("numero"),
-                                                                             QStringLiteral("s.numero"))
-                                      + QStringLiteral(" ASC, s.name ASC"),
-                                  {classroomId, repo::idText(classroomId)}));
+    return readStudents(db->query(
+        kWithLatestMeasurement + QStringLiteral("WHERE s.classroom_id = ? OR s.classroom_id = ? ORDER BY ") +
+            QString(kClassOrderByNumero).replace(QStringLiteral("numero"), QStringLiteral("s.numero")) +
+            QStringLiteral(" ASC, s.name ASC"),
+        {classroomId, repo::idText(classroomId)}));
 }
 
 std::optional<StudentRecord> StudentRepository::getStudentById(qint64 id)
 {
-    const Rows rows = m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("WHERE s.id = ? LIMIT 1"), {id});
+    const Rows rows =
+        m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("WHERE s.id = ? LIMIT 1"), {id});
     if (rows.isEmpty())
         return std::nullopt;
     return studentFromRow(rows.first());
@@ -140,8 +150,8 @@ bool StudentRepository::updateStudent(const StudentRecord &student)
         std::optional<QString> numero = trimmedNumero(student);
         if (student.classroomId)
             numero = data::resolveStudentNumero(student.classroomId, student.numero, tx, id);
-        const int changed =
-            tx.update(QStringLiteral("student"), rowWithNumero(student, numero), QStringLiteral("id = ?"), {id});
+        const int changed = tx.update(QStringLiteral("student"), rowWithNumero(student, numero),
+                                      QStringLiteral("id = ?"), {id});
         writeLatestMeasurement(tx, id, student.heightCm, student.weightKg);
         if (student.classroomId)
             renumberClassStudents(tx, *student.classroomId);
@@ -160,10 +170,12 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
     db->transaction([&](Database &tx) {
         Rows found;
         if (!code.isEmpty())
-            found = tx.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"), {code.toUpper()});
+            found = tx.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"),
+                             {code.toUpper()});
         if (found.isEmpty() && !name.isEmpty() && !birth.isEmpty())
-            found = tx.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
-                             {name.toLower(), birth});
+            found = tx.query(
+                QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
+                {name.toLower(), birth});
         if (found.isEmpty() && !name.isEmpty() && student.classroomId)
             found = tx.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND "
                                             "(classroom_id = ? OR classroom_id = ?)"),
@@ -176,8 +188,8 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
         const QVariant id = stored.value(QStringLiteral("id"));
         const Row incoming = student.toMap();
         Row merged{{QStringLiteral("id"), id}};
-        for (const char *column : {"name", "numero", "massar_code", "gender", "birth_date", "phone", "parent_phone",
-                                   "photo_path", "groupe", "couleur_tenue"}) {
+        for (const char *column : {"name", "numero", "massar_code", "gender", "birth_date", "phone",
+                                   "parent_phone", "photo_path", "groupe", "couleur_tenue"}) {
             const QString key = QString::fromLatin1(column);
             const QString value = incoming.value(key).toString().trimmed();
             merged.insert(key, value.isEmpty() ? stored.value(key) : QVariant(value));
@@ -189,7 +201,8 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
         // An import never clears an exemption.
         const QVariant storedExempt = stored.value(QStringLiteral("is_exempted"));
         merged.insert(QStringLiteral("is_exempted"),
-                      student.isExempted ? QVariant(1) : (storedExempt.isNull() ? QVariant(0) : storedExempt));
+                      student.isExempted ? QVariant(1)
+                                         : (storedExempt.isNull() ? QVariant(0) : storedExempt));
         tx.update(QStringLiteral("student"), merged, QStringLiteral("id = ?"), {id});
         writeLatestMeasurement(tx, id.toLongLong(), student.heightCm, student.weightKg);
         result = StudentUpsertResult{id.toLongLong(), false};
@@ -200,7 +213,8 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
 bool StudentRepository::deleteStudent(qint64 id)
 {
     return m_helper.database()->transactionResult<bool>([&](Database &tx) {
-        const Rows found = tx.query(QStringLiteral("SELECT classroom_id FROM student WHERE id = ? LIMIT 1"), {id});
+        const Rows found =
+            tx.query(QStringLiteral("SELECT classroom_id FROM student WHERE id = ? LIMIT 1"), {id});
         std::optional<qint64> classroomId;
         if (!found.isEmpty()) {
             bool ok = false;
@@ -224,9 +238,9 @@ bool StudentRepository::deleteStudent(qint64 id)
 
 bool StudentRepository::setExempted(qint64 id, bool exempted)
 {
-    return m_helper.database()->update(QStringLiteral("student"), {{QStringLiteral("is_exempted"), exempted ? 1 : 0}},
-                                       QStringLiteral("id = ?"), {id})
-           > 0;
+    return m_helper.database()->update(QStringLiteral("student"),
+                                       {{QStringLiteral("is_exempted"), exempted ? 1 : 0}},
+                                       QStringLiteral("id = ?"), {id}) > 0;
 }
 
 bool StudentRepository::transferStudent(qint64 sourceClassroomId, qint64 studentId, qint64 targetClassroomId)

@@ -18,6 +18,7 @@ void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId);
 // cycles and his roll calls to the sessions of the same number (replacing what a merged copy
 // held there), team and group memberships go, both classes are renumbered. Throws
 // RepositoryError or RepositoryArgumentError before writing anything when refused.
-void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId, qint64 targetClassroomId);
+void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId,
+                                  qint64 targetClassroomId);
 
 } // namespace zoz::data
