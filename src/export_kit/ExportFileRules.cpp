@@ -1,11 +1,13 @@
 #include "export_kit/ExportFileRules.h"
 
-#include "export_kit/DecimalFormat.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace zoz::exportkit {
+
+using platform::formatFixed;
 
 QString exportFileName(const QString &path)
 {

@@ -1,4 +1,4 @@
-#include "export_kit/DecimalFormat.h"
+#include "platform/text/DecimalFormat.h"
 #include "export_kit/ExportPaths.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
@@ -9,6 +9,7 @@
 
 using namespace zoz;
 using namespace zoz::exportkit;
+using namespace zoz::platform;
 
 Q_DECLARE_METATYPE(zoz::exportkit::ExportFolderType)
 

@@ -3,7 +3,7 @@
 
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
-#include "export_kit/ArabicText.h"
+#include "platform/text/ArabicText.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
@@ -17,6 +17,7 @@
 
 using namespace zoz;
 using namespace zoz::exportkit;
+using namespace zoz::platform;
 using namespace zoz::exportkit::pdf;
 
 Q_DECLARE_METATYPE(zoz::exportkit::pdf::FontSource)

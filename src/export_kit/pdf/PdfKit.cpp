@@ -1,12 +1,16 @@
 #include "export_kit/pdf/PdfKit.h"
 
-#include "export_kit/ArabicText.h"
-#include "export_kit/DecimalFormat.h"
+#include "platform/text/ArabicText.h"
+#include "platform/text/DecimalFormat.h"
 #include "export_kit/OfficialTexts.h"
 
 #include <algorithm>
 
 namespace zoz::exportkit::pdf {
+
+using platform::containsArabic;
+using platform::formatFixed;
+using platform::roundHalfAwayFromZero;
 
 ElementPtr PdfKit::text(const QString &value, const TextStyle &style, std::optional<Qt::Alignment> align)
 {

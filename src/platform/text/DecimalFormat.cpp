@@ -1,11 +1,11 @@
-#include "export_kit/DecimalFormat.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
 
-namespace zoz::exportkit {
+namespace zoz::platform {
 
 namespace {
 
@@ -97,4 +97,4 @@ double roundHalfAwayFromZero(double value, int decimals)
     return formatFixed(value, decimals).toDouble();
 }
 
-} // namespace zoz::exportkit
+} // namespace zoz::platform

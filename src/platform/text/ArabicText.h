@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace zoz::exportkit {
+namespace zoz::platform {
 
 // True for a code point of the Arabic blocks (U+0600-06FF, 0750-077F, 08A0-08FF, FB50-FDFF,
 // FE70-FEFE). U+FEFF is left out: it is the byte-order mark that files and pasted texts carry,
@@ -11,4 +11,4 @@ bool isArabicCodePoint(char32_t c);
 // True when the trimmed text is not empty and holds at least one Arabic letter.
 bool containsArabic(const QString &text);
 
-} // namespace zoz::exportkit
+} // namespace zoz::platform

@@ -1,6 +1,6 @@
-#include "export_kit/ArabicText.h"
+#include "platform/text/ArabicText.h"
 
-namespace zoz::exportkit {
+namespace zoz::platform {
 
 bool isArabicCodePoint(char32_t c)
 {
@@ -19,4 +19,4 @@ bool containsArabic(const QString &text)
     return false;
 }
 
-} // namespace zoz::exportkit
+} // namespace zoz::platform
