@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace zoz::app {
 
@@ -100,7 +101,8 @@ int runProgram(int argc, char **argv, ProgramParts parts)
         QMessageBox::critical(nullptr, QStringLiteral("ZozidORE"), message);
         QCoreApplication::exit(1);
     });
-    startup.start();
+    // Inside the event loop, so that a failure can end it even when every step finishes at once.
+    QTimer::singleShot(0, &startup, &Startup::start);
     return QApplication::exec();
 }
 

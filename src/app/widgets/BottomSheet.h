@@ -17,7 +17,7 @@ struct BottomSheetOptions
     bool dismissible = true; // a click on the backdrop or Escape closes the sheet
     bool fullHeight = false; // may take the whole height; else at most 9/16 of it
     bool transparentBackdrop = false;
-    QString accessibleName;
+    QString accessibleName = {};
 };
 
 // A modal panel that rises from the bottom of the window over a backdrop. It takes ownership of

@@ -10,8 +10,8 @@ namespace zoz::app {
 
 struct ConfirmOptions
 {
-    QString title;
-    QString message;
+    QString title = {};
+    QString message = {};
     QString confirmLabel = QStringLiteral("Confirmer");
     QString cancelLabel = QStringLiteral("Annuler");
     bool destructive = false; // the confirm button in the error red

@@ -15,10 +15,10 @@ namespace zoz::app {
 
 struct SnackOptions
 {
-    std::optional<std::chrono::milliseconds> duration; // default kDefaultSnackDuration
-    std::optional<QColor> background;                  // default: the tone of the text
-    QString actionLabel;                               // e.g. "Ouvrir"
-    std::function<void()> action;
+    std::optional<std::chrono::milliseconds> duration = {}; // default kDefaultSnackDuration
+    std::optional<QColor> background = {};                  // default: the tone of the text
+    QString actionLabel = {};                               // e.g. "Ouvrir"
+    std::function<void()> action = {};
 };
 
 // A short message at the bottom of the window. One at a time: a new one replaces the last.
