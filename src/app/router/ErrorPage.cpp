@@ -30,7 +30,7 @@ ErrorPage::ErrorPage(const RouteMatch &match, const QString &reason, const Shell
 
     auto *card = new QFrame(body);
     card->setProperty("role", QStringLiteral("card"));
-    card->setMaximumWidth(560);
+    card->setFixedWidth(520);
     auto *layout = new QVBoxLayout(card);
     layout->setContentsMargins(28, 28, 28, 28);
     layout->setSpacing(12);

@@ -211,10 +211,11 @@ AppSidebar::AppSidebar(const ShellContext &context, const QString &currentRoute,
     identity->addLayout(texts, 1);
     cardLayout->addLayout(identity);
 
-    auto *profile = new QPushButton(QStringLiteral("Profil & Tableau de Service"), card);
+    // "&&": a single "&" would be read as a keyboard mnemonic.
+    auto *profile = new QPushButton(QStringLiteral("Profil && Tableau de Service"), card);
     profile->setProperty("kind", QStringLiteral("outlined"));
     profile->setIcon(appIcon(AppIcon::person, colors::ink));
-    profile->setAccessibleName(profile->text());
+    profile->setAccessibleName(QStringLiteral("Profil & Tableau de Service"));
     profile->setCursor(Qt::PointingHandCursor);
     connect(profile, &QPushButton::clicked, this, [this] {
         AppRouter *router = m_context.router;

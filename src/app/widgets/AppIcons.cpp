@@ -48,9 +48,9 @@ const char *body(AppIcon icon)
     case AppIcon::pdf:
         return R"(<path d="M6 2.5h8l5 5V21.5H6z"/><path d="M14 2.5v5h5"/><path d="M9 12.5h7M9 15.5h7M9 18.5h4"/>)";
     case AppIcon::cloudSync:
-        return R"(<path d="M7 19a4.5 4.5 0 0 1-.6-9A6 6 0 0 1 18 10.4 4.3 4.3 0 0 1 17 19z"/>)"
-               R"(<path d="M9.5 15.5a2.5 2.5 0 0 1 4.3-1.8M14.5 15.5a2.5 2.5 0 0 1-4.3 1.8"/>)"
-               R"(<path d="M14 12v1.8h-1.8M10 19v-1.8h1.8"/>)";
+        return R"(<path d="M6.5 18.5a4.5 4.5 0 0 1-.4-9A6.5 6.5 0 0 1 18.4 9a4.8 4.8 0 0 1-.9 9.5"/>)"
+               R"(<path d="M8.8 15a3.3 3.3 0 0 1 5.9-1.6M15.2 15a3.3 3.3 0 0 1-5.9 1.6"/>)"
+               R"(<path d="M15 11.4v2.2h-2.2M9 18.6v-2.2h2.2"/>)";
     case AppIcon::rocket:
         return R"(<path d="M12 2.5c3 2 5 5.5 5 9.5v4H7v-4c0-4 2-7.5 5-9.5z"/><circle cx="12" cy="10" r="1.8"/>)"
                R"(<path d="M7 13l-3 3v3l3-2M17 13l3 3v3l-3-2M10 19.5l2 2.5 2-2.5"/>)";

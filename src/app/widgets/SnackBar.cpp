@@ -106,8 +106,9 @@ void SnackBar::place()
 {
     QWidget *window = parentWidget();
     const int width = qMin(kMaxWidth, window->width() - 2 * kMargin);
-    setFixedWidth(qMax(200, width));
-    adjustSize();
+    const int w = qMax(200, width);
+    const int h = heightForWidth(w);
+    setFixedSize(w, h > 0 ? h : sizeHint().height());
     move((window->width() - this->width()) / 2, window->height() - height() - kMargin);
 }
 
