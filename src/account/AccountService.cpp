@@ -1,11 +1,10 @@
 #include "account/AccountService.h"
 
+#include "app/ports/Futures.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/SecureStore.h"
 #include "platform/backend/BackendClient.h"
-
-#include <QPromise>
 
 #include <stdexcept>
 
@@ -29,31 +28,9 @@ std::optional<bool> backendSession()
 
 QFuture<std::optional<QVariantMap>> readConfigurationFromBackend()
 {
-    QPromise<std::optional<QVariantMap>> promise;
-    promise.start();
-    const char *reason = platform::backend::BackendClient::instance()
-                             ? "the backend client has no table reads yet"
-                             : "backend not available";
-    promise.setException(std::make_exception_ptr(std::runtime_error(reason)));
-    promise.finish();
-    return promise.future();
-}
-
-template <typename T> QFuture<T> ready(T value)
-{
-    QPromise<T> promise;
-    promise.start();
-    promise.addResult(std::move(value));
-    promise.finish();
-    return promise.future();
-}
-
-QFuture<void> readyVoid()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
+    return app::failedFuture<std::optional<QVariantMap>>(platform::backend::BackendClient::instance()
+                                                             ? "the backend client has no table reads yet"
+                                                             : "backend not available");
 }
 
 bool isPresent(const QVariantMap &row, const QString &column)
@@ -99,13 +76,13 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
     try {
         session = m_probe();
     } catch (...) {
-        return ready(false);
+        return app::readyFuture(false);
     }
     if (!session)
-        return ready(false);
+        return app::readyFuture(false);
     if (*session) {
         m_onboardingCompleted = true;
-        return ready(true);
+        return app::readyFuture(true);
     }
     return SecureStore::read(kOnboardingEntry)
         .then(this,
@@ -131,7 +108,7 @@ QFuture<void> AccountService::fetchAppConfiguration()
     } catch (...) {
         platform::Log::line(QStringLiteral("AccountService: Erreur fetchAppConfiguration (") +
                             errorText(std::current_exception()) + u')');
-        return readyVoid();
+        return app::readyFuture();
     }
     return read
         .then(this,
@@ -187,7 +164,7 @@ QFuture<void> AccountService::signOut()
         SecureStore::remove(QString::fromLatin1(entry));
     m_onboardingCompleted = false;
     Q_EMIT changed();
-    return readyVoid();
+    return app::readyFuture();
 }
 
 } // namespace zoz::account

@@ -1,9 +1,8 @@
 #include "guidance/GuidedTourService.h"
 
+#include "app/ports/Futures.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
-
-#include <QPromise>
 
 #include <exception>
 
@@ -15,14 +14,6 @@ namespace {
 
 const QString kTourCompletedKey = QStringLiteral("pelmi_guided_tour_completed_v1");
 const QString kCoachTipPrefix = QStringLiteral("coach_tip_seen_");
-
-QFuture<void> done()
-{
-    QPromise<void> promise;
-    promise.start();
-    promise.finish();
-    return promise.future();
-}
 
 QString errorText(const std::exception &e)
 {
@@ -49,7 +40,7 @@ QFuture<void> GuidedTourService::loadProductTourFlag()
     } catch (...) {
         // The flag stays as it was: the tour shows once more at worst.
     }
-    return done();
+    return app::readyFuture();
 }
 
 QFuture<void> GuidedTourService::markProductTourSeen()
@@ -62,7 +53,7 @@ QFuture<void> GuidedTourService::markProductTourSeen()
         platform::Log::line(QStringLiteral("GuidedTourService: Erreur markProductTourSeen (") + errorText(e) +
                             u')');
     }
-    return done();
+    return app::readyFuture();
 }
 
 QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
@@ -79,7 +70,7 @@ QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
     }
     // The welcome dialog over the context comes with the tour's dialogs; the step restarts now.
     setStep(CoachOnboardingStep::welcome);
-    return done();
+    return app::readyFuture();
 }
 
 CoachOnboardingStep GuidedTourService::setStep(CoachOnboardingStep step)

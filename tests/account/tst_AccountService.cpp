@@ -1,11 +1,11 @@
 #include "account/AccountService.h"
+#include "app/ports/Futures.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/SecureStore.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
-#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,13 +24,7 @@ bool await(QFuture<bool> f)
 
 AccountService::ConfigurationReader rowReader(const QVariantMap &row)
 {
-    return [row] {
-        QPromise<std::optional<QVariantMap>> p;
-        p.start();
-        p.addResult(std::optional<QVariantMap>(row));
-        p.finish();
-        return p.future();
-    };
+    return [row] { return app::readyFuture(std::optional<QVariantMap>(row)); };
 }
 
 } // namespace
@@ -175,13 +169,7 @@ private Q_SLOTS:
         QStringList log;
         platform::Log::setSink([&](const QString &line) { log << line; });
         Preferences::setBool(QStringLiteral("pelmi_store_enabled"), true);
-        AccountService service({}, [] {
-            QPromise<std::optional<QVariantMap>> p;
-            p.start();
-            p.setException(std::make_exception_ptr(std::runtime_error("offline")));
-            p.finish();
-            return p.future();
-        });
+        AccountService service({}, [] { return app::failedFuture<std::optional<QVariantMap>>("offline"); });
         QFuture<void> done = service.fetchAppConfiguration();
         QTRY_VERIFY(done.isFinished());
         QCOMPARE(log.filter(QStringLiteral("AccountService: ")).size(), 1);

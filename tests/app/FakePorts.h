@@ -1,29 +1,13 @@
 #pragma once
 
 #include "app/ports/AccountPort.h"
+#include "app/ports/Futures.h"
 #include "app/ports/GuidancePort.h"
 #include "platform/Preferences.h"
 
-#include <QPromise>
-
 namespace zoz::testkit {
 
-template <typename T> QFuture<T> readyFuture(T value)
-{
-    QPromise<T> p;
-    p.start();
-    p.addResult(std::move(value));
-    p.finish();
-    return p.future();
-}
-
-inline QFuture<void> readyFuture()
-{
-    QPromise<void> p;
-    p.start();
-    p.finish();
-    return p.future();
-}
+using app::readyFuture;
 
 // An account whose flags the test sets; counts what the shell asked of it.
 class FakeAccount : public app::AccountPort

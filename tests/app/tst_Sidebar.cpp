@@ -39,15 +39,6 @@ SidebarState withAccount(const QString &name, const QString &school = {})
     return s;
 }
 
-template <typename T> QFuture<T> failedFuture()
-{
-    QPromise<T> p;
-    p.start();
-    p.setException(std::make_exception_ptr(std::runtime_error("database gone")));
-    p.finish();
-    return p.future();
-}
-
 } // namespace
 
 class TestSidebarRules : public QObject
@@ -188,7 +179,7 @@ private Q_SLOTS:
             [&]() -> QFuture<SidebarState> {
                 ++loads;
                 if (fail)
-                    return failedFuture<SidebarState>();
+                    return app::failedFuture<SidebarState>("database gone");
                 return testkit::readyFuture(
                     withProfile(QStringLiteral("L%1").arg(loads), QStringLiteral("F")));
             },

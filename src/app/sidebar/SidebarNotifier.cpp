@@ -1,9 +1,8 @@
 #include "app/sidebar/SidebarNotifier.h"
 
 #include "app/bus/AppRefreshBus.h"
-#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/sql/Database.h"
+#include "data/repositories/ProfessorRepository.h"
 
 namespace zoz::app {
 
@@ -37,15 +36,10 @@ QFuture<SidebarState> SidebarNotifier::loadFromDatabase()
     // The account's name and school join the card once the backend client exposes the user.
     return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
         SidebarState state;
-        const data::Rows rows = hub.databaseHelper().database()->query(QStringLiteral(
-            "SELECT last_name, first_name, establishment, photo_path FROM professor_profile LIMIT 1"));
-        if (!rows.isEmpty()) {
-            const data::Row &row = rows.first();
-            state.profile = SidebarProfile{row.value(QStringLiteral("last_name")).toString(),
-                                           row.value(QStringLiteral("first_name")).toString(),
-                                           row.value(QStringLiteral("establishment")).toString(),
-                                           row.value(QStringLiteral("photo_path")).toString()};
-        }
+        if (const auto profile = hub.professorRepository()->getProfessorProfile())
+            state.profile = SidebarProfile{profile->lastName, profile->firstName,
+                                           profile->establishment.value_or(QString()),
+                                           profile->photoPath.value_or(QString())};
         return state;
     });
 }

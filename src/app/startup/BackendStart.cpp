@@ -1,5 +1,6 @@
 #include "app/startup/BackendStart.h"
 
+#include "app/ports/Futures.h"
 #include "app/startup/BackendSettings.h"
 #include "platform/Log.h"
 #include "platform/backend/BackendClient.h"
@@ -59,19 +60,15 @@ QFuture<bool> startBackend(QObject *context)
     const QString url = normalizeBackendUrl();
     const QString key = backendPublicKey();
     if (url.isEmpty() || key.isEmpty()) {
-        Wait wait;
-        wait.promise.start();
-        wait.settle(false, QStringLiteral("aucun serveur configuré"));
-        return wait.promise.future();
+        logOffline(QStringLiteral("aucun serveur configuré"));
+        return readyFuture(false);
     }
     QFuture<void> initialization;
     try {
         initialization = platform::backend::BackendClient::initialize(url, key);
     } catch (const std::exception &e) {
-        Wait wait;
-        wait.promise.start();
-        wait.settle(false, QString::fromUtf8(e.what()));
-        return wait.promise.future();
+        logOffline(QString::fromUtf8(e.what()));
+        return readyFuture(false);
     }
     return awaitBackendStart(initialization, kBackendStartBound, context);
 }
