@@ -11,17 +11,20 @@ const QList<CatalogueTest> &physicalTestCatalogue()
 {
     static const QList<CatalogueTest> tests{
         {"END_SHUTTLE_20M", "Course navette 20 m (Luc Léger)", "Endurance", "paliers", H, 5, 7, 9, 10,
-         "Allers-retours de 20 m au rythme de bips; vitesse augmente par paliers. Score = dernier palier complété."},
+         "Allers-retours de 20 m au rythme de bips; vitesse augmente par paliers. Score = dernier palier "
+         "complété."},
         {"END_COOPER_12", "Cooper 12 minutes", "Endurance", "m", H, 2000, 2400, 2800, 2801,
          "Courir la plus grande distance possible en 12 minutes. Score = distance parcourue (m)."},
         {"END_VAMEVAL", "VAMEVAL", "Endurance", "km/h", H, 10, 12, 14, 14.1,
-         "Course sur piste balisée à vitesse croissante guidée par des bips. Score = vitesse du dernier palier (km/h)."},
+         "Course sur piste balisée à vitesse croissante guidée par des bips. Score = vitesse du dernier "
+         "palier (km/h)."},
         {"END_YOYO_END", "Yo-Yo Endurance (niveau)", "Endurance", "niveau", H, 10, 14, 18, 18.1,
          "Allers-retours de 20 m à vitesse croissante sans récupération. Score = niveau atteint."},
         {"END_BALKE", "Balke (niveau)", "Endurance", "niveau", H, 9, 11, 13, 13.1,
          "Effort progressif par paliers d'une minute jusqu'à l'épuisement. Score = niveau atteint."},
         {"END_RUFFIER", "Indice Ruffier-Dickson", "Endurance", "index", L, 15, 10, 5, 5,
-         "3 mesures de pouls (repos, après 30 squats, récupération) -> indice cardio. Plus petit = meilleur."},
+         "3 mesures de pouls (repos, après 30 squats, récupération) -> indice cardio. Plus petit = "
+         "meilleur."},
         {"END_WALK_6MIN", "Marche 6 minutes", "Endurance", "m", H, 500, 600, 700, 700.1,
          "Marcher le plus loin possible en 6 minutes sur un parcours plat. Score = distance (m)."},
         {"END_LEGER_BOUCHER", "Léger-Boucher (niveau)", "Endurance", "niveau", H, 8, 10, 12, 12.1,
@@ -68,7 +71,8 @@ const QList<CatalogueTest> &physicalTestCatalogue()
          "Tenir la planche latérale sur un avant-bras, bassin haut. Score = temps tenu (s)."},
         {"STR_BACK_EXT", "Extensions du dos (1 min)", "Force", "reps", H, 20, 30, 40, 40.1,
          "Extensions du tronc allongé sur le ventre pendant 1 minute. Score = répétitions."},
-        {"PWR_SLJ", "Détente horizontale (Saut en longueur sans élan)", "Puissance", "m", H, 1.5, 1.8, 2.1, 2.1,
+        {"PWR_SLJ", "Détente horizontale (Saut en longueur sans élan)", "Puissance", "m", H, 1.5, 1.8, 2.1,
+         2.1,
          "Saut à pieds joints depuis l'arrêt, meilleur de trois essais. Score = meilleure distance (m)."},
         {"PWR_VJ", "Détente verticale (Saut vertical)", "Puissance", "cm", H, 30, 40, 50, 50.1,
          "Saut vertical bras libres contre un mur gradué. Score = hauteur gagnée (cm)."},
@@ -117,11 +121,13 @@ const QList<CatalogueTest> &physicalTestCatalogue()
         {"COO_MOTOR_COURSE", "Parcours moteur (score)", "Coordination", "score", H, 1, 2, 3, 4,
          "Parcours de motricité; notation 1-4 selon critères (fluidité, contrôle, erreurs)."},
         {"BAL_FLAMINGO", "Test Flamant rose (erreurs)", "Équilibre", "erreurs", L, 15, 10, 5, 5,
-         "Tenir en équilibre sur un pied sur une poutre pendant 1 minute. Score = nombre de pertes d'équilibre."},
+         "Tenir en équilibre sur un pied sur une poutre pendant 1 minute. Score = nombre de pertes "
+         "d'équilibre."},
         {"BAL_ONE_LEG", "Équilibre 1 pied (temps)", "Équilibre", "s", H, 10, 20, 30, 30.1,
          "Tenir sur un pied, yeux fermés, mains sur les hanches. Score = temps tenu (s)."},
         {"BAL_Y_BALANCE", "Y Balance (ratio)", "Équilibre", "%", H, 80, 90, 100, 100.1,
-         "Sur un pied, pousser le plus loin possible dans trois directions. Score = portée rapportée à la jambe (%)."},
+         "Sur un pied, pousser le plus loin possible dans trois directions. Score = portée rapportée à la "
+         "jambe (%)."},
         {"BAL_STAR", "Star Excursion (score)", "Équilibre", "score", H, 1, 2, 3, 4,
          "Atteintes dans huit directions en appui unipodal. Score = notation 1-4."},
         {"REA_RULER", "Chute de règle (temps)", "Réaction", "s", L, 0.35, 0.3, 0.25, 0.25,

@@ -49,8 +49,7 @@ public:
     DatabaseHelper &databaseHelper() const;
     bool isInitialized() const;
 
-    template<typename F>
-    auto run(F work) -> QFuture<std::invoke_result_t<F, RepositoryHub &>>
+    template <typename F> auto run(F work) -> QFuture<std::invoke_result_t<F, RepositoryHub &>>
     {
         return DbWorker::instance().submit([this, work = std::move(work)]() mutable {
             ensureInitialized(false);

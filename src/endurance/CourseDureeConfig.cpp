@@ -16,7 +16,8 @@ using namespace detail;
 
 namespace {
 
-const char *const kProfileKeys[] = {"metronome", "maitrise", "negative_split", "defaillance", "dents_de_scie"};
+const char *const kProfileKeys[] = {"metronome", "maitrise", "negative_split", "defaillance",
+                                    "dents_de_scie"};
 
 double round2(double v)
 {
@@ -42,7 +43,9 @@ RegularityBand RegularityBand::fromMap(const QVariantMap &map)
 
 QVariantMap RegularityBand::toMap() const
 {
-    return {{QStringLiteral("max_diff_sec"), maxDiffSec}, {QStringLiteral("score"), score}, {QStringLiteral("label"), label}};
+    return {{QStringLiteral("max_diff_sec"), maxDiffSec},
+            {QStringLiteral("score"), score},
+            {QStringLiteral("label"), label}};
 }
 
 QList<RegularityBand> CourseDureeConfig::defaultRegularityBands(double maxScore)
@@ -167,7 +170,8 @@ CourseDureeConfig CourseDureeConfig::fromMap(const QVariantMap &map)
     c.thresholdsGirls = parseBands(jsonText(map.value(QStringLiteral("thresholds_girls_json"))));
     const QVariant method = map.value(QStringLiteral("regularity_method"));
     c.regularityMethod = method.isNull() ? QStringLiteral("manual_thresholds") : method.toString();
-    c.profileScores = parseProfileScores(jsonText(map.value(QStringLiteral("profile_scores_json"))), c.maxRegularityScore);
+    c.profileScores =
+        parseProfileScores(jsonText(map.value(QStringLiteral("profile_scores_json"))), c.maxRegularityScore);
     if (const auto target = number(map, "target_laps"))
         c.targetLaps = qint64(std::trunc(*target));
     c.updatedAt = dateTime(map.value(QStringLiteral("updated_at")));

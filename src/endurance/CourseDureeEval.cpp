@@ -60,18 +60,20 @@ QVariantMap CourseDureeEval::toMap() const
     QJsonArray laps;
     for (double t : lapTimes)
         laps.append(t);
-    QVariantMap m{{QStringLiteral("cycle_id"), cycleId},
-                  {QStringLiteral("student_id"), studentId},
-                  {QStringLiteral("eval_type"), evalType},
-                  {QStringLiteral("total_time_seconds"), totalTimeSeconds ? QVariant(*totalTimeSeconds) : QVariant()},
-                  {QStringLiteral("lap_times_json"), QString::fromUtf8(QJsonDocument(laps).toJson(QJsonDocument::Compact))},
-                  {QStringLiteral("regularity_diff_sec"), regularityDiffSec},
-                  {QStringLiteral("regularity_score"), regularityScore},
-                  {QStringLiteral("stops_count"), stopsCount},
-                  {QStringLiteral("status"), status},
-                  {QStringLiteral("wave_number"), waveNumber},
-                  {QStringLiteral("created_at"), isoText(createdAt)},
-                  {QStringLiteral("updated_at"), isoText(updatedAt)}};
+    QVariantMap m{
+        {QStringLiteral("cycle_id"), cycleId},
+        {QStringLiteral("student_id"), studentId},
+        {QStringLiteral("eval_type"), evalType},
+        {QStringLiteral("total_time_seconds"), totalTimeSeconds ? QVariant(*totalTimeSeconds) : QVariant()},
+        {QStringLiteral("lap_times_json"),
+         QString::fromUtf8(QJsonDocument(laps).toJson(QJsonDocument::Compact))},
+        {QStringLiteral("regularity_diff_sec"), regularityDiffSec},
+        {QStringLiteral("regularity_score"), regularityScore},
+        {QStringLiteral("stops_count"), stopsCount},
+        {QStringLiteral("status"), status},
+        {QStringLiteral("wave_number"), waveNumber},
+        {QStringLiteral("created_at"), isoText(createdAt)},
+        {QStringLiteral("updated_at"), isoText(updatedAt)}};
     if (id)
         m.insert(QStringLiteral("id"), *id);
     return m;

@@ -28,10 +28,11 @@ BodyInjury BodyInjury::fromMap(const QJsonObject &object)
 
 QJsonObject BodyInjury::toMap() const
 {
-    return QJsonObject{{QStringLiteral("zoneId"), zoneId},
-                       {QStringLiteral("label"), label},
-                       {QStringLiteral("injuryType"), injuryType},
-                       {QStringLiteral("description"), description ? QJsonValue(*description) : QJsonValue()}};
+    return QJsonObject{
+        {QStringLiteral("zoneId"), zoneId},
+        {QStringLiteral("label"), label},
+        {QStringLiteral("injuryType"), injuryType},
+        {QStringLiteral("description"), description ? QJsonValue(*description) : QJsonValue()}};
 }
 
 } // namespace zoz::health

@@ -12,7 +12,8 @@ struct BodyInjury
 {
     QString zoneId;
     QString label;
-    QString injuryType = QStringLiteral("douleur"); // "fracture", "entorse", "operation", "luxation" or "douleur"
+    QString injuryType =
+        QStringLiteral("douleur"); // "fracture", "entorse", "operation", "luxation" or "douleur"
     std::optional<QString> description;
 
     // Missing zone and label are empty, a missing type "douleur".

@@ -42,7 +42,8 @@ std::optional<QJsonArray> arrayOf(const QVariant &v)
 
 bool isOne(const QVariant &v)
 {
-    return !isNull(v) && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) && v.toLongLong() == 1;
+    return !isNull(v) && (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) &&
+           v.toLongLong() == 1;
 }
 
 QVariant orNull(const std::optional<QString> &v)
@@ -72,7 +73,8 @@ StudentMedicalRecord StudentMedicalRecord::fromMap(const QVariantMap &row)
         r.fcRepos = qint64(*hr);
     r.ird = realOf(row.value(QStringLiteral("ird")));
     r.vma = realOf(row.value(QStringLiteral("vma")));
-    r.lateraliteMain = textOf(row.value(QStringLiteral("lateralite_main"))).value_or(QStringLiteral("droite"));
+    r.lateraliteMain =
+        textOf(row.value(QStringLiteral("lateralite_main"))).value_or(QStringLiteral("droite"));
     r.lateralitePied = textOf(row.value(QStringLiteral("lateralite_pied"))).value_or(QStringLiteral("droit"));
     if (const auto illnesses = arrayOf(row.value(QStringLiteral("maladies_json")))) {
         for (const QJsonValue &v : *illnesses)
@@ -115,10 +117,12 @@ QVariantMap StudentMedicalRecord::toMap() const
                   {QStringLiteral("vma"), orNull(vma)},
                   {QStringLiteral("lateralite_main"), lateraliteMain},
                   {QStringLiteral("lateralite_pied"), lateralitePied},
-                  {QStringLiteral("maladies_json"), QString::fromUtf8(QJsonDocument(illnesses).toJson(QJsonDocument::Compact))},
+                  {QStringLiteral("maladies_json"),
+                   QString::fromUtf8(QJsonDocument(illnesses).toJson(QJsonDocument::Compact))},
                   {QStringLiteral("has_pai"), hasPai ? 1 : 0},
                   {QStringLiteral("pai_protocol"), orNull(paiProtocol)},
-                  {QStringLiteral("body_injuries_json"), QString::fromUtf8(QJsonDocument(injuries).toJson(QJsonDocument::Compact))},
+                  {QStringLiteral("body_injuries_json"),
+                   QString::fromUtf8(QJsonDocument(injuries).toJson(QJsonDocument::Compact))},
                   {QStringLiteral("medical_report"), orNull(medicalReport)},
                   {QStringLiteral("has_medical_certificate"), hasMedicalCertificate ? 1 : 0},
                   {QStringLiteral("certificate_path"), orNull(certificatePath)},

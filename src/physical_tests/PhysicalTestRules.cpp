@@ -2,7 +2,8 @@
 
 namespace zoz::physicaltests {
 
-int performanceLevel(const QString &direction, std::optional<double> value, double th1, double th2, double th3)
+int performanceLevel(const QString &direction, std::optional<double> value, double th1, double th2,
+                     double th3)
 {
     if (!value)
         return 1;

@@ -125,7 +125,14 @@ private Q_SLOTS:
 
     void repositoriesFailFastBeforeInit()
     {
-        QVERIFY(hub().medicalRecordRepository());
+        const bool all =
+            hub().penaltyConfigRepository() && hub().evaluationRepository() && hub().cycleRepository() &&
+            hub().sessionRepository() && hub().attendanceRepository() && hub().studentRepository() &&
+            hub().classroomLookupRepository() && hub().schoolYearRepository() &&
+            hub().classroomRepository() && hub().athleticsEvalRepository() && hub().assTeamRepository() &&
+            hub().physicalTestRepository() && hub().professorRepository() && hub().criteriaRepository() &&
+            hub().customGroupRepository() && hub().courseDureeRepository() && hub().medicalRecordRepository();
+        QVERIFY(all);
         DatabaseHelper::instance().reset();
         const QString path = QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db"));
         QFile::remove(path);

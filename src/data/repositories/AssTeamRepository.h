@@ -12,8 +12,7 @@ class AssTeamRepository
 public:
     explicit AssTeamRepository(DatabaseHelper &helper)
         : m_helper(helper)
-    {
-    }
+    {}
 
     DatabaseHelper &databaseHelper() const { return m_helper; }
 

@@ -23,23 +23,24 @@ bool isEnduranceRun(const QString &eventName)
 // Every row of the cycle's tables points at a scale row; the first of the cycle serves, else one is made.
 qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const QString &schoolLevel)
 {
-    const QVariant found = tx.scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1"), {cycleId});
+    const QVariant found =
+        tx.scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1"), {cycleId});
     if (!found.isNull())
         return found.toLongLong();
-    return tx.insert(QStringLiteral("athletics_bareme"), {{QStringLiteral("cycle_id"), cycleId},
-                                                          {QStringLiteral("event_name"), eventName},
-                                                          {QStringLiteral("level"), schoolLevel},
-                                                          {QStringLiteral("gender"), QStringLiteral("M")},
-                                                          {QStringLiteral("measure_type"), QStringLiteral("distance")},
-                                                          {QStringLiteral("max_score"), 6.0}});
+    return tx.insert(QStringLiteral("athletics_bareme"),
+                     {{QStringLiteral("cycle_id"), cycleId},
+                      {QStringLiteral("event_name"), eventName},
+                      {QStringLiteral("level"), schoolLevel},
+                      {QStringLiteral("gender"), QStringLiteral("M")},
+                      {QStringLiteral("measure_type"), QStringLiteral("distance")},
+                      {QStringLiteral("max_score"), 6.0}});
 }
 
 } // namespace
 
 AthleticsEvalRepository::AthleticsEvalRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 std::optional<double> AthleticsEvalRepository::readPerformance(const QString &typed)
 {
@@ -67,7 +68,8 @@ QList<AthleticsEval> AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId)
 {
     return guarded(QStringLiteral("Error fetching athletics evals for cycle: "), QList<AthleticsEval>(), [&] {
         QList<AthleticsEval> out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?"), {cycleId}))
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?"), {cycleId}))
             out.append(AthleticsEval::fromRow(row));
         return out;
     });
@@ -88,7 +90,8 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
                 continue;
             const qint64 id = *student.id;
             // Only this grid's students: the other classes of the cycle keep their marks.
-            batch.execute(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+            batch.execute(QStringLiteral("DELETE FROM ") + table +
+                              QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
                           {cycleId, id});
             auto value = readPerformance(performances.value(id));
             if (!value)
@@ -114,22 +117,24 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
 
 bool AthleticsEvalRepository::saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
                                                  const QMap<qint64, double> &collectiveScores,
-                                                 const QMap<qint64, QString> &performances, const QString &eventName,
+                                                 const QMap<qint64, QString> &performances,
+                                                 const QString &eventName,
                                                  const QList<StudentRecord> &students)
 {
     return guarded(QStringLiteral("Error saving athletics evals for cycle: "), false, [&] {
-        return saveGrid(QStringLiteral("athletics_eval"), cycleId, schoolLevel, &collectiveScores, performances, eventName,
-                        students);
+        return saveGrid(QStringLiteral("athletics_eval"), cycleId, schoolLevel, &collectiveScores,
+                        performances, eventName, students);
     });
 }
 
 bool AthleticsEvalRepository::saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
                                                            const QMap<qint64, QString> &performances,
-                                                           const QString &eventName, const QList<StudentRecord> &students)
+                                                           const QString &eventName,
+                                                           const QList<StudentRecord> &students)
 {
     return guarded(QStringLiteral("Error saving athletics diagnostic evals for cycle: "), false, [&] {
-        return saveGrid(QStringLiteral("athletics_diagnostic_eval"), cycleId, schoolLevel, nullptr, performances,
-                        eventName, students);
+        return saveGrid(QStringLiteral("athletics_diagnostic_eval"), cycleId, schoolLevel, nullptr,
+                        performances, eventName, students);
     });
 }
 

@@ -25,11 +25,13 @@ public:
     QList<AthleticsEval> getAthleticsEvals(qint64 cycleId);
     // The students' id and gender are used; a student whose performance cannot be read loses his
     // row. The total is capped at the level's motor maximum.
-    bool saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel, const QMap<qint64, double> &collectiveScores,
+    bool saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
+                            const QMap<qint64, double> &collectiveScores,
                             const QMap<qint64, QString> &performances, const QString &eventName,
                             const QList<StudentRecord> &students);
-    bool saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel, const QMap<qint64, QString> &performances,
-                                      const QString &eventName, const QList<StudentRecord> &students);
+    bool saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
+                                      const QMap<qint64, QString> &performances, const QString &eventName,
+                                      const QList<StudentRecord> &students);
 
     // A typed performance ("12,40", "12.4", "3:25" for 3 min 25 s kept as 3.25); none when it
     // is blank, unreadable or not above 0.

@@ -44,13 +44,13 @@ void upsertEval(Database &db, const CourseDureeEval &result)
 
 CourseDureeRepository::CourseDureeRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 void CourseDureeRepository::ensureCourseDureeSchema()
 {
     static const char *const statements[] = {
-        "CREATE TABLE IF NOT EXISTS course_duree_level_config (cycle_id INTEGER NOT NULL, school_level TEXT NOT NULL, "
+        "CREATE TABLE IF NOT EXISTS course_duree_level_config (cycle_id INTEGER NOT NULL, school_level TEXT "
+        "NOT NULL, "
         "config_json TEXT NOT NULL, PRIMARY KEY (cycle_id, school_level))",
         "ALTER TABLE course_duree_cycle_config ADD COLUMN stop_penalty_per_stop REAL DEFAULT 1.0",
         "ALTER TABLE course_duree_cycle_config ADD COLUMN max_stops_score REAL DEFAULT 4.0",
@@ -67,23 +67,27 @@ void CourseDureeRepository::ensureCourseDureeSchema()
 
 void CourseDureeRepository::writeLevelRow(Database &db, const CourseDureeConfig &config, const QString &level)
 {
-    db.insert(QStringLiteral("course_duree_level_config"),
-              {{QStringLiteral("cycle_id"), config.cycleId},
-               {QStringLiteral("school_level"), level},
-               {QStringLiteral("config_json"),
-                QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(config.toMap())).toJson(QJsonDocument::Compact))}},
-              OnConflict::Replace);
+    db.insert(
+        QStringLiteral("course_duree_level_config"),
+        {{QStringLiteral("cycle_id"), config.cycleId},
+         {QStringLiteral("school_level"), level},
+         {QStringLiteral("config_json"),
+          QString::fromUtf8(
+              QJsonDocument(QJsonObject::fromVariantMap(config.toMap())).toJson(QJsonDocument::Compact))}},
+        OnConflict::Replace);
 }
 
-CourseDureeConfig CourseDureeRepository::getCourseDureeConfig(qint64 cycleId, const std::optional<QString> &schoolLevel)
+CourseDureeConfig CourseDureeRepository::getCourseDureeConfig(qint64 cycleId,
+                                                              const std::optional<QString> &schoolLevel)
 {
     ensureCourseDureeSchema();
     const QString level = schoolLevel ? levelKey(*schoolLevel) : QString();
     if (!level.isEmpty()) {
         try {
-            const QVariant json = m_db->scalar(QStringLiteral("SELECT config_json FROM course_duree_level_config WHERE "
-                                                              "cycle_id = ? AND school_level = ? LIMIT 1"),
-                                               {cycleId, level});
+            const QVariant json =
+                m_db->scalar(QStringLiteral("SELECT config_json FROM course_duree_level_config WHERE "
+                                            "cycle_id = ? AND school_level = ? LIMIT 1"),
+                             {cycleId, level});
             if (!json.isNull() && !json.toString().isEmpty()) {
                 const QJsonDocument doc = QJsonDocument::fromJson(json.toString().toUtf8());
                 if (!doc.isObject())
@@ -98,7 +102,8 @@ CourseDureeConfig CourseDureeRepository::getCourseDureeConfig(qint64 cycleId, co
         }
     }
     try {
-        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM course_duree_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT * FROM course_duree_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
         if (!rows.isEmpty())
             return CourseDureeConfig::fromMap(rows.first());
     } catch (const std::exception &) {
@@ -129,23 +134,26 @@ void CourseDureeRepository::saveCourseDureeConfig(const CourseDureeConfig &confi
     }
 }
 
-QMap<qint64, CourseDureeEval> CourseDureeRepository::getCourseDureeEvals(qint64 cycleId, const QString &evalType)
+QMap<qint64, CourseDureeEval> CourseDureeRepository::getCourseDureeEvals(qint64 cycleId,
+                                                                         const QString &evalType)
 {
     QMap<qint64, CourseDureeEval> out;
-    for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM course_duree_eval WHERE cycle_id = ? AND eval_type = ?"),
-                                      {cycleId, evalType})) {
+    for (const Row &row :
+         m_db->query(QStringLiteral("SELECT * FROM course_duree_eval WHERE cycle_id = ? AND eval_type = ?"),
+                     {cycleId, evalType})) {
         const CourseDureeEval e = CourseDureeEval::fromMap(row);
         out.insert(e.studentId, e);
     }
     return out;
 }
 
-std::optional<CourseDureeEval> CourseDureeRepository::getCourseDureeEval(qint64 cycleId, const QString &evalType,
-                                                                         qint64 studentId)
+std::optional<CourseDureeEval>
+CourseDureeRepository::getCourseDureeEval(qint64 cycleId, const QString &evalType, qint64 studentId)
 {
-    const Rows rows = m_db->query(QStringLiteral("SELECT * FROM course_duree_eval WHERE cycle_id = ? AND student_id = ? "
-                                                 "AND eval_type = ? LIMIT 1"),
-                                  {cycleId, studentId, evalType});
+    const Rows rows =
+        m_db->query(QStringLiteral("SELECT * FROM course_duree_eval WHERE cycle_id = ? AND student_id = ? "
+                                   "AND eval_type = ? LIMIT 1"),
+                    {cycleId, studentId, evalType});
     if (rows.isEmpty())
         return std::nullopt;
     return CourseDureeEval::fromMap(rows.first());

@@ -25,13 +25,16 @@ public:
     // With a level: its stored copy, else its defaults (stored for the level only, so a cycle
     // configuration is never overwritten by a read). Without one, or when that fails: the
     // cycle's row, else the cycle defaults for R = 4.
-    endurance::CourseDureeConfig getCourseDureeConfig(qint64 cycleId, const std::optional<QString> &schoolLevel = std::nullopt);
+    endurance::CourseDureeConfig
+    getCourseDureeConfig(qint64 cycleId, const std::optional<QString> &schoolLevel = std::nullopt);
     // The level's copy (when a level is given) and the cycle's row, in one transaction.
-    void saveCourseDureeConfig(const endurance::CourseDureeConfig &config, const QString &schoolLevel = QString());
+    void saveCourseDureeConfig(const endurance::CourseDureeConfig &config,
+                               const QString &schoolLevel = QString());
 
     // Student id -> result.
     QMap<qint64, endurance::CourseDureeEval> getCourseDureeEvals(qint64 cycleId, const QString &evalType);
-    std::optional<endurance::CourseDureeEval> getCourseDureeEval(qint64 cycleId, const QString &evalType, qint64 studentId);
+    std::optional<endurance::CourseDureeEval> getCourseDureeEval(qint64 cycleId, const QString &evalType,
+                                                                 qint64 studentId);
     // Upsert by cycle, student and evaluation type; an update keeps the stored creation date
     // when the result carries none.
     void saveCourseDureeEval(const endurance::CourseDureeEval &result);

@@ -11,8 +11,8 @@ namespace zoz::data {
 
 namespace {
 
-const QString kCriteriaOrder = QStringLiteral(
-    " GROUP BY c.id ORDER BY CASE WHEN c.type = 'individual' THEN 0 ELSE 1 END ASC, c.id ASC");
+const QString kCriteriaOrder =
+    QStringLiteral(" GROUP BY c.id ORDER BY CASE WHEN c.type = 'individual' THEN 0 ELSE 1 END ASC, c.id ASC");
 
 QString criterionKey(const QVariant &type, const QVariant &label)
 {
@@ -25,14 +25,16 @@ QList<QVariantMap> withSubCriteria(Database &db, const Rows &rows, const QString
     QList<QVariantMap> out;
     QSet<QString> seen;
     for (const Row &row : rows) {
-        const QString key = criterionKey(row.value(QStringLiteral("type")), row.value(QStringLiteral("label")));
+        const QString key =
+            criterionKey(row.value(QStringLiteral("type")), row.value(QStringLiteral("label")));
         if (seen.contains(key))
             continue;
         seen.insert(key);
         QVariantList subs;
-        for (const Row &sub : db.query(QStringLiteral("SELECT * FROM ") + subTable
-                                           + QStringLiteral(" WHERE criterion_id = ? ORDER BY practice_level ASC"),
-                                       {row.value(QStringLiteral("id"))}))
+        for (const Row &sub :
+             db.query(QStringLiteral("SELECT * FROM ") + subTable +
+                          QStringLiteral(" WHERE criterion_id = ? ORDER BY practice_level ASC"),
+                      {row.value(QStringLiteral("id"))}))
             subs.append(sub);
         QVariantMap copy = row;
         copy.insert(QStringLiteral("sub_criteria"), subs);
@@ -41,13 +43,14 @@ QList<QVariantMap> withSubCriteria(Database &db, const Rows &rows, const QString
     return out;
 }
 
-QList<QVariantMap> withIntervals(Database &db, const Rows &rows, const QString &intervalTable, const QString &order)
+QList<QVariantMap> withIntervals(Database &db, const Rows &rows, const QString &intervalTable,
+                                 const QString &order)
 {
     QList<QVariantMap> out;
     for (const Row &row : rows) {
         QVariantList intervals;
-        for (const Row &i : db.query(QStringLiteral("SELECT * FROM ") + intervalTable
-                                         + QStringLiteral(" WHERE bareme_id = ? ORDER BY ") + order,
+        for (const Row &i : db.query(QStringLiteral("SELECT * FROM ") + intervalTable +
+                                         QStringLiteral(" WHERE bareme_id = ? ORDER BY ") + order,
                                      {row.value(QStringLiteral("id"))}))
             intervals.append(i);
         QVariantMap copy = row;
@@ -71,6 +74,8 @@ struct SubInput
     double points = 0.0;
     qint64 practiceLevel = 2;
     QString description;
+    // The label and level of the row this one replaced, so its diagnostic twin is found too.
+    std::optional<std::pair<QString, qint64>> previous;
 };
 
 struct CriterionInput
@@ -80,6 +85,7 @@ struct CriterionInput
     QString type;
     double maxPoints = 0.0;
     QList<SubInput> subs;
+    std::optional<QString> previousKey;
 };
 
 QList<CriterionInput> readInputs(const QList<QVariantMap> &maps)
@@ -134,25 +140,35 @@ void removeSub(Database &tx, const CriteriaTables &t, qint64 cycleId, const QVar
     tx.remove(t.sub, QStringLiteral("id = ?"), {subId});
 }
 
-void syncSubs(Database &tx, const CriteriaTables &t, qint64 cycleId, qint64 criterionId, const QList<SubInput> &inputs,
-              bool matchIds)
+std::pair<QString, qint64> subKey(const Row &row)
 {
-    Rows unused = tx.query(QStringLiteral("SELECT * FROM ") + t.sub + QStringLiteral(" WHERE criterion_id = ? ORDER BY id"),
+    return {rows::tolerantText(row.value(QStringLiteral("label"))).trimmed().toLower(),
+            rows::tolerantInt(row.value(QStringLiteral("practice_level")), 2)};
+}
+
+void syncSubs(Database &tx, const CriteriaTables &t, qint64 cycleId, qint64 criterionId,
+              QList<SubInput> &inputs, bool matchIds)
+{
+    Rows unused = tx.query(QStringLiteral("SELECT * FROM ") + t.sub +
+                               QStringLiteral(" WHERE criterion_id = ? ORDER BY id"),
                            {criterionId});
-    for (const SubInput &in : inputs) {
+    for (SubInput &in : inputs) {
+        const std::pair<QString, qint64> key{in.label.toLower(), in.practiceLevel};
         qsizetype at = -1;
         for (qsizetype i = 0; i < unused.size() && at < 0; ++i) {
             if (matchIds && in.id && unused[i].value(QStringLiteral("id")).toLongLong() == *in.id)
                 at = i;
         }
-        for (qsizetype i = 0; i < unused.size() && at < 0; ++i) {
-            const Row &old = unused[i];
-            if (rows::tolerantText(old.value(QStringLiteral("label"))).trimmed().toLower() == in.label.toLower()
-                && rows::tolerantInt(old.value(QStringLiteral("practice_level")), 2) == in.practiceLevel)
-                at = i;
+        for (const auto &wanted : {std::optional(key), in.previous}) {
+            for (qsizetype i = 0; wanted && i < unused.size() && at < 0; ++i) {
+                if (subKey(unused[i]) == *wanted)
+                    at = i;
+            }
         }
         if (at >= 0) {
-            tx.update(t.sub, subValues(in, criterionId), QStringLiteral("id = ?"), {unused[at].value(QStringLiteral("id"))});
+            in.previous = subKey(unused[at]);
+            tx.update(t.sub, subValues(in, criterionId), QStringLiteral("id = ?"),
+                      {unused[at].value(QStringLiteral("id"))});
             unused.removeAt(at);
         } else {
             tx.insert(t.sub, subValues(in, criterionId));
@@ -164,28 +180,37 @@ void syncSubs(Database &tx, const CriteriaTables &t, qint64 cycleId, qint64 crit
 
 void removeCriterion(Database &tx, const CriteriaTables &t, qint64 cycleId, const QVariant &id)
 {
-    for (const Row &sub : tx.query(QStringLiteral("SELECT id FROM ") + t.sub + QStringLiteral(" WHERE criterion_id = ?"), {id}))
+    for (const Row &sub : tx.query(
+             QStringLiteral("SELECT id FROM ") + t.sub + QStringLiteral(" WHERE criterion_id = ?"), {id}))
         removeSub(tx, t, cycleId, sub.value(QStringLiteral("id")));
     tx.remove(t.criterion, QStringLiteral("id = ?"), {id});
 }
 
-// Makes the criteria rows old become inputs: rows that stay are updated in place.
-void syncCriteria(Database &tx, const CriteriaTables &t, qint64 cycleId, Rows unused, const QList<CriterionInput> &inputs,
-                  const std::function<Row(const CriterionInput &)> &values, bool matchIds)
+// Makes the criteria rows old become inputs: rows that stay (same id, else same type and label,
+// else the row the input replaced in the previous pass) are updated in place. Each input learns
+// which row it replaced.
+void syncCriteria(Database &tx, const CriteriaTables &t, qint64 cycleId, Rows unused,
+                  QList<CriterionInput> &inputs, const std::function<Row(const CriterionInput &)> &values,
+                  bool matchIds)
 {
-    for (const CriterionInput &in : inputs) {
+    const auto keyOf = [](const Row &row) {
+        return criterionKey(row.value(QStringLiteral("type")), row.value(QStringLiteral("label")));
+    };
+    for (CriterionInput &in : inputs) {
         qsizetype at = -1;
         for (qsizetype i = 0; i < unused.size() && at < 0; ++i) {
             if (matchIds && in.id && unused[i].value(QStringLiteral("id")).toLongLong() == *in.id)
                 at = i;
         }
-        const QString key = criterionKey(in.type, in.label);
-        for (qsizetype i = 0; i < unused.size() && at < 0; ++i) {
-            if (criterionKey(unused[i].value(QStringLiteral("type")), unused[i].value(QStringLiteral("label"))) == key)
-                at = i;
+        for (const auto &wanted : {std::optional(criterionKey(in.type, in.label)), in.previousKey}) {
+            for (qsizetype i = 0; wanted && i < unused.size() && at < 0; ++i) {
+                if (keyOf(unused[i]) == *wanted)
+                    at = i;
+            }
         }
         qint64 id = 0;
         if (at >= 0) {
+            in.previousKey = keyOf(unused[at]);
             id = unused[at].value(QStringLiteral("id")).toLongLong();
             tx.update(t.criterion, values(in), QStringLiteral("id = ?"), {id});
             unused.removeAt(at);
@@ -213,11 +238,43 @@ void insertIntervals(Database &tx, const QString &table, qint64 scaleId, const Q
     }
 }
 
+// The scale tables of one kind: imported (athletics_bareme) or the teacher's own (custom_...).
+struct ScaleTables
+{
+    QString scale;
+    QString interval;
+    bool ordered; // intervals keep their position in order_index
+};
+
+// Replaces the scales that `match` names by one new scale with its intervals; its id.
+qint64 replaceScale(Database &tx, const ScaleTables &t, const QString &match, const QVariantList &matchArgs,
+                    const Row &scale, const QList<QVariantMap> &intervals)
+{
+    for (const Row &row : tx.query(
+             QStringLiteral("SELECT id FROM ") + t.scale + QStringLiteral(" WHERE ") + match, matchArgs)) {
+        tx.remove(t.interval, QStringLiteral("bareme_id = ?"), {row.value(QStringLiteral("id"))});
+        tx.remove(t.scale, QStringLiteral("id = ?"), {row.value(QStringLiteral("id"))});
+    }
+    const qint64 id = tx.insert(t.scale, scale);
+    insertIntervals(tx, t.interval, id, intervals, t.ordered);
+    return id;
+}
+
+Row scaleRow(qint64 cycleId, const QString &eventName, const QString &gender, const QString &schoolLevel,
+             double maxScore, const QString &measureType)
+{
+    return {{QStringLiteral("cycle_id"), cycleId},         {QStringLiteral("event_name"), eventName},
+            {QStringLiteral("level"), schoolLevel},        {QStringLiteral("gender"), gender},
+            {QStringLiteral("measure_type"), measureType}, {QStringLiteral("max_score"), maxScore}};
+}
+
 // "%text%" for LIKE ... ESCAPE '\', the text's own % and _ taken literally.
 QString containsPattern(const QString &text)
 {
     QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
 }
 
@@ -230,34 +287,42 @@ QList<QVariantMap> defaultLevelLegends()
                            {QStringLiteral("level_name"), QString::fromUtf8(name)},
                            {QStringLiteral("description"), QString::fromUtf8(description)}};
     };
-    return {legend(1, "Niveau 1 — Débutant",
-                   "Pratique hésitante ou déséquilibrée. Difficulté à agir sous pression ou en situation complexe."),
-            legend(2, "Niveau 2 — Intermédiaire",
-                   "Réalisation correcte sans opposition ou à vitesse modérée. Début d'anticipation et de régularité."),
-            legend(3, "Niveau 3 — Avancé",
-                   "Bonne maîtrise gestuelle et tactique. Fluidité d'action, lecture du jeu et prise de décision rapide."),
-            legend(4, "Niveau 4 — Confirmé",
-                   "Excellence technique et motrice. Efficacité optimale sous forte contrainte et exemplarité collective.")};
+    return {
+        legend(
+            1, "Niveau 1 — Débutant",
+            "Pratique hésitante ou déséquilibrée. Difficulté à agir sous pression ou en situation complexe."),
+        legend(2, "Niveau 2 — Intermédiaire",
+               "Réalisation correcte sans opposition ou à vitesse modérée. Début d'anticipation et de "
+               "régularité."),
+        legend(3, "Niveau 3 — Avancé",
+               "Bonne maîtrise gestuelle et tactique. Fluidité d'action, lecture du jeu et prise de décision "
+               "rapide."),
+        legend(4, "Niveau 4 — Confirmé",
+               "Excellence technique et motrice. Efficacité optimale sous forte contrainte et exemplarité "
+               "collective.")};
 }
 
 CriteriaRepository::CriteriaRepository(DatabaseHelper &helper)
     : m_helper(helper)
-{
-}
+{}
 
-QList<QVariantMap> CriteriaRepository::getCycleCriteria(qint64 cycleId, const std::optional<QString> &schoolLevel)
+QList<QVariantMap> CriteriaRepository::getCycleCriteria(qint64 cycleId,
+                                                        const std::optional<QString> &schoolLevel)
 {
     auto db = m_helper.database();
-    const QString select = QStringLiteral("SELECT c.*, COUNT(s.id) as sub_count FROM assessment_criterion c "
-                                          "LEFT JOIN assessment_sub_criterion s ON s.criterion_id = c.id WHERE ");
+    const QString select =
+        QStringLiteral("SELECT c.*, COUNT(s.id) as sub_count FROM assessment_criterion c "
+                       "LEFT JOIN assessment_sub_criterion s ON s.criterion_id = c.id WHERE ");
     Rows rows;
     if (schoolLevel && !schoolLevel->trimmed().isEmpty()) {
         rows = db->query(select + QStringLiteral("c.cycle_id = ? AND c.school_level = ?") + kCriteriaOrder,
                          {cycleId, *schoolLevel});
         if (rows.isEmpty())
-            rows = db->query(select + QStringLiteral("c.cycle_id = ? AND (c.school_level IS NULL OR c.school_level = '')")
-                                 + kCriteriaOrder,
-                             {cycleId});
+            rows = db->query(
+                select +
+                    QStringLiteral("c.cycle_id = ? AND (c.school_level IS NULL OR c.school_level = '')") +
+                    kCriteriaOrder,
+                {cycleId});
     } else {
         rows = db->query(select + QStringLiteral("c.cycle_id = ?") + kCriteriaOrder, {cycleId});
     }
@@ -267,13 +332,15 @@ QList<QVariantMap> CriteriaRepository::getCycleCriteria(qint64 cycleId, const st
 bool CriteriaRepository::replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId,
                                               const QString &schoolLevel)
 {
-    const QList<CriterionInput> inputs = readInputs(criteria);
+    QList<CriterionInput> inputs = readInputs(criteria);
     m_helper.database()->transaction([&](Database &tx) {
         const Rows old = tx.query(QStringLiteral("SELECT * FROM assessment_criterion WHERE cycle_id = ? AND "
                                                  "(school_level = ? OR school_level IS NULL) ORDER BY id"),
                                   {cycleId, schoolLevel});
         syncCriteria(
-            tx, {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"), QStringLiteral("assessment_eval")},
+            tx,
+            {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
+             QStringLiteral("assessment_eval")},
             cycleId, old, inputs,
             [&](const CriterionInput &c) {
                 return Row{{QStringLiteral("cycle_id"), cycleId},
@@ -287,10 +354,13 @@ bool CriteriaRepository::replaceCycleCriteria(const QList<QVariantMap> &criteria
         // save still lands and the diagnostic rows stay as they were.
         try {
             tx.transaction([&](Database &diag) {
-                const Rows oldDiag =
-                    diag.query(QStringLiteral("SELECT * FROM diagnostic_criterion WHERE cycle_id = ? ORDER BY id"), {cycleId});
+                const Rows oldDiag = diag.query(
+                    QStringLiteral("SELECT * FROM diagnostic_criterion WHERE cycle_id = ? ORDER BY id"),
+                    {cycleId});
                 syncCriteria(
-                    diag, {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"), QStringLiteral("diagnostic_eval")},
+                    diag,
+                    {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"),
+                     QStringLiteral("diagnostic_eval")},
                     cycleId, oldDiag, inputs,
                     [&](const CriterionInput &c) {
                         return Row{{QStringLiteral("cycle_id"), cycleId},
@@ -309,10 +379,13 @@ bool CriteriaRepository::replaceCycleCriteria(const QList<QVariantMap> &criteria
 bool CriteriaRepository::deleteAssessmentCriterion(qint64 criterionId)
 {
     return m_helper.database()->transactionResult<bool>([&](Database &tx) {
-        const Rows found = tx.query(QStringLiteral("SELECT cycle_id FROM assessment_criterion WHERE id = ?"), {criterionId});
+        const Rows found =
+            tx.query(QStringLiteral("SELECT cycle_id FROM assessment_criterion WHERE id = ?"), {criterionId});
         if (found.isEmpty())
             return false;
-        removeCriterion(tx, {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"), QStringLiteral("assessment_eval")},
+        removeCriterion(tx,
+                        {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
+                         QStringLiteral("assessment_eval")},
                         found.first().value(QStringLiteral("cycle_id")).toLongLong(), criterionId);
         return true;
     });
@@ -322,12 +395,13 @@ QList<QVariantMap> CriteriaRepository::getCommonCriteria(const QString &level, c
 {
     seedCommonCriteria();
     auto db = m_helper.database();
-    const Rows rows = db->query(QStringLiteral("SELECT c.*, COUNT(s.id) as sub_count FROM common_assessment_criterion c "
-                                               "LEFT JOIN common_assessment_sub_criterion s ON s.criterion_id = c.id "
-                                               "WHERE c.level = ? AND (LOWER(c.sport_name) = LOWER(?) OR "
-                                               "c.sport_name LIKE ? ESCAPE '\\')")
-                                    + kCriteriaOrder,
-                                {level, sportName, containsPattern(sportName)});
+    const Rows rows =
+        db->query(QStringLiteral("SELECT c.*, COUNT(s.id) as sub_count FROM common_assessment_criterion c "
+                                 "LEFT JOIN common_assessment_sub_criterion s ON s.criterion_id = c.id "
+                                 "WHERE c.level = ? AND (LOWER(c.sport_name) = LOWER(?) OR "
+                                 "c.sport_name LIKE ? ESCAPE '\\')") +
+                      kCriteriaOrder,
+                  {level, sportName, containsPattern(sportName)});
     return withSubCriteria(*db, rows, QStringLiteral("common_assessment_sub_criterion"));
 }
 
@@ -355,7 +429,8 @@ void CriteriaRepository::seedCommonCriteria()
     });
 }
 
-qint64 CriteriaRepository::saveCommonCriterion(const QString &label, const QString &level, const QString &sportName,
+qint64 CriteriaRepository::saveCommonCriterion(const QString &label, const QString &level,
+                                               const QString &sportName,
                                                const QList<QVariantMap> &subCriteria, const QString &type,
                                                double maxPoints)
 {
@@ -371,13 +446,16 @@ qint64 CriteriaRepository::saveCommonCriterion(const QString &label, const QStri
                       {{QStringLiteral("criterion_id"), id},
                        {QStringLiteral("label"), rows::tolerantText(s.value(QStringLiteral("label")))},
                        {QStringLiteral("points"), rows::tolerantDouble(s.value(QStringLiteral("points")))},
-                       {QStringLiteral("practice_level"), rows::tolerantInt(s.value(QStringLiteral("practice_level")), 2)},
-                       {QStringLiteral("level_description"), rows::tolerantText(s.value(QStringLiteral("level_description")))}});
+                       {QStringLiteral("practice_level"),
+                        rows::tolerantInt(s.value(QStringLiteral("practice_level")), 2)},
+                       {QStringLiteral("level_description"),
+                        rows::tolerantText(s.value(QStringLiteral("level_description")))}});
         return id;
     });
 }
 
-QList<QVariantMap> CriteriaRepository::getCustomAthleticsBaremes(qint64 cycleId, const std::optional<QString> &gender,
+QList<QVariantMap> CriteriaRepository::getCustomAthleticsBaremes(qint64 cycleId,
+                                                                 const std::optional<QString> &gender,
                                                                  const std::optional<QString> &level)
 {
     auto db = m_helper.database();
@@ -391,8 +469,9 @@ QList<QVariantMap> CriteriaRepository::getCustomAthleticsBaremes(qint64 cycleId,
         where += QStringLiteral(" AND level = ?");
         args.append(*level);
     }
-    return withIntervals(*db, db->query(QStringLiteral("SELECT * FROM custom_athletics_bareme WHERE ") + where, args),
-                         QStringLiteral("custom_bareme_interval"), QStringLiteral("order_index ASC, score ASC"));
+    return withIntervals(
+        *db, db->query(QStringLiteral("SELECT * FROM custom_athletics_bareme WHERE ") + where, args),
+        QStringLiteral("custom_bareme_interval"), QStringLiteral("order_index ASC, score ASC"));
 }
 
 qint64 CriteriaRepository::saveCustomScale(qint64 cycleId, const QString &eventName, const QString &gender,
@@ -400,21 +479,11 @@ qint64 CriteriaRepository::saveCustomScale(qint64 cycleId, const QString &eventN
                                            double maxScore, const QString &measureType)
 {
     return m_helper.database()->transactionResult<qint64>([&](Database &tx) {
-        const Rows old = tx.query(QStringLiteral("SELECT id FROM custom_athletics_bareme WHERE cycle_id = ? AND "
-                                                 "event_name = ? AND gender = ? AND level = ?"),
-                                  {cycleId, eventName, gender, schoolLevel});
-        for (const Row &row : old) {
-            tx.remove(QStringLiteral("custom_bareme_interval"), QStringLiteral("bareme_id = ?"), {row.value(QStringLiteral("id"))});
-            tx.remove(QStringLiteral("custom_athletics_bareme"), QStringLiteral("id = ?"), {row.value(QStringLiteral("id"))});
-        }
-        const qint64 id = tx.insert(QStringLiteral("custom_athletics_bareme"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                                {QStringLiteral("event_name"), eventName},
-                                                                                {QStringLiteral("level"), schoolLevel},
-                                                                                {QStringLiteral("gender"), gender},
-                                                                                {QStringLiteral("measure_type"), measureType},
-                                                                                {QStringLiteral("max_score"), maxScore}});
-        insertIntervals(tx, QStringLiteral("custom_bareme_interval"), id, intervals, true);
-        return id;
+        return replaceScale(
+            tx, {QStringLiteral("custom_athletics_bareme"), QStringLiteral("custom_bareme_interval"), true},
+            QStringLiteral("cycle_id = ? AND event_name = ? AND gender = ? AND level = ?"),
+            {cycleId, eventName, gender, schoolLevel},
+            scaleRow(cycleId, eventName, gender, schoolLevel, maxScore, measureType), intervals);
     });
 }
 
@@ -429,38 +498,30 @@ bool CriteriaRepository::deleteCustomScale(qint64 scaleId)
 QList<QVariantMap> CriteriaRepository::getAthleticsScales(qint64 cycleId)
 {
     auto db = m_helper.database();
-    return withIntervals(*db, db->query(QStringLiteral("SELECT * FROM athletics_bareme WHERE cycle_id = ?"), {cycleId}),
-                         QStringLiteral("bareme_interval"), QStringLiteral("score ASC"));
+    return withIntervals(
+        *db, db->query(QStringLiteral("SELECT * FROM athletics_bareme WHERE cycle_id = ?"), {cycleId}),
+        QStringLiteral("bareme_interval"), QStringLiteral("score ASC"));
 }
 
 qint64 CriteriaRepository::saveAthleticsScale(qint64 cycleId, const QString &eventName, const QString &gender,
                                               const QList<QVariantMap> &intervals, const QString &schoolLevel,
                                               double maxScore, const QString &measureType)
 {
+    // One scale per cycle, event and gender, whatever its level.
     return m_helper.database()->transactionResult<qint64>([&](Database &tx) {
-        const Rows old = tx.query(
-            QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? AND event_name = ? AND gender = ?"),
-            {cycleId, eventName, gender});
-        for (const Row &row : old) {
-            tx.remove(QStringLiteral("bareme_interval"), QStringLiteral("bareme_id = ?"), {row.value(QStringLiteral("id"))});
-            tx.remove(QStringLiteral("athletics_bareme"), QStringLiteral("id = ?"), {row.value(QStringLiteral("id"))});
-        }
-        const qint64 id = tx.insert(QStringLiteral("athletics_bareme"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                         {QStringLiteral("event_name"), eventName},
-                                                                         {QStringLiteral("level"), schoolLevel},
-                                                                         {QStringLiteral("gender"), gender},
-                                                                         {QStringLiteral("measure_type"), measureType},
-                                                                         {QStringLiteral("max_score"), maxScore}});
-        insertIntervals(tx, QStringLiteral("bareme_interval"), id, intervals, false);
-        return id;
+        return replaceScale(
+            tx, {QStringLiteral("athletics_bareme"), QStringLiteral("bareme_interval"), false},
+            QStringLiteral("cycle_id = ? AND event_name = ? AND gender = ?"), {cycleId, eventName, gender},
+            scaleRow(cycleId, eventName, gender, schoolLevel, maxScore, measureType), intervals);
     });
 }
 
 QList<QVariantMap> CriteriaRepository::getLevelLegends(qint64 cycleId, const QString &schoolLevel)
 {
-    const Rows rows = m_helper.database()->query(
-        QStringLiteral("SELECT * FROM cycle_level_legend WHERE cycle_id = ? AND school_level = ? ORDER BY practice_level ASC"),
-        {cycleId, schoolLevel});
+    const Rows rows =
+        m_helper.database()->query(QStringLiteral("SELECT * FROM cycle_level_legend WHERE cycle_id = ? AND "
+                                                  "school_level = ? ORDER BY practice_level ASC"),
+                                   {cycleId, schoolLevel});
     if (rows.isEmpty())
         return defaultLevelLegends();
     return rows;
@@ -475,14 +536,16 @@ bool CriteriaRepository::saveLevelLegend(qint64 cycleId, const QString &descript
     const Rows found = db->query(QStringLiteral("SELECT id FROM cycle_level_legend WHERE ") + where, args);
     if (!found.isEmpty()) {
         db->update(QStringLiteral("cycle_level_legend"),
-                   {{QStringLiteral("level_name"), levelName.trimmed()}, {QStringLiteral("description"), description.trimmed()}},
+                   {{QStringLiteral("level_name"), levelName.trimmed()},
+                    {QStringLiteral("description"), description.trimmed()}},
                    where, args);
     } else {
-        db->insert(QStringLiteral("cycle_level_legend"), {{QStringLiteral("cycle_id"), cycleId},
-                                                          {QStringLiteral("school_level"), schoolLevel},
-                                                          {QStringLiteral("practice_level"), practiceLevel},
-                                                          {QStringLiteral("level_name"), levelName.trimmed()},
-                                                          {QStringLiteral("description"), description.trimmed()}});
+        db->insert(QStringLiteral("cycle_level_legend"),
+                   {{QStringLiteral("cycle_id"), cycleId},
+                    {QStringLiteral("school_level"), schoolLevel},
+                    {QStringLiteral("practice_level"), practiceLevel},
+                    {QStringLiteral("level_name"), levelName.trimmed()},
+                    {QStringLiteral("description"), description.trimmed()}});
     }
     return true;
 }

@@ -22,7 +22,8 @@ public:
     // The criteria of a cycle for a level (those stored without a level when the level has
     // none), or of every level without one; individual first, one per type and label, each with
     // "sub_count" and "sub_criteria" (by practice level).
-    QList<QVariantMap> getCycleCriteria(qint64 cycleId, const std::optional<QString> &schoolLevel = std::nullopt);
+    QList<QVariantMap> getCycleCriteria(qint64 cycleId,
+                                        const std::optional<QString> &schoolLevel = std::nullopt);
     // Replaces the level's criteria (and those without a level) and makes the cycle's diagnostic
     // criteria a copy of them, in one transaction. A criterion or sub-criterion that stays,
     // matched by its "id" or else by its type and label (sub-criteria: label and practice level),
@@ -43,7 +44,8 @@ public:
                                const QList<QVariantMap> &subCriteria, const QString &type, double maxPoints);
 
     // Custom scales of a cycle with their "intervals" (by order_index, then score).
-    QList<QVariantMap> getCustomAthleticsBaremes(qint64 cycleId, const std::optional<QString> &gender = std::nullopt,
+    QList<QVariantMap> getCustomAthleticsBaremes(qint64 cycleId,
+                                                 const std::optional<QString> &gender = std::nullopt,
                                                  const std::optional<QString> &level = std::nullopt);
     // Replaces the custom scale of a cycle, event, gender and level; the new scale's id.
     qint64 saveCustomScale(qint64 cycleId, const QString &eventName, const QString &gender,
@@ -56,13 +58,13 @@ public:
     // Replaces the scale of a cycle, event and gender, in one transaction; the new scale's id.
     // Refused (and nothing changed) while saved athletics marks point at the old scale.
     qint64 saveAthleticsScale(qint64 cycleId, const QString &eventName, const QString &gender,
-                              const QList<QVariantMap> &intervals, const QString &schoolLevel, double maxScore,
-                              const QString &measureType);
+                              const QList<QVariantMap> &intervals, const QString &schoolLevel,
+                              double maxScore, const QString &measureType);
 
     // The stored legends of a cycle and level, else the four built-in ones.
     QList<QVariantMap> getLevelLegends(qint64 cycleId, const QString &schoolLevel);
-    bool saveLevelLegend(qint64 cycleId, const QString &description, const QString &levelName, int practiceLevel,
-                         const QString &schoolLevel);
+    bool saveLevelLegend(qint64 cycleId, const QString &description, const QString &levelName,
+                         int practiceLevel, const QString &schoolLevel);
 
 private:
     DatabaseHelper &m_helper;

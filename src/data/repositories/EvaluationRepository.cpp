@@ -10,11 +10,11 @@ using repo::guarded;
 
 namespace {
 
-template<typename T>
-QList<T> readCycle(Database &db, const QString &table, qint64 cycleId)
+template <typename T> QList<T> readCycle(Database &db, const QString &table, qint64 cycleId)
 {
     QList<T> out;
-    for (const Row &row : db.query(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cycle_id = ?"), {cycleId}))
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cycle_id = ?"), {cycleId}))
         out.append(T::fromRow(row));
     return out;
 }
@@ -35,8 +35,9 @@ std::optional<std::pair<qint64, qint64>> gridKey(const QString &key)
 }
 
 // Replaces every row of the cycle in a grid table by the given cells, in one transaction.
-template<typename V>
-void saveGrid(Database &db, const QString &table, const QString &valueColumn, qint64 cycleId, const QMap<QString, V> &cells)
+template <typename V>
+void saveGrid(Database &db, const QString &table, const QString &valueColumn, qint64 cycleId,
+              const QMap<QString, V> &cells)
 {
     db.transaction([&](Database &tx) {
         tx.remove(table, QStringLiteral("cycle_id = ?"), {cycleId});
@@ -58,13 +59,13 @@ void saveGrid(Database &db, const QString &table, const QString &valueColumn, qi
 
 EvaluationRepository::EvaluationRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 QList<DiagnosticEval> EvaluationRepository::getDiagnosticEvals(qint64 cycleId)
 {
-    return guarded(QStringLiteral("Error fetching diagnostic evals for cycle: "), QList<DiagnosticEval>(),
-                   [&] { return readCycle<DiagnosticEval>(*m_db, QStringLiteral("diagnostic_eval"), cycleId); });
+    return guarded(
+        QStringLiteral("Error fetching diagnostic evals for cycle: "), QList<DiagnosticEval>(),
+        [&] { return readCycle<DiagnosticEval>(*m_db, QStringLiteral("diagnostic_eval"), cycleId); });
 }
 
 bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QMap<QString, QString> &levels)
@@ -77,8 +78,9 @@ bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QMap<QStrin
 
 QList<AssessmentEval> EvaluationRepository::getAssessmentEvals(qint64 cycleId)
 {
-    return guarded(QStringLiteral("Error fetching assessment evals for cycle: "), QList<AssessmentEval>(),
-                   [&] { return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId); });
+    return guarded(
+        QStringLiteral("Error fetching assessment evals for cycle: "), QList<AssessmentEval>(),
+        [&] { return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId); });
 }
 
 bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QMap<QString, double> &points)
@@ -91,8 +93,9 @@ bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QMap<QStrin
 
 QList<ConceptualEval> EvaluationRepository::getConceptualEvals(qint64 cycleId)
 {
-    return guarded(QStringLiteral("Error fetching conceptual evals for cycle: "), QList<ConceptualEval>(),
-                   [&] { return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId); });
+    return guarded(
+        QStringLiteral("Error fetching conceptual evals for cycle: "), QList<ConceptualEval>(),
+        [&] { return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId); });
 }
 
 QMap<qint64, QMap<QString, MasteryLevel>> EvaluationRepository::getGymDiagnosticEvals(qint64 cycleId)
@@ -100,14 +103,17 @@ QMap<qint64, QMap<QString, MasteryLevel>> EvaluationRepository::getGymDiagnostic
     using Result = QMap<qint64, QMap<QString, MasteryLevel>>;
     return guarded(QStringLiteral("Error fetching gym diagnostic evals: "), Result(), [&] {
         Result out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM gym_diagnostic_eval WHERE cycle_id = ?"), {cycleId}))
-            out[rows::strictInt(row, "student_id")].insert(rows::strictText(row, "element_id"),
-                                                           masteryLevelFromText(rows::tolerantText(row.value(QStringLiteral("mastery_level")))));
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM gym_diagnostic_eval WHERE cycle_id = ?"), {cycleId}))
+            out[rows::strictInt(row, "student_id")].insert(
+                rows::strictText(row, "element_id"),
+                masteryLevelFromText(rows::tolerantText(row.value(QStringLiteral("mastery_level")))));
         return out;
     });
 }
 
-bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId, const QMap<qint64, QMap<QString, MasteryLevel>> &levels)
+bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId,
+                                                  const QMap<qint64, QMap<QString, MasteryLevel>> &levels)
 {
     return guarded(QStringLiteral("Error saving gym diagnostic evals batch: "), false, [&] {
         m_db->transaction([&](Database &tx) {
@@ -116,11 +122,12 @@ bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId, const QMap<qin
             const QString now = repo::nowIso();
             for (auto s = levels.cbegin(); s != levels.cend(); ++s) {
                 for (auto e = s.value().cbegin(); e != s.value().cend(); ++e)
-                    batch.insert(QStringLiteral("gym_diagnostic_eval"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                         {QStringLiteral("student_id"), s.key()},
-                                                                         {QStringLiteral("element_id"), e.key()},
-                                                                         {QStringLiteral("mastery_level"), masteryLevelText(e.value())},
-                                                                         {QStringLiteral("updated_at"), now}});
+                    batch.insert(QStringLiteral("gym_diagnostic_eval"),
+                                 {{QStringLiteral("cycle_id"), cycleId},
+                                  {QStringLiteral("student_id"), s.key()},
+                                  {QStringLiteral("element_id"), e.key()},
+                                  {QStringLiteral("mastery_level"), masteryLevelText(e.value())},
+                                  {QStringLiteral("updated_at"), now}});
             }
             batch.commit();
         });
@@ -132,7 +139,8 @@ QMap<qint64, GymRoutineEval> EvaluationRepository::getGymRoutineEvals(qint64 cyc
 {
     return guarded(QStringLiteral("Error fetching gym routine evals: "), QMap<qint64, GymRoutineEval>(), [&] {
         QMap<qint64, GymRoutineEval> out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?"), {cycleId})) {
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?"), {cycleId})) {
             const GymRoutineEval r = GymRoutineEval::fromRow(row, cycleId);
             out.insert(r.studentId, r);
         }
@@ -157,9 +165,11 @@ bool EvaluationRepository::saveGymRoutineEval(const GymRoutineEval &r)
                          {QStringLiteral("total_motor_score"), r.totalMotorScore},
                          {QStringLiteral("updated_at"), repo::nowIso()}};
         const QVariant found = m_db->scalar(
-            QStringLiteral("SELECT id FROM gym_routine_eval WHERE cycle_id = ? AND student_id = ? LIMIT 1"), {r.cycleId, r.studentId});
+            QStringLiteral("SELECT id FROM gym_routine_eval WHERE cycle_id = ? AND student_id = ? LIMIT 1"),
+            {r.cycleId, r.studentId});
         if (!found.isNull())
-            return m_db->update(QStringLiteral("gym_routine_eval"), values, QStringLiteral("id = ?"), {found}) > 0;
+            return m_db->update(QStringLiteral("gym_routine_eval"), values, QStringLiteral("id = ?"),
+                                {found}) > 0;
         return m_db->insert(QStringLiteral("gym_routine_eval"), values) > 0;
     });
 }
@@ -167,11 +177,12 @@ bool EvaluationRepository::saveGymRoutineEval(const GymRoutineEval &r)
 GymExecutionMode EvaluationRepository::getGymExecutionMode(qint64 cycleId)
 {
     return guarded(QStringLiteral("Error getting gym execution mode: "), GymExecutionMode::Analytic, [&] {
-        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT * FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
         if (rows.isEmpty())
             return GymExecutionMode::Analytic;
-        return gymExecutionModeFromText(rows::tolerantText(rows.first().value(QStringLiteral("execution_mode")),
-                                                           QStringLiteral("analytic")));
+        return gymExecutionModeFromText(rows::tolerantText(
+            rows.first().value(QStringLiteral("execution_mode")), QStringLiteral("analytic")));
     });
 }
 
@@ -181,9 +192,11 @@ bool EvaluationRepository::setGymExecutionMode(qint64 cycleId, GymExecutionMode 
         const Row values{{QStringLiteral("cycle_id"), cycleId},
                          {QStringLiteral("execution_mode"), gymExecutionModeText(mode)},
                          {QStringLiteral("updated_at"), repo::nowIso()}};
-        const Rows rows = m_db->query(QStringLiteral("SELECT cycle_id FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT cycle_id FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
         if (!rows.isEmpty())
-            return m_db->update(QStringLiteral("gym_cycle_config"), values, QStringLiteral("cycle_id = ?"), {cycleId}) > 0;
+            return m_db->update(QStringLiteral("gym_cycle_config"), values, QStringLiteral("cycle_id = ?"),
+                                {cycleId}) > 0;
         return m_db->insert(QStringLiteral("gym_cycle_config"), values) > 0;
     });
 }

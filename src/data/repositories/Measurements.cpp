@@ -6,8 +6,8 @@ namespace zoz::data {
 
 int writeLatestMeasurement(Database &db, qint64 studentId, const QVariantMap &values)
 {
-    const QVariant latest =
-        db.scalar(QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
+    const QVariant latest = db.scalar(
+        QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
     if (!latest.isNull())
         return db.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {latest});
     Row row = values;

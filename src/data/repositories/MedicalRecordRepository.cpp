@@ -9,8 +9,7 @@ using health::StudentMedicalRecord;
 
 MedicalRecordRepository::MedicalRecordRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 QMap<qint64, StudentMedicalRecord> MedicalRecordRepository::getMedicalRecordsForClassroom(qint64 classroomId)
 {
@@ -32,8 +31,8 @@ QMap<qint64, StudentMedicalRecord> MedicalRecordRepository::getMedicalRecordsFor
 std::optional<StudentMedicalRecord> MedicalRecordRepository::getMedicalRecord(qint64 studentId)
 {
     try {
-        const Rows rows =
-            m_db->query(QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ? LIMIT 1"), {studentId});
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ? LIMIT 1"), {studentId});
         if (rows.isEmpty())
             return std::nullopt;
         return StudentMedicalRecord::fromMap(rows.first());

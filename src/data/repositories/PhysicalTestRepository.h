@@ -30,10 +30,11 @@ public:
     QList<QVariantMap> getStudentTestResults(qint64 studentId);
     std::optional<QVariantMap> getLatestAnthropometry(qint64 studentId);
     // One result per student and test: a new one replaces the previous, whatever its session.
-    bool upsertStudentTestResult(int performanceLevel, qint64 sessionId, qint64 studentId, const QString &testCode,
-                                 double resultValue);
+    bool upsertStudentTestResult(int performanceLevel, qint64 sessionId, qint64 studentId,
+                                 const QString &testCode, double resultValue);
     // The student's latest measurement and his own height and weight, in one transaction.
-    bool saveAnthropometry(double bmi, const QString &bmiCategory, double heightCm, qint64 studentId, double weightKg);
+    bool saveAnthropometry(double bmi, const QString &bmiCategory, double heightCm, qint64 studentId,
+                           double weightKg);
     bool saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes);
     std::optional<QStringList> getClassPhysicalConfig(qint64 classroomId);
 

@@ -64,7 +64,8 @@ std::optional<QString> trimmedNumero(const StudentRecord &student)
     return student.numero ? std::optional<QString>(student.numero->trimmed()) : std::nullopt;
 }
 
-void writeMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm, std::optional<double> weightKg)
+void writeMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
+                      std::optional<double> weightKg)
 {
     if (!positive(heightCm) || !positive(weightKg))
         return;
