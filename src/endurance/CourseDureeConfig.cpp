@@ -1,8 +1,8 @@
 #include "endurance/CourseDureeConfig.h"
 
-#include "data/DecimalRounding.h"
 #include "endurance/EnduranceJson.h"
 #include "platform/Clock.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,7 +21,7 @@ const char *const kProfileKeys[] = {"metronome", "maitrise", "negative_split", "
 
 double round2(double v)
 {
-    return data::roundHalfAwayFromZero(v, 2);
+    return platform::roundHalfAwayFromZero(v, 2);
 }
 
 QString compactJson(const QJsonDocument &doc)

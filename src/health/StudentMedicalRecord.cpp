@@ -1,5 +1,6 @@
 #include "health/StudentMedicalRecord.h"
 
+#include "data/repositories/RepositorySupport.h"
 #include "platform/Clock.h"
 
 #include <QJsonArray>
@@ -91,14 +92,8 @@ StudentMedicalRecord StudentMedicalRecord::fromMap(const QVariantMap &row)
     r.medicalReport = textOf(row.value(QStringLiteral("medical_report")));
     r.hasMedicalCertificate = isOne(row.value(QStringLiteral("has_medical_certificate")));
     r.certificatePath = textOf(row.value(QStringLiteral("certificate_path")));
-    if (const auto updated = textOf(row.value(QStringLiteral("updated_at")))) {
-        QString text = updated->trimmed();
-        if (text.size() > 10 && text.at(10) == u' ')
-            text[10] = u'T';
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (dt.isValid())
-            r.updatedAt = dt;
-    }
+    if (const auto updated = textOf(row.value(QStringLiteral("updated_at"))))
+        r.updatedAt = data::repo::parseDateTime(*updated);
     return r;
 }
 

@@ -1,6 +1,6 @@
 #include "physical_tests/PhysicalProfileCalculator.h"
 
-#include "data/DecimalRounding.h"
+#include "platform/text/DecimalFormat.h"
 
 namespace zoz::physicaltests {
 
@@ -9,7 +9,7 @@ double PhysicalProfileCalculator::computeBmi(std::optional<double> weightKg, std
     if (!weightKg || !heightCm || *weightKg <= 0 || *heightCm <= 0)
         return 0;
     const double metres = *heightCm / 100.0;
-    return data::roundHalfAwayFromZero(*weightKg / (metres * metres), 2);
+    return platform::roundHalfAwayFromZero(*weightKg / (metres * metres), 2);
 }
 
 } // namespace zoz::physicaltests

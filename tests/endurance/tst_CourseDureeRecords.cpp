@@ -37,8 +37,8 @@ private Q_SLOTS:
         QTest::newRow("3") << 3.0 << QList<double>{3, 2.36, 1.71, 0.86}
                            << QList<double>{3, 2.25, 1.5, 0.75, 0.5};
         QTest::newRow("0") << 0.0 << QList<double>{7, 5.5, 4, 2} << QList<double>{0, 0, 0, 0, 0.5};
-        QTest::newRow("4.3: decimal halves")
-            << 4.3 << QList<double>{4.3, 3.38, 2.46, 1.23} << QList<double>{4.3, 3.23, 2.15, 1.08, 0.5};
+        QTest::newRow("3.5: halves away from zero")
+            << 3.5 << QList<double>{3.5, 2.75, 2, 1} << QList<double>{3.5, 2.63, 1.75, 0.88, 0.5};
     }
     void defaultsScaleWithR()
     {
