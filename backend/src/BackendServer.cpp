@@ -181,11 +181,19 @@ struct BackendServer::Impl
             }
             return caller;
         };
+        // Routes that read their own body are tried before the others, so the listing is one of
+        // them too, ahead of the upload route that would take "list" for a bucket.
         http.Post(R"(/storage/v1/object/list/([^/]+))",
-                  [this, storageCaller](const httplib::Request &req, httplib::Response &res) {
+                  [this, storageCaller](const httplib::Request &req, httplib::Response &res,
+                                        const httplib::ContentReader &readContent) {
+                      const QString bucket = fromStd(req.matches[1]);
+                      QByteArray body;
+                      readContent([&body](const char *data, size_t length) {
+                          body.append(data, qsizetype(length));
+                          return size_t(body.size()) <= kMaxJsonBytes;
+                      });
                       if (const auto caller = storageCaller(req, res))
-                          write(res, storage->list(fromStd(req.matches[1]),
-                                                   QByteArray::fromStdString(req.body), caller->user));
+                          write(res, storage->list(bucket, body, caller->user));
                   });
         const auto download = [this, storageCaller](const httplib::Request &req, httplib::Response &res) {
             if (const auto caller = storageCaller(req, res))
@@ -193,15 +201,41 @@ struct BackendServer::Impl
         };
         http.Get(R"(/storage/v1/object/authenticated/([^/]+)/(.+))", download);
         http.Get(R"(/storage/v1/object/([^/]+)/(.+))", download);
-        http.Post(R"(/storage/v1/object/([^/]+)/(.+))", [this, storageCaller](const httplib::Request &req,
-                                                                              httplib::Response &res) {
-            const auto caller = storageCaller(req, res);
-            if (!caller)
-                return;
+        // Uploads are read straight into one buffer of the announced size: a large object is
+        // copied once, not grown piece by piece.
+        http.Post(R"(/storage/v1/object/([^/]+)/(.+))", [this, storageCaller](
+                                                            const httplib::Request &req,
+                                                            httplib::Response &res,
+                                                            const httplib::ContentReader &readContent) {
             UploadRequest upload;
             upload.bucket = fromStd(req.matches[1]);
             upload.path = fromStd(req.matches[2]);
-            upload.content = QByteArray::fromStdString(req.body);
+            const auto caller = storageCaller(req, res);
+            if (!caller)
+                return;
+            const auto tooLarge = [&res] {
+                write(res,
+                      Answer::storageError(413, QStringLiteral("Payload too large"),
+                                           QStringLiteral("The object exceeded the maximum allowed size")));
+            };
+            const uint64_t announced = req.get_header_value<uint64_t>("Content-Length");
+            if (announced > kMaxObjectBytes)
+                return tooLarge();
+            upload.content.reserve(qsizetype(announced));
+            bool overflow = false;
+            const bool complete = readContent([&](const char *data, size_t length) {
+                overflow = size_t(upload.content.size()) + length > kMaxObjectBytes;
+                if (!overflow)
+                    upload.content.append(data, qsizetype(length));
+                return !overflow;
+            });
+            if (overflow)
+                return tooLarge();
+            if (!complete) {
+                write(res, Answer::storageError(400, QStringLiteral("InvalidRequest"),
+                                                QStringLiteral("The body of the object is incomplete")));
+                return;
+            }
             upload.contentType = fromStd(req.get_header_value("Content-Type"));
             upload.cacheControl = fromStd(req.get_header_value("cache-control"));
             upload.upsert =
