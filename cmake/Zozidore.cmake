@@ -15,6 +15,22 @@ set(ZOZ_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/
 # Every library target built from a subsystem folder (and its tests) links these.
 set(ZOZ_ALL_LIBRARIES "" CACHE INTERNAL "")
 
+# Re-run moc when a re-glob changed the target's files: the Ninja autogen step only follows
+# the files it already knew, so its stamp is dropped when the list differs from the last configure.
+function(zoz_autogen_follows_sources target)
+    get_target_property(files ${target} SOURCES)
+    string(SHA1 digest "${files}")
+    set(stamp_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen.sources)
+    set(previous "")
+    if(EXISTS ${stamp_file})
+        file(READ ${stamp_file} previous)
+    endif()
+    if(NOT previous STREQUAL digest)
+        file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+        file(WRITE ${stamp_file} "${digest}")
+    endif()
+endfunction()
+
 function(zoz_apply_defaults target)
     target_compile_options(${target} PRIVATE ${ZOZ_WARNINGS})
     target_compile_definitions(${target} PRIVATE ZOZ_VERSION="${PROJECT_VERSION}" QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
@@ -31,6 +47,7 @@ function(zoz_library name)
     target_link_libraries(zoz_${name} PUBLIC ${ARG_DEPS})
     zoz_apply_defaults(zoz_${name})
     target_precompile_headers(zoz_${name} PRIVATE ${ZOZ_PCH_HEADERS})
+    zoz_autogen_follows_sources(zoz_${name})
     set(ZOZ_ALL_LIBRARIES ${ZOZ_ALL_LIBRARIES} zoz_${name} CACHE INTERNAL "")
 endfunction()
 
@@ -40,6 +57,7 @@ function(zoz_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zoz_testkit Qt6::Test)
     zoz_apply_defaults(${name})
+    zoz_autogen_follows_sources(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ZOZIDORE_TEST_RUN=1;LC_ALL=C.UTF-8"

@@ -1,9 +1,15 @@
 #include "data/RepositoryHub.h"
 
 #include "data/DatabaseHelper.h"
+#include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/ClassroomLookupRepository.h"
+#include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/CycleRepository.h"
+#include "data/repositories/PenaltyConfigRepository.h"
+#include "data/repositories/ProfessorRepository.h"
 #include "data/repositories/SchoolYearRepository.h"
+#include "data/repositories/SessionRepository.h"
+#include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
 
 #include <stdexcept>
@@ -72,9 +78,15 @@ void RepositoryHub::createRepositories()
     DatabaseHelper &helper = DatabaseHelper::instance();
     std::shared_ptr<Database> db = helper.database();
     auto set = std::make_shared<Set>();
+    set->penaltyConfig = std::make_shared<PenaltyConfigRepository>(db);
     set->cycle = std::make_shared<CycleRepository>(db);
+    set->session = std::make_shared<SessionRepository>(db);
+    set->attendance = std::make_shared<AttendanceRepository>(db);
+    set->student = std::make_shared<StudentRepository>(helper);
     set->classroomLookup = std::make_shared<ClassroomLookupRepository>(helper);
     set->schoolYear = std::make_shared<SchoolYearRepository>(db);
+    set->classroom = std::make_shared<ClassroomRepository>(db);
+    set->professor = std::make_shared<ProfessorRepository>(helper);
     std::lock_guard lock(m_mutex);
     m_set = std::move(set);
     m_initialized = true;
@@ -109,8 +121,7 @@ QFuture<std::shared_ptr<Database>> RepositoryHub::getDatabase()
 }
 
 namespace {
-template<typename T>
-std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
+template <typename T> std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
 {
     if (!repo)
         throw std::logic_error(std::string("RepositoryHub: ") + name + " is not available");
@@ -118,11 +129,11 @@ std::shared_ptr<T> require(const std::shared_ptr<T> &repo, const char *name)
 }
 } // namespace
 
-#define ZOZ_HUB_ACCESSOR(Type, accessor, field)                                                       \
-    std::shared_ptr<Type> RepositoryHub::accessor() const                                             \
-    {                                                                                                 \
-        std::lock_guard lock(m_mutex);                                                                \
-        return require(m_set ? m_set->field : std::shared_ptr<Type>(), #accessor);                    \
+#define ZOZ_HUB_ACCESSOR(Type, accessor, field)                                                              \
+    std::shared_ptr<Type> RepositoryHub::accessor() const                                                    \
+    {                                                                                                        \
+        std::lock_guard lock(m_mutex);                                                                       \
+        return require(m_set ? m_set->field : std::shared_ptr<Type>(), #accessor);                           \
     }
 
 ZOZ_HUB_ACCESSOR(PenaltyConfigRepository, penaltyConfigRepository, penaltyConfig)

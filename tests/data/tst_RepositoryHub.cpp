@@ -52,12 +52,14 @@ private Q_SLOTS:
         QThread *uiThread = QThread::currentThread();
         QThread *ranOn = nullptr;
         bool done = false;
-        hub().run([&](RepositoryHub &h) {
-                 ranOn = QThread::currentThread();
-                 h.databaseHelper().database()->execute(QStringLiteral(
-                     "INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) VALUES (1, 2, 1, 'Volley')"));
-                 return h.cycleRepository()->getAllCycles().size();
-             })
+        hub()
+            .run([&](RepositoryHub &h) {
+                ranOn = QThread::currentThread();
+                h.databaseHelper().database()->execute(
+                    QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) "
+                                   "VALUES (1, 2, 1, 'Volley')"));
+                return h.cycleRepository()->getAllCycles().size();
+            })
             .then(this, [&](qsizetype n) {
                 QCOMPARE(n, 1);
                 QCOMPARE(QThread::currentThread(), uiThread);
@@ -69,15 +71,19 @@ private Q_SLOTS:
 
     void reinitializeAfterPurgeSeesTheEmptyDatabase()
     {
-        hub().run([](RepositoryHub &h) {
-                 h.databaseHelper().database()->execute(QStringLiteral(
-                     "INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) VALUES (1, 1, 1, 'Hand')"));
-             })
+        hub()
+            .run([](RepositoryHub &h) {
+                h.databaseHelper().database()->execute(
+                    QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, sport_name) "
+                                   "VALUES (1, 1, 1, 'Hand')"));
+            })
             .waitForFinished();
         auto old = hub().run([](RepositoryHub &h) { return h.cycleRepository(); }).result();
         DatabaseHelper::instance().purgeAllUserData();
         hub().reinitialize().waitForFinished();
-        QCOMPARE(hub().run([](RepositoryHub &h) { return h.cycleRepository()->getAllCycles().size(); }).result(), 0);
+        QCOMPARE(
+            hub().run([](RepositoryHub &h) { return h.cycleRepository()->getAllCycles().size(); }).result(),
+            0);
         // The old repository kept the closed connection: it fails (neutral result), never reads the new file.
         QVERIFY(old->getAllCycles().isEmpty());
     }
@@ -99,6 +105,22 @@ private Q_SLOTS:
         hub().init().waitForFinished();
         QVERIFY(hub().isInitialized());
         QCOMPARE(hub().getActiveSchoolYearId().result() > 0, true);
+    }
+
+    void forcedInitReplacesEveryRepository()
+    {
+        const auto before = std::make_tuple(hub().penaltyConfigRepository(), hub().cycleRepository(),
+                                            hub().studentRepository(), hub().classroomRepository(),
+                                            hub().professorRepository());
+        hub().init(true).waitForFinished();
+        QVERIFY(std::get<0>(before) != hub().penaltyConfigRepository());
+        QVERIFY(std::get<1>(before) != hub().cycleRepository());
+        QVERIFY(std::get<2>(before) != hub().studentRepository());
+        QVERIFY(std::get<3>(before) != hub().classroomRepository());
+        QVERIFY(std::get<4>(before) != hub().professorRepository());
+        const auto kept = hub().cycleRepository();
+        hub().init().waitForFinished();
+        QVERIFY(kept == hub().cycleRepository());
     }
 
     void missingRepositoryFailsFast()

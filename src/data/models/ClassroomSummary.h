@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 namespace zoz::data {
 
@@ -10,7 +11,9 @@ struct ClassroomSummary
     qint64 id = 0;
     QString name;
     QString level;
-    QString color;
+    QString color = QStringLiteral("#AED6F1");
+
+    static ClassroomSummary fromRow(const QVariantMap &row);
 
     bool operator==(const ClassroomSummary &) const = default;
 };

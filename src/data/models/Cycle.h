@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -15,6 +16,9 @@ struct Cycle
     int semester = 1;
     QString sportName;
     QString sportType = QStringLiteral("collective");
+
+    // Strict reader: a row whose keys are not integers (or texts not text) throws.
+    static Cycle fromRow(const QVariantMap &row);
 
     bool operator==(const Cycle &) const = default;
 };

@@ -1,60 +1,90 @@
 #include "data/repositories/CycleRepository.h"
 
-#include "data/repositories/RowReaders.h"
+#include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
-#include "data/sql/SqlError.h"
-#include "platform/Log.h"
 
 namespace zoz::data {
 
-namespace {
-
-Cycle readCycle(const Row &row)
-{
-    using namespace rows;
-    Cycle c;
-    c.id = strictInt(row, "id");
-    strictInt(row, "school_year_id");
-    c.classroomId = strictOptionalInt(row, "classroom_id");
-    c.cycleNumber = int(strictInt(row, "cycle_number"));
-    c.semester = int(strictInt(row, "semester"));
-    c.sportName = strictOptionalText(row, "sport_name").value_or(QString());
-    c.sportType = strictOptionalText(row, "sport_type").value_or(QStringLiteral("collective"));
-    strictOptionalText(row, "created_at");
-    return c;
-}
-
-} // namespace
+using repo::guarded;
 
 CycleRepository::CycleRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
+{}
+
+QList<Cycle> CycleRepository::read(const QString &sql, const QVariantList &args)
 {
+    QList<Cycle> out;
+    for (const Row &row : m_db->query(sql, args))
+        out.append(Cycle::fromRow(row));
+    return out;
 }
 
 QList<Cycle> CycleRepository::getAllCycles()
 {
-    try {
-        QList<Cycle> out;
-        for (const Row &row : m_db->query(QStringLiteral("SELECT * FROM cycle ORDER BY semester ASC, cycle_number ASC")))
-            out.append(readCycle(row));
-        return out;
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error fetching all cycles: ") + QString::fromUtf8(e.what()));
-        return {};
-    }
+    return guarded(QStringLiteral("Error fetching all cycles: "), QList<Cycle>(), [&] {
+        return read(QStringLiteral("SELECT * FROM cycle ORDER BY semester ASC, cycle_number ASC"), {});
+    });
 }
 
 std::optional<Cycle> CycleRepository::getCycleById(qint64 id)
 {
-    try {
-        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {id});
-        if (rows.isEmpty())
-            return std::nullopt;
-        return readCycle(rows.first());
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error fetching cycle: ") + QString::fromUtf8(e.what()));
-        return std::nullopt;
-    }
+    return guarded(
+        QStringLiteral("Error fetching cycle: "), std::optional<Cycle>(), [&]() -> std::optional<Cycle> {
+            const QList<Cycle> found = read(QStringLiteral("SELECT * FROM cycle WHERE id = ? LIMIT 1"), {id});
+            if (found.isEmpty())
+                return std::nullopt;
+            return found.first();
+        });
+}
+
+QList<Cycle> CycleRepository::getCyclesBySchoolYear(qint64 schoolYearId)
+{
+    return guarded(QStringLiteral("Error fetching cycles by school year: "), QList<Cycle>(), [&] {
+        return read(QStringLiteral("SELECT * FROM cycle WHERE school_year_id = ? ORDER BY cycle_number ASC"),
+                    {schoolYearId});
+    });
+}
+
+QList<Cycle> CycleRepository::getCyclesByClassroom(qint64 classroomId)
+{
+    return guarded(QStringLiteral("Error fetching cycles by classroom: "), QList<Cycle>(), [&] {
+        return read(QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? OR classroom_id = ? "
+                                   "ORDER BY cycle_number ASC"),
+                    {classroomId, repo::idText(classroomId)});
+    });
+}
+
+qint64 CycleRepository::createSchoolYearCycle(int cycleNumber, qint64 schoolYearId, int semester,
+                                              const QString &sportName, const QString &sportType)
+{
+    return guarded(QStringLiteral("Error saving cycle: "), qint64(-1), [&] {
+        return m_db->transactionResult<qint64>([&](Database &tx) -> qint64 {
+            const qint64 id =
+                tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), schoolYearId},
+                                                    {QStringLiteral("classroom_id"), QVariant()},
+                                                    {QStringLiteral("cycle_number"), cycleNumber},
+                                                    {QStringLiteral("semester"), semester},
+                                                    {QStringLiteral("sport_name"), sportName},
+                                                    {QStringLiteral("sport_type"), sportType}});
+            if (id < 1)
+                return -1;
+            for (int n = 1; n <= 12; ++n)
+                tx.execute(QStringLiteral("INSERT INTO session (cycle_id, session_number, date, notes) "
+                                          "VALUES (?, ?, NULL, NULL)"),
+                           {id, n});
+            return id;
+        });
+    });
+}
+
+bool CycleRepository::deleteCycle(qint64 id)
+{
+    return guarded(QStringLiteral("Error deleting cycle %1: ").arg(id), false, [&] {
+        return m_db->transactionResult<bool>([&](Database &tx) {
+            tx.remove(QStringLiteral("session"), QStringLiteral("cycle_id = ?"), {id});
+            return tx.remove(QStringLiteral("cycle"), QStringLiteral("id = ?"), {id}) > 0;
+        });
+    });
 }
 
 } // namespace zoz::data

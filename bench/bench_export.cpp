@@ -1,0 +1,144 @@
+// The report kit at work: a 45-row, 12-column official table over A4 pages against an empty
+// document of the same writer, and a 300-row styled workbook against an empty workbook.
+#include "export_kit/ExcelKit.h"
+#include "export_kit/ExcelPalette.h"
+#include "export_kit/ReportHeaderInfo.h"
+#include "export_kit/pdf/PdfFonts.h"
+#include "export_kit/pdf/PdfKit.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+
+using namespace zoz::exportkit;
+using namespace zoz::exportkit::pdf;
+
+namespace {
+
+ReportHeaderInfo headerInfo()
+{
+    ReportHeaderInfo info;
+    info.professorName = QStringLiteral("Karim Amrani");
+    info.establishment = QStringLiteral("Lycée Ibn Sina");
+    info.direction = QStringLiteral("Agadir Ida Outanane");
+    info.schoolYear = QStringLiteral("2024/2025");
+    return info;
+}
+
+PdfSection officialSection(QList<ElementPtr> body)
+{
+    const ReportHeaderInfo info = headerInfo();
+    return {PageFormat::a4Portrait(),
+            [](const PageContext &) {
+                return PdfKit::officialHeader(QStringLiteral("3AC-1"), QStringLiteral("RAPPORT D'ASSIDUITÉ"),
+                                              QStringLiteral("Football"));
+            },
+            [info](const PageContext &page) { return PdfKit::pageFooter(page, info); }, std::move(body)};
+}
+
+ElementPtr studentTable(int rows, int columns)
+{
+    TextTableSpec spec;
+    spec.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105)};
+    spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
+    for (int c = 2; c < columns; ++c) {
+        spec.columns.append(TableColumn::flexible());
+        spec.headers.append(QStringLiteral("S%1").arg(c - 1));
+    }
+    static const QString arabic = QString::fromUtf8("فاطمة الزهراء بنعلي");
+    for (int r = 1; r <= rows; ++r) {
+        QStringList cells{QString::number(r), r % 5 == 0 ? arabic : QStringLiteral("Élève %1 Benali").arg(r)};
+        for (int c = 2; c < columns; ++c)
+            cells.append(c % 3 == 0 ? QStringLiteral("A") : QStringLiteral("P"));
+        spec.rows.append(cells);
+    }
+    spec.headerFill = PdfKit::kTitleBlue;
+    spec.columnAlign = {{1, Qt::AlignLeft | Qt::AlignVCenter}};
+    spec.evenRowFill = PdfKit::kCardFill;
+    spec.oddRowRule = {0.5, PdfKit::kRule};
+    spec.lines = TableLines::all(1, Qt::black);
+    spec.cellBuilder = [](const QString &t, int, int column) { return PdfKit::arabicCell(t, column); };
+    return table(spec);
+}
+
+void BM_PdfEmptyDocument(benchmark::State &state)
+{
+    const PdfTheme theme = PdfFonts::loadTheme();
+    for (auto _ : state) {
+        PdfDocument doc(theme);
+        doc.addSection({PageFormat::a4Portrait(), {}, {}, {}});
+        benchmark::DoNotOptimize(doc.toPdf());
+    }
+}
+BENCHMARK(BM_PdfEmptyDocument)->Unit(benchmark::kMillisecond);
+
+void BM_PdfTable45x12(benchmark::State &state)
+{
+    const PdfTheme theme = PdfFonts::loadTheme();
+    qint64 bytes = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        PdfDocument doc(theme);
+        doc.addSection(officialSection({studentTable(45, 12)}));
+        const QByteArray pdf = doc.toPdf();
+        bytes = pdf.size();
+        pages = doc.lastPageCount();
+        benchmark::DoNotOptimize(pdf);
+    }
+    state.counters["pages"] = pages;
+    state.counters["kB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_PdfTable45x12)->Unit(benchmark::kMillisecond);
+
+void BM_XlsxEmptyWorkbook(benchmark::State &state)
+{
+    for (auto _ : state) {
+        Workbook workbook;
+        workbook.addSheet(QStringLiteral("Feuille"));
+        benchmark::DoNotOptimize(workbook.toXlsx());
+    }
+}
+BENCHMARK(BM_XlsxEmptyWorkbook)->Unit(benchmark::kMillisecond);
+
+void BM_Xlsx300Rows(benchmark::State &state)
+{
+    const int columns = 12;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        Workbook workbook;
+        Sheet &sheet = workbook.addSheet(QStringLiteral("Synthèse"));
+        ExcelKit::writeTitleRows(sheet, QStringLiteral("SYNTHÈSE DU CYCLE"), QStringLiteral("Classe 3AC-1"),
+                                 ExcelPalette::violetDark, ExcelPalette::violet, columns);
+        for (int c = 0; c < columns; ++c)
+            sheet.setValue(5, c,
+                           c == 2 ? QStringLiteral("Nom et Prénom") : QStringLiteral("Critère %1").arg(c));
+        ExcelKit::applyRowStyle(sheet, 5, columns, ExcelKit::headerStyle(ExcelPalette::violetDark));
+        for (int r = 0; r < 300; ++r) {
+            const int row = 6 + r;
+            sheet.setValue(row, 0, r + 1);
+            sheet.setValue(row, 1, QStringLiteral("J13%1").arg(r, 6, 10, QChar(u'0')));
+            sheet.setValue(row, 2, QStringLiteral("Élève %1 Benali").arg(r));
+            for (int c = 3; c < columns; ++c)
+                sheet.setValue(row, c, 10.0 + (r * c) % 10 / 4.0);
+            ExcelKit::styleDataRowWithSeparators(sheet, row, columns, {2}, r % 2 == 1, {2});
+        }
+        ExcelKit::autoFitColumns(sheet, columns, 35, 8);
+        const QByteArray xlsx = workbook.toXlsx();
+        bytes = xlsx.size();
+        benchmark::DoNotOptimize(xlsx);
+    }
+    state.counters["kB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_Xlsx300Rows)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

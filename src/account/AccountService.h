@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/ports/AccountPort.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+namespace zoz::account {
+
+// The account singleton: the onboarding flag, the cached remote configuration and sign-out.
+// Its changed() signal is the router's refresh signal.
+class AccountService : public app::AccountPort
+{
+    Q_OBJECT
+public:
+    static AccountService &instance();
+
+    // Whether the backend client holds a session; nullopt when the client cannot be reached.
+    using SessionProbe = std::function<std::optional<bool>()>;
+    // Reads row 1 of "app_configuration": a map, nullopt when there is no such row; a failed
+    // future when the backend cannot be asked.
+    using ConfigurationReader = std::function<QFuture<std::optional<QVariantMap>>()>;
+
+    // Without arguments the service asks the hosted-backend client.
+    explicit AccountService(SessionProbe probe = {}, ConfigurationReader reader = {},
+                            QObject *parent = nullptr);
+
+    bool onboardingCompleted() const override { return m_onboardingCompleted; }
+    QFuture<bool> checkOnboardingCompleted() override;
+    QFuture<void> markOnboardingCompleted() override;
+    QFuture<void> fetchAppConfiguration() override;
+    bool isStoreEnabled() const override;
+    QFuture<void> signOut() override;
+
+    // Copies the configuration row's store and promotion columns into the preferences and keeps
+    // the support number; a null or missing column leaves what was stored.
+    void applyAppConfiguration(const QVariantMap &row);
+    // Digits of the support WhatsApp number, empty until the configuration gave one.
+    QString supportWhatsapp() const { return m_supportWhatsapp; }
+    bool hasPreferencesHandle() const { return m_preferencesLoaded; }
+
+private:
+    SessionProbe m_probe;
+    ConfigurationReader m_reader;
+    bool m_onboardingCompleted = false;
+    bool m_preferencesLoaded = false;
+    QString m_supportWhatsapp;
+};
+
+} // namespace zoz::account

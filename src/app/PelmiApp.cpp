@@ -1,0 +1,56 @@
+#include "app/PelmiApp.h"
+
+#include "app/ports/AccountPort.h"
+#include "app/ports/GuidancePort.h"
+#include "app/router/AppRouter.h"
+#include "app/router/RouterView.h"
+#include "app/router/StartupRedirect.h"
+#include "app/settings/SettingsNotifier.h"
+#include "app/startup/BackendStart.h"
+#include "app/theme/AppTheme.h"
+#include "app/tour/ProductTourScreen.h"
+#include "app/widgets/AppIcons.h"
+
+#include <QMainWindow>
+
+namespace zoz::app {
+
+void PelmiApp::registerShellScreens(ScreenRegistry &registry)
+{
+    registry.add(QStringLiteral("/product-tour"),
+                 [](const RouteMatch &, const ShellContext &context) -> QWidget * {
+                     return new ProductTourScreen(context);
+                 });
+}
+
+PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry, QObject *parent)
+    : QObject(parent)
+    , m_registry(std::move(registry))
+    , m_router(new AppRouter(StartupRedirect(account, guidance, &isBackendSignedIn), this))
+{
+    registerShellScreens(m_registry);
+    m_context = ShellContext{m_router, &account, &guidance, &isBackendSignedIn};
+    connect(&account, &AccountPort::changed, m_router, &AppRouter::refresh);
+
+    loadAppFonts();
+    applyTheme();
+    connect(&SettingsNotifier::instance(), &SettingsNotifier::changed, this, &PelmiApp::applyTheme);
+
+    m_window = std::make_unique<QMainWindow>();
+    m_window->setWindowTitle(QStringLiteral("ZozidORE"));
+    m_window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
+    m_window->setMinimumSize(960, 640);
+    m_window->resize(1280, 820);
+    m_router->go(QStringLiteral("/"));
+    m_window->setCentralWidget(new RouterView(m_registry, m_context, m_window.get()));
+    m_window->show();
+}
+
+PelmiApp::~PelmiApp() = default;
+
+void PelmiApp::applyTheme()
+{
+    applyAppTheme(buildAppTheme(SettingsNotifier::instance().state().sunlightMode));
+}
+
+} // namespace zoz::app

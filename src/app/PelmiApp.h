@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/router/ScreenRegistry.h"
+#include "app/router/ShellContext.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QMainWindow;
+
+namespace zoz::app {
+
+class AppRouter;
+class RouterView;
+
+// The root application object: the window titled "ZozidORE" over the router's pages, in the one
+// light theme, re-themed whenever the display settings change.
+class PelmiApp : public QObject
+{
+    Q_OBJECT
+public:
+    // The registry receives the shell's own screens; the router starts on "/".
+    PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
+             QObject *parent = nullptr);
+    ~PelmiApp() override;
+
+    QMainWindow *window() const { return m_window.get(); }
+    AppRouter *router() const { return m_router; }
+    const ShellContext &context() const { return m_context; }
+
+    // Registers the screens that the shell builds itself.
+    static void registerShellScreens(ScreenRegistry &registry);
+
+private:
+    void applyTheme();
+
+    ScreenRegistry m_registry;
+    AppRouter *m_router;
+    ShellContext m_context;
+    std::unique_ptr<QMainWindow> m_window;
+};
+
+} // namespace zoz::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+
+namespace zoz::app {
+
+// What the shell needs of the account service. The account subsystem implements it; the shell
+// only sees this face, so it never includes a higher subsystem.
+class AccountPort : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // In-memory onboarding flag: the account step was completed on this computer.
+    virtual bool onboardingCompleted() const = 0;
+    // Refreshes the flag (backend session, else the secure store); false when the backend cannot
+    // be reached or anything fails.
+    virtual QFuture<bool> checkOnboardingCompleted() = 0;
+    // Sets the flag at once and stores it; never fails, never notifies.
+    virtual QFuture<void> markOnboardingCompleted() = 0;
+    // Refreshes the cached remote configuration in the background; never fails.
+    virtual QFuture<void> fetchAppConfiguration() = 0;
+    virtual bool isStoreEnabled() const = 0;
+    // Ends the account session on this computer, then notifies.
+    virtual QFuture<void> signOut() = 0;
+
+Q_SIGNALS:
+    // Sign-in, sign-out, account changes: the router runs its redirect again.
+    void changed();
+};
+
+} // namespace zoz::app

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFuture>
+#include <QObject>
+
+class QWidget;
+
+namespace zoz::app {
+
+// Preference that records, per preferences store, that the first-launch product tour was seen.
+inline constexpr QLatin1StringView kProductTourSeenKey("pelmi_has_seen_product_tour_v1");
+
+// What the shell needs of the guided-tour service (implemented by the guidance subsystem).
+class GuidancePort : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Reads the product-tour flag into memory; never fails.
+    virtual QFuture<void> loadProductTourFlag() = 0;
+    // Whether the service holds its preferences handle (loaded once).
+    virtual bool hasPreferencesHandle() const = 0;
+    // The in-memory product-tour flag.
+    virtual bool productTourSeen() const = 0;
+    // Sets the in-memory flag first, then stores it; never fails.
+    virtual QFuture<void> markProductTourSeen() = 0;
+    // Makes the guided tour and every coach tip unseen and starts the tour again over context.
+    virtual QFuture<void> resetAllTipsAndTour(QWidget *context) = 0;
+};
+
+} // namespace zoz::app

@@ -1,0 +1,47 @@
+#include "app/sidebar/SidebarNotifier.h"
+
+#include "app/bus/AppRefreshBus.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/ProfessorRepository.h"
+
+namespace zoz::app {
+
+SidebarNotifier::SidebarNotifier(Loader loader, AppRefreshBus *bus, QObject *parent)
+    : QObject(parent)
+    , m_loader(loader ? std::move(loader) : Loader(&SidebarNotifier::loadFromDatabase))
+{
+    AppRefreshBus *source = bus ? bus : &AppRefreshBus::instance();
+    connect(source, &AppRefreshBus::revisionChanged, this, &SidebarNotifier::loadProfileHeader);
+    loadProfileHeader();
+}
+
+void SidebarNotifier::loadProfileHeader()
+{
+    QFuture<SidebarState> load;
+    try {
+        load = m_loader();
+    } catch (...) {
+        return;
+    }
+    load.then(this,
+              [this](const SidebarState &state) {
+                  m_state = state;
+                  Q_EMIT changed();
+              })
+        .onFailed(this, [] {});
+}
+
+QFuture<SidebarState> SidebarNotifier::loadFromDatabase()
+{
+    // The account's name and school join the card once the backend client exposes the user.
+    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+        SidebarState state;
+        if (const auto profile = hub.professorRepository()->getProfessorProfile())
+            state.profile = SidebarProfile{profile->lastName, profile->firstName,
+                                           profile->establishment.value_or(QString()),
+                                           profile->photoPath.value_or(QString())};
+        return state;
+    });
+}
+
+} // namespace zoz::app

@@ -1,0 +1,109 @@
+#include "app/startup/Startup.h"
+
+#include "app/PelmiApp.h"
+#include "app/ports/AccountPort.h"
+#include "app/ports/GuidancePort.h"
+#include "app/router/ScreenRegistry.h"
+#include "app/startup/BackendStart.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/SqlError.h"
+#include "platform/Log.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace zoz::app {
+
+Startup::Startup(ProgramParts parts, QObject *parent)
+    : QObject(parent)
+    , m_parts(std::move(parts))
+{}
+
+Startup::~Startup() = default;
+
+void Startup::start()
+{
+    m_account = m_parts.account();
+    m_guidance = m_parts.guidance();
+    // SQLite and its worker; the French date names come with QLocale and need no loading.
+    data::DatabaseHelper::initDatabaseFactory();
+    data::RepositoryHub::instance()
+        .init()
+        .then(this, [this] { loadTourFlag(); })
+        .onFailed(this, [this](const std::exception &e) {
+            const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
+            platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
+                                   QString::fromUtf8(e.what()) + u')');
+            Q_EMIT failed(file ? file->userMessage()
+                               : QStringLiteral("Impossible d'ouvrir la base de données locale."));
+        });
+}
+
+void Startup::loadTourFlag()
+{
+    m_guidance->loadProductTourFlag().then(this, [this] { startBackendStep(); }).onFailed(this, [this] {
+        startBackendStep();
+    });
+}
+
+void Startup::startBackendStep()
+{
+    startBackend(this).then(this, [this](bool) { startAccount(); });
+}
+
+void Startup::startAccount()
+{
+    const auto logError = [](const QString &reason) {
+        platform::Log::program(QStringLiteral("Erreur AccountService au démarrage (") + reason + u')');
+    };
+    const auto next = [this, logError] {
+        try {
+            m_account->fetchAppConfiguration();
+        } catch (const std::exception &e) {
+            logError(QString::fromUtf8(e.what()));
+        }
+        startApp();
+    };
+    QFuture<bool> check;
+    try {
+        check = m_account->checkOnboardingCompleted();
+    } catch (const std::exception &e) {
+        logError(QString::fromUtf8(e.what()));
+        next();
+        return;
+    }
+    check.then(this, [next](bool) { next(); }).onFailed(this, [next, logError](const std::exception &e) {
+        logError(QString::fromUtf8(e.what()));
+        next();
+    });
+}
+
+void Startup::startApp()
+{
+    ScreenRegistry registry;
+    for (const auto &add : m_parts.screens)
+        add(registry);
+    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry));
+    Q_EMIT started();
+}
+
+int runProgram(int argc, char **argv, ProgramParts parts)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("ZozidORE"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));
+    QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
+
+    Startup startup(std::move(parts));
+    QObject::connect(&startup, &Startup::failed, &startup, [](const QString &message) {
+        QMessageBox::critical(nullptr, QStringLiteral("ZozidORE"), message);
+        QCoreApplication::exit(1);
+    });
+    // Inside the event loop, so that a failure can end it even when every step finishes at once.
+    QTimer::singleShot(0, &startup, &Startup::start);
+    return QApplication::exec();
+}
+
+} // namespace zoz::app

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zoz::app {
+
+class AccountPort;
+class GuidancePort;
+class PelmiApp;
+class ScreenRegistry;
+
+// The services and screens of the higher subsystems, handed to the shell by the executable.
+struct ProgramParts
+{
+    std::function<AccountPort *()> account;
+    std::function<GuidancePort *()> guidance;
+    std::vector<std::function<void(ScreenRegistry &)>> screens;
+};
+
+// The start-up sequence, each step awaited before the next: database, guided-tour flag, the
+// hosted backend (bounded), the account's onboarding flag, then the window.
+class Startup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Startup(ProgramParts parts, QObject *parent = nullptr);
+    ~Startup() override;
+
+    void start();
+    PelmiApp *app() const { return m_app.get(); }
+
+Q_SIGNALS:
+    void started();
+    // Steps 1 to 4 are not guarded: the user interface does not start.
+    void failed(const QString &message);
+
+private:
+    void loadTourFlag();
+    void startBackendStep();
+    void startAccount();
+    void startApp();
+
+    ProgramParts m_parts;
+    AccountPort *m_account = nullptr;
+    GuidancePort *m_guidance = nullptr;
+    std::unique_ptr<PelmiApp> m_app;
+};
+
+// The program: makes the toolkit ready, runs the start-up and the event loop.
+int runProgram(int argc, char **argv, ProgramParts parts);
+
+} // namespace zoz::app

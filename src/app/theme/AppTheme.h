@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+#include <QString>
+
+namespace zoz::app {
+
+// The outline of inputs, cards, dialogs, sheets, buttons and chips; the only thing the sunlight
+// mode changes.
+struct BorderSide
+{
+    QColor color;
+    qreal width = 0;
+};
+
+BorderSide inputBorderSide(bool sunlightMode);
+
+// Text roles of the theme.
+enum class TextRole {
+    displayLarge,
+    displayMedium,
+    titleLarge,
+    titleMedium,
+    bodyLarge,
+    bodyMedium,
+    bodySmall,
+    labelLarge,
+    labelMedium,
+    labelSmall,
+};
+
+struct TextStyle
+{
+    int pixelSize = 14;
+    int weight = 400; // CSS weight
+    QColor color;
+};
+
+TextStyle textStyle(TextRole role);
+// The font of a role (Cairo, the program's font); call loadAppFonts() once before.
+QFont appFont(TextRole role);
+
+struct AppTheme
+{
+    QPalette palette;
+    QString styleSheet;
+    QFont font;
+};
+
+// The one light theme, built in one place. Widgets pick variants through the dynamic properties
+// "kind" (buttons: "filled", "outlined", "text", "chip", "segment", "danger"), "role" (frames:
+// "appbar", "card", "sheet", "page") and "error" (inputs).
+AppTheme buildAppTheme(bool sunlightMode);
+
+// Registers the embedded Cairo fonts; returns the family name ("Cairo"), or an empty text when
+// the fonts are missing (the system font is used then).
+QString loadAppFonts();
+
+// Applies the theme to the whole application.
+void applyAppTheme(const AppTheme &theme);
+
+} // namespace zoz::app

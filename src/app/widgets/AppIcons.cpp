@@ -1,0 +1,106 @@
+#include "app/widgets/AppIcons.h"
+
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace zoz::app {
+
+namespace {
+
+// 24 × 24 line drawings; "C" stands for the colour.
+const char *body(AppIcon icon)
+{
+    switch (icon) {
+    case AppIcon::home:
+        return R"(<path d="M3 11l9-8 9 8"/><path d="M5 9.5V20h5v-6h4v6h5V9.5"/>)";
+    case AppIcon::group:
+        return R"(<circle cx="9" cy="8" r="3.5"/><path d="M2.5 20c0-3.6 2.9-6 6.5-6s6.5 2.4 6.5 6"/>)"
+               R"(<circle cx="17" cy="9" r="2.5"/><path d="M17.5 14c2.5.2 4 2.2 4 5"/>)";
+    case AppIcon::calendar:
+        return R"(<rect x="3" y="5" width="18" height="16" rx="2"/><path d="M3 10h18M8 3v4M16 3v4"/>)"
+               R"(<path d="M7 14h2M11 14h2M15 14h2M7 17.5h2M11 17.5h2"/>)";
+    case AppIcon::gavel:
+        return R"(<path d="M13.5 3.5l7 7M10 7l7 7M12 5.5l-3.5 3.5 6.5 6.5 3.5-3.5"/>)"
+               R"(<path d="M10.5 11.5L3.5 18.5a1.4 1.4 0 0 0 2 2l7-7"/><path d="M14 21h7"/>)";
+    case AppIcon::trophy:
+        return R"(<path d="M7 4h10v5a5 5 0 0 1-10 0z"/><path d="M7 6H4a3 3 0 0 0 3.5 4M17 6h3a3 3 0 0 1-3.5 4"/>)"
+               R"(<path d="M12 14v4M8 21h8M9 18h6"/>)";
+    case AppIcon::store:
+        return R"(<path d="M4.5 10v10h15V10"/><path d="M3 10l2-6h14l2 6c0 1.4-1.1 2.2-2.5 2.2S16 11.4 16 10)"
+               R"(c0 1.4-1.6 2.2-4 2.2S8 11.4 8 10c0 1.4-1.1 2.2-2.5 2.2S3 11.4 3 10z"/><path d="M10 20v-5h4v5"/>)";
+    case AppIcon::help:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M9.5 9.2a2.6 2.6 0 1 1 3.6 2.4c-.7.3-1.1.9-1.1 1.6v.8"/>)"
+               R"(<path d="M12 17.2v.1"/>)";
+    case AppIcon::gear:
+        return R"(<circle cx="12" cy="12" r="3"/><circle cx="12" cy="12" r="6.5"/>)"
+               R"(<path d="M12 2v3.5M12 18.5V22M2 12h3.5M18.5 12H22M4.9 4.9l2.5 2.5M16.6 16.6l2.5 2.5)"
+               R"(M4.9 19.1l2.5-2.5M16.6 7.4l2.5-2.5"/>)";
+    case AppIcon::envelope:
+        return R"(<rect x="3" y="5" width="18" height="14" rx="2"/><path d="M3.5 7l8.5 6 8.5-6"/>)";
+    case AppIcon::logout:
+        return R"(<path d="M10 4H5v16h5"/><path d="M15 8l4 4-4 4"/><path d="M19 12H9"/>)";
+    case AppIcon::person:
+        return R"(<circle cx="12" cy="8" r="4"/><path d="M4 21c0-4.4 3.6-7 8-7s8 2.6 8 7"/>)";
+    case AppIcon::menu:
+        return R"(<path d="M4 6h16M4 12h16M4 18h16"/>)";
+    case AppIcon::timer:
+        return R"(<circle cx="12" cy="13.5" r="7.5"/><path d="M12 13.5V9.5M9.5 2.5h5M18.5 6.5l1.5-1.5"/>)";
+    case AppIcon::pdf:
+        return R"(<path d="M6 2.5h8l5 5V21.5H6z"/><path d="M14 2.5v5h5"/><path d="M9 12.5h7M9 15.5h7M9 18.5h4"/>)";
+    case AppIcon::cloudSync:
+        return R"(<path d="M6.5 18.5a4.5 4.5 0 0 1-.4-9A6.5 6.5 0 0 1 18.4 9a4.8 4.8 0 0 1-.9 9.5"/>)"
+               R"(<path d="M8.8 15a3.3 3.3 0 0 1 5.9-1.6M15.2 15a3.3 3.3 0 0 1-5.9 1.6"/>)"
+               R"(<path d="M15 11.4v2.2h-2.2M9 18.6v-2.2h2.2"/>)";
+    case AppIcon::rocket:
+        return R"(<path d="M12 2.5c3 2 5 5.5 5 9.5v4H7v-4c0-4 2-7.5 5-9.5z"/><circle cx="12" cy="10" r="1.8"/>)"
+               R"(<path d="M7 13l-3 3v3l3-2M17 13l3 3v3l-3-2M10 19.5l2 2.5 2-2.5"/>)";
+    case AppIcon::arrowForward:
+        return R"(<path d="M4 12h15M13 6l6 6-6 6"/>)";
+    case AppIcon::back:
+        return R"(<path d="M20 12H5M11 6l-6 6 6 6"/>)";
+    case AppIcon::close:
+        return R"(<path d="M6 6l12 12M18 6L6 18"/>)";
+    case AppIcon::warning:
+        return R"(<path d="M12 3.5l9.5 17h-19z"/><path d="M12 10v5M12 17.8v.1"/>)";
+    case AppIcon::logo:
+        return R"(<rect x="1" y="1" width="22" height="22" rx="6" fill="#0057FF" stroke="none"/>)"
+               R"(<path d="M7.5 7.5h9l-9 9h9" stroke="#FFFFFF" stroke-width="2.6"/>)"
+               R"(<circle cx="18" cy="6" r="2" fill="#FF5A00" stroke="none"/>)";
+    }
+    return "";
+}
+
+QByteArray svgFor(AppIcon icon, const QColor &color)
+{
+    return QByteArrayLiteral(
+               R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke=")") +
+           color.name(QColor::HexRgb).toLatin1() +
+           QByteArrayLiteral(R"(" stroke-width="2" stroke-linecap="round" stroke-linejoin="round">)") +
+           QByteArray(body(icon)) + QByteArrayLiteral("</svg>");
+}
+
+} // namespace
+
+QPixmap iconPixmap(AppIcon icon, const QColor &color, int size, qreal devicePixelRatio)
+{
+    const int device = qMax(1, qRound(size * devicePixelRatio));
+    QPixmap pixmap(device, device);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(svgFor(icon, color));
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, device, device));
+    painter.end();
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+QIcon appIcon(AppIcon icon, const QColor &color)
+{
+    QIcon out;
+    for (int size : {16, 24, 32, 48, 64})
+        out.addPixmap(iconPixmap(icon, color, size));
+    return out;
+}
+
+} // namespace zoz::app

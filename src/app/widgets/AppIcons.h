@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QPixmap>
+
+namespace zoz::app {
+
+// The program's own line icons, drawn in any colour.
+enum class AppIcon {
+    home,
+    group,
+    calendar,
+    gavel,
+    trophy,
+    store,
+    help,
+    gear,
+    envelope,
+    logout,
+    person,
+    menu,
+    timer,
+    pdf,
+    cloudSync,
+    rocket,
+    arrowForward,
+    back,
+    close,
+    warning,
+    logo,
+};
+
+QPixmap iconPixmap(AppIcon icon, const QColor &color, int size, qreal devicePixelRatio = 1.0);
+QIcon appIcon(AppIcon icon, const QColor &color);
+
+} // namespace zoz::app

@@ -1,0 +1,121 @@
+#include "app/widgets/BottomSheet.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPromise>
+#include <QVBoxLayout>
+
+namespace zoz::app {
+
+namespace {
+constexpr int kMaxPanelWidth = 720;
+} // namespace
+
+BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSheetOptions &options)
+{
+    auto *sheet = new BottomSheet(anchor->window(), content, options);
+    sheet->show();
+    sheet->raise();
+    content->setFocus(Qt::PopupFocusReason);
+    return sheet;
+}
+
+BottomSheet *BottomSheet::of(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget())
+        if (auto *sheet = qobject_cast<BottomSheet *>(w))
+            return sheet;
+    return nullptr;
+}
+
+BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOptions &options)
+    : QWidget(window)
+    , m_options(options)
+    , m_content(content)
+    , m_promise(std::make_shared<QPromise<QVariant>>())
+{
+    m_promise->start();
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(options.accessibleName);
+    m_panel = new QFrame(this);
+    m_panel->setProperty("role", QStringLiteral("sheet"));
+    m_panel->setAccessibleName(options.accessibleName);
+    auto *layout = new QVBoxLayout(m_panel);
+    layout->setContentsMargins(20, 16, 20, 20);
+    content->setParent(m_panel);
+    layout->addWidget(content);
+    window->installEventFilter(this);
+    place();
+}
+
+BottomSheet::~BottomSheet()
+{
+    if (!m_closed) {
+        m_promise->addResult(QVariant());
+        m_promise->finish();
+    }
+}
+
+QFuture<QVariant> BottomSheet::result() const
+{
+    return m_promise->future();
+}
+
+void BottomSheet::close(const QVariant &result)
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (parentWidget())
+        parentWidget()->removeEventFilter(this);
+    m_promise->addResult(result);
+    m_promise->finish();
+    Q_EMIT closed(result);
+    hide();
+    deleteLater();
+}
+
+void BottomSheet::paintEvent(QPaintEvent *)
+{
+    if (m_options.transparentBackdrop)
+        return;
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 138));
+}
+
+void BottomSheet::mousePressEvent(QMouseEvent *event)
+{
+    if (m_options.dismissible && !m_panel->geometry().contains(event->position().toPoint()))
+        close();
+}
+
+void BottomSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_options.dismissible) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void BottomSheet::place()
+{
+    QWidget *window = parentWidget();
+    setGeometry(window->rect());
+    const int width = qMin(kMaxPanelWidth, window->width());
+    const int maxHeight = m_options.fullHeight ? window->height() : window->height() * 9 / 16;
+    const int height = qMin(maxHeight, qMax(m_panel->sizeHint().height(), 120));
+    m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
+}
+
+} // namespace zoz::app

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+#include <QFuture>
+#include <QString>
+
+class QPushButton;
+
+namespace zoz::app {
+
+struct ConfirmOptions
+{
+    QString title = {};
+    QString message = {};
+    QString confirmLabel = QStringLiteral("Confirmer");
+    QString cancelLabel = QStringLiteral("Annuler");
+    bool destructive = false; // the confirm button in the error red
+};
+
+// A yes-or-no question. Closing it without pressing a button counts as no.
+class ConfirmDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ConfirmDialog(QWidget *parent, const ConfirmOptions &options);
+
+    // Opens the dialog window-modally without blocking; the future gives the answer.
+    static QFuture<bool> ask(QWidget *parent, const ConfirmOptions &options);
+
+    QPushButton *confirmButton() const { return m_confirm; }
+    QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+    QPushButton *m_confirm = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
+
+} // namespace zoz::app

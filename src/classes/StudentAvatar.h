@@ -1,0 +1,44 @@
+#pragma once
+
+#include "classes/StudentAvatarRules.h"
+
+#include <QWidget>
+
+namespace zoz::classes {
+
+// A student's photo, or a letter (or number) in white on a colour chosen by gender.
+class StudentAvatar : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        QString name;
+        std::optional<QString> label; // shown instead of the letter (the student's number)
+        QString gender;
+        std::optional<QString> photo;
+        double size = 38;
+        bool circular = false;
+        std::optional<double> borderRadius;
+        std::optional<QColor> color;
+    };
+
+    explicit StudentAvatar(const Options &options, QWidget *parent = nullptr);
+
+    const Options &options() const { return m_options; }
+    QString letter() const;
+    QColor boxColor() const;
+    double cornerRadius() const;
+    bool showsPhoto() const { return !m_image.isNull(); }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Options m_options;
+    QImage m_image;
+};
+
+} // namespace zoz::classes

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/models/ProfessorProfile.h"
+
+#include <QList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace zoz::data {
+
+class DatabaseHelper;
+
+// The teacher's profile (the first row of professor_profile) and the weekly timetable of a school
+// year; reaches the connection through DatabaseHelper at every call. Errors reach the caller.
+class ProfessorRepository
+{
+public:
+    explicit ProfessorRepository(DatabaseHelper &helper);
+
+    std::optional<ProfessorProfile> getProfessorProfile();
+    // Updates the first row whatever id the profile carries, else inserts it.
+    bool saveProfessorProfile(const ProfessorProfile &profile);
+    // Every slot of the year's non-archived classes with classroom_name, classroom_level and
+    // classroom_color, Monday to Saturday, then by start time.
+    QList<QVariantMap> getScheduleBySchoolYear(qint64 schoolYearId);
+    bool addScheduleSlot(qint64 classroomId, qint64 schoolYearId, const QString &day,
+                         const QString &startTime, const QString &endTime);
+    bool updateScheduleSlot(qint64 slotId, const QString &day, const QString &startTime,
+                            const QString &endTime);
+    bool deleteScheduleSlot(qint64 slotId);
+
+private:
+    DatabaseHelper &m_helper;
+};
+
+} // namespace zoz::data

@@ -1,0 +1,254 @@
+#include "data/repositories/StudentRepository.h"
+
+#include "data/DatabaseHelper.h"
+#include "data/repositories/RepositorySupport.h"
+#include "data/repositories/StudentNumbering.h"
+#include "data/repositories/StudentTransfer.h"
+#include "data/sql/Database.h"
+
+namespace zoz::data {
+
+namespace {
+
+// Every student row with the latest measurement (highest id) in place of his own columns.
+const QString kWithLatestMeasurement = QStringLiteral(
+    "SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, COALESCE(a.weight_kg, s.weight_kg) AS "
+    "weight_kg "
+    "FROM student s LEFT JOIN ("
+    "SELECT sa1.student_id, sa1.height_cm, sa1.weight_kg FROM student_anthropometry sa1 "
+    "INNER JOIN (SELECT student_id, MAX(id) as max_id FROM student_anthropometry GROUP BY student_id) sa2 "
+    "ON sa1.id = sa2.max_id) a ON a.student_id = s.id ");
+
+// The statements below name the students of a student's own tables, in this order.
+const char *const kOwnedTables[] = {"attendance",
+                                    "diagnostic_eval",
+                                    "assessment_eval",
+                                    "conceptual_eval",
+                                    "athletics_eval",
+                                    "athletics_diagnostic_eval",
+                                    "gym_diagnostic_eval",
+                                    "gym_routine_eval",
+                                    "course_duree_eval",
+                                    "student_medical_record",
+                                    "student_anthropometry",
+                                    "student_test_results",
+                                    "ass_team_member",
+                                    "classroom_custom_group_member"};
+
+QList<StudentRecord> readStudents(const Rows &rows)
+{
+    QList<StudentRecord> out;
+    out.reserve(rows.size());
+    for (const Row &row : rows)
+        out.append(studentFromRow(row));
+    return out;
+}
+
+bool positive(const std::optional<double> &v)
+{
+    return v && *v > 0;
+}
+
+// The row of an edited student, with the numero just resolved.
+Row rowWithNumero(const StudentRecord &student, const std::optional<QString> &numero)
+{
+    Row row = student.toMap();
+    if (numero)
+        row.insert(QStringLiteral("numero"), *numero);
+    return row;
+}
+
+std::optional<QString> trimmedNumero(const StudentRecord &student)
+{
+    return student.numero ? std::optional<QString>(student.numero->trimmed()) : std::nullopt;
+}
+
+} // namespace
+
+void writeLatestMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
+                            std::optional<double> weightKg)
+{
+    if (!positive(heightCm) || !positive(weightKg))
+        return;
+    const double h = *heightCm;
+    const double w = *weightKg;
+    const double metres = h / 100.0;
+    const Row values{{QStringLiteral("height_cm"), h},
+                     {QStringLiteral("weight_kg"), w},
+                     {QStringLiteral("bmi"), w / (metres * metres)},
+                     {QStringLiteral("measured_date"), repo::today()}};
+    // The latest row is the one every screen shows, so an edit changes that one.
+    const QVariant latest = db.scalar(
+        QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
+    if (!latest.isNull()) {
+        db.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {latest});
+        return;
+    }
+    Row row = values;
+    row.insert(QStringLiteral("student_id"), studentId);
+    db.insert(QStringLiteral("student_anthropometry"), row);
+}
+
+StudentRepository::StudentRepository(DatabaseHelper &helper)
+    : m_helper(helper)
+{}
+
+std::optional<QString> StudentRepository::resolveStudentNumero(std::optional<qint64> classroomId,
+                                                               const std::optional<QString> &requested,
+                                                               Database &db, std::optional<qint64> excludedId)
+{
+    return data::resolveStudentNumero(classroomId, requested, db, excludedId);
+}
+
+QList<StudentRecord> StudentRepository::getAllStudentsWithAnthropometry()
+{
+    return readStudents(
+        m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("ORDER BY s.name ASC")));
+}
+
+QList<StudentRecord> StudentRepository::getStudentsByClassroom(qint64 classroomId)
+{
+    auto db = m_helper.database();
+    renumberClassStudents(*db, classroomId);
+    return readStudents(db->query(
+        kWithLatestMeasurement + QStringLiteral("WHERE s.classroom_id = ? OR s.classroom_id = ? ORDER BY ") +
+            QString(kClassOrderByNumero).replace(QStringLiteral("numero"), QStringLiteral("s.numero")) +
+            QStringLiteral(" ASC, s.name ASC"),
+        {classroomId, repo::idText(classroomId)}));
+}
+
+std::optional<StudentRecord> StudentRepository::getStudentById(qint64 id)
+{
+    const Rows rows =
+        m_helper.database()->query(kWithLatestMeasurement + QStringLiteral("WHERE s.id = ? LIMIT 1"), {id});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return studentFromRow(rows.first());
+}
+
+qint64 StudentRepository::insertStudent(const StudentRecord &student)
+{
+    return m_helper.database()->transactionResult<qint64>([&](Database &tx) {
+        std::optional<QString> numero = trimmedNumero(student);
+        if (student.classroomId)
+            numero = data::resolveStudentNumero(student.classroomId, student.numero, tx);
+        const qint64 id = tx.insert(QStringLiteral("student"), rowWithNumero(student, numero));
+        if (student.classroomId)
+            renumberClassStudents(tx, *student.classroomId);
+        if (id > 0)
+            writeLatestMeasurement(tx, id, student.heightCm, student.weightKg);
+        return id;
+    });
+}
+
+bool StudentRepository::updateStudent(const StudentRecord &student)
+{
+    if (!student.id)
+        return false;
+    const qint64 id = *student.id;
+    return m_helper.database()->transactionResult<bool>([&](Database &tx) {
+        std::optional<QString> numero = trimmedNumero(student);
+        if (student.classroomId)
+            numero = data::resolveStudentNumero(student.classroomId, student.numero, tx, id);
+        const int changed = tx.update(QStringLiteral("student"), rowWithNumero(student, numero),
+                                      QStringLiteral("id = ?"), {id});
+        writeLatestMeasurement(tx, id, student.heightCm, student.weightKg);
+        if (student.classroomId)
+            renumberClassStudents(tx, *student.classroomId);
+        return changed > 0;
+    });
+}
+
+StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentRecord &student)
+{
+    auto db = m_helper.database();
+    const QString name = student.name.trimmed();
+    const QString code = student.massarCode.value_or(QString()).trimmed();
+    const QString birth = student.birthDate.value_or(QString()).trimmed();
+
+    std::optional<StudentUpsertResult> result;
+    db->transaction([&](Database &tx) {
+        Rows found;
+        if (!code.isEmpty())
+            found = tx.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"),
+                             {code.toUpper()});
+        if (found.isEmpty() && !name.isEmpty() && !birth.isEmpty())
+            found = tx.query(
+                QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
+                {name.toLower(), birth});
+        if (found.isEmpty() && !name.isEmpty() && student.classroomId)
+            found = tx.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND "
+                                            "(classroom_id = ? OR classroom_id = ?)"),
+                             {name.toLower(), *student.classroomId, repo::idText(*student.classroomId)});
+        if (found.isEmpty()) {
+            result = StudentUpsertResult{insertStudent(student), true};
+            return;
+        }
+        const Row stored = found.first();
+        const QVariant id = stored.value(QStringLiteral("id"));
+        const Row incoming = student.toMap();
+        Row merged{{QStringLiteral("id"), id}};
+        for (const char *column : {"name", "numero", "massar_code", "gender", "birth_date", "phone",
+                                   "parent_phone", "photo_path", "groupe", "couleur_tenue"}) {
+            const QString key = QString::fromLatin1(column);
+            const QString value = incoming.value(key).toString().trimmed();
+            merged.insert(key, value.isEmpty() ? stored.value(key) : QVariant(value));
+        }
+        for (const char *column : {"classroom_id", "height_cm", "weight_kg"}) {
+            const QString key = QString::fromLatin1(column);
+            merged.insert(key, incoming.value(key).isNull() ? stored.value(key) : incoming.value(key));
+        }
+        // An import never clears an exemption.
+        const QVariant storedExempt = stored.value(QStringLiteral("is_exempted"));
+        merged.insert(QStringLiteral("is_exempted"),
+                      student.isExempted ? QVariant(1)
+                                         : (storedExempt.isNull() ? QVariant(0) : storedExempt));
+        tx.update(QStringLiteral("student"), merged, QStringLiteral("id = ?"), {id});
+        writeLatestMeasurement(tx, id.toLongLong(), student.heightCm, student.weightKg);
+        result = StudentUpsertResult{id.toLongLong(), false};
+    });
+    return *result;
+}
+
+bool StudentRepository::deleteStudent(qint64 id)
+{
+    return m_helper.database()->transactionResult<bool>([&](Database &tx) {
+        const Rows found =
+            tx.query(QStringLiteral("SELECT classroom_id FROM student WHERE id = ? LIMIT 1"), {id});
+        std::optional<qint64> classroomId;
+        if (!found.isEmpty()) {
+            bool ok = false;
+            const qint64 c = found.first().value(QStringLiteral("classroom_id")).toString().toLongLong(&ok);
+            if (ok)
+                classroomId = c;
+        }
+        for (const char *table : kOwnedTables) {
+            try {
+                tx.remove(QString::fromLatin1(table), QStringLiteral("student_id = ?"), {id});
+            } catch (const std::exception &) {
+                // A table an older file lacks; the others still go.
+            }
+        }
+        const bool deleted = tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {id}) > 0;
+        if (classroomId)
+            renumberClassStudents(tx, *classroomId);
+        return deleted;
+    });
+}
+
+bool StudentRepository::setExempted(qint64 id, bool exempted)
+{
+    return m_helper.database()->update(QStringLiteral("student"),
+                                       {{QStringLiteral("is_exempted"), exempted ? 1 : 0}},
+                                       QStringLiteral("id = ?"), {id}) > 0;
+}
+
+bool StudentRepository::transferStudent(qint64 sourceClassroomId, qint64 studentId, qint64 targetClassroomId)
+{
+    m_helper.database()->transaction([&](Database &tx) {
+        transferStudentInTransaction(tx, sourceClassroomId, studentId, targetClassroomId);
+    });
+    return true;
+}
+
+} // namespace zoz::data

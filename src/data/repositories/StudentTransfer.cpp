@@ -1,0 +1,218 @@
+#include "data/repositories/StudentTransfer.h"
+
+#include "data/repositories/RepositorySupport.h"
+#include "data/repositories/StudentNumbering.h"
+#include "data/sql/Database.h"
+
+namespace zoz::data {
+
+namespace {
+
+// Per-cycle marks of a student, in the order they move.
+const char *const kCycleTables[] = {"diagnostic_eval",  "assessment_eval",           "conceptual_eval",
+                                    "athletics_eval",   "athletics_diagnostic_eval", "gym_diagnostic_eval",
+                                    "gym_routine_eval", "course_duree_eval"};
+
+template <typename F> void group(F &&fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &) {
+        // A failing group ends there; the merge goes on with the next one.
+    }
+}
+
+void mergeMedicalRecord(Database &db, qint64 duplicateId, qint64 keptId)
+{
+    const Rows kept = db.query(
+        QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ? LIMIT 1"), {keptId});
+    if (kept.isEmpty()) {
+        db.execute(QStringLiteral("UPDATE student_medical_record SET student_id = ? WHERE student_id = ?"),
+                   {keptId, duplicateId});
+        return;
+    }
+    const Rows dup = db.query(
+        QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ? LIMIT 1"), {duplicateId});
+    if (dup.isEmpty())
+        return;
+    Row missing;
+    for (const char *column :
+         {"fc_repos", "ird", "vma", "maladies_json", "body_injuries_json", "medical_report"}) {
+        const QString key = QString::fromLatin1(column);
+        if (kept.first().value(key).isNull() && !dup.first().value(key).isNull())
+            missing.insert(key, dup.first().value(key));
+    }
+    if (missing.isEmpty())
+        return;
+    db.update(QStringLiteral("student_medical_record"), missing, QStringLiteral("student_id = ?"), {keptId});
+    db.remove(QStringLiteral("student_medical_record"), QStringLiteral("student_id = ?"), {duplicateId});
+}
+
+void mergeTestResults(Database &db, qint64 duplicateId, qint64 keptId)
+{
+    const Rows results =
+        db.query(QStringLiteral("SELECT * FROM student_test_results WHERE student_id = ?"), {duplicateId});
+    for (const Row &row : results) {
+        const QVariant id = row.value(QStringLiteral("id"));
+        const QVariant session = row.value(QStringLiteral("session_id"));
+        const bool keptHasOne =
+            !session.isNull() &&
+            !db.query(QStringLiteral(
+                          "SELECT id FROM student_test_results WHERE student_id = ? AND test_code = ? "
+                          "AND session_id = ?"),
+                      {keptId, row.value(QStringLiteral("test_code")), session})
+                 .isEmpty();
+        if (keptHasOne)
+            db.remove(QStringLiteral("student_test_results"), QStringLiteral("id = ?"), {id});
+        else
+            db.execute(QStringLiteral("UPDATE student_test_results SET student_id = ? WHERE id = ?"),
+                       {keptId, id});
+    }
+}
+
+// Each row of the duplicate goes to the kept student; where the kept student already holds the
+// row of that session or cycle, his own stays and the duplicate's goes.
+void mergeOwnedRows(Database &db, const QString &table, qint64 duplicateId, qint64 keptId)
+{
+    const Rows rows = db.query(
+        QStringLiteral("SELECT id FROM ") + table + QStringLiteral(" WHERE student_id = ?"), {duplicateId});
+    for (const Row &row : rows) {
+        const QVariant id = row.value(QStringLiteral("id"));
+        try {
+            db.execute(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET student_id = ? WHERE id = ?"),
+                       {keptId, id});
+        } catch (const std::exception &) {
+            db.remove(table, QStringLiteral("id = ?"), {id});
+        }
+    }
+}
+
+Rows classroom(Database &tx, qint64 id)
+{
+    return tx.query(QStringLiteral("SELECT * FROM classroom WHERE id = ?"), {id});
+}
+
+QString textOf(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// The target cycle of a source cycle: the same sport, else the same number and semester.
+std::optional<QVariant> matchingCycle(const Row &source, const Rows &targets)
+{
+    const QString sport = textOf(source.value(QStringLiteral("sport_name"))).toLower();
+    if (!sport.isEmpty()) {
+        for (const Row &t : targets) {
+            if (textOf(t.value(QStringLiteral("sport_name"))).toLower() == sport)
+                return t.value(QStringLiteral("id"));
+        }
+    }
+    for (const Row &t : targets) {
+        if (t.value(QStringLiteral("cycle_number")) == source.value(QStringLiteral("cycle_number")) &&
+            t.value(QStringLiteral("semester")) == source.value(QStringLiteral("semester")))
+            return t.value(QStringLiteral("id"));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId)
+{
+    group([&] {
+        db.execute(QStringLiteral("UPDATE student_anthropometry SET student_id = ? WHERE student_id = ?"),
+                   {keptId, duplicateId});
+    });
+    group([&] { mergeMedicalRecord(db, duplicateId, keptId); });
+    group([&] { mergeTestResults(db, duplicateId, keptId); });
+    for (const char *table :
+         {"attendance", "diagnostic_eval", "assessment_eval", "conceptual_eval", "athletics_eval",
+          "athletics_diagnostic_eval", "gym_diagnostic_eval", "gym_routine_eval", "course_duree_eval"})
+        group([&] { mergeOwnedRows(db, QString::fromLatin1(table), duplicateId, keptId); });
+}
+
+void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId,
+                                  qint64 targetClassroomId)
+{
+    const Rows source = classroom(tx, sourceClassroomId);
+    const Rows target = classroom(tx, targetClassroomId);
+    if (source.isEmpty() || target.isEmpty())
+        throw RepositoryError(QStringLiteral("Classe source ou classe cible introuvable."));
+    const QString sourceLevel = textOf(source.first().value(QStringLiteral("level")));
+    const QString targetLevel = textOf(target.first().value(QStringLiteral("level")));
+    if (sourceLevel != targetLevel)
+        throw RepositoryArgumentError(
+            QStringLiteral("Le transfert n'est autorisé qu'entre classes de même niveau scolaire (") +
+            sourceLevel + QStringLiteral(" != ") + targetLevel + QStringLiteral(")."));
+
+    const QString targetText = repo::idText(targetClassroomId);
+    const Rows student = tx.query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {studentId});
+    if (!student.isEmpty()) {
+        const QString code = textOf(student.first().value(QStringLiteral("massar_code"))).trimmed();
+        Rows copies;
+        if (!code.isEmpty() && code != u"null")
+            copies = tx.query(
+                QStringLiteral(
+                    "SELECT id FROM student WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? "
+                    "AND UPPER(TRIM(massar_code)) = ?"),
+                {targetClassroomId, targetText, studentId, code.toUpper()});
+        else
+            copies = tx.query(
+                QStringLiteral(
+                    "SELECT id FROM student WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? "
+                    "AND name = ?"),
+                {targetClassroomId, targetText, studentId,
+                 textOf(student.first().value(QStringLiteral("name"))).trimmed()});
+        for (const Row &copy : std::as_const(copies)) {
+            const qint64 copyId = copy.value(QStringLiteral("id")).toLongLong();
+            mergeDuplicateStudentData(tx, copyId, studentId);
+            tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {copyId});
+        }
+    }
+
+    const QVariant highest =
+        tx.scalar(QStringLiteral("SELECT MAX(CAST(numero AS INTEGER)) FROM student "
+                                 "WHERE (classroom_id = ? OR classroom_id = ?) AND id != ?"),
+                  {targetClassroomId, targetText, studentId});
+    const qint64 numero = (highest.isNull() ? 0 : std::max<qint64>(0, highest.toLongLong())) + 1;
+    tx.execute(QStringLiteral("UPDATE student SET classroom_id = ?, numero = ? WHERE id = ?"),
+               {targetClassroomId, QString::number(numero), studentId});
+
+    const QString cyclesOf = QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ?");
+    const Rows sourceCycles = tx.query(cyclesOf, {sourceClassroomId});
+    const Rows targetCycles = tx.query(cyclesOf, {targetClassroomId});
+    for (const Row &sourceCycle : sourceCycles) {
+        const auto targetCycle = matchingCycle(sourceCycle, targetCycles);
+        if (!targetCycle)
+            continue;
+        const QVariant sourceId = sourceCycle.value(QStringLiteral("id"));
+        // A row the student already holds in the target cycle (from a merged copy) gives way to
+        // the one that moves, so the move never fails on a unique key.
+        for (const char *table : kCycleTables)
+            tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(table) +
+                           QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
+                       {*targetCycle, studentId, sourceId});
+        const QString sessionsOf = QStringLiteral("SELECT * FROM session WHERE cycle_id = ?");
+        const Rows targetSessions = tx.query(sessionsOf, {*targetCycle});
+        for (const Row &sourceSession : tx.query(sessionsOf, {sourceId})) {
+            for (const Row &targetSession : targetSessions) {
+                if (targetSession.value(QStringLiteral("session_number")) !=
+                    sourceSession.value(QStringLiteral("session_number")))
+                    continue;
+                tx.execute(
+                    QStringLiteral("UPDATE OR REPLACE attendance SET session_id = ? WHERE student_id = ? "
+                                   "AND session_id = ?"),
+                    {targetSession.value(QStringLiteral("id")), studentId,
+                     sourceSession.value(QStringLiteral("id"))});
+                break;
+            }
+        }
+    }
+
+    tx.remove(QStringLiteral("ass_team_member"), QStringLiteral("student_id = ?"), {studentId});
+    tx.remove(QStringLiteral("classroom_custom_group_member"), QStringLiteral("student_id = ?"), {studentId});
+    renumberClassStudents(tx, sourceClassroomId);
+    renumberClassStudents(tx, targetClassroomId);
+}
+
+} // namespace zoz::data

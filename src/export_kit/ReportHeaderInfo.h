@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+namespace zoz::data {
+class Database;
+}
+
+namespace zoz::exportkit {
+
+// The identity printed in every report footer; a missing value is "—", never empty.
+struct ReportHeaderInfo
+{
+    QString professorName = QStringLiteral("—");
+    QString establishment = QStringLiteral("—");
+    QString direction = QStringLiteral("—");
+    QString schoolYear = QStringLiteral("—");
+};
+
+// Reads the first professor profile on the connection (call it on the database worker).
+// Never throws: a failed read leaves the three identity values as "—".
+ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolYear);
+// The same, run on the database worker; the school year is today's. Never fails.
+QFuture<ReportHeaderInfo> loadReportHeaderInfo();
+
+} // namespace zoz::exportkit

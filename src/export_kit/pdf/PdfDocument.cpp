@@ -1,0 +1,196 @@
+#include "export_kit/pdf/PdfDocument.h"
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <cmath>
+
+namespace zoz::exportkit::pdf {
+
+namespace {
+
+// Painter units are points: one unit is 1/72 inch on the page.
+constexpr int kResolution = 72;
+
+QPageLayout pageLayoutOf(const PageFormat &format)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), format.orientation, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Point);
+}
+
+} // namespace
+
+QSizeF PageFormat::pageSize() const
+{
+    // The size the writer gives the page (whole points), so margins hold to the point.
+    return QSizeF(pageLayoutOf(*this).fullRectPoints().size());
+}
+
+QRectF PageFormat::contentRect() const
+{
+    const QSizeF page = pageSize();
+    return QRectF(margins.left(), margins.top(), page.width() - margins.left() - margins.right(),
+                  page.height() - margins.top() - margins.bottom());
+}
+
+PdfDocument::PdfDocument(PdfTheme theme)
+    : m_theme(std::move(theme))
+{}
+
+void PdfDocument::addSection(PdfSection section)
+{
+    m_sections.append(std::move(section));
+}
+
+double PdfDocument::bandHeight(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
+                               double width) const
+{
+    if (!builder)
+        return 0;
+    ElementPtr band = builder(page);
+    return band ? band->layout(ctx, Constraints::tight(width)).height() : 0;
+}
+
+QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, int pageCountGuess) const
+{
+    QList<PlannedPage> pages;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const PdfSection &section = m_sections[s];
+        const QRectF content = section.format.contentRect();
+        const double width = content.width();
+        QList<ElementPtr> queue = section.body;
+        int pageInSection = 1;
+        do {
+            const PageContext page{int(pages.size()) + 1, pageCountGuess, s, pageInSection};
+            const double header = bandHeight(ctx, section.header, page, width);
+            const double footer = bandHeight(ctx, section.footer, page, width);
+            const double available = std::max(1.0, content.height() - header - footer);
+            PlannedPage planned{s, pageInSection, {}};
+            double y = 0;
+            while (!queue.isEmpty()) {
+                ElementPtr block = queue.first();
+                if (block->isPageBreak()) {
+                    queue.removeFirst();
+                    if (planned.blocks.isEmpty())
+                        continue; // never an empty page for a break at the top
+                    break;
+                }
+                const double h = block->layout(ctx, Constraints::loose(width)).height();
+                if (y + h <= available + 0.01) {
+                    planned.blocks.append(block);
+                    y += h;
+                    queue.removeFirst();
+                    continue;
+                }
+                const bool atTop = planned.blocks.isEmpty();
+                auto parts = block->split(ctx, width, available - y, atTop);
+                if (parts && parts->head) {
+                    planned.blocks.append(parts->head);
+                    if (parts->tail)
+                        queue.first() = parts->tail;
+                    else
+                        queue.removeFirst();
+                } else if (atTop) {
+                    // Taller than a page and not splittable: shown on its own page, cut at the end.
+                    planned.blocks.append(block);
+                    queue.removeFirst();
+                } else if (parts && parts->tail) {
+                    queue.first() = parts->tail;
+                }
+                break;
+            }
+            pages.append(planned);
+            ++pageInSection;
+        } while (!queue.isEmpty());
+    }
+    return pages;
+}
+
+QByteArray PdfDocument::toPdf(QString *error) const
+{
+    auto fail = [error](const QString &message) {
+        if (error)
+            *error = message;
+        return QByteArray();
+    };
+    if (m_sections.isEmpty())
+        return fail(QStringLiteral("Le document PDF n'a aucune page."));
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(kResolution);
+        writer.setCreator(QStringLiteral("ZozidORE"));
+        if (!m_title.isEmpty())
+            writer.setTitle(m_title);
+        writer.setPageLayout(pageLayoutOf(m_sections.first().format));
+
+        const LayoutContext ctx{&m_theme, &writer};
+        // First passes: count the pages until the count no longer changes the layout.
+        int count = 0;
+        QList<PlannedPage> pages;
+        for (int pass = 0; pass < 4; ++pass) {
+            pages = paginate(ctx, count);
+            if (int(pages.size()) == count)
+                break;
+            count = int(pages.size());
+        }
+        count = int(pages.size());
+        m_lastPageCount = count;
+
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return fail(QStringLiteral("Impossible de créer le document PDF."));
+        for (int i = 0; i < pages.size(); ++i) {
+            const PlannedPage &planned = pages[i];
+            const PdfSection &section = m_sections[planned.section];
+            if (i > 0) {
+                writer.setPageLayout(pageLayoutOf(section.format));
+                if (!writer.newPage()) {
+                    painter.end();
+                    return fail(QStringLiteral("Impossible d'ajouter une page au document PDF."));
+                }
+            }
+            const PageContext page{i + 1, count, planned.section, planned.pageInSection};
+            const QRectF content = section.format.contentRect();
+            const double width = content.width();
+            double top = content.top();
+            if (section.header) {
+                if (ElementPtr header = section.header(page)) {
+                    const double h = header->layout(ctx, Constraints::tight(width)).height();
+                    header->paint(painter, content.topLeft());
+                    top += h;
+                }
+            }
+            double bottom = content.bottom();
+            if (section.footer) {
+                if (ElementPtr footer = section.footer(page)) {
+                    const double h = footer->layout(ctx, Constraints::tight(width)).height();
+                    bottom -= h;
+                    footer->paint(painter, QPointF(content.left(), bottom));
+                }
+            }
+            painter.save();
+            painter.setClipRect(QRectF(content.left(), top, width, std::max(0.0, bottom - top)));
+            double y = top;
+            for (const ElementPtr &block : planned.blocks) {
+                const double h = block->layout(ctx, Constraints::loose(width)).height();
+                block->paint(painter, QPointF(content.left(), y));
+                y += h;
+            }
+            painter.restore();
+        }
+        if (!painter.end())
+            return fail(QStringLiteral("Impossible de terminer le document PDF."));
+    }
+    buffer.close();
+    if (bytes.isEmpty())
+        return fail(QStringLiteral("Le document PDF est vide."));
+    return bytes;
+}
+
+} // namespace zoz::exportkit::pdf

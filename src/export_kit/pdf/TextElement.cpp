@@ -1,0 +1,139 @@
+#include "export_kit/pdf/TextElement.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace zoz::exportkit::pdf {
+
+Text::Text(QList<TextSpan> spans, TextOptions options)
+    : m_spans(std::move(spans))
+    , m_options(options)
+{
+    if (m_spans.isEmpty())
+        m_spans.append(TextSpan{});
+    // QTextLayout breaks lines only at the Unicode line separator.
+    for (TextSpan &span : m_spans)
+        span.text.replace(u'\n', QChar::LineSeparator);
+}
+
+Text::~Text() = default;
+
+QString Text::plainText() const
+{
+    QString all;
+    for (const TextSpan &span : m_spans)
+        all += span.text;
+    return all;
+}
+
+double Text::layoutLines(double lineWidth)
+{
+    m_layout->beginLayout();
+    double y = 0;
+    m_lineCount = 0;
+    m_truncated = false;
+    for (;;) {
+        QTextLine line = m_layout->createLine();
+        if (!line.isValid())
+            break;
+        if (m_options.maxLines > 0 && m_lineCount == m_options.maxLines) {
+            // The rest of the text is not shown: drop this line.
+            line.setNumColumns(0);
+            m_truncated = true;
+            break;
+        }
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        ++m_lineCount;
+    }
+    m_layout->endLayout();
+    return y;
+}
+
+QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
+{
+    const TextStyle &base = m_spans.first().style;
+    const QFont baseFont = ctx.theme->font(base);
+    m_color = base.color;
+    m_shown = plainText();
+
+    const bool single = m_options.maxLines == 1 || !m_options.softWrap;
+    if (m_options.ellipsis && single && std::isfinite(c.maxWidth)) {
+        const QFontMetricsF fm(baseFont, ctx.device);
+        m_shown = fm.elidedText(m_shown, Qt::ElideRight, c.maxWidth);
+    }
+
+    m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
+    if (m_spans.size() > 1 && m_shown == plainText()) {
+        QList<QTextLayout::FormatRange> formats;
+        int start = 0;
+        for (const TextSpan &span : m_spans) {
+            QTextLayout::FormatRange range;
+            range.start = start;
+            range.length = int(span.text.size());
+            range.format.setFont(ctx.theme->font(span.style));
+            range.format.setForeground(span.style.color);
+            formats.append(range);
+            start += range.length;
+        }
+        m_layout->setFormats(formats);
+    }
+
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(m_options.softWrap && m_options.maxLines != 1
+                           ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                           : QTextOption::NoWrap);
+    switch (m_options.direction) {
+    case TextDirection::automatic:
+        option.setTextDirection(Qt::LayoutDirectionAuto);
+        break;
+    case TextDirection::leftToRight:
+        option.setTextDirection(Qt::LeftToRight);
+        break;
+    case TextDirection::rightToLeft:
+        option.setTextDirection(Qt::RightToLeft);
+        break;
+    }
+    const std::optional<Qt::Alignment> align = m_options.align ? m_options.align : m_defaultAlign;
+    // An explicit side means that side whatever the direction; without one, the text starts at
+    // the start of its own direction.
+    option.setAlignment(align ? (*align | Qt::AlignAbsolute) : Qt::Alignment(Qt::AlignLeading));
+    m_layout->setTextOption(option);
+    m_layout->setCacheEnabled(true);
+
+    const double available = std::isfinite(c.maxWidth) ? c.maxWidth : 1e6;
+    double height = layoutLines(available);
+    double natural = 0;
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        natural = std::max(natural, m_layout->lineAt(i).naturalTextWidth());
+    m_overflow = natural > available + 0.01;
+    double width = std::max(c.minWidth, std::min(std::ceil(natural * 100) / 100 + 0.01, available));
+    if (!std::isfinite(c.maxWidth) || width < available) {
+        // Lines are placed again inside the final width, so alignment applies within it.
+        height = layoutLines(width);
+    }
+    if (m_layout->lineCount() == 0 || height <= 0) {
+        const QFontMetricsF fm(baseFont, ctx.device);
+        height = fm.height();
+    }
+    return {width, height};
+}
+
+void Text::paint(QPainter &painter, const QPointF &at) const
+{
+    if (!m_layout)
+        return;
+    painter.save();
+    if (m_overflow || m_truncated)
+        painter.setClipRect(QRectF(at, size()), Qt::IntersectClip);
+    painter.setPen(m_color);
+    m_layout->draw(&painter, at);
+    painter.restore();
+}
+
+} // namespace zoz::exportkit::pdf

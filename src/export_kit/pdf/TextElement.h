@@ -1,0 +1,71 @@
+#pragma once
+
+#include "export_kit/pdf/Element.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class QTextLayout;
+
+namespace zoz::exportkit::pdf {
+
+enum class TextDirection { automatic, leftToRight, rightToLeft };
+
+struct TextSpan
+{
+    QString text{};
+    TextStyle style{};
+};
+
+struct TextOptions
+{
+    // Horizontal alignment (Qt::AlignLeft, AlignHCenter, AlignRight, AlignJustify); unset: the
+    // start of the text's direction, or the alignment of the table cell that holds it.
+    std::optional<Qt::Alignment> align{};
+    TextDirection direction = TextDirection::automatic;
+    int maxLines = 0; // 0: as many as needed
+    bool softWrap = true;
+    bool ellipsis = false; // a cut single line ends with "…"
+};
+
+// A paragraph of one or more styled runs, wrapped to the width it gets, shaped and ordered by
+// Qt (HarfBuzz shaping, bidirectional order), so Arabic runs join and read right to left.
+class Text : public Element
+{
+public:
+    Text(QList<TextSpan> spans, TextOptions options);
+    ~Text() override;
+
+    QString plainText() const;
+    const TextOptions &options() const { return m_options; }
+    // Used by table cells: the alignment a text without its own takes.
+    void setDefaultAlign(Qt::Alignment align)
+    {
+        if (m_defaultAlign != align)
+            invalidateLayout();
+        m_defaultAlign = align;
+    }
+    int lineCount() const { return m_lineCount; }
+
+    void paint(QPainter &painter, const QPointF &at) const override;
+
+protected:
+    QSizeF performLayout(const LayoutContext &ctx, const Constraints &constraints) override;
+
+private:
+    double layoutLines(double lineWidth);
+
+    QList<TextSpan> m_spans;
+    TextOptions m_options;
+    std::optional<Qt::Alignment> m_defaultAlign;
+    std::unique_ptr<QTextLayout> m_layout;
+    QColor m_color;
+    QString m_shown;
+    int m_lineCount = 0;
+    bool m_truncated = false; // lines past maxLines were dropped
+    bool m_overflow = false;  // a line is wider than the width it got
+};
+
+} // namespace zoz::exportkit::pdf

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <optional>
+
+namespace zoz::platform::xlsx {
+struct Cell;
+}
+
+namespace zoz::massar {
+
+// One student read from a list.
+struct StudentListRow
+{
+    QString numero;                    // never empty
+    std::optional<QString> massarCode;
+    QString name;                      // never empty, last name first
+    QString gender = QStringLiteral("M");
+    std::optional<QString> birthDate;  // YYYY-MM-DD
+
+    bool operator==(const StudentListRow &) const = default;
+    // The row as a map with the keys "numero", "massar_code", "name", "gender", "birth_date".
+    QVariantMap toMap() const;
+};
+
+// Reads any student list (xlsx workbook or CSV file, headers in Arabic, French or English) into
+// uniform rows. Pure functions; nothing is written anywhere.
+class StudentFileParser
+{
+public:
+    static QList<StudentListRow> parse(const QByteArray &bytes, const QString &fileName);
+    // Never fails: an unreadable workbook gives an empty list (logged).
+    static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
+    static QList<StudentListRow> readCsv(const QByteArray &bytes);
+    static QList<StudentListRow> mapRows(const QList<QStringList> &rows);
+
+    static QString cellText(const platform::xlsx::Cell &cell);
+    // A value read from CSV (text, qlonglong or double) or none.
+    static QString cellText(const QVariant &value);
+    static QString guardFormula(const QString &text);
+    static QString normalizeForMatch(const QString &text);
+    static QString latinDigits(const QString &text);
+    static QString parseGender(const QString &text);
+    static std::optional<QString> normalizeDate(const std::optional<QString> &text);
+};
+
+} // namespace zoz::massar

@@ -1,0 +1,100 @@
+#include "platform/text/DecimalFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace zoz::platform {
+
+namespace {
+
+// The shortest decimal text that reads back as the value, as digits and a decimal exponent:
+// value = 0.d1d2d3... x 10^exponent.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits; // no leading zeros; empty for zero
+    int exponent = 0;
+};
+
+Decimal shortestDecimal(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    std::string text(buffer, result.ptr);
+    Decimal d;
+    size_t i = 0;
+    if (text[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    const size_t e = text.find('e');
+    std::string mantissa = text.substr(i, e - i);
+    const int exp10 = std::stoi(text.substr(e + 1));
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    while (!mantissa.empty() && mantissa.back() == '0')
+        mantissa.pop_back();
+    if (mantissa.empty() || mantissa == "0")
+        return {};
+    d.digits = mantissa;
+    d.exponent = exp10 + 1;
+    return d;
+}
+
+} // namespace
+
+QString formatFixed(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    decimals = std::max(0, decimals);
+    const Decimal d = shortestDecimal(value);
+    // Integer and fraction digits of the exact decimal text.
+    std::string intPart, fracPart;
+    if (d.digits.empty()) {
+        intPart = "0";
+    } else if (d.exponent <= 0) {
+        intPart = "0";
+        fracPart = std::string(size_t(-d.exponent), '0') + d.digits;
+    } else if (size_t(d.exponent) >= d.digits.size()) {
+        intPart = d.digits + std::string(size_t(d.exponent) - d.digits.size(), '0');
+    } else {
+        intPart = d.digits.substr(0, size_t(d.exponent));
+        fracPart = d.digits.substr(size_t(d.exponent));
+    }
+    const bool roundUp = fracPart.size() > size_t(decimals) && fracPart[size_t(decimals)] >= '5';
+    fracPart.resize(size_t(decimals), '0');
+    std::string all = intPart + fracPart;
+    if (roundUp) {
+        int k = int(all.size()) - 1;
+        while (k >= 0) {
+            if (all[size_t(k)] == '9') {
+                all[size_t(k)] = '0';
+                --k;
+            } else {
+                ++all[size_t(k)];
+                break;
+            }
+        }
+        if (k < 0)
+            all.insert(all.begin(), '1');
+    }
+    const size_t intDigits = all.size() - size_t(decimals);
+    std::string out = all.substr(0, intDigits);
+    if (decimals > 0)
+        out += '.' + all.substr(intDigits);
+    const bool isZero = out.find_first_not_of("0.") == std::string::npos;
+    if (d.negative && !isZero)
+        out.insert(out.begin(), '-');
+    return QString::fromStdString(out);
+}
+
+double roundHalfAwayFromZero(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    return formatFixed(value, decimals).toDouble();
+}
+
+} // namespace zoz::platform

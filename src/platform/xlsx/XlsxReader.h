@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace zoz::platform::xlsx {
+
+// One cell as the workbook stores it; numbers with a date or time format come out as dates.
+struct Cell
+{
+    enum class Kind { Empty, Bool, Number, Text, Date, DateTime, Time, Error };
+    Kind kind = Kind::Empty;
+    double number = 0.0; // Number, and the serial value of Date/DateTime/Time
+    bool boolean = false;
+    QString text;        // Text, and the error code of Error
+    QDateTime dateTime;  // Date (time 00:00), DateTime, Time (on 1899-12-30)
+
+    bool isEmpty() const { return kind == Kind::Empty; }
+};
+
+struct Sheet
+{
+    QString name;
+    // Rows by position (row 1 of the sheet is index 0); each row holds its cells by column
+    // position up to its last stored cell.
+    QList<QList<Cell>> rows;
+};
+
+struct Workbook
+{
+    QList<Sheet> sheets; // in the workbook's order
+    bool date1904 = false;
+};
+
+// Bounds that keep a hostile file from exhausting memory.
+struct Limits
+{
+    qint64 maxPartBytes = 64 * 1024 * 1024; // one decompressed part
+    int maxSheets = 64;
+    int maxRows = 200000;
+    int maxColumns = 2048;
+    qint64 maxCells = 4000000;
+};
+
+// Reads an xlsx workbook from its bytes. Part names inside the archive are only looked up, never
+// used as file paths; XML is parsed without entities or DTDs. None, with the reason, when the
+// bytes are not a readable workbook.
+std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr, const Limits &limits = {});
+
+// "C7" -> column 2, row 6 (both from 0); false when the reference is malformed.
+bool parseCellReference(const QString &ref, int *column, int *row);
+// The date of a serial number of the 1900 (or 1904) date system.
+QDateTime serialToDateTime(double serial, bool date1904 = false);
+// Whether a number format code shows a date, a time or both.
+enum class FormatKind { Plain, Date, DateTime, Time };
+FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode);
+
+} // namespace zoz::platform::xlsx

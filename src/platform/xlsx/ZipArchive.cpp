@@ -1,0 +1,108 @@
+#include "platform/xlsx/ZipArchive.h"
+
+#include <zip.h>
+
+namespace zoz::platform::xlsx {
+
+struct ZipArchive::Impl
+{
+    QByteArray bytes; // the source keeps pointing at this buffer
+    zip_t *archive = nullptr;
+    ~Impl()
+    {
+        if (archive)
+            zip_discard(archive);
+    }
+};
+
+ZipArchive::~ZipArchive() = default;
+
+std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *error)
+{
+    std::unique_ptr<ZipArchive> out(new ZipArchive);
+    out->d = std::make_unique<Impl>();
+    out->d->bytes = bytes;
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    zip_source_t *src = zip_source_buffer_create(out->d->bytes.constData(), zip_uint64_t(out->d->bytes.size()), 0, &zerr);
+    if (!src) {
+        if (error)
+            *error = QString::fromUtf8(zip_error_strerror(&zerr));
+        zip_error_fini(&zerr);
+        return nullptr;
+    }
+    out->d->archive = zip_open_from_source(src, ZIP_RDONLY, &zerr);
+    if (!out->d->archive) {
+        if (error)
+            *error = QString::fromUtf8(zip_error_strerror(&zerr));
+        zip_source_free(src);
+        zip_error_fini(&zerr);
+        return nullptr;
+    }
+    zip_error_fini(&zerr);
+    return out;
+}
+
+QStringList ZipArchive::entryNames() const
+{
+    QStringList names;
+    const zip_int64_t n = zip_get_num_entries(d->archive, 0);
+    for (zip_int64_t i = 0; i < n && i < 100000; ++i) {
+        if (const char *name = zip_get_name(d->archive, zip_uint64_t(i), 0))
+            names.append(QString::fromUtf8(name));
+    }
+    return names;
+}
+
+bool ZipArchive::contains(const QString &name) const
+{
+    return zip_name_locate(d->archive, name.toUtf8().constData(), 0) >= 0;
+}
+
+std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes, QString *error) const
+{
+    const QByteArray key = name.toUtf8();
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(d->archive, key.constData(), 0, &st) != 0) {
+        if (error)
+            *error = QStringLiteral("missing part ") + name;
+        return std::nullopt;
+    }
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
+        if (error)
+            *error = QStringLiteral("part too large: ") + name;
+        return std::nullopt;
+    }
+    zip_file_t *file = zip_fopen(d->archive, key.constData(), 0);
+    if (!file) {
+        if (error)
+            *error = QStringLiteral("cannot open part ") + name;
+        return std::nullopt;
+    }
+    QByteArray out;
+    char buffer[65536];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+        if (got < 0) {
+            zip_fclose(file);
+            if (error)
+                *error = QStringLiteral("cannot read part ") + name;
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        // The declared size may lie: the cap holds on what is actually inflated.
+        if (out.size() + got > maxBytes) {
+            zip_fclose(file);
+            if (error)
+                *error = QStringLiteral("part too large: ") + name;
+            return std::nullopt;
+        }
+        out.append(buffer, qsizetype(got));
+    }
+    zip_fclose(file);
+    return out;
+}
+
+} // namespace zoz::platform::xlsx

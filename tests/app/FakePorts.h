@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/ports/AccountPort.h"
+#include "app/ports/Futures.h"
+#include "app/ports/GuidancePort.h"
+#include "platform/Preferences.h"
+
+namespace zoz::testkit {
+
+using app::readyFuture;
+
+// An account whose flags the test sets; counts what the shell asked of it.
+class FakeAccount : public app::AccountPort
+{
+public:
+    bool onboarded = false;
+    bool store = false;
+    int marks = 0;
+    int signOuts = 0;
+
+    bool onboardingCompleted() const override { return onboarded; }
+    QFuture<bool> checkOnboardingCompleted() override { return readyFuture(onboarded); }
+    QFuture<void> markOnboardingCompleted() override
+    {
+        ++marks;
+        onboarded = true;
+        return readyFuture();
+    }
+    QFuture<void> fetchAppConfiguration() override { return readyFuture(); }
+    bool isStoreEnabled() const override { return store; }
+    QFuture<void> signOut() override
+    {
+        ++signOuts;
+        onboarded = false;
+        Q_EMIT changed();
+        return readyFuture();
+    }
+};
+
+// A guided-tour service over the real preferences store.
+class FakeGuidance : public app::GuidancePort
+{
+public:
+    bool handle = false;
+    bool seen = false;
+    int resets = 0;
+
+    QFuture<void> loadProductTourFlag() override
+    {
+        handle = true;
+        seen = platform::Preferences::getBool(app::kProductTourSeenKey, false);
+        return readyFuture();
+    }
+    bool hasPreferencesHandle() const override { return handle; }
+    bool productTourSeen() const override { return seen; }
+    QFuture<void> markProductTourSeen() override
+    {
+        seen = true;
+        platform::Preferences::setBool(app::kProductTourSeenKey, true);
+        return readyFuture();
+    }
+    QFuture<void> resetAllTipsAndTour(QWidget *) override
+    {
+        ++resets;
+        return readyFuture();
+    }
+};
+
+} // namespace zoz::testkit

@@ -1,0 +1,285 @@
+#include "FakePorts.h"
+
+#include "app/PelmiApp.h"
+#include "app/router/AppRouter.h"
+#include "app/startup/BackendSettings.h"
+#include "app/startup/BackendStart.h"
+#include "app/startup/Startup.h"
+#include "data/DatabaseHelper.h"
+#include "platform/Log.h"
+#include "testkit/TempProfile.h"
+#include "testkit/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QTimer>
+
+using namespace zoz;
+using namespace zoz::app;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kOfflinePrefix = QStringLiteral("ZozidORE: Démarrage en mode hors-ligne (");
+
+// Collects the log lines written while it lives.
+struct LogCapture
+{
+    QStringList lines;
+    LogCapture()
+    {
+        platform::Log::setSink([this](const QString &line) { lines.append(line); });
+    }
+    ~LogCapture() { platform::Log::setSink({}); }
+    QStringList offline() const { return lines.filter(kOfflinePrefix); }
+};
+
+// Restores an environment variable when the test ends.
+struct EnvGuard
+{
+    QByteArray name;
+    QByteArray old;
+    bool had;
+    EnvGuard(const char *n, const QByteArray &value)
+        : name(n)
+        , old(qgetenv(n))
+        , had(qEnvironmentVariableIsSet(n))
+    {
+        if (value.isNull())
+            qunsetenv(n);
+        else
+            qputenv(n, value);
+    }
+    ~EnvGuard()
+    {
+        if (had)
+            qputenv(name.constData(), old);
+        else
+            qunsetenv(name.constData());
+    }
+};
+
+bool waitFor(const QFuture<bool> &future, int ms)
+{
+    return QTest::qWaitFor([&] { return future.isFinished(); }, ms);
+}
+
+} // namespace
+
+class TestBackendSettings : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+private Q_SLOTS:
+    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
+    void cleanup() { m_profile.reset(); }
+
+    void normalize_data()
+    {
+        QTest::addColumn<QString>("raw");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("blanks and /rest/v1/") << "  https://abc.supabase.co/rest/v1/  "
+                                              << "https://abc.supabase.co";
+        QTest::newRow("/rest/v1 without slash") << "https://abc.supabase.co/rest/v1"
+                                                << "https://abc.supabase.co";
+        QTest::newRow("two trailing slashes") << "https://abc.supabase.co//"
+                                              << "https://abc.supabase.co/";
+        QTest::newRow("one trailing slash") << "https://abc.supabase.co/"
+                                            << "https://abc.supabase.co";
+        QTest::newRow("clean") << "https://abc.supabase.co"
+                               << "https://abc.supabase.co";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("only blanks") << "   "
+                                     << "";
+        QTest::newRow("cleaned once only") << "https://x.co/rest/v1//"
+                                           << "https://x.co/rest/v1/";
+    }
+    void normalize()
+    {
+        QFETCH(QString, raw);
+        QFETCH(QString, expected);
+        QCOMPARE(normalizeBackendUrl(raw), expected);
+    }
+
+    void environmentOverPreferences()
+    {
+        platform::Preferences::setString(kBackendUrlPreference,
+                                         QStringLiteral("https://prefs.example/rest/v1"));
+        platform::Preferences::setString(kBackendKeyPreference, QStringLiteral("prefs-key"));
+        {
+            EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+            EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+            QCOMPARE(normalizeBackendUrl(), QStringLiteral("https://prefs.example"));
+            QCOMPARE(backendPublicKey(), QStringLiteral("prefs-key"));
+        }
+        EnvGuard url("ZOZIDORE_BACKEND_URL", "http://127.0.0.1:9/");
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", "env-key");
+        QCOMPARE(normalizeBackendUrl(), QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(backendPublicKey(), QStringLiteral("env-key"));
+    }
+};
+
+class TestBackendStart : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+private Q_SLOTS:
+    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
+    void cleanup() { m_profile.reset(); }
+
+    void neverAnsweringStartIsCutAtTheBound()
+    {
+        LogCapture log;
+        QPromise<void> pending; // never finishes while the wait runs
+        pending.start();
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<bool> ready = awaitBackendStart(pending.future(), kBackendStartBound, this);
+        QVERIFY(waitFor(ready, 5000));
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= 1400 && elapsed < 3000, qPrintable(QString::number(elapsed)));
+        QCOMPARE(ready.result(), false);
+        QCOMPARE(log.offline().size(), 1);
+        QVERIFY(log.offline().first().endsWith(u')'));
+
+        // A late completion changes nothing and logs nothing more.
+        pending.finish();
+        QTest::qWait(50);
+        QCOMPARE(log.offline().size(), 1);
+    }
+
+    void failureIsLoggedWithItsReasonAtOnce()
+    {
+        LogCapture log;
+        QPromise<void> failing;
+        failing.start();
+        failing.setException(std::make_exception_ptr(std::runtime_error("connexion refusée")));
+        failing.finish();
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<bool> ready = awaitBackendStart(failing.future(), kBackendStartBound, this);
+        QVERIFY(waitFor(ready, 1000));
+        QVERIFY(clock.elapsed() < 1000);
+        QCOMPARE(ready.result(), false);
+        QCOMPARE(log.offline(), QStringList{kOfflinePrefix + QStringLiteral("connexion refusée)")});
+        QTest::qWait(1600); // the bound passes without a second line
+        QCOMPARE(log.offline().size(), 1);
+    }
+
+    void readyClientIsNotAnOfflineStart()
+    {
+        LogCapture log;
+        QPromise<void> done;
+        done.start();
+        done.finish();
+        QFuture<bool> ready = awaitBackendStart(done.future(), kBackendStartBound, this);
+        QVERIFY(waitFor(ready, 1000));
+        QCOMPARE(ready.result(), true);
+        QVERIFY(log.offline().isEmpty());
+    }
+
+    void withoutSettingsTheStartIsOfflineAtOnce()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        LogCapture log;
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<bool> ready = startBackend(this);
+        QVERIFY(ready.isFinished());
+        QVERIFY(clock.elapsed() < 200);
+        QCOMPARE(ready.result(), false);
+        QCOMPARE(log.offline().size(), 1);
+    }
+
+    void silentServerStaysWithinTheBound()
+    {
+        // A local port that accepts connections and never answers.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        EnvGuard url("ZOZIDORE_BACKEND_URL", "http://127.0.0.1:" + QByteArray::number(silent.serverPort()));
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", "public-test-key");
+        QElapsedTimer clock;
+        clock.start();
+        QFuture<bool> ready = startBackend(this);
+        QVERIFY(waitFor(ready, 5000));
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+};
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+private Q_SLOTS:
+    void init()
+    {
+        data::DatabaseHelper::instance().reset();
+        m_profile = std::make_unique<testkit::TempProfile>();
+    }
+    void cleanup()
+    {
+        data::DatabaseHelper::instance().reset();
+        m_profile.reset();
+    }
+
+    void emptyProfileOpensOnTheProductTour()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        testkit::FakeAccount account;
+        testkit::FakeGuidance guidance;
+        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QVERIFY(guidance.hasPreferencesHandle());
+        QVERIFY(startup.app());
+        QCOMPARE(startup.app()->window()->windowTitle(), QStringLiteral("ZozidORE"));
+        QCOMPARE(startup.app()->router()->currentLocation(), QStringLiteral("/product-tour"));
+    }
+
+    void windowWaitsForTheOnboardingCheck()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        platform::Preferences::setBool(kProductTourSeenKey, true);
+
+        // An account whose check answers late, and true: the first route must already see it.
+        struct SlowAccount : testkit::FakeAccount
+        {
+            QPromise<bool> promise;
+            QFuture<bool> checkOnboardingCompleted() override
+            {
+                promise.start();
+                QTimer::singleShot(200, this, [this] {
+                    onboarded = true;
+                    promise.addResult(true);
+                    promise.finish();
+                });
+                return promise.future();
+            }
+        } account;
+        testkit::FakeGuidance guidance;
+        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QCOMPARE(startup.app()->router()->currentLocation(), QStringLiteral("/"));
+    }
+};
+
+ZOZ_TEST_CLASS(TestBackendSettings)
+ZOZ_TEST_CLASS(TestBackendStart)
+ZOZ_TEST_CLASS(TestStartup)
+#include "tst_Startup.moc"

@@ -1,0 +1,222 @@
+#include "RepoFixture.h"
+
+#include "data/repositories/RepositorySupport.h"
+#include "data/repositories/StudentRepository.h"
+#include "data/repositories/StudentTransfer.h"
+#include "testkit/TestMain.h"
+
+#include <QTest>
+
+using namespace zoz::data;
+
+class TestStudentTransfer : public QObject
+{
+    Q_OBJECT
+
+    RepoFixture f;
+    std::shared_ptr<StudentRepository> students() { return f.hub().studentRepository(); }
+
+    qint64 markIn(qint64 cycle, qint64 student, double points, qint64 sub = 1)
+    {
+        return f.db().insert(QStringLiteral("assessment_eval"), {{QStringLiteral("cycle_id"), cycle},
+                                                                 {QStringLiteral("student_id"), student},
+                                                                 {QStringLiteral("sub_criterion_id"), sub},
+                                                                 {QStringLiteral("points_earned"), points}});
+    }
+    QVariant markOf(qint64 cycle, qint64 student)
+    {
+        return f.db().scalar(
+            QStringLiteral("SELECT points_earned FROM assessment_eval WHERE cycle_id = ? AND student_id = ?"),
+            {cycle, student});
+    }
+    void measure(qint64 student, double height)
+    {
+        f.db().insert(QStringLiteral("student_anthropometry"), {{QStringLiteral("student_id"), student},
+                                                                {QStringLiteral("height_cm"), height},
+                                                                {QStringLiteral("weight_kg"), 50.0},
+                                                                {QStringLiteral("bmi"), 20.0}});
+    }
+    qint64 classOf(qint64 student)
+    {
+        return f.count(QStringLiteral("SELECT classroom_id FROM student WHERE id = ?"), {student});
+    }
+
+private Q_SLOTS:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void refusedTransfersWriteNothing()
+    {
+        const qint64 from = f.addClass(QStringLiteral("2AC1"), QStringLiteral("2AC"));
+        const qint64 to = f.addClass(QStringLiteral("1AC1"), QStringLiteral("1AC"));
+        const QList<qint64> ids = f.addNumberedClass(from, 3);
+        try {
+            students()->transferStudent(from, ids[1], to);
+            QFAIL("a transfer between two levels went through");
+        } catch (const RepositoryArgumentError &e) {
+            QCOMPARE(
+                e.message(),
+                QStringLiteral(
+                    "Le transfert n'est autorisé qu'entre classes de même niveau scolaire (2AC != 1AC)."));
+        }
+        QVERIFY_THROWS_EXCEPTION(RepositoryError, students()->transferStudent(from, ids[1], 9999));
+        QCOMPARE(classOf(ids[1]), from);
+        QCOMPARE(f.numeros(from), (QStringList{"1", "2", "3"}));
+    }
+
+    void transferNumbersAndRenumbers_data()
+    {
+        QTest::addColumn<int>("targetSize");
+        QTest::addColumn<QString>("given");
+        QTest::newRow("after 12") << 12 << "13";
+        QTest::newRow("empty class") << 0 << "1";
+    }
+    void transferNumbersAndRenumbers()
+    {
+        QFETCH(int, targetSize);
+        QFETCH(QString, given);
+        const qint64 from = f.addClass(QStringLiteral("TC1"));
+        const qint64 to = f.addClass(QStringLiteral("TC2"));
+        const QList<qint64> ids = f.addNumberedClass(from, 4);
+        for (int i = 1; i <= targetSize; ++i)
+            f.addStudent(to, QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i));
+        QVERIFY(students()->transferStudent(from, ids[1], to));
+        QCOMPARE(classOf(ids[1]), to);
+        QCOMPARE(students()->getStudentById(ids[1])->numero, given);
+        QCOMPARE(f.numeros(from), (QStringList{"1", "2", "3"}));
+    }
+
+    void marksAndRollCallsFollowTheStudent()
+    {
+        const qint64 from = f.addClass(QStringLiteral("TC1"));
+        const qint64 to = f.addClass(QStringLiteral("TC2"));
+        const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"));
+        const qint64 handFrom = f.addCycle(from, 1, 1, QStringLiteral("Handball"));
+        const qint64 blankFrom = f.addCycle(from, 2, 1, QStringLiteral(""));
+        const qint64 lonelyFrom = f.addCycle(from, 5, 2, QStringLiteral("Rugby"));
+        const qint64 handTo = f.addCycle(to, 3, 2, QStringLiteral("handball"));
+        const qint64 secondTo = f.addCycle(to, 2, 1, QStringLiteral("Volley"));
+        markIn(handFrom, student, 4);
+        markIn(blankFrom, student, 5);
+        markIn(lonelyFrom, student, 6);
+        const qint64 s7From = f.addSession(handFrom, 7);
+        const qint64 s7To = f.addSession(handTo, 7);
+        const qint64 s8From = f.addSession(handFrom, 8);
+        f.addAttendance(s7From, student, QStringLiteral("A"));
+        f.addAttendance(s8From, student, QStringLiteral("R"));
+        const qint64 team =
+            f.db().insert(QStringLiteral("ass_team"), {{QStringLiteral("name"), QStringLiteral("T")},
+                                                       {QStringLiteral("sport"), QStringLiteral("Hand")},
+                                                       {QStringLiteral("school_year_id"), f.year()}});
+        f.db().execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (?, ?)"),
+                       {team, student});
+
+        QVERIFY(students()->transferStudent(from, student, to));
+        QCOMPARE(markOf(handTo, student).toDouble(), 4.0);
+        QCOMPARE(markOf(secondTo, student).toDouble(), 5.0);
+        QCOMPARE(markOf(lonelyFrom, student).toDouble(), 6.0);
+        QCOMPARE(f.count(QStringLiteral("SELECT session_id FROM attendance WHERE state_code = 'A'")), s7To);
+        QCOMPARE(f.count(QStringLiteral("SELECT session_id FROM attendance WHERE state_code = 'R'")), s8From);
+        QCOMPARE(f.rows(QStringLiteral("ass_team_member")), 0);
+    }
+
+    // The target class already holds an imported copy of the pupil, with marks and measurements
+    // of its own: the copy is merged into him and goes; his marks still move.
+    void copyInTheTargetClassIsMergedIntoHim()
+    {
+        const qint64 from = f.addClass(QStringLiteral("TC1"));
+        const qint64 to = f.addClass(QStringLiteral("TC2"));
+        const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"),
+                                            QStringLiteral("M"), QStringLiteral("J1"));
+        const qint64 copy = f.addStudent(to, QStringLiteral("ALI"), QStringLiteral("1"), QStringLiteral("M"),
+                                         QStringLiteral(" j1 "));
+        f.addStudent(to, QStringLiteral("Other"), QStringLiteral("2"));
+        const qint64 cycleFrom = f.addCycle(from, 1, 1, QStringLiteral("Hand"));
+        const qint64 cycleTo = f.addCycle(to, 1, 1, QStringLiteral("Hand"));
+        markIn(cycleFrom, student, 4);
+        markIn(cycleTo, copy, 9);
+        markIn(cycleTo, copy, 3, 2);
+        measure(student, 150);
+        measure(copy, 152);
+        f.db().execute(
+            QStringLiteral("INSERT INTO student_medical_record (student_id, vma) VALUES (?, 11.5)"), {copy});
+
+        QVERIFY(students()->transferStudent(from, student, to));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student WHERE id = ?"), {copy}), 0);
+        QCOMPARE(markOf(cycleTo, student).toDouble(), 4.0); // sub-criterion 1: his own mark moved in
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM assessment_eval WHERE student_id = ?"), {student}),
+            2);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_anthropometry WHERE student_id = ?"),
+                         {student}),
+                 2);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"),
+                             {student})
+                     .toDouble(),
+                 11.5);
+        QCOMPARE(f.numeros(to), (QStringList{"1", "2"}));
+        QCOMPARE(f.numeros(from), QStringList());
+    }
+
+    void mergeKeepsWhatTheKeptStudentHolds()
+    {
+        const qint64 cls = f.addClass(QStringLiteral("TC1"));
+        const qint64 kept = f.addStudent(cls, QStringLiteral("Kept"));
+        const qint64 dup = f.addStudent(cls, QStringLiteral("Dup"));
+        const qint64 cycle = f.addCycle(cls, 1);
+        const qint64 s1 = f.addSession(cycle, 1);
+        const qint64 s2 = f.addSession(cycle, 2);
+        f.addAttendance(s1, kept, QStringLiteral("P"));
+        f.addAttendance(s1, dup, QStringLiteral("A"));
+        f.addAttendance(s2, dup, QStringLiteral("R"));
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, ird, "
+                                      "medical_report) VALUES (?, 70, 3.5, 'ok')"),
+                       {kept});
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, vma, "
+                                      "medical_report) VALUES (?, 90, 12, 'dup')"),
+                       {dup});
+        f.db().execute(QStringLiteral("INSERT INTO physical_tests (test_code, test_name, quality, unit) "
+                                      "VALUES ('T1', 'Test', 'q', 's')"));
+        for (const auto &[student, session, value] :
+             {std::tuple{kept, s1, 1.0}, std::tuple{dup, s1, 2.0}, std::tuple{dup, s2, 3.0}})
+            f.db().execute(QStringLiteral("INSERT INTO student_test_results (student_id, session_id, "
+                                          "test_code, result_value) VALUES (?, ?, 'T1', ?)"),
+                           {student, session, value});
+
+        f.db().transaction([&](Database &tx) { mergeDuplicateStudentData(tx, dup, kept); });
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM attendance WHERE student_id = ?"), {dup}), 0);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral(
+                                 "SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"),
+                             {kept, s1})
+                     .toString(),
+                 QStringLiteral("P"));
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral(
+                                 "SELECT state_code FROM attendance WHERE student_id = ? AND session_id = ?"),
+                             {kept, s2})
+                     .toString(),
+                 QStringLiteral("R"));
+        const Row record =
+            f.db()
+                .query(QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ?"), {kept})
+                .first();
+        QCOMPARE(record.value(QStringLiteral("vma")).toDouble(), 12.0);
+        QCOMPARE(record.value(QStringLiteral("fc_repos")).toInt(), 70);
+        QCOMPARE(record.value(QStringLiteral("medical_report")).toString(), QStringLiteral("ok"));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_medical_record WHERE student_id = ?"),
+                         {dup}),
+                 0);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("SELECT group_concat(result_value) FROM (SELECT result_value "
+                                            "FROM student_test_results "
+                                            "WHERE student_id = ? ORDER BY session_id)"),
+                             {kept})
+                     .toString(),
+                 QStringLiteral("1.0,3.0"));
+    }
+};
+
+ZOZ_TEST_CLASS(TestStudentTransfer)
+#include "tst_StudentTransfer.moc"
