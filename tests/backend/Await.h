@@ -1,9 +1,8 @@
 #pragma once
 
 #include "platform/backend/BackendError.h"
+#include "testkit/Await.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFuture>
 #include <QTest>
 
@@ -12,22 +11,12 @@
 
 namespace zoz::testkit {
 
-// Runs the event loop until the future is finished (or the wait gives up).
-template <typename T> bool spinUntilFinished(const QFuture<T> &future, int timeoutMs = 30000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!future.isFinished() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return future.isFinished();
-}
-
 // The BackendError the future failed with, or none when it succeeded.
 template <typename T>
 std::optional<platform::backend::BackendError> failureOf(QFuture<T> future, int timeoutMs = 30000)
 {
     using platform::backend::BackendError;
-    if (!spinUntilFinished(future, timeoutMs))
+    if (!await(future, timeoutMs))
         return BackendError(BackendError::Kind::BadAnswer, QStringLiteral("the test gave up waiting"));
     try {
         future.waitForFinished();
