@@ -1,6 +1,7 @@
 #include "account/AccountError.h"
 
 #include "data/sql/SqlError.h"
+#include "platform/backend/BackendError.h"
 #include "platform/crypto/Crypto.h"
 
 namespace zoz::account {
@@ -12,6 +13,8 @@ QString errorText(const std::exception &error)
     if (const auto *e = dynamic_cast<const platform::crypto::CryptoError *>(&error))
         return e->message();
     if (const auto *e = dynamic_cast<const data::SqlError *>(&error))
+        return e->message();
+    if (const auto *e = dynamic_cast<const platform::backend::BackendError *>(&error))
         return e->message();
     return QString::fromUtf8(error.what());
 }

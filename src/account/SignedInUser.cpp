@@ -4,12 +4,17 @@
 
 namespace zoz::account {
 
+std::optional<SignedInUser> signedInUserOf(const platform::backend::BackendClient *client)
+{
+    const auto user = client ? client->currentUser() : std::nullopt;
+    if (!user || user->id.trimmed().isEmpty())
+        return std::nullopt;
+    return SignedInUser{user->id, user->email, user->userMetadata};
+}
+
 std::optional<SignedInUser> currentSignedInUser()
 {
-    auto *client = platform::backend::BackendClient::instance();
-    if (!client || !client->hasSession())
-        return std::nullopt;
-    return std::nullopt;
+    return signedInUserOf(platform::backend::BackendClient::instance());
 }
 
 } // namespace zoz::account

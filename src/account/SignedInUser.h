@@ -5,6 +5,10 @@
 
 #include <optional>
 
+namespace zoz::platform::backend {
+class BackendClient;
+}
+
 namespace zoz::account {
 
 // The user of the hosted-backend client's current session. No client (offline start) and no
@@ -16,6 +20,8 @@ struct SignedInUser
     QVariantMap metadata;
 };
 
+std::optional<SignedInUser> signedInUserOf(const platform::backend::BackendClient *client);
+// Of the program's one client.
 std::optional<SignedInUser> currentSignedInUser();
 
 } // namespace zoz::account
