@@ -215,7 +215,7 @@ QFuture<void> AccountService::signOut()
     whenDone(
         sync.smartAutoSync(), this,
         [go](SyncResolution r) {
-            logLine(QStringLiteral("Synchronisation finale : ") + toString(r));
+            logLine(QStringLiteral("Synchronisation finale : ") + toText(r));
             go();
         },
         [go](const std::exception_ptr &e) {

@@ -112,7 +112,7 @@ QString headerText(const QByteArray &bytes)
 
 } // namespace
 
-QString toString(SyncResolution resolution)
+QString toText(SyncResolution resolution)
 {
     switch (resolution) {
     case SyncResolution::upToDate:

@@ -11,7 +11,7 @@ namespace zoz::account {
 enum class SyncResolution { upToDate, autoPulledFromCloud, offlineOrError, pushedToCloud };
 
 // "SyncResolution." followed by the value's name.
-QString toString(SyncResolution resolution);
+QString toText(SyncResolution resolution);
 
 // The outcome of a push or a restore, with its French message for the user.
 struct SyncResult
