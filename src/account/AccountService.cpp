@@ -208,7 +208,7 @@ QFuture<void> AccountService::signOut()
         *settled = true;
         finishSignOut(done);
     };
-    QTimer::singleShot(kFinalSyncBoundMs, this, [go] {
+    QTimer::singleShot(m_finalSyncBoundMs, this, [go] {
         logLine(QStringLiteral("Synchronisation finale interrompue après 3 secondes."));
         go();
     });

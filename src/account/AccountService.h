@@ -54,6 +54,7 @@ public:
 
     // The final sync of a sign-out waits at most this long.
     static constexpr int kFinalSyncBoundMs = 3000;
+    void setFinalSyncBoundForTests(int ms) { m_finalSyncBoundMs = ms; }
     // Tests: the sync service and the backend client a sign-out works with.
     void setSyncService(SyncService *sync) { m_sync = sync; }
     void setClientSource(std::function<platform::backend::BackendClient *()> client);
@@ -65,7 +66,7 @@ private:
     ConfigurationReader m_reader;
     SyncService *m_sync = nullptr;
     std::function<platform::backend::BackendClient *()> m_client;
-    bool m_signingOut = false;
+    int m_finalSyncBoundMs = kFinalSyncBoundMs;
     bool m_onboardingCompleted = false;
     bool m_preferencesLoaded = false;
     QString m_supportWhatsapp;

@@ -147,6 +147,7 @@ struct SyncService::Decision
     QString localDevice;
     std::optional<QString> remoteDevice;
     std::optional<qint64> remoteMs;
+    quint64 session = 0;
     qint64 lastSync = 0;
     qint64 lastWrite = 0;
     bool explicitMutation = false;
@@ -794,6 +795,7 @@ QFuture<SyncResolution> SyncService::smartAutoSync()
     }
     auto d = std::make_shared<Decision>();
     d->promise->start();
+    d->session = m_session->load();
     QFuture<SyncResolution> future = d->promise->future();
     const auto fail = [d](const std::exception_ptr &e) {
         logDecision(QStringLiteral("Erreur (") + errorText(e) + u')');
@@ -908,6 +910,11 @@ void SyncService::decideWithTimes(const DecisionPtr &d)
 
 void SyncService::decidePush(const DecisionPtr &d, bool allowEmpty)
 {
+    if (m_session->load() != d->session) {
+        logDecision(QStringLiteral("Erreur (") + kInterrupted + u')');
+        d->answer(SyncResolution::offlineOrError);
+        return;
+    }
     whenDone(
         pushToCloud(false, allowEmpty), this,
         [d](const SyncResult &result) {
@@ -921,6 +928,11 @@ void SyncService::decidePush(const DecisionPtr &d, bool allowEmpty)
 
 void SyncService::decideRestore(const DecisionPtr &d)
 {
+    if (m_session->load() != d->session) {
+        logDecision(QStringLiteral("Erreur (") + kInterrupted + u')');
+        d->answer(SyncResolution::offlineOrError);
+        return;
+    }
     whenDone(
         restoreFromCloud(), this,
         [this, d](const SyncResult &result) {

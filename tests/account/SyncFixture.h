@@ -159,6 +159,7 @@ public:
     ManualTimer *timer = nullptr;
     std::unique_ptr<zoz::account::SyncService> sync;
     bool network = true;
+    QString email; // of the signed-up teacher; the password is "motdepasse"
 
     bool startServer() { return server.start(); }
 
@@ -169,7 +170,7 @@ public:
         network = true;
         static int users = 0;
         client = server.newClient(QStringLiteral("sb-sync-%1").arg(++users));
-        const QString email = QStringLiteral("prof%1@ecole.ma").arg(users);
+        email = QStringLiteral("prof%1@ecole.ma").arg(users);
         zoz::testkit::valueOf(client->signUp(email, QStringLiteral("motdepasse"), metadata));
         makeService();
     }
