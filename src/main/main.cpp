@@ -1,3 +1,4 @@
+#include "account/AccountScreens.h"
 #include "account/AccountService.h"
 #include "app/startup/Startup.h"
 #include "guidance/GuidedTourService.h"
@@ -8,6 +9,10 @@ int main(int argc, char *argv[])
                                 {
                                     [] { return &zoz::account::AccountService::instance(); },
                                     [] { return &zoz::guidance::GuidedTourService::instance(); },
-                                    {},
+                                    {
+                                        [](zoz::app::ScreenRegistry &registry) {
+                                            zoz::account::registerAccountScreens(registry);
+                                        },
+                                    },
                                 });
 }

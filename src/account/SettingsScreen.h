@@ -1,0 +1,90 @@
+#pragma once
+
+#include "app/router/ShellContext.h"
+#include "app/widgets/ScreenScaffold.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+
+namespace zoz::app {
+class Spinner;
+}
+
+namespace zoz::account {
+
+class SettingsScreenNotifier;
+class SyncService;
+
+// One action row of a settings card: icon, title, subtitle, and an arrow or a spinner.
+class SettingsTile : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    SettingsTile(const QString &title, const QString &subtitle, const QPixmap &icon, const QColor &color,
+                 QWidget *parent = nullptr);
+    void setBusy(bool busy);
+    QString title() const { return text(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QLabel *m_arrow;
+    app::Spinner *m_spinner;
+};
+
+// "Sauvegarde Créée": where the archive was written, and the way to share it.
+class BackupCreatedDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    BackupCreatedDialog(const QString &path, QWidget *parent = nullptr);
+    QPushButton *shareButton() const { return m_share; }
+
+private:
+    QPushButton *m_share;
+};
+
+// "/settings": support, sign-out, local archives, the cloud copy and facts of the installation.
+class SettingsScreen : public app::ScreenScaffold
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        SyncService *sync = nullptr;                    // default: the program's service
+        std::function<void(QWidget *anchor)> openSupport; // the support contact sheet; none: no card action
+        // Picks one ".epsbackup" file; an empty text when cancelled. Default: the file dialog.
+        std::function<QString(QWidget *parent)> pickBackupFile;
+    };
+
+    SettingsScreen(const app::ShellContext &context, Services services, QWidget *parent = nullptr);
+
+    SettingsScreenNotifier *notifier() const { return m_notifier; }
+    SettingsTile *tile(const QString &title) const;
+    QLabel *lastSyncLabel() const { return m_lastSync; }
+
+    void restoreFromFile();
+    void restoreFromCloud();
+    void signOut();
+
+private:
+    void render();
+    void showBackupCreated(const QString &path);
+
+    app::ShellContext m_context;
+    Services m_services;
+    SettingsScreenNotifier *m_notifier;
+    QList<SettingsTile *> m_tiles;
+    SettingsTile *m_backup = nullptr;
+    SettingsTile *m_push = nullptr;
+    SettingsTile *m_cloudRestore = nullptr;
+    QLabel *m_lastSync = nullptr;
+    QLabel *m_version = nullptr;
+};
+
+} // namespace zoz::account

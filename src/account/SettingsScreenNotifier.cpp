@@ -1,0 +1,156 @@
+#include "account/SettingsScreenNotifier.h"
+
+#include "account/AccountError.h"
+#include "account/AsyncSteps.h"
+#include "account/DatabaseBackupService.h"
+#include "account/SyncService.h"
+#include "app/bus/AppRefreshBus.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/DbWorker.h"
+
+#include <QCoreApplication>
+
+namespace zoz::account {
+
+using app::SnackTone;
+
+namespace {
+
+// Errors of the archive service read as an exception's text.
+QString exceptionText(const std::exception_ptr &e)
+{
+    return QStringLiteral("Exception: ") + errorText(e);
+}
+
+} // namespace
+
+SettingsScreenNotifier::SettingsScreenNotifier(SyncService *sync, QObject *parent)
+    : QObject(parent)
+    , m_sync(sync ? sync : &SyncService::instance())
+{}
+
+template<typename F>
+void SettingsScreenNotifier::update(F change)
+{
+    auto next = m_state;
+    change(next);
+    m_state = next;
+    Q_EMIT changed();
+}
+
+void SettingsScreenNotifier::load()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    update([&](SettingsScreenState &s) {
+        s.lastSyncAt = m_sync->getLastCloudSyncDate();
+        if (!version.isEmpty())
+            s.version = version;
+    });
+}
+
+QString SettingsScreenNotifier::lastSyncText() const
+{
+    return m_state.lastSyncAt ? m_state.lastSyncAt->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString();
+}
+
+void SettingsScreenNotifier::createBackup()
+{
+    if (m_state.isBackingUp)
+        return;
+    update([](SettingsScreenState &s) { s.isBackingUp = true; });
+    whenDone(
+        DatabaseBackupService::createBackupFile(), this,
+        [this](const QString &path) {
+            Q_EMIT backupCreated(path);
+            update([](SettingsScreenState &s) { s.isBackingUp = false; });
+        },
+        [this](const std::exception_ptr &e) {
+            Q_EMIT message(QStringLiteral("Erreur de sauvegarde : ") + exceptionText(e), SnackTone::error);
+            update([](SettingsScreenState &s) { s.isBackingUp = false; });
+        });
+}
+
+bool SettingsScreenNotifier::acceptPickedFile(const QString &file)
+{
+    if (DatabaseBackupService::hasBackupSignature(file))
+        return true;
+    Q_EMIT message(QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base EPS valide "
+                                  "(.epsbackup)."),
+                   SnackTone::error);
+    return false;
+}
+
+void SettingsScreenNotifier::restoreFromFile(const QString &file)
+{
+    const auto fail = [this](const std::exception_ptr &e) {
+        Q_EMIT message(QStringLiteral("Erreur de restauration : ") + exceptionText(e), SnackTone::error);
+    };
+    whenDone(
+        DatabaseBackupService::restoreFromFile(file), this,
+        [this, fail](bool) {
+            auto reopen = data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().database(); });
+            whenDone(
+                reopen, this,
+                [this, fail] {
+                    whenDone(
+                        data::RepositoryHub::instance().reinitialize(), this,
+                        [this] {
+                            app::AppRefreshBus::instance().notifyDataRestored();
+                            Q_EMIT message(QStringLiteral("✅ Base de données restaurée avec succès ! Les données "
+                                                          "sont à jour."),
+                                           SnackTone::success);
+                        },
+                        fail);
+                },
+                fail);
+        },
+        fail);
+}
+
+void SettingsScreenNotifier::syncNow()
+{
+    if (m_state.isSyncing || m_state.isRestoringCloud)
+        return;
+    update([](SettingsScreenState &s) { s.isSyncing = true; });
+    whenDone(
+        m_sync->pushToCloud(true), this,
+        [this](const SyncResult &result) {
+            if (result.success) {
+                const QDateTime at = result.syncedAt.value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
+                update([&](SettingsScreenState &s) { s.lastSyncAt = at; });
+                Q_EMIT message(QStringLiteral("✅ ") + result.message, SnackTone::success);
+            } else {
+                Q_EMIT message(QStringLiteral("⚠️ ") + result.message, SnackTone::warning);
+            }
+            update([](SettingsScreenState &s) { s.isSyncing = false; });
+        },
+        [this](const std::exception_ptr &e) {
+            Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") + errorText(e), SnackTone::error);
+            update([](SettingsScreenState &s) { s.isSyncing = false; });
+        });
+}
+
+void SettingsScreenNotifier::restoreFromCloud()
+{
+    if (m_state.isSyncing || m_state.isRestoringCloud)
+        return;
+    update([](SettingsScreenState &s) { s.isRestoringCloud = true; });
+    whenDone(
+        m_sync->restoreFromCloud(), this,
+        [this](const SyncResult &result) {
+            update([](SettingsScreenState &s) { s.isRestoringCloud = false; });
+            if (result.success) {
+                Q_EMIT message(QStringLiteral("✅ ") + result.message, SnackTone::success);
+                Q_EMIT cloudRestored();
+            } else {
+                Q_EMIT message(QStringLiteral("⚠️ ") + result.message, SnackTone::error);
+            }
+        },
+        [this](const std::exception_ptr &e) {
+            update([](SettingsScreenState &s) { s.isRestoringCloud = false; });
+            Q_EMIT message(QStringLiteral("Erreur restauration cloud : ") + errorText(e), SnackTone::error);
+        });
+}
+
+} // namespace zoz::account

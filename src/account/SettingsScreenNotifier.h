@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/widgets/SnackBarRules.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+namespace zoz::account {
+
+class SyncService;
+
+struct SettingsScreenState
+{
+    bool isBackingUp = false;
+    bool isSyncing = false;
+    bool isRestoringCloud = false;
+    std::optional<QDateTime> lastSyncAt; // local time
+    QString version = QStringLiteral("1.0.1");
+};
+
+// The settings screen's actions: local archives, the cloud copy, the time of the last sync.
+// Each flag guards only its own buttons; the sync service still refuses a second transfer.
+class SettingsScreenNotifier : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SettingsScreenNotifier(SyncService *sync = nullptr, QObject *parent = nullptr);
+
+    const SettingsScreenState &state() const { return m_state; }
+    // The last sync and the version, read when the screen opens.
+    void load();
+
+    void createBackup();
+    // False, with the message, when the picked file is not an archive of ours.
+    bool acceptPickedFile(const QString &file);
+    void restoreFromFile(const QString &file);
+    void syncNow();
+    void restoreFromCloud();
+
+    // "dd/MM HH:mm" of the last sync in local time; empty before the first.
+    QString lastSyncText() const;
+
+Q_SIGNALS:
+    void changed();
+    void message(const QString &text, app::SnackTone tone);
+    void backupCreated(const QString &path);
+    // A cloud restore succeeded: the screen goes to "/".
+    void cloudRestored();
+
+private:
+    template<typename F>
+    void update(F change);
+
+    SyncService *m_sync;
+    SettingsScreenState m_state;
+};
+
+} // namespace zoz::account
