@@ -253,6 +253,7 @@ CreateClassDialog *ClassesScreen::openCreateClassDialog()
     auto *dialog = new CreateClassDialog;
     connect(dialog, &CreateClassDialog::createRequested, this,
             [this](const QVariantMap &values, const QList<QVariantMap> &slots) { onClassCreated(values, slots); });
+    dialog->fitTo(window());
     app::BottomSheet::open(this, dialog, {.fullHeight = true, .accessibleName = QStringLiteral("Créer une nouvelle classe")});
     return dialog;
 }

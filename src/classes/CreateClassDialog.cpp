@@ -20,6 +20,8 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QComboBox>
+#include <QEvent>
+#include <QWheelEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,9 +60,26 @@ QLabel *sectionLabel(const QString &value, QWidget *parent)
                 parent);
 }
 
+// Scrolling the form over a list must not change the list's value.
+class FormComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
 QComboBox *choice(const QStringList &items, const QString &current, const QString &name, QWidget *parent)
 {
-    auto *box = new QComboBox(parent);
+    auto *box = new FormComboBox(parent);
+    box->setFocusPolicy(Qt::StrongFocus);
     box->addItems(items);
     if (!items.contains(current))
         box->addItem(current);
@@ -117,6 +136,7 @@ CreateClassDialog::CreateClassDialog(QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(buildForm());
+    scroll->widget()->setAutoFillBackground(false); // the sheet's white shows through
     layout->addWidget(scroll, 1);
 
     auto *footer = new QHBoxLayout;
@@ -241,12 +261,23 @@ QWidget *CreateClassDialog::buildForm()
     return form;
 }
 
-QSize CreateClassDialog::sizeHint() const
+void CreateClassDialog::fitTo(QWidget *window)
 {
-    // 88 % of the window, less the sheet's own margins.
-    const QWidget *w = window();
-    const int height = w && w != this ? w->height() * 88 / 100 - 36 : 640;
-    return {640, qMax(320, height)};
+    m_window = window;
+    window->installEventFilter(this);
+    fitHeight();
+}
+
+bool CreateClassDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CreateClassDialog::fitHeight()
+{
+    setFixedHeight(qMax(320, m_window->height() * 88 / 100 - 36)); // less the sheet's margins
 }
 
 void CreateClassDialog::renderName()

@@ -50,7 +50,13 @@ public:
     // Completes when the form has handed its values on, or stopped (blank name, refused clash).
     QFuture<void> submit();
 
-    QSize sizeHint() const override;
+    // Keeps the form at 88 % of the window's height; call before the sheet opens.
+    void fitTo(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
 
 Q_SIGNALS:
     // "nom", "level", "classNumber", "color", "importedStudents"; slots with "day", "startTime", "endTime".
@@ -64,6 +70,9 @@ private:
     void renderSlots();
     void renderFile();
     void finish();
+    void fitHeight();
+
+    QWidget *m_window = nullptr;
 
     QLineEdit *m_name = nullptr;
     QLabel *m_nameErrorLabel = nullptr;

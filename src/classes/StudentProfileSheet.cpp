@@ -135,6 +135,7 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     layout->addWidget(box);
     layout->addStretch(1);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // the sheet's white shows through
     outer->addWidget(scroll, 1);
 
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);

@@ -19,7 +19,10 @@
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -126,6 +129,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->nameError(), std::optional<QString>(QStringLiteral("Le nom de la classe est obligatoire")));
         QVERIFY(dialog->nameField()->property("error").toBool());
         QVERIFY(app::BottomSheet::of(dialog)->isVisible());
+        QCOMPARE(app::BottomSheet::of(dialog)->panel()->height(), 800 * 88 / 100);
         dialog->nameField()->setText(QStringLiteral("1AC-A"));
         QVERIFY(!dialog->nameError());
         QCOMPARE(count(QStringLiteral("classroom")), 0);
@@ -247,6 +251,24 @@ private Q_SLOTS:
         const data::Row slot = db()->query(QStringLiteral("SELECT start_time, end_time FROM class_schedule")).first();
         QCOMPARE(slot.value(QStringLiteral("start_time")).toString(), QStringLiteral("10:00"));
         QCOMPARE(slot.value(QStringLiteral("end_time")).toString(), QStringLiteral("09:00"));
+    }
+
+    // Scrolling the form over a time list leaves the slot as it was.
+    void wheelOverAListScrollsTheForm()
+    {
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("TC-W"));
+        QComboBox *start = nullptr;
+        for (QComboBox *box : dialog->findChildren<QComboBox *>())
+            if (box->accessibleName() == QStringLiteral("Début de la Séance 1"))
+                start = box;
+        QVERIFY(start);
+        const QPointF at(start->width() / 2.0, start->height() / 2.0);
+        QWheelEvent wheel(at, start->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(start, &wheel);
+        QCOMPARE(start->currentText(), QStringLiteral("09:00"));
+        QCOMPARE(dialog->weeklySlots().first().value(QStringLiteral("startTime")).toString(), QStringLiteral("09:00"));
     }
 
     void startsOnTheFirstFreeColour_data()

@@ -355,7 +355,10 @@ void DashboardScreen::renderResults()
     }
     list->addStretch(1);
     m_resultsScroll->setWidget(m_resultsList); // deletes the previous list
-    m_resultsScroll->setFixedHeight(qMin(kMaxResultsHeight, m_resultsList->sizeHint().height() + 4));
+    const int width = m_resultsScroll->viewport()->width();
+    const int height = m_resultsList->hasHeightForWidth() ? m_resultsList->heightForWidth(width)
+                                                          : m_resultsList->sizeHint().height();
+    m_resultsScroll->setFixedHeight(qMin(kMaxResultsHeight, height + 4));
 }
 
 void DashboardScreen::renderToday()

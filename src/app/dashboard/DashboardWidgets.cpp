@@ -142,7 +142,7 @@ ClickableCard *studentResultRow(const data::StudentRecord &student, const data::
     name->setObjectName(QStringLiteral("studentName"));
     const bool arabic = isArabicText(student.name);
     name->setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
-    name->setAlignment(arabic ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    name->setAlignment(Qt::AlignLeading | Qt::AlignVCenter); // the right edge for a right-to-left name
     name->setMinimumWidth(40);
     name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addWidget(name);

@@ -48,6 +48,7 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOpt
     content->setParent(m_panel);
     layout->addWidget(content);
     window->installEventFilter(this);
+    m_panel->installEventFilter(this); // the content's size changed: place the panel again
     place();
 }
 
@@ -103,7 +104,8 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize)
+        || (watched == m_panel && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }
