@@ -36,25 +36,27 @@ QString ClassCard::countsText(const data::Classroom &c)
 {
     QString out = QString::number(c.studentCount) + QStringLiteral(" élèves");
     if (c.boyCount >= 1 || c.girlCount >= 1)
-        out += QStringLiteral(" (") + QString::number(c.boyCount) + QStringLiteral("G · ") + QString::number(c.girlCount)
-               + QStringLiteral("F)");
+        out += QStringLiteral(" (") + QString::number(c.boyCount) + QStringLiteral("G · ") +
+               QString::number(c.girlCount) + QStringLiteral("F)");
     return out;
 }
 
 QString ClassCard::slotText(const data::ScheduleSlot &slot)
 {
-    return slot.dayOfWeek.value_or(QStringLiteral("Jour")) + u' ' + slot.startTime.value_or(QString()) + u'-'
-           + slot.endTime.value_or(QString());
+    return slot.dayOfWeek.value_or(QStringLiteral("Jour")) + u' ' + slot.startTime.value_or(QString()) +
+           u'-' + slot.endTime.value_or(QString());
 }
 
-ClassCard::ClassCard(const data::Classroom &classroom, const QList<data::ScheduleSlot> &slots, QWidget *parent)
+ClassCard::ClassCard(const data::Classroom &classroom, const QList<data::ScheduleSlot> &slots,
+                     QWidget *parent)
     : app::ClickableCard(parent)
     , m_classroom(classroom)
 {
     app::cardDecoration(this);
-    setAccessibleName(classroom.name + QStringLiteral(", ") + classroom.level + QStringLiteral(", ")
-                      + countsText(classroom));
-    const ClassColorPalette palette = ClassColorPalette::forClass(classroom.name, classroom.colorHex, classroom.id);
+    setAccessibleName(classroom.name + QStringLiteral(", ") + classroom.level + QStringLiteral(", ") +
+                      countsText(classroom));
+    const ClassColorPalette palette =
+        ClassColorPalette::forClass(classroom.name, classroom.colorHex, classroom.id);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(4);
@@ -74,7 +76,8 @@ ClassCard::ClassCard(const data::Classroom &classroom, const QList<data::Schedul
     nameRow->setSpacing(6);
     auto *dot = new QLabel(this);
     dot->setFixedSize(10, 10);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(palette.border.name(QColor::HexArgb)));
+    dot->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 5px;").arg(palette.border.name(QColor::HexArgb)));
     nameRow->addWidget(dot);
     QLabel *name = text(classroom.name, QStringLiteral("font-size: 16px; font-weight: 800;"), this);
     name->setObjectName(QStringLiteral("className"));
@@ -83,7 +86,8 @@ ClassCard::ClassCard(const data::Classroom &classroom, const QList<data::Schedul
 
     const QString slotStyle = QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name());
     if (slots.isEmpty()) {
-        layout->addWidget(text(QStringLiteral("Aucun créneau configuré"), slotStyle + QStringLiteral(" font-style: italic;"), this));
+        layout->addWidget(text(QStringLiteral("Aucun créneau configuré"),
+                               slotStyle + QStringLiteral(" font-style: italic;"), this));
     } else {
         for (const data::ScheduleSlot &slot : slots.mid(0, 2)) {
             auto *row = new QHBoxLayout;
@@ -100,7 +104,8 @@ ClassCard::ClassCard(const data::Classroom &classroom, const QList<data::Schedul
     auto *counts = new QHBoxLayout;
     counts->setSpacing(4);
     counts->addWidget(icon(app::AppIcon::group, app::colors::ink, 15, this));
-    QLabel *countLabel = text(countsText(classroom), QStringLiteral("font-size: 12px; font-weight: 700;"), this);
+    QLabel *countLabel =
+        text(countsText(classroom), QStringLiteral("font-size: 12px; font-weight: 700;"), this);
     countLabel->setObjectName(QStringLiteral("counts"));
     counts->addWidget(countLabel, 1);
     layout->addLayout(counts);
@@ -111,16 +116,18 @@ AddClassTile::AddClassTile(QWidget *parent)
 {
     setObjectName(QStringLiteral("addClassTile"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("QFrame#addClassTile { background: rgba(0, 87, 255, 0.05); border: 2px dashed %1;"
-                                 " border-radius: 12px; }")
-                      .arg(app::colors::primary.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#addClassTile { background: rgba(0, 87, 255, 0.05); border: 2px dashed %1;"
+                       " border-radius: 12px; }")
+            .arg(app::colors::primary.name()));
     setAccessibleName(QStringLiteral("Ajouter une classe"));
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->addStretch(1);
     layout->addWidget(icon(app::AppIcon::add, app::colors::primary, 30, this), 0, Qt::AlignHCenter);
     auto *title = new QLabel(QStringLiteral("Ajouter une classe"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(app::colors::primary.name()));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(app::colors::primary.name()));
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto *subtitle = new QLabel(QStringLiteral("Excel ou manuellement"), this);

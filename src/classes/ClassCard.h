@@ -14,7 +14,8 @@ class ClassCard : public app::ClickableCard
 {
     Q_OBJECT
 public:
-    ClassCard(const data::Classroom &classroom, const QList<data::ScheduleSlot> &slots, QWidget *parent = nullptr);
+    ClassCard(const data::Classroom &classroom, const QList<data::ScheduleSlot> &slots,
+              QWidget *parent = nullptr);
 
     const data::Classroom &classroom() const { return m_classroom; }
 

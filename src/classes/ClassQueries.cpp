@@ -32,8 +32,8 @@ QList<std::optional<QString>> usedClassColors(data::Database &db)
 
 qint64 exemptedStudentCount(data::Database &db)
 {
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT COUNT(*) as cnt FROM student WHERE is_exempted = 1 AND classroom_id IS NOT NULL"));
+    const data::Rows rows = db.query(QStringLiteral(
+        "SELECT COUNT(*) as cnt FROM student WHERE is_exempted = 1 AND classroom_id IS NOT NULL"));
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("cnt")).toLongLong();
 }
 

@@ -8,6 +8,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardGrid.h"
+#include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
 #include "classes/ClassCard.h"
@@ -38,13 +39,13 @@ namespace {
 
 constexpr int kMaxContentWidth = 1600;
 
-const QList<app::GridRule> &classGridRules()
+} // namespace
+
+const QList<app::GridRule> &ClassesScreen::gridRules()
 {
     static const QList<app::GridRule> rules{{900, 4, 155, 1.0}, {600, 3, 155, 1.0}, {0, 2, 0, 1.1}};
     return rules;
 }
-
-} // namespace
 
 ClassesScreen::ClassesScreen(const app::ShellContext &context, ClassesServices services, QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Mes classes"), parent)
@@ -65,25 +66,9 @@ ClassesScreen::ClassesScreen(const app::ShellContext &context, ClassesServices s
     connect(m_badge, &QToolButton::clicked, this, &ClassesScreen::openExemptedList);
     addAction(m_badge);
 
-    auto *timetable = new QToolButton;
-    timetable->setText(QStringLiteral("T.S"));
-    timetable->setToolTip(QStringLiteral("Tableau de service"));
-    timetable->setAccessibleName(QStringLiteral("T.S"));
-    timetable->setCursor(Qt::PointingHandCursor);
-    timetable->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 800; border: 2px solid white;"
-                                            " border-radius: 8px; padding: 4px 8px; }"));
-    connect(timetable, &QToolButton::clicked, this, [this] {
-        if (m_context.router)
-            m_context.router->go(QStringLiteral("/professor?tab=1"));
-    });
-    addAction(timetable);
+    addAction(app::timetableBarButton(m_context.router));
 
-    m_stack = new QStackedWidget;
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new app::Spinner(app::colors::primary, 36, loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-    m_stack->addWidget(buildContent());
+    m_stack = app::loadingStack(buildContent());
     setBody(m_stack);
 
     // The whole database changed: the hub may hold new repositories, so a new notifier reads them.
@@ -95,19 +80,9 @@ ClassesScreen::ClassesScreen(const app::ShellContext &context, ClassesServices s
 
 QWidget *ClassesScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget;
-    page->setProperty("role", QStringLiteral("page"));
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(16, 16, 16, 24);
-    auto *column = new QWidget(page);
-    column->setMaximumWidth(kMaxContentWidth);
-    outer->addWidget(column);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    const app::ScrollPage page = app::scrollPage(kMaxContentWidth);
+    QWidget *column = page.column;
+    QVBoxLayout *layout = page.layout;
 
     m_search = new QLineEdit(column);
     m_search->setPlaceholderText(QStringLiteral("Rechercher par nom ou niveau..."));
@@ -148,11 +123,10 @@ QWidget *ClassesScreen::buildContent()
             layout->addWidget(banner);
     }
 
-    m_grid = new app::CardGrid(classGridRules(), 12, column);
+    m_grid = new app::CardGrid(gridRules(), 12, column);
     layout->addWidget(m_grid);
     layout->addStretch(1);
-    scroll->setWidget(page);
-    return scroll;
+    return page.scroll;
 }
 
 void ClassesScreen::showEvent(QShowEvent *event)
@@ -171,15 +145,16 @@ void ClassesScreen::replaceNotifier()
 {
     data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { return hub.classroomRepository(); })
-        .then(this, [this](std::shared_ptr<data::ClassroomRepository> repository) {
-            if (m_notifier)
-                m_notifier->deleteLater(); // a load still running ends on it, unseen
-            m_notifier = new ClassroomsNotifier(std::move(repository), this);
-            m_notifier->setSearchQuery(m_search->text());
-            connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
-            Q_EMIT notifierReplaced();
-            loadData();
-        })
+        .then(this,
+              [this](std::shared_ptr<data::ClassroomRepository> repository) {
+                  if (m_notifier)
+                      m_notifier->deleteLater(); // a load still running ends on it, unseen
+                  m_notifier = new ClassroomsNotifier(std::move(repository), this);
+                  m_notifier->setSearchQuery(m_search->text());
+                  connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
+                  Q_EMIT notifierReplaced();
+                  loadData();
+              })
         .onFailed(this, [](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
         });
@@ -198,8 +173,9 @@ QFuture<void> ClassesScreen::loadData()
         .unwrap()
         .then(this,
               [] {
-                  return data::RepositoryHub::instance().run(
-                      [](data::RepositoryHub &hub) { return exemptedStudentCount(*hub.databaseHelper().database()); });
+                  return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+                      return exemptedStudentCount(*hub.databaseHelper().database());
+                  });
               })
         .unwrap()
         .then(this,
@@ -222,8 +198,8 @@ void ClassesScreen::render()
     }
     m_stack->setCurrentIndex(1);
     const QList<data::Classroom> shown = m_notifier->filteredClassrooms();
-    m_count->setText(QString::number(shown.size()) + QStringLiteral(" classe")
-                     + (shown.size() >= 2 ? QStringLiteral("s") : QString()));
+    m_count->setText(QString::number(shown.size()) + QStringLiteral(" classe") +
+                     (shown.size() >= 2 ? QStringLiteral("s") : QString()));
     QList<QWidget *> cards;
     for (const data::Classroom &c : shown) {
         auto *card = new ClassCard(c, m_notifier->state().slotsByClassroom.value(c.id));
@@ -245,16 +221,21 @@ void ClassesScreen::openExemptedList()
 {
     if (!m_context.router)
         return;
-    m_context.router->push(QStringLiteral("/classes/exempted")).then(this, [this](const QVariant &) { loadData(); });
+    m_context.router->push(QStringLiteral("/classes/exempted")).then(this, [this](const QVariant &) {
+        loadData();
+    });
 }
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
 {
     auto *dialog = new CreateClassDialog;
     connect(dialog, &CreateClassDialog::createRequested, this,
-            [this](const QVariantMap &values, const QList<QVariantMap> &slots) { onClassCreated(values, slots); });
+            [this](const QVariantMap &values, const QList<QVariantMap> &slots) {
+                onClassCreated(values, slots);
+            });
     dialog->fitTo(window());
-    app::BottomSheet::open(this, dialog, {.fullHeight = true, .accessibleName = QStringLiteral("Créer une nouvelle classe")});
+    app::BottomSheet::open(
+        this, dialog, {.fullHeight = true, .accessibleName = QStringLiteral("Créer une nouvelle classe")});
     return dialog;
 }
 
@@ -288,12 +269,13 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const QVar
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();
-                if (m_services.tourAtCreateClass && m_services.tourAtCreateClass()
-                    && m_services.showCoachCongratsClassDialog)
+                if (m_services.tourAtCreateClass && m_services.tourAtCreateClass() &&
+                    m_services.showCoachCongratsClassDialog)
                     m_services.showCoachCongratsClassDialog(this, QString::number(created->id));
             } else {
-                const QString error = notifier && notifier->state().error ? *notifier->state().error
-                                                                          : QStringLiteral("Erreur lors de l'enregistrement");
+                const QString error = notifier && notifier->state().error
+                                          ? *notifier->state().error
+                                          : QStringLiteral("Erreur lors de l'enregistrement");
                 app::SnackBar::show(this, QStringLiteral("❌ ") + error,
                                     {.duration = 4s, .background = app::colors::error});
             }

@@ -19,6 +19,7 @@ class QToolButton;
 
 namespace zoz::app {
 class CardGrid;
+struct GridRule;
 class LocalMutationPort;
 } // namespace zoz::app
 
@@ -47,6 +48,9 @@ class ClassesScreen : public app::ScreenScaffold
 public:
     ClassesScreen(const app::ShellContext &context, ClassesServices services, QWidget *parent = nullptr);
 
+    // 4 columns of 155 from 900, 3 from 600, else 2 of ratio 1.1.
+    static const QList<app::GridRule> &gridRules();
+
     ClassroomsNotifier *notifier() const { return m_notifier; }
     qint64 schoolYearId() const { return m_schoolYearId; }
     qint64 exemptedCount() const { return m_exemptedCount; }
@@ -59,7 +63,8 @@ public:
     QFuture<void> loadData();
     CreateClassDialog *openCreateClassDialog();
     // Creates the class the form describes; a failure shows a red snack bar.
-    QFuture<std::optional<data::Classroom>> onClassCreated(const QVariantMap &values, const QList<QVariantMap> &slots);
+    QFuture<std::optional<data::Classroom>> onClassCreated(const QVariantMap &values,
+                                                           const QList<QVariantMap> &slots);
 
 Q_SIGNALS:
     // A new notifier holds the screen's state (at start and after each data revision).

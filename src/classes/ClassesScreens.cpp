@@ -15,7 +15,8 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
                  });
 }
 
-QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size, QWidget *parent)
+QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size,
+                               QWidget *parent)
 {
     return StudentAvatar::fromStudent(Student::fromRecord(student), size,
                                       {.color = color, .circular = true, .showNumber = true}, parent);

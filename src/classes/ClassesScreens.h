@@ -17,6 +17,7 @@ namespace zoz::classes {
 void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices services);
 
 // A student's circular avatar with his number, in the given colour (the home screen's search).
-QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size, QWidget *parent);
+QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size,
+                               QWidget *parent);
 
 } // namespace zoz::classes

@@ -56,8 +56,10 @@ QLabel *text(const QString &value, const QString &style, QWidget *parent)
 
 QLabel *sectionLabel(const QString &value, QWidget *parent)
 {
-    return text(value, QStringLiteral("font-size: 12px; font-weight: 800; color: %1;").arg(app::colors::inkMuted.name()),
-                parent);
+    return text(
+        value,
+        QStringLiteral("font-size: 12px; font-weight: 800; color: %1;").arg(app::colors::inkMuted.name()),
+        parent);
 }
 
 // Scrolling the form over a list must not change the list's value.
@@ -92,12 +94,12 @@ QComboBox *choice(const QStringList &items, const QString &current, const QStrin
 
 const QStringList &CreateClassDialog::timeChoices()
 {
-    static const QStringList times{
-        QStringLiteral("08:00"), QStringLiteral("08:30"), QStringLiteral("09:00"), QStringLiteral("09:30"),
-        QStringLiteral("10:00"), QStringLiteral("10:30"), QStringLiteral("11:00"), QStringLiteral("11:30"),
-        QStringLiteral("12:00"), QStringLiteral("14:00"), QStringLiteral("14:30"), QStringLiteral("15:00"),
-        QStringLiteral("15:30"), QStringLiteral("16:00"), QStringLiteral("16:30"), QStringLiteral("17:00"),
-        QStringLiteral("18:00")};
+    static const QStringList times{QStringLiteral("08:00"), QStringLiteral("08:30"), QStringLiteral("09:00"),
+                                   QStringLiteral("09:30"), QStringLiteral("10:00"), QStringLiteral("10:30"),
+                                   QStringLiteral("11:00"), QStringLiteral("11:30"), QStringLiteral("12:00"),
+                                   QStringLiteral("14:00"), QStringLiteral("14:30"), QStringLiteral("15:00"),
+                                   QStringLiteral("15:30"), QStringLiteral("16:00"), QStringLiteral("16:30"),
+                                   QStringLiteral("17:00"), QStringLiteral("18:00")};
     return times;
 }
 
@@ -115,9 +117,11 @@ CreateClassDialog::CreateClassDialog(QWidget *parent)
     auto *header = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(text(QStringLiteral("Créer une nouvelle classe"), QStringLiteral("font-size: 20px; font-weight: 800;"), this));
+    titles->addWidget(text(QStringLiteral("Créer une nouvelle classe"),
+                           QStringLiteral("font-size: 20px; font-weight: 800;"), this));
     titles->addWidget(text(QStringLiteral("Saisissez le nom, le niveau et l'emploi du temps de la classe"),
-                           QStringLiteral("font-size: 13px; color: %1;").arg(app::colors::inkMuted.name()), this));
+                           QStringLiteral("font-size: 13px; color: %1;").arg(app::colors::inkMuted.name()),
+                           this));
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setIcon(app::appIcon(app::AppIcon::close, app::colors::ink));
@@ -205,7 +209,8 @@ QWidget *CreateClassDialog::buildForm()
     swatches->setSpacing(10 - 8); // the swatches carry 4 px of room on each side for the ring
     for (int i = 0; i < ClassColorPalette::kPresetCount; ++i) {
         auto *swatch = new ColorSwatch(ClassColorPalette::preset(i), form);
-        connect(swatch, &ColorSwatch::clicked, this, [this, hex = swatch->palette().hex] { selectColor(hex); });
+        connect(swatch, &ColorSwatch::clicked, this,
+                [this, hex = swatch->palette().hex] { selectColor(hex); });
         m_swatches.append(swatch);
         swatches->addWidget(swatch);
     }
@@ -215,15 +220,18 @@ QWidget *CreateClassDialog::buildForm()
     layout->addSpacing(6);
     auto *timetable = new QFrame(form);
     timetable->setObjectName(QStringLiteral("timetableBox"));
-    timetable->setStyleSheet(QStringLiteral("QFrame#timetableBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
-                                 .arg(app::colors::page.name(), app::colors::lineLight.name()));
+    timetable->setStyleSheet(
+        QStringLiteral("QFrame#timetableBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(app::colors::page.name(), app::colors::lineLight.name()));
     auto *box = new QVBoxLayout(timetable);
     box->setContentsMargins(14, 12, 14, 12);
     box->setSpacing(8);
-    box->addWidget(text(QStringLiteral("Emploi du temps (Tableau de service)"), QStringLiteral("font-size: 15px; font-weight: 800;"), timetable));
-    box->addWidget(text(QStringLiteral("Configurez les créneaux hebdomadaires de cette classe (ex: Séance 1 Lundi 9h-10h, "
-                                       "Séance 2 Vendredi 10h-11h):"),
-                        QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), timetable));
+    box->addWidget(text(QStringLiteral("Emploi du temps (Tableau de service)"),
+                        QStringLiteral("font-size: 15px; font-weight: 800;"), timetable));
+    box->addWidget(text(
+        QStringLiteral("Configurez les créneaux hebdomadaires de cette classe (ex: Séance 1 Lundi 9h-10h, "
+                       "Séance 2 Vendredi 10h-11h):"),
+        QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), timetable));
     m_slotsBox = new QWidget(timetable);
     m_slotsLayout = new QVBoxLayout(m_slotsBox);
     m_slotsLayout->setContentsMargins(0, 0, 0, 0);
@@ -313,8 +321,10 @@ void CreateClassDialog::renderSlots()
         const QString title = QStringLiteral("Séance ") + QString::number(i + 1);
         auto *block = new QFrame(m_slotsBox);
         block->setObjectName(QStringLiteral("slotBlock"));
-        block->setStyleSheet(QStringLiteral("QFrame#slotBlock { background: white; border: 1px solid %1; border-radius: 10px; }")
-                                 .arg(app::colors::lineLight.name()));
+        block->setStyleSheet(
+            QStringLiteral(
+                "QFrame#slotBlock { background: white; border: 1px solid %1; border-radius: 10px; }")
+                .arg(app::colors::lineLight.name()));
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(10, 8, 10, 10);
         layout->setSpacing(6);
@@ -361,13 +371,16 @@ void CreateClassDialog::renderFile()
     m_fileIcon->setPixmap(app::iconPixmap(chosen ? app::AppIcon::checkCircle : app::AppIcon::upload, tone, 28,
                                           devicePixelRatioF()));
     m_fileTitle->setText(chosen ? *m_fileLabel : QStringLiteral("Importer un fichier Excel"));
-    m_fileTitle->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(tone.name()));
+    m_fileTitle->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(tone.name()));
     m_fileTitle->setMaximumHeight(m_fileTitle->fontMetrics().lineSpacing() * 2 + 6);
-    m_fileSubtitle->setText(chosen ? QStringLiteral("Fichier sélectionné") : QStringLiteral(".xlsx · .xls · .csv"));
-    m_fileSubtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(chosen ? tone.name() : app::colors::inkMuted.name()));
-    m_fileTile->setStyleSheet(QStringLiteral("QFrame#fileTile { background: %1; border: 2px dashed %2; border-radius: 12px; }")
-                                  .arg(chosen ? QStringLiteral("rgba(21, 138, 61, 0.08)") : QStringLiteral("white"),
-                                       tone.name()));
+    m_fileSubtitle->setText(chosen ? QStringLiteral("Fichier sélectionné")
+                                   : QStringLiteral(".xlsx · .xls · .csv"));
+    m_fileSubtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
+                                      .arg(chosen ? tone.name() : app::colors::inkMuted.name()));
+    m_fileTile->setStyleSheet(
+        QStringLiteral("QFrame#fileTile { background: %1; border: 2px dashed %2; border-radius: 12px; }")
+            .arg(chosen ? QStringLiteral("rgba(21, 138, 61, 0.08)") : QStringLiteral("white"), tone.name()));
 }
 
 void CreateClassDialog::selectLevel(const QString &level)
@@ -457,13 +470,15 @@ QFuture<void> CreateClassDialog::submit()
                       conflict = validateWeeklySlots(f.result(), slots);
                   } catch (const std::exception &e) {
                       // A failed check does not block the creation.
-                      platform::Log::line(QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (")
-                                          + QString::fromUtf8(e.what()) + u')');
+                      platform::Log::line(
+                          QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
+                          QString::fromUtf8(e.what()) + u')');
                       return app::readyFuture(true);
                   }
                   if (!conflict.hasConflict)
                       return app::readyFuture(true);
-                  return confirmScheduleConflict(this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
+                  return confirmScheduleConflict(
+                      this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
               })
         .unwrap()
         .then(this, [this](bool confirmed) {

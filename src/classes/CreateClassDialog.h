@@ -57,7 +57,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
-
 Q_SIGNALS:
     // "nom", "level", "classNumber", "color", "importedStudents"; slots with "day", "startTime", "endTime".
     void createRequested(const QVariantMap &values, const QList<QVariantMap> &slots);

@@ -32,7 +32,7 @@ ScheduleConflict checkScheduleConflict(const QString &day, const QString &start,
 
 // Checks the new slots of one class (keys "day", "startTime", "endTime", or the stored spellings)
 // against the stored rows and against each other; the first finding is the one reported.
-ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots, const QList<QVariantMap> &newSlots,
-                                     const QVariant &classroomId = {});
+ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
+                                     const QList<QVariantMap> &newSlots, const QVariant &classroomId = {});
 
 } // namespace zoz::classes

@@ -54,8 +54,12 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     : QWidget(parent)
     , m_student(student)
     , m_classroom(classroom)
-    , m_className(className ? className : classroom ? std::optional<QString>(classroom->name) : std::nullopt)
-    , m_level(level ? level : classroom ? std::optional<QString>(classroom->level) : std::nullopt)
+    , m_className(className   ? className
+                  : classroom ? std::optional<QString>(classroom->name)
+                              : std::nullopt)
+    , m_level(level       ? level
+              : classroom ? std::optional<QString>(classroom->level)
+                          : std::nullopt)
 {
     setAccessibleName(QStringLiteral("Fiche de ") + student.name);
     auto *outer = new QVBoxLayout(this);
@@ -64,7 +68,8 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
 
     auto *handle = new QFrame(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(app::colors::lineLight.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(app::colors::lineLight.name()));
     outer->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto *scroll = new QScrollArea(this);
@@ -78,7 +83,8 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     const bool boy = isBoyOnProfile(student.gender);
     Student asStudent = Student::fromRecord(student);
     auto *portrait = StudentAvatar::fromStudent(
-        asStudent, 88, {.color = boy ? app::colors::primary : kGirlPink, .circular = true, .showNumber = true}, body);
+        asStudent, 88,
+        {.color = boy ? app::colors::primary : kGirlPink, .circular = true, .showNumber = true}, body);
     layout->addWidget(portrait, 0, Qt::AlignHCenter);
 
     auto *name = label(student.name, QStringLiteral("font-size: 20px; font-weight: 800;"), body);
@@ -94,7 +100,8 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
         chips->addWidget(chip(QStringLiteral("N° : ") + numero, app::colors::primary.name(),
                               QStringLiteral("rgba(0, 87, 255, 0.1)"), body));
     if (student.isExempted)
-        chips->addWidget(chip(QStringLiteral("DISPENSÉ EPS"), QStringLiteral("white"), app::colors::error.name(), body));
+        chips->addWidget(
+            chip(QStringLiteral("DISPENSÉ EPS"), QStringLiteral("white"), app::colors::error.name(), body));
     chips->addStretch(1);
     layout->addLayout(chips);
 
@@ -103,9 +110,10 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     divider->setStyleSheet(QStringLiteral("color: %1;").arg(app::colors::lineLight.name()));
     layout->addWidget(divider);
 
-    layout->addWidget(label(QStringLiteral("Informations Générales"),
-                            QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(app::colors::primary.name()),
-                            body));
+    layout->addWidget(label(
+        QStringLiteral("Informations Générales"),
+        QStringLiteral("font-size: 15px; font-weight: 800; color: %1;").arg(app::colors::primary.name()),
+        body));
     QString classText = m_className.value_or(QStringLiteral("Non assignée"));
     const QString levelText = m_level.value_or(QString());
     if (!levelText.isEmpty())
@@ -113,7 +121,8 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     const QList<std::pair<QString, QString>> rows{
         {QStringLiteral("Code Massar"), orNa(student.massarCode)},
         {QStringLiteral("Classe & Niveau"), classText},
-        {QStringLiteral("Date de naissance & Âge"), birthDateWithAge(student.birthDate, platform::Clock::today())},
+        {QStringLiteral("Date de naissance & Âge"),
+         birthDateWithAge(student.birthDate, platform::Clock::today())},
         {QStringLiteral("Téléphone élève"), orNa(student.phone)},
         {QStringLiteral("Téléphone parent"), orNa(student.parentPhone)},
     };
@@ -125,7 +134,9 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     grid->setVerticalSpacing(8);
     int r = 0;
     for (const auto &[key, value] : rows) {
-        grid->addWidget(label(key, QStringLiteral("font-size: 13px; color: %1;").arg(app::colors::inkMuted.name()), box), r, 0);
+        grid->addWidget(
+            label(key, QStringLiteral("font-size: 13px; color: %1;").arg(app::colors::inkMuted.name()), box),
+            r, 0);
         QLabel *v = label(value, QStringLiteral("font-size: 14px; font-weight: 700;"), box);
         v->setObjectName(key);
         grid->addWidget(v, r, 1);
@@ -149,11 +160,13 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
 }
 
 QFuture<void> showStudentProfileSheet(QWidget *anchor, const std::optional<data::Classroom> &classroom,
-                                      const data::StudentRecord &student, const std::optional<QString> &className,
+                                      const data::StudentRecord &student,
+                                      const std::optional<QString> &className,
                                       const std::optional<QString> &level)
 {
-    auto *sheet = app::BottomSheet::open(anchor, new StudentProfileSheet(student, classroom, className, level),
-                                         {.fullHeight = true, .accessibleName = QStringLiteral("Fiche élève")});
+    auto *sheet =
+        app::BottomSheet::open(anchor, new StudentProfileSheet(student, classroom, className, level),
+                               {.fullHeight = true, .accessibleName = QStringLiteral("Fiche élève")});
     return sheet->result().then([](const QVariant &) {});
 }
 

@@ -18,7 +18,8 @@ zoz::app::dashboard::DashboardServices dashboardServices()
     zoz::app::dashboard::DashboardServices services;
     services.sync = &g_noCloud;
     services.studentAvatar = &zoz::classes::numberedStudentAvatar;
-    services.showStudentProfileSheet = [](QWidget *anchor, const std::optional<zoz::data::Classroom> &classroom,
+    services.showStudentProfileSheet = [](QWidget *anchor,
+                                          const std::optional<zoz::data::Classroom> &classroom,
                                           const zoz::data::StudentRecord &student) {
         return zoz::classes::showStudentProfileSheet(anchor, classroom, student);
     };
@@ -40,18 +41,18 @@ zoz::classes::ClassesServices classesServices()
 
 int main(int argc, char *argv[])
 {
-    return zoz::app::runProgram(
-        argc, argv,
-        {
-            [] { return &zoz::account::AccountService::instance(); },
-            [] { return &zoz::guidance::GuidedTourService::instance(); },
-            {
-                [](zoz::app::ScreenRegistry &registry) {
-                    zoz::app::dashboard::registerDashboardScreen(registry, dashboardServices());
-                },
-                [](zoz::app::ScreenRegistry &registry) {
-                    zoz::classes::registerClassesScreens(registry, classesServices());
-                },
-            },
-        });
+    return zoz::app::runProgram(argc, argv,
+                                {
+                                    [] { return &zoz::account::AccountService::instance(); },
+                                    [] { return &zoz::guidance::GuidedTourService::instance(); },
+                                    {
+                                        [](zoz::app::ScreenRegistry &registry) {
+                                            zoz::app::dashboard::registerDashboardScreen(registry,
+                                                                                         dashboardServices());
+                                        },
+                                        [](zoz::app::ScreenRegistry &registry) {
+                                            zoz::classes::registerClassesScreens(registry, classesServices());
+                                        },
+                                    },
+                                });
 }

@@ -39,7 +39,8 @@ namespace {
 
 using OptText = std::optional<QString>;
 
-data::ScheduleSlot slotOn(qint64 classroomId, const OptText &day, const OptText &start, const OptText &end = {})
+data::ScheduleSlot slotOn(qint64 classroomId, const OptText &day, const OptText &start,
+                          const OptText &end = {})
 {
     data::ScheduleSlot s;
     s.classroomId = classroomId;
@@ -58,8 +59,9 @@ data::Classroom classroom(qint64 id, const QString &name, const QString &level =
     return c;
 }
 
-data::StudentRecord student(const QString &name, std::optional<qint64> classroomId, const OptText &gender = {},
-                            const OptText &massar = {}, const OptText &numero = {})
+data::StudentRecord student(const QString &name, std::optional<qint64> classroomId,
+                            const OptText &gender = {}, const OptText &massar = {},
+                            const OptText &numero = {})
 {
     data::StudentRecord s;
     s.name = name;
@@ -100,6 +102,23 @@ public:
     }
 };
 
+// The background steps over a shown host, the fake cloud and a bus of their own.
+struct ChecksRig
+{
+    FakeCloud cloud;
+    QWidget host;
+    AppRefreshBus bus;
+    DashboardNotifier notifier{&bus};
+    DashboardChecks checks;
+
+    explicit ChecksRig(const ShellContext &context = {})
+        : checks(&host, context, {.sync = &cloud}, &notifier)
+    {
+        host.resize(800, 600);
+        host.show();
+    }
+};
+
 } // namespace
 
 class TestDashboard : public QObject
@@ -119,8 +138,9 @@ class TestDashboard : public QObject
     }
     void addStudent(const QVariant &classId, const QString &name, const QVariant &gender)
     {
-        db()->insert(QStringLiteral("student"),
-                     {{QStringLiteral("classroom_id"), classId}, {QStringLiteral("name"), name}, {QStringLiteral("gender"), gender}});
+        db()->insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), classId},
+                                                 {QStringLiteral("name"), name},
+                                                 {QStringLiteral("gender"), gender}});
     }
     void addSlot(qint64 classId, const QString &day, const QString &start, const QString &end)
     {
@@ -222,11 +242,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("8h30") << OptText(QStringLiteral("8h30")) << OptText(QStringLiteral("10h")) << 510
                               << QStringLiteral("8h30 - 10h");
-        QTest::newRow("08:15") << OptText(QStringLiteral(" 08:15 ")) << OptText() << 495 << QStringLiteral("08:15");
-        QTest::newRow("hour alone sorts last") << OptText(QStringLiteral("14")) << OptText() << kNoStartMinutes
-                                               << QStringLiteral("14");
-        QTest::newRow("end only") << OptText(QStringLiteral("  ")) << OptText(QStringLiteral("11:00")) << kNoStartMinutes
-                                  << QStringLiteral("11:00");
+        QTest::newRow("08:15") << OptText(QStringLiteral(" 08:15 ")) << OptText() << 495
+                               << QStringLiteral("08:15");
+        QTest::newRow("hour alone sorts last")
+            << OptText(QStringLiteral("14")) << OptText() << kNoStartMinutes << QStringLiteral("14");
+        QTest::newRow("end only") << OptText(QStringLiteral("  ")) << OptText(QStringLiteral("11:00"))
+                                  << kNoStartMinutes << QStringLiteral("11:00");
         QTest::newRow("none") << OptText() << OptText() << kNoStartMinutes << QStringLiteral("--:--");
     }
     void slotTimes()
@@ -242,11 +263,14 @@ private Q_SLOTS:
 
     void todaysClassesInTimeOrder()
     {
-        const QList<data::Classroom> classes{classroom(1, QStringLiteral("Ten")), classroom(2, QStringLiteral("Blank")),
-                                             classroom(3, QStringLiteral("B830")), classroom(4, QStringLiteral("A830")),
-                                             classroom(5, QStringLiteral("Thursday")), classroom(6, QStringLiteral("None"))};
+        const QList<data::Classroom> classes{
+            classroom(1, QStringLiteral("Ten")),      classroom(2, QStringLiteral("Blank")),
+            classroom(3, QStringLiteral("B830")),     classroom(4, QStringLiteral("A830")),
+            classroom(5, QStringLiteral("Thursday")), classroom(6, QStringLiteral("None"))};
         const QHash<qint64, QList<data::ScheduleSlot>> slots{
-            {1, {slotOn(1, QStringLiteral("Jeudi"), QStringLiteral("08:00")), slotOn(1, QStringLiteral("lundi"), QStringLiteral("10:00"))}},
+            {1,
+             {slotOn(1, QStringLiteral("Jeudi"), QStringLiteral("08:00")),
+              slotOn(1, QStringLiteral("lundi"), QStringLiteral("10:00"))}},
             {2, {slotOn(2, QStringLiteral("LUNDI"), QString())}},
             {3, {slotOn(3, QStringLiteral("Lundi"), QStringLiteral("8h30"))}},
             {4, {slotOn(4, QStringLiteral("Lundi"), QStringLiteral("08:30"))}},
@@ -255,10 +279,12 @@ private Q_SLOTS:
         QStringList names;
         for (const data::Classroom &c : todayClassrooms(classes, slots, QStringLiteral("Lundi")))
             names.append(c.name);
-        QCOMPARE(names, (QStringList{QStringLiteral("A830"), QStringLiteral("B830"), QStringLiteral("Ten"), QStringLiteral("Blank")}));
+        QCOMPARE(names, (QStringList{QStringLiteral("A830"), QStringLiteral("B830"), QStringLiteral("Ten"),
+                                     QStringLiteral("Blank")}));
 
         QCOMPARE(todaySlotOf(slots[1], QStringLiteral("Lundi"))->startTime, OptText(QStringLiteral("10:00")));
-        QCOMPARE(todaySlotOf(slots[1], QStringLiteral("Dimanche"))->startTime, OptText(QStringLiteral("08:00")));
+        QCOMPARE(todaySlotOf(slots[1], QStringLiteral("Dimanche"))->startTime,
+                 OptText(QStringLiteral("08:00")));
         QVERIFY(!todaySlotOf({}, QStringLiteral("Lundi")));
     }
 
@@ -269,18 +295,27 @@ private Q_SLOTS:
         QTest::addColumn<OptText>("level");
         QTest::addColumn<OptText>("gender");
         QTest::addColumn<bool>("passes");
-        const auto sara = student(QStringLiteral("sara alaoui"), 1, QStringLiteral("F"), QStringLiteral("J130045678"), QStringLiteral("29"));
-        QTest::newRow("capitals match") << sara << QStringLiteral("  SARA ") << OptText() << OptText() << true;
-        QTest::newRow("part of Massar code") << sara << QStringLiteral("0456") << OptText() << OptText() << true;
-        QTest::newRow("numero is not searched") << sara << QStringLiteral("29") << OptText() << OptText() << false;
-        QTest::newRow("level in any case") << sara << QString() << OptText(QStringLiteral("tc")) << OptText() << true;
-        QTest::newRow("other level") << sara << QString() << OptText(QStringLiteral("2AC")) << OptText() << false;
+        const auto sara = student(QStringLiteral("sara alaoui"), 1, QStringLiteral("F"),
+                                  QStringLiteral("J130045678"), QStringLiteral("29"));
+        QTest::newRow("capitals match")
+            << sara << QStringLiteral("  SARA ") << OptText() << OptText() << true;
+        QTest::newRow("part of Massar code")
+            << sara << QStringLiteral("0456") << OptText() << OptText() << true;
+        QTest::newRow("numero is not searched")
+            << sara << QStringLiteral("29") << OptText() << OptText() << false;
+        QTest::newRow("level in any case")
+            << sara << QString() << OptText(QStringLiteral("tc")) << OptText() << true;
+        QTest::newRow("other level") << sara << QString() << OptText(QStringLiteral("2AC")) << OptText()
+                                     << false;
         QTest::newRow("girls") << sara << QString() << OptText() << OptText(QStringLiteral("F")) << true;
         QTest::newRow("boys") << sara << QString() << OptText() << OptText(QStringLiteral("M")) << false;
         QTest::newRow("unknown gender fails both chips")
-            << student(QStringLiteral("Sam"), 1, QStringLiteral("?")) << QString() << OptText() << OptText(QStringLiteral("F")) << false;
-        QTest::newRow("archived class") << student(QStringLiteral("sara"), 9) << QStringLiteral("sara") << OptText() << OptText() << false;
-        QTest::newRow("no class") << student(QStringLiteral("sara"), std::nullopt) << QStringLiteral("sara") << OptText() << OptText() << false;
+            << student(QStringLiteral("Sam"), 1, QStringLiteral("?")) << QString() << OptText()
+            << OptText(QStringLiteral("F")) << false;
+        QTest::newRow("archived class") << student(QStringLiteral("sara"), 9) << QStringLiteral("sara")
+                                        << OptText() << OptText() << false;
+        QTest::newRow("no class") << student(QStringLiteral("sara"), std::nullopt) << QStringLiteral("sara")
+                                  << OptText() << OptText() << false;
     }
     void search()
     {
@@ -289,7 +324,8 @@ private Q_SLOTS:
         QFETCH(OptText, level);
         QFETCH(OptText, gender);
         QFETCH(bool, passes);
-        const QHash<qint64, data::Classroom> byId{{1, classroom(1, QStringLiteral("TC1"), QStringLiteral("TC"))}};
+        const QHash<qint64, data::Classroom> byId{
+            {1, classroom(1, QStringLiteral("TC1"), QStringLiteral("TC"))}};
         QCOMPARE(filterStudent(who, byId, {query, level, gender}), passes);
         QVERIFY(!(StudentFilter{QStringLiteral("   "), {}, {}}.isActive()));
     }
@@ -316,8 +352,9 @@ private Q_SLOTS:
 
     void loadsCountsAndSports()
     {
-        const qint64 other = db()->insert(QStringLiteral("school_year"),
-                                          {{QStringLiteral("label"), QStringLiteral("2019/2020")}, {QStringLiteral("is_active"), 0}});
+        const qint64 other = db()->insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2019/2020")}, {QStringLiteral("is_active"), 0}});
         const qint64 tc = addClass(QStringLiteral("TC1"), QStringLiteral("TC"), m_year);
         const qint64 bac = addClass(QStringLiteral("2BAC1"), QStringLiteral("2BAC"), m_year);
         const qint64 archived = addClass(QStringLiteral("Old"), QStringLiteral("1AC"), m_year, true);
@@ -370,27 +407,22 @@ private Q_SLOTS:
     {
         addClass(QStringLiteral("Autre compte"), QStringLiteral("TC"), m_year);
         platform::Preferences::setString(kLastLoggedUserIdKey, QStringLiteral("old-user"));
-        FakeCloud cloud;
-        cloud.user = SessionUser{QStringLiteral("new-user"), QStringLiteral("prof@example.ma")};
-        cloud.backup = true;
-        QWidget host;
-        host.resize(800, 600);
-        host.show();
-        AppRefreshBus bus;
-        DashboardNotifier notifier(&bus);
-        DashboardChecks checks(&host, {}, {.sync = &cloud}, &notifier);
+        ChecksRig rig;
+        rig.cloud.user = SessionUser{QStringLiteral("new-user"), QStringLiteral("prof@example.ma")};
+        rig.cloud.backup = true;
 
-        checks.checkAutoRestoreIfEmpty();
-        QTRY_COMPARE(cloud.restores, 1);
+        rig.checks.checkAutoRestoreIfEmpty();
+        QTRY_COMPARE(rig.cloud.restores, 1);
         QCOMPARE(platform::Preferences::getString(kLastLoggedUserIdKey), QStringLiteral("new-user"));
         QCOMPARE(db()->scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt(), 0); // purged
-        QVERIFY(checks.restoreDialog() && checks.restoreDialog()->isVisible());
+        QVERIFY(rig.checks.restoreDialog() && rig.checks.restoreDialog()->isVisible());
 
-        cloud.finishRestore({true, {}});
-        QTRY_VERIFY(SnackBar::current(&host));
-        QCOMPARE(SnackBar::current(&host)->text(), QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"));
-        QVERIFY(!checks.restoreDialog() || !checks.restoreDialog()->isVisible());
-        QVERIFY(!notifier.state().isLoading);
+        rig.cloud.finishRestore({true, {}});
+        QTRY_VERIFY(SnackBar::current(&rig.host));
+        QCOMPARE(SnackBar::current(&rig.host)->text(),
+                 QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"));
+        QVERIFY(!rig.checks.restoreDialog() || !rig.checks.restoreDialog()->isVisible());
+        QVERIFY(!rig.notifier.state().isLoading);
     }
 
     void checksThatLeaveTheDataAlone_data()
@@ -409,54 +441,42 @@ private Q_SLOTS:
         addClass(QStringLiteral("Ma classe"), QStringLiteral("TC"), m_year);
         if (!stored.isEmpty())
             platform::Preferences::setString(kLastLoggedUserIdKey, stored);
-        FakeCloud cloud;
-        cloud.user = SessionUser{QStringLiteral("u1"), std::nullopt};
-        cloud.empty = empty;
-        cloud.backup = backup;
-        QWidget host;
-        AppRefreshBus bus;
-        DashboardNotifier notifier(&bus);
-        DashboardChecks checks(&host, {}, {.sync = &cloud}, &notifier);
-        checks.checkAutoRestoreIfEmpty();
+        ChecksRig rig;
+        rig.cloud.user = SessionUser{QStringLiteral("u1"), std::nullopt};
+        rig.cloud.empty = empty;
+        rig.cloud.backup = backup;
+        rig.checks.checkAutoRestoreIfEmpty();
         QTest::qWait(50);
-        QCOMPARE(cloud.restores, 0);
+        QCOMPARE(rig.cloud.restores, 0);
         QCOMPARE(platform::Preferences::getString(kLastLoggedUserIdKey), QStringLiteral("u1"));
         QCOMPARE(db()->scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt(), 1);
     }
 
     void failedRestoreIsShownInRed()
     {
-        FakeCloud cloud;
-        cloud.user = SessionUser{QStringLiteral("u1"), QStringLiteral("a@b.ma")};
-        cloud.empty = true;
-        cloud.backup = true;
-        QWidget host;
-        host.show();
-        AppRefreshBus bus;
-        DashboardNotifier notifier(&bus);
-        DashboardChecks checks(&host, {}, {.sync = &cloud}, &notifier);
-        checks.checkAutoRestoreIfEmpty();
-        QTRY_COMPARE(cloud.restores, 1);
-        cloud.finishRestore({false, QStringLiteral("Une opération est déjà en cours.")});
-        QTRY_VERIFY(SnackBar::current(&host));
-        QCOMPARE(SnackBar::current(&host)->text(), QStringLiteral("⚠️ Échec de la restauration : Une opération est déjà en cours."));
-        QCOMPARE(SnackBar::current(&host)->background(), QColor(0xD6, 0x29, 0x1B));
+        ChecksRig rig;
+        rig.cloud.user = SessionUser{QStringLiteral("u1"), QStringLiteral("a@b.ma")};
+        rig.cloud.empty = true;
+        rig.cloud.backup = true;
+        rig.checks.checkAutoRestoreIfEmpty();
+        QTRY_COMPARE(rig.cloud.restores, 1);
+        rig.cloud.finishRestore({false, QStringLiteral("Une opération est déjà en cours.")});
+        QTRY_VERIFY(SnackBar::current(&rig.host));
+        QCOMPARE(SnackBar::current(&rig.host)->text(),
+                 QStringLiteral("⚠️ Échec de la restauration : Une opération est déjà en cours."));
+        QCOMPARE(SnackBar::current(&rig.host)->background(), QColor(0xD6, 0x29, 0x1B));
     }
 
     void autoPullReloadsAndTells()
     {
-        FakeCloud cloud;
-        cloud.resolution = SyncResolution::autoPulledFromCloud;
-        QWidget host;
-        host.show();
-        AppRefreshBus bus;
-        DashboardNotifier notifier(&bus);
-        DashboardChecks checks(&host, {}, {.sync = &cloud}, &notifier);
-        checks.runAutoSync();
-        QTRY_VERIFY(SnackBar::current(&host));
-        QCOMPARE(SnackBar::current(&host)->text(),
-                 QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis votre autre appareil."));
-        QCOMPARE(SnackBar::current(&host)->duration(), std::chrono::milliseconds(3000));
+        ChecksRig rig;
+        rig.cloud.resolution = SyncResolution::autoPulledFromCloud;
+        rig.checks.runAutoSync();
+        QTRY_VERIFY(SnackBar::current(&rig.host));
+        QCOMPARE(SnackBar::current(&rig.host)->text(),
+                 QStringLiteral(
+                     "✅ Synchronisation automatique : données mises à jour depuis votre autre appareil."));
+        QCOMPARE(SnackBar::current(&rig.host)->duration(), std::chrono::milliseconds(3000));
     }
 
     void notOnboardedGoesToTheAccountScreen()
@@ -464,12 +484,8 @@ private Q_SLOTS:
         testkit::FakeAccount account;
         AppRouter router;
         router.go(QStringLiteral("/"));
-        QWidget host;
-        AppRefreshBus bus;
-        DashboardNotifier notifier(&bus);
-        ShellContext context{&router, &account, nullptr, {}};
-        DashboardChecks checks(&host, context, {}, &notifier);
-        checks.checkOnboarding();
+        ChecksRig rig({&router, &account, nullptr, {}});
+        rig.checks.checkOnboarding();
         QTRY_COMPARE(router.currentLocation(), QStringLiteral("/auth"));
     }
 
@@ -504,7 +520,8 @@ private Q_SLOTS:
         auto rows = screen.resultsList()->findChildren<ClickableCard *>();
         QCOMPARE(rows.size(), 1);
         QTest::mouseClick(rows.first(), Qt::LeftButton);
-        QCOMPARE(opened, (QList<std::pair<QString, QString>>{{QStringLiteral("Sara Alaoui"), QStringLiteral("TC1")}}));
+        QCOMPARE(opened, (QList<std::pair<QString, QString>>{
+                             {QStringLiteral("Sara Alaoui"), QStringLiteral("TC1")}}));
 
         // The Arabic name is laid out right to left.
         screen.searchField()->setText(QStringLiteral("سارة"));

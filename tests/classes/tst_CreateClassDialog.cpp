@@ -45,7 +45,8 @@ public:
 
 QByteArray damagedXlsx()
 {
-    QByteArray bytes = testkit::makeXlsx({{QStringLiteral("S"), {{QStringLiteral("Nom et prénom")}, {QStringLiteral("A")}}}});
+    QByteArray bytes = testkit::makeXlsx(
+        {{QStringLiteral("S"), {{QStringLiteral("Nom et prénom")}, {QStringLiteral("A")}}}});
     bytes.truncate(bytes.size() - 200);
     return bytes;
 }
@@ -67,13 +68,15 @@ class TestCreateClass : public QObject
     {
         return db()->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
     }
-    qint64 addClass(const QString &name, const QString &level, const QString &color = {}, bool archived = false)
+    qint64 addClass(const QString &name, const QString &level, const QString &color = {},
+                    bool archived = false)
     {
-        return db()->insert(QStringLiteral("classroom"), {{QStringLiteral("name"), name},
-                                                          {QStringLiteral("level"), level},
-                                                          {QStringLiteral("school_year_id"), m_year},
-                                                          {QStringLiteral("color_hex"), color.isEmpty() ? QVariant() : color},
-                                                          {QStringLiteral("is_archived"), archived ? 1 : 0}});
+        return db()->insert(QStringLiteral("classroom"),
+                            {{QStringLiteral("name"), name},
+                             {QStringLiteral("level"), level},
+                             {QStringLiteral("school_year_id"), m_year},
+                             {QStringLiteral("color_hex"), color.isEmpty() ? QVariant() : color},
+                             {QStringLiteral("is_archived"), archived ? 1 : 0}});
     }
     void addSlot(qint64 classId, const QString &day, const QString &start, const QString &end)
     {
@@ -89,7 +92,10 @@ class TestCreateClass : public QObject
         auto *screen = new ClassesScreen({m_router.get(), nullptr, nullptr, {}}, {.mutations = &m_mutations});
         m_window->layout()->addWidget(screen);
         m_window->show();
-        [&] { QTRY_VERIFY(screen->notifier() && !screen->notifier()->state().isLoading && screen->schoolYearId() > 0); }();
+        [&] {
+            QTRY_VERIFY(screen->notifier() && !screen->notifier()->state().isLoading &&
+                        screen->schoolYearId() > 0);
+        }();
         return screen;
     }
     CreateClassDialog *openDialog(ClassesScreen *screen, const QString &name)
@@ -126,7 +132,8 @@ private Q_SLOTS:
         ClassesScreen *screen = openScreen();
         CreateClassDialog *dialog = openDialog(screen, QStringLiteral("   "));
         QVERIFY(await(dialog->submit()));
-        QCOMPARE(dialog->nameError(), std::optional<QString>(QStringLiteral("Le nom de la classe est obligatoire")));
+        QCOMPARE(dialog->nameError(),
+                 std::optional<QString>(QStringLiteral("Le nom de la classe est obligatoire")));
         QVERIFY(dialog->nameField()->property("error").toBool());
         QVERIFY(app::BottomSheet::of(dialog)->isVisible());
         QCOMPARE(app::BottomSheet::of(dialog)->panel()->height(), 800 * 88 / 100);
@@ -143,13 +150,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("xlsx with a header")
             << QStringLiteral("TC-A.xlsx")
-            << testkit::makeXlsx({{QStringLiteral("Liste"),
-                                   {{QStringLiteral("N°"), QStringLiteral("Nom et prénom"), QStringLiteral("Sexe")},
-                                    {1, QStringLiteral("Sara Alaoui"), QStringLiteral("F")},
-                                    {2, QStringLiteral("Ali Tazi"), QStringLiteral("M")},
-                                    {3, QStringLiteral("Omar Kettani"), QVariant()}}}})
+            << testkit::makeXlsx(
+                   {{QStringLiteral("Liste"),
+                     {{QStringLiteral("N°"), QStringLiteral("Nom et prénom"), QStringLiteral("Sexe")},
+                      {1, QStringLiteral("Sara Alaoui"), QStringLiteral("F")},
+                      {2, QStringLiteral("Ali Tazi"), QStringLiteral("M")},
+                      {3, QStringLiteral("Omar Kettani"), QVariant()}}}})
             << QStringLiteral("TC-A.xlsx (3 élèves)")
-            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"), QStringLiteral("Omar Kettani")};
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
+                           QStringLiteral("Omar Kettani")};
         // Without a header the reader takes the first row for one and the second column for names.
         QTest::newRow("xlsx without a header")
             << QStringLiteral("sans-entete.xlsx")
@@ -159,7 +168,8 @@ private Q_SLOTS:
         QTest::newRow("csv with semicolons and a BOM")
             << QStringLiteral("liste.csv")
             << QByteArray("\xEF\xBB\xBFNom et pr\xC3\xA9nom;Genre\r\nSara Alaoui;Fille\r\nAli Tazi;M\r\n")
-            << QStringLiteral("liste.csv (2 élèves)") << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi")};
+            << QStringLiteral("liste.csv (2 élèves)")
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi")};
         QTest::newRow("damaged xlsx") << QStringLiteral("abime.xlsx") << damagedXlsx()
                                       << QStringLiteral("abime.xlsx (0 élève)") << QStringList{};
     }
@@ -170,14 +180,16 @@ private Q_SLOTS:
         QFETCH(QString, label);
         QFETCH(QStringList, names);
         testkit::FakeFileDialogs files;
-        files.answers.enqueue(platform::PickedFile{fileName, QStringLiteral("/nulle/part/") + fileName, bytes, {}});
+        files.answers.enqueue(
+            platform::PickedFile{fileName, QStringLiteral("/nulle/part/") + fileName, bytes, {}});
 
         ClassesScreen *screen = openScreen();
         CreateClassDialog *dialog = openDialog(screen, QStringLiteral(" TC-A "));
         dialog->selectLevel(QStringLiteral("TC"));
         dialog->pickStudentFile();
         QCOMPARE(files.requests.size(), 1);
-        QCOMPARE(files.requests.first().extensions, (QStringList{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
+        QCOMPARE(files.requests.first().extensions,
+                 (QStringList{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
         QCOMPARE(dialog->fileLabel(), std::optional<QString>(label));
 
         QVERIFY(await(dialog->submit()));
@@ -213,9 +225,10 @@ private Q_SLOTS:
         for (QLabel *l : question()->findChildren<QLabel *>())
             texts.append(l->text());
         QVERIFY(texts.contains(QStringLiteral("Conflit d'horaire")));
-        QVERIFY(texts.contains(QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Lundi 09:00-10:00] chevauche la séance de "
-                                              "2BAC-1 (08:30-09:30).\n\nVoulez-vous enregistrer cette modification malgré "
-                                              "le conflit ?")));
+        QVERIFY(texts.contains(QStringLiteral(
+            "⚠️ Conflit d'horaire : Le créneau [Lundi 09:00-10:00] chevauche la séance de "
+            "2BAC-1 (08:30-09:30).\n\nVoulez-vous enregistrer cette modification malgré "
+            "le conflit ?")));
         question()->cancelButton()->click();
         QTRY_VERIFY(!question());
         QTest::qWait(20);
@@ -248,7 +261,8 @@ private Q_SLOTS:
             QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).")));
         question()->confirmButton()->click();
         QTRY_COMPARE(count(QStringLiteral("class_schedule")), 1);
-        const data::Row slot = db()->query(QStringLiteral("SELECT start_time, end_time FROM class_schedule")).first();
+        const data::Row slot =
+            db()->query(QStringLiteral("SELECT start_time, end_time FROM class_schedule")).first();
         QCOMPARE(slot.value(QStringLiteral("start_time")).toString(), QStringLiteral("10:00"));
         QCOMPARE(slot.value(QStringLiteral("end_time")).toString(), QStringLiteral("09:00"));
     }
@@ -264,20 +278,22 @@ private Q_SLOTS:
                 start = box;
         QVERIFY(start);
         const QPointF at(start->width() / 2.0, start->height() / 2.0);
-        QWheelEvent wheel(at, start->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+        QWheelEvent wheel(at, start->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(start, &wheel);
         QCOMPARE(start->currentText(), QStringLiteral("09:00"));
-        QCOMPARE(dialog->weeklySlots().first().value(QStringLiteral("startTime")).toString(), QStringLiteral("09:00"));
+        QCOMPARE(dialog->weeklySlots().first().value(QStringLiteral("startTime")).toString(),
+                 QStringLiteral("09:00"));
     }
 
     void startsOnTheFirstFreeColour_data()
     {
         QTest::addColumn<QStringList>("used");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first two used") << QStringList{QStringLiteral("#aed6f1"), QStringLiteral("#A9DFBF")}
-                                        << QStringLiteral("#F9E79F");
-        QTest::newRow("outside the presets") << QStringList{QStringLiteral("#123456")} << QStringLiteral("#AED6F1");
+        QTest::newRow("first two used")
+            << QStringList{QStringLiteral("#aed6f1"), QStringLiteral("#A9DFBF")} << QStringLiteral("#F9E79F");
+        QTest::newRow("outside the presets")
+            << QStringList{QStringLiteral("#123456")} << QStringLiteral("#AED6F1");
     }
     void startsOnTheFirstFreeColour()
     {
@@ -295,13 +311,15 @@ private Q_SLOTS:
     void failedCreationIsShown()
     {
         ClassesScreen *screen = openScreen();
-        const QVariantMap bad{{QStringLiteral("name"), QStringLiteral("Inconnu")}, {QStringLiteral("gender"), QStringLiteral("X")}};
-        auto f = screen->onClassCreated({{QStringLiteral("nom"), QStringLiteral("TC-Z")},
-                                         {QStringLiteral("level"), QStringLiteral("TC")},
-                                         {QStringLiteral("classNumber"), 1},
-                                         {QStringLiteral("color"), QStringLiteral("#AED6F1")},
-                                         {QStringLiteral("importedStudents"), QVariant::fromValue(QList<QVariantMap>{bad})}},
-                                        {});
+        const QVariantMap bad{{QStringLiteral("name"), QStringLiteral("Inconnu")},
+                              {QStringLiteral("gender"), QStringLiteral("X")}};
+        auto f = screen->onClassCreated(
+            {{QStringLiteral("nom"), QStringLiteral("TC-Z")},
+             {QStringLiteral("level"), QStringLiteral("TC")},
+             {QStringLiteral("classNumber"), 1},
+             {QStringLiteral("color"), QStringLiteral("#AED6F1")},
+             {QStringLiteral("importedStudents"), QVariant::fromValue(QList<QVariantMap>{bad})}},
+            {});
         QVERIFY(await(f));
         QVERIFY(!f.result());
         app::SnackBar *bar = app::SnackBar::current(screen);
@@ -344,6 +362,25 @@ private Q_SLOTS:
         QTRY_COMPARE(replaced.size(), 1);
         QTRY_VERIFY(!screen->notifier()->state().isLoading);
         QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("height");
+        QTest::newRow("900") << 900 << 4 << 155;
+        QTest::newRow("899") << 899 << 3 << 155;
+        QTest::newRow("599") << 599 << 2 << 266; // (599 - 12) / 2 = 293 wide, ratio 1.1
+    }
+    void gridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, height);
+        const app::GridShape shape = app::gridShapeFor(width, ClassesScreen::gridRules(), 12);
+        QCOMPARE(shape.columns, columns);
+        QCOMPARE(shape.cardHeight, height);
     }
 
     void cardTexts()

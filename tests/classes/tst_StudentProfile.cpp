@@ -24,18 +24,20 @@ private Q_SLOTS:
         QTest::addColumn<OptText>("stored");
         QTest::addColumn<QDate>("today");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("day before the birthday") << OptText(QStringLiteral("2010-03-15")) << QDate(2025, 3, 14)
-                                                 << QStringLiteral("15/03/2010 (14 ans)");
+        QTest::newRow("day before the birthday")
+            << OptText(QStringLiteral("2010-03-15")) << QDate(2025, 3, 14)
+            << QStringLiteral("15/03/2010 (14 ans)");
         QTest::newRow("birthday") << OptText(QStringLiteral("2010-03-15")) << QDate(2025, 3, 15)
                                   << QStringLiteral("15/03/2010 (15 ans)");
-        QTest::newRow("with a time") << OptText(QStringLiteral("2010-03-15T00:00:00.000")) << QDate(2025, 3, 15)
-                                     << QStringLiteral("15/03/2010 (15 ans)");
-        QTest::newRow("not ISO, shown as stored") << OptText(QStringLiteral("15/03/2010")) << QDate(2025, 3, 15)
-                                                  << QStringLiteral("15/03/2010");
-        QTest::newRow("in the future, no age") << OptText(QStringLiteral("2030-01-01")) << QDate(2025, 3, 15)
-                                               << QStringLiteral("01/01/2030");
+        QTest::newRow("with a time") << OptText(QStringLiteral("2010-03-15T00:00:00.000"))
+                                     << QDate(2025, 3, 15) << QStringLiteral("15/03/2010 (15 ans)");
+        QTest::newRow("not ISO, shown as stored")
+            << OptText(QStringLiteral("15/03/2010")) << QDate(2025, 3, 15) << QStringLiteral("15/03/2010");
+        QTest::newRow("in the future, no age")
+            << OptText(QStringLiteral("2030-01-01")) << QDate(2025, 3, 15) << QStringLiteral("01/01/2030");
         QTest::newRow("none") << OptText() << QDate(2025, 3, 15) << QStringLiteral("Non renseignée");
-        QTest::newRow("blank") << OptText(QStringLiteral(" ")) << QDate(2025, 3, 15) << QStringLiteral("Non renseignée");
+        QTest::newRow("blank") << OptText(QStringLiteral(" ")) << QDate(2025, 3, 15)
+                               << QStringLiteral("Non renseignée");
     }
     void birthDates()
     {
@@ -79,7 +81,8 @@ private Q_SLOTS:
         auto *sheet = window.findChild<StudentProfileSheet *>();
         QVERIFY(sheet);
         QCOMPARE(sheet->className(), OptText(QStringLiteral("TC1")));
-        QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("Classe & Niveau"))->text(), QStringLiteral("TC1 (TC)"));
+        QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("Classe & Niveau"))->text(),
+                 QStringLiteral("TC1 (TC)"));
         QCOMPARE(sheet->findChild<QLabel *>(QStringLiteral("Code Massar"))->text(), QStringLiteral("N/A"));
         QCOMPARE(sheet->findChild<StudentAvatar *>()->letter(), QStringLiteral("7"));
         app::BottomSheet::of(sheet)->close();
@@ -90,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(given.level(), OptText(QStringLiteral("TC")));
         StudentProfileSheet alone(s, std::nullopt, std::nullopt, std::nullopt);
         QVERIFY(!alone.className() && !alone.level());
-        QCOMPARE(alone.findChild<QLabel *>(QStringLiteral("Classe & Niveau"))->text(), QStringLiteral("Non assignée"));
+        QCOMPARE(alone.findChild<QLabel *>(QStringLiteral("Classe & Niveau"))->text(),
+                 QStringLiteral("Non assignée"));
     }
 
     void avatarConstructors()
@@ -103,7 +107,8 @@ private Q_SLOTS:
         QCOMPARE(small->size(), QSize(38, 38));
         QCOMPARE(small->cornerRadius(), 8.0);
         QCOMPARE(small->letter(), QStringLiteral("N")); // numbers only when asked for
-        std::unique_ptr<StudentAvatar> numbered(StudentAvatar::fromStudent(s, 40, {.circular = true, .showNumber = true}));
+        std::unique_ptr<StudentAvatar> numbered(
+            StudentAvatar::fromStudent(s, 40, {.circular = true, .showNumber = true}));
         QCOMPARE(numbered->letter(), QStringLiteral("12"));
         QCOMPARE(numbered->cornerRadius(), 20.0);
         QCOMPARE(numbered->boxColor(), QColor(0xEC, 0x48, 0x99));

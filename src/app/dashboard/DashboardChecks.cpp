@@ -69,9 +69,10 @@ public:
         title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
         layout->addWidget(title);
         layout->addSpacing(8);
-        auto *text = new QLabel(QStringLiteral("Récupération de vos classes, élèves et notes depuis votre compte (")
-                                    + email + QStringLiteral(")."),
-                                this);
+        auto *text =
+            new QLabel(QStringLiteral("Récupération de vos classes, élèves et notes depuis votre compte (") +
+                           email + QStringLiteral(")."),
+                       this);
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setAlignment(Qt::AlignCenter);
@@ -94,7 +95,8 @@ DashboardChecks::DashboardChecks(QWidget *host, ShellContext context, DashboardS
     , m_notifier(notifier)
     , m_lastState(QGuiApplication::applicationState())
 {
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &DashboardChecks::onApplicationStateChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &DashboardChecks::onApplicationStateChanged);
 }
 
 void DashboardChecks::runAfterFirstFrame()
@@ -182,8 +184,8 @@ void DashboardChecks::checkAutoRestoreIfEmpty()
         afterPurge(false);
         return;
     }
-    platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") + stored + QStringLiteral(" -> ")
-                        + user->id + QStringLiteral("). Purge préventive..."));
+    platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") + stored +
+                        QStringLiteral(" -> ") + user->id + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
     data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
@@ -206,8 +208,8 @@ void DashboardChecks::checkAutoRestoreIfEmpty()
 
 void DashboardChecks::restore(const SessionUser &user)
 {
-    platform::Log::line(QStringLiteral("Dashboard: Sauvegarde distante détectée pour ") + maskedEmail(user.email)
-                        + QStringLiteral(" -> Restauration..."));
+    platform::Log::line(QStringLiteral("Dashboard: Sauvegarde distante détectée pour ") +
+                        maskedEmail(user.email) + QStringLiteral(" -> Restauration..."));
     m_restoreDialog = new RestoreProgressDialog(m_host, user.email.value_or(QString()));
     m_restoreDialog->setAttribute(Qt::WA_DeleteOnClose);
     m_restoreDialog->open();
@@ -251,7 +253,8 @@ void DashboardChecks::runAutoSync()
     if (!sync)
         return;
     const auto silent = [](const QString &error) {
-        platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique silencieuse (") + error + u')');
+        platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique silencieuse (") +
+                            error + u')');
     };
     QFuture<SyncResolution> syncing;
     try {
@@ -271,16 +274,19 @@ void DashboardChecks::runAutoSync()
         if (!m_host)
             return;
         if (resolution == SyncResolution::autoPulledFromCloud) {
-            platform::Log::line(QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
+            platform::Log::line(
+                QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
             m_notifier->loadDashboardData().then(this, [this] {
                 if (m_host)
-                    SnackBar::show(m_host,
-                                   QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
-                                                  "votre autre appareil."),
-                                   {.duration = 3s, .background = colors::success});
+                    SnackBar::show(
+                        m_host,
+                        QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
+                                       "votre autre appareil."),
+                        {.duration = 3s, .background = colors::success});
             });
         } else if (resolution == SyncResolution::pushedToCloud) {
-            platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
+            platform::Log::line(
+                QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
         }
     });
 }
@@ -295,8 +301,8 @@ void DashboardChecks::showAnnouncements()
                 const std::optional<AppNotice> notice = f.result();
                 if (!notice || !m_host)
                     return;
-                if (notice->type != u"announcement" && m_services.closedUpdateVersion
-                    && m_services.closedUpdateVersion() == notice->latestVersion)
+                if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
+                    m_services.closedUpdateVersion() == notice->latestVersion)
                     return; // this update notice was closed during this run
                 m_services.showNotice(m_host, *notice, !notice->forced);
             } catch (...) {

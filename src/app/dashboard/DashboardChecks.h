@@ -23,8 +23,8 @@ class DashboardChecks : public QObject
 {
     Q_OBJECT
 public:
-    DashboardChecks(QWidget *host, ShellContext context, DashboardServices services, DashboardNotifier *notifier,
-                    QObject *parent = nullptr);
+    DashboardChecks(QWidget *host, ShellContext context, DashboardServices services,
+                    DashboardNotifier *notifier, QObject *parent = nullptr);
 
     // Starts every step in order; none waits for the previous one.
     void runAfterFirstFrame();

@@ -34,7 +34,8 @@ QPushButton *chip(const QString &label, const QColor &selected, QWidget *parent)
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
     if (selected != colors::primary)
-        button->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; color: white; }").arg(selected.name()));
+        button->setStyleSheet(
+            QStringLiteral("QPushButton:checked { background: %1; color: white; }").arg(selected.name()));
     return button;
 }
 
@@ -53,7 +54,8 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
 
     auto *handle = new QFrame(this);
     handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
     layout->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto *header = new QHBoxLayout;
@@ -73,7 +75,8 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
         levels->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, label](bool checked) {
             // "Tous", or a second tap on the chosen level, means every level.
-            m_notifier->setLevelFilter(label == kAll || !checked ? std::nullopt : std::optional<QString>(label));
+            m_notifier->setLevelFilter(label == kAll || !checked ? std::nullopt
+                                                                 : std::optional<QString>(label));
         });
     }
     levels->addStretch(1);

@@ -88,7 +88,8 @@ QFuture<void> DashboardNotifier::loadDashboardData()
                         next.sportByClassroom.insert(*c.classroomId, c.sportName);
                 }
             } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Error loading dashboard data: ") + QString::fromUtf8(e.what()));
+                platform::Log::line(QStringLiteral("Error loading dashboard data: ") +
+                                    QString::fromUtf8(e.what()));
             }
             setState(next);
         });

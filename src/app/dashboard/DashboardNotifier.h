@@ -19,14 +19,14 @@ namespace dashboard {
 struct DashboardState
 {
     StudentFilter filter;
-    QList<data::Classroom> activeClassrooms;      // active school year, not archived, by name
-    QList<data::StudentRecord> allStudents;       // every student, by name
+    QList<data::Classroom> activeClassrooms; // active school year, not archived, by name
+    QList<data::StudentRecord> allStudents;  // every student, by name
     QHash<qint64, QList<data::ScheduleSlot>> slotsByClassroom;
     QHash<qint64, int> studentCountByClassroom;
     QHash<qint64, int> boyCountByClassroom;
     QHash<qint64, int> girlCountByClassroom;
-    QHash<qint64, QString> sportByClassroom;      // sport of the class's last cycle
-    int studentTotal = 0;                         // every student with a class, any year
+    QHash<qint64, QString> sportByClassroom; // sport of the class's last cycle
+    int studentTotal = 0;                    // every student with a class, any year
     std::optional<data::ProfessorProfile> professorProfile;
     bool isLoading = true;
 };

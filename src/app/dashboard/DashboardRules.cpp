@@ -19,8 +19,9 @@ bool isGirlGender(const std::optional<QString> &gender)
 
 QString weekdayName(const QDate &date)
 {
-    static const QStringList names{QStringLiteral("Lundi"),    QStringLiteral("Mardi"),  QStringLiteral("Mercredi"),
-                                   QStringLiteral("Jeudi"),    QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
+    static const QStringList names{QStringLiteral("Lundi"),    QStringLiteral("Mardi"),
+                                   QStringLiteral("Mercredi"), QStringLiteral("Jeudi"),
+                                   QStringLiteral("Vendredi"), QStringLiteral("Samedi"),
                                    QStringLiteral("Dimanche")};
     const int day = date.dayOfWeek(); // 1 = Monday
     return day >= 1 && day <= 7 ? names[day - 1] : QString();
@@ -103,7 +104,8 @@ QList<data::Classroom> todayClassrooms(const QList<data::Classroom> &classrooms,
     QList<Entry> entries;
     for (const data::Classroom &c : classrooms) {
         const QList<data::ScheduleSlot> slots = slotsByClassroom.value(c.id);
-        if (std::any_of(slots.begin(), slots.end(), [&](const data::ScheduleSlot &s) { return onDay(s, day); })) {
+        if (std::any_of(slots.begin(), slots.end(),
+                        [&](const data::ScheduleSlot &s) { return onDay(s, day); })) {
             const auto slot = todaySlotOf(slots, day);
             entries.append({c, slotStartMinutes(slot ? slot->startTime : std::nullopt)});
         }
@@ -137,7 +139,8 @@ bool filterStudent(const data::StudentRecord &student, const QHash<qint64, data:
     const QString query = filter.query.trimmed().toLower();
     if (query.isEmpty())
         return true;
-    return student.name.toLower().contains(query) || student.massarCode.value_or(QString()).toLower().contains(query);
+    return student.name.toLower().contains(query) ||
+           student.massarCode.value_or(QString()).toLower().contains(query);
 }
 
 const QList<GridRule> &todayGridRules()

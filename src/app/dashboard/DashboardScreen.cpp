@@ -12,6 +12,7 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardDecoration.h"
 #include "app/widgets/CardGrid.h"
+#include "app/widgets/ScreenPages.h"
 #include "app/widgets/Spinner.h"
 #include "data/SchoolYearRules.h"
 #include "platform/Clock.h"
@@ -51,8 +52,8 @@ QString todayName()
 
 QString dateLine()
 {
-    return QLocale(QLocale::French).toString(platform::Clock::today(), QStringLiteral("dddd d MMMM"))
-           + QStringLiteral(" · Saison scolaire ") + data::currentSchoolYearLabel();
+    return QLocale(QLocale::French).toString(platform::Clock::today(), QStringLiteral("dddd d MMMM")) +
+           QStringLiteral(" · Saison scolaire ") + data::currentSchoolYearLabel();
 }
 
 // The filter icon, with an orange dot while a level or gender is chosen.
@@ -107,25 +108,9 @@ DashboardScreen::DashboardScreen(const ShellContext &context, DashboardServices 
     });
     addAction(help);
 
-    auto *timetable = new QToolButton;
-    timetable->setText(QStringLiteral("T.S"));
-    timetable->setToolTip(QStringLiteral("Tableau de service"));
-    timetable->setAccessibleName(QStringLiteral("T.S"));
-    timetable->setCursor(Qt::PointingHandCursor);
-    timetable->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 800; border: 2px solid white;"
-                                            " border-radius: 8px; padding: 4px 8px; }"));
-    connect(timetable, &QToolButton::clicked, this, [this] {
-        if (m_context.router)
-            m_context.router->go(QStringLiteral("/professor?tab=1"));
-    });
-    addAction(timetable);
+    addAction(timetableBarButton(m_context.router));
 
-    m_stack = new QStackedWidget;
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new Spinner(colors::primary, 36, loading), 0, Qt::AlignCenter);
-    m_stack->addWidget(loading);
-    m_stack->addWidget(buildContent());
+    m_stack = loadingStack(buildContent());
     setBody(m_stack);
 
     connect(m_notifier, &DashboardNotifier::changed, this, &DashboardScreen::render);
@@ -144,19 +129,9 @@ void DashboardScreen::showEvent(QShowEvent *event)
 
 QWidget *DashboardScreen::buildContent()
 {
-    auto *scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *page = new QWidget;
-    page->setProperty("role", QStringLiteral("page"));
-    auto *outer = new QHBoxLayout(page);
-    outer->setContentsMargins(16, 16, 16, 24);
-    auto *column = new QWidget(page);
-    column->setMaximumWidth(kMaxContentWidth);
-    outer->addWidget(column);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    const ScrollPage page = scrollPage(kMaxContentWidth);
+    QWidget *column = page.column;
+    QVBoxLayout *layout = page.layout;
 
     // 1. Greeting.
     auto *greeting = new QFrame(column);
@@ -175,8 +150,10 @@ QWidget *DashboardScreen::buildContent()
     // 2. Counters.
     auto *counters = new QHBoxLayout;
     counters->setSpacing(12);
-    QFrame *classes = statCard(colors::primary, AppIcon::group, QStringLiteral("Nombre de classes"), {}, column);
-    QFrame *students = statCard(colors::accent, AppIcon::school, QStringLiteral("Total élèves (Classes)"), {}, column);
+    QFrame *classes =
+        statCard(colors::primary, AppIcon::group, QStringLiteral("Nombre de classes"), {}, column);
+    QFrame *students =
+        statCard(colors::accent, AppIcon::school, QStringLiteral("Total élèves (Classes)"), {}, column);
     m_classCount = classes->findChild<QLabel *>(QStringLiteral("statValue"));
     m_studentCount = students->findChild<QLabel *>(QStringLiteral("statValue"));
     counters->addWidget(classes, 1);
@@ -186,9 +163,10 @@ QWidget *DashboardScreen::buildContent()
     // 3. Search field.
     auto *searchRow = new QFrame(column);
     searchRow->setObjectName(QStringLiteral("searchRow"));
-    searchRow->setStyleSheet(QStringLiteral("QFrame#searchRow { background: white; border: 1px solid %1;"
-                                            " border-radius: 12px; } QFrame#searchRow QLineEdit { border: none; }")
-                                 .arg(colors::lineLight.name()));
+    searchRow->setStyleSheet(
+        QStringLiteral("QFrame#searchRow { background: white; border: 1px solid %1;"
+                       " border-radius: 12px; } QFrame#searchRow QLineEdit { border: none; }")
+            .arg(colors::lineLight.name()));
     auto *searchLayout = new QHBoxLayout(searchRow);
     searchLayout->setContentsMargins(6, 2, 6, 2);
     searchLayout->setSpacing(2);
@@ -228,9 +206,10 @@ QWidget *DashboardScreen::buildContent()
     m_resultsScroll = new QScrollArea(m_results);
     m_resultsScroll->setWidgetResizable(true);
     m_resultsScroll->setObjectName(QStringLiteral("resultsScroll"));
-    m_resultsScroll->setStyleSheet(QStringLiteral("QScrollArea#resultsScroll { background: white; border: 2px solid %1;"
-                                                  " border-radius: 12px; }")
-                                       .arg(colors::lineStrong.name()));
+    m_resultsScroll->setStyleSheet(
+        QStringLiteral("QScrollArea#resultsScroll { background: white; border: 2px solid %1;"
+                       " border-radius: 12px; }")
+            .arg(colors::lineStrong.name()));
     resultsLayout->addWidget(m_resultsScroll);
     m_noResults = new QFrame(m_results);
     cardDecoration(static_cast<QFrame *>(m_noResults));
@@ -252,9 +231,10 @@ QWidget *DashboardScreen::buildContent()
     todayHeader->addWidget(m_todayTitle, 1);
     m_todayPill = new QLabel(column);
     m_todayPill->setTextFormat(Qt::PlainText);
-    m_todayPill->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 12px; font-weight: 800;"
-                                              " border-radius: 11px; padding: 3px 10px;")
-                                   .arg(colors::accent.name()));
+    m_todayPill->setStyleSheet(
+        QStringLiteral("background: %1; color: white; font-size: 12px; font-weight: 800;"
+                       " border-radius: 11px; padding: 3px 10px;")
+            .arg(colors::accent.name()));
     todayHeader->addWidget(m_todayPill, 0, Qt::AlignVCenter);
     layout->addLayout(todayHeader);
 
@@ -271,8 +251,9 @@ QWidget *DashboardScreen::buildContent()
     m_todayEmptyTitle = textLabel({}, QStringLiteral("font-size: 15px; font-weight: 700;"), empty);
     m_todayEmptyTitle->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(m_todayEmptyTitle);
-    auto *emptyText = textLabel(QStringLiteral("Consultez votre Tableau de Service pour voir l'emploi du temps de la semaine."),
-                                QStringLiteral("font-size: 13px; color: %1;").arg(colors::inkMuted.name()), empty);
+    auto *emptyText = textLabel(
+        QStringLiteral("Consultez votre Tableau de Service pour voir l'emploi du temps de la semaine."),
+        QStringLiteral("font-size: 13px; color: %1;").arg(colors::inkMuted.name()), empty);
     emptyText->setAlignment(Qt::AlignCenter);
     emptyLayout->addWidget(emptyText);
     layout->addWidget(empty);
@@ -294,8 +275,7 @@ QWidget *DashboardScreen::buildContent()
     layout->addWidget(all);
     layout->addStretch(1);
 
-    scroll->setWidget(page);
-    return scroll;
+    return page.scroll;
 }
 
 void DashboardScreen::render()
@@ -306,10 +286,10 @@ void DashboardScreen::render()
         return;
     const QString today = todayName();
     const int todayCount = int(m_notifier->todayClassrooms(today).size());
-    m_greeting->setText(greeting(platform::Clock::now().time().hour()) + QStringLiteral(", ")
-                        + teacherLabel(s.professorProfile) + QStringLiteral(" 👋"));
-    m_programme->setText(classCountText(todayCount) + QStringLiteral(" au programme aujourd'hui · ") + today
-                         + QStringLiteral(" · Saison scolaire ") + data::currentSchoolYearLabel());
+    m_greeting->setText(greeting(platform::Clock::now().time().hour()) + QStringLiteral(", ") +
+                        teacherLabel(s.professorProfile) + QStringLiteral(" 👋"));
+    m_programme->setText(classCountText(todayCount) + QStringLiteral(" au programme aujourd'hui · ") + today +
+                         QStringLiteral(" · Saison scolaire ") + data::currentSchoolYearLabel());
     m_classCount->setText(QString::number(s.activeClassrooms.size()));
     m_studentCount->setText(QString::number(s.studentTotal));
     if (m_search->text() != s.filter.query) {
@@ -404,9 +384,10 @@ namespace zoz::app::dashboard {
 
 void registerDashboardScreen(ScreenRegistry &registry, DashboardServices services)
 {
-    registry.add(QStringLiteral("/"), [services](const RouteMatch &, const ShellContext &context) -> QWidget * {
-        return new DashboardScreen(context, services);
-    });
+    registry.add(QStringLiteral("/"),
+                 [services](const RouteMatch &, const ShellContext &context) -> QWidget * {
+                     return new DashboardScreen(context, services);
+                 });
 }
 
 } // namespace zoz::app::dashboard

@@ -33,7 +33,8 @@ struct DashboardServices
     CloudSyncPort *sync = nullptr;
 
     // The classes subsystem: a search result's avatar, and the student file sheet.
-    std::function<QWidget *(const data::StudentRecord &student, const QColor &color, int size, QWidget *parent)>
+    std::function<QWidget *(const data::StudentRecord &student, const QColor &color, int size,
+                            QWidget *parent)>
         studentAvatar = {};
     std::function<QFuture<void>(QWidget *anchor, const std::optional<data::Classroom> &classroom,
                                 const data::StudentRecord &student)>

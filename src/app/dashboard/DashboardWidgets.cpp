@@ -35,7 +35,8 @@ QString rgba(const QColor &c, double alpha)
 
 } // namespace
 
-QFrame *statCard(const QColor &color, AppIcon icon, const QString &label, const QString &value, QWidget *parent)
+QFrame *statCard(const QColor &color, AppIcon icon, const QString &label, const QString &value,
+                 QWidget *parent)
 {
     auto *card = new QFrame(parent);
     cardDecoration(card);
@@ -56,9 +57,9 @@ QFrame *statCard(const QColor &color, AppIcon icon, const QString &label, const 
     auto *valueLabel = plainLabel(value, QStringLiteral("font-size: 26px; font-weight: 800;"), card);
     valueLabel->setObjectName(QStringLiteral("statValue"));
     texts->addWidget(valueLabel);
-    texts->addWidget(plainLabel(label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                                           .arg(colors::inkMuted.name()),
-                                card));
+    texts->addWidget(plainLabel(
+        label, QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(colors::inkMuted.name()),
+        card));
     layout->addLayout(texts, 1);
     return card;
 }
@@ -82,14 +83,15 @@ ClickableCard *classCard(const TodayClassCardData &data, QWidget *parent)
     top->addStretch(1);
     auto *chip = new QFrame(card);
     chip->setObjectName(QStringLiteral("timeChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#timeChip { background: %1; border-radius: 10px; }").arg(rgba(colors::accent, 0.12)));
+    chip->setStyleSheet(QStringLiteral("QFrame#timeChip { background: %1; border-radius: 10px; }")
+                            .arg(rgba(colors::accent, 0.12)));
     auto *chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(6, 2, 8, 2);
     chipLayout->setSpacing(4);
     chipLayout->addWidget(iconLabel(AppIcon::clock, colors::accent, 14, chip));
-    auto *time = plainLabel(data.timeText, QStringLiteral("color: %1; font-size: 12px; font-weight: 700;")
-                                               .arg(colors::accent.name()),
-                            chip);
+    auto *time = plainLabel(
+        data.timeText,
+        QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(colors::accent.name()), chip);
     time->setObjectName(QStringLiteral("timeText"));
     chipLayout->addWidget(time);
     top->addWidget(chip);
@@ -100,19 +102,21 @@ ClickableCard *classCard(const TodayClassCardData &data, QWidget *parent)
     name->setLayoutDirection(isArabicText(data.classroom.name) ? Qt::RightToLeft : Qt::LeftToRight);
     layout->addWidget(name);
     layout->addWidget(plainLabel(data.sport.isEmpty() ? QStringLiteral("EPS Général") : data.sport,
-                                 QStringLiteral("font-size: 12px; color: %1;").arg(colors::inkMuted.name()), card));
+                                 QStringLiteral("font-size: 12px; color: %1;").arg(colors::inkMuted.name()),
+                                 card));
     // Counts only: no outside text reaches this rich label.
     auto *counts = new QLabel(card);
     counts->setObjectName(QStringLiteral("counts"));
     counts->setTextFormat(Qt::RichText);
     counts->setWordWrap(true);
     counts->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
-    counts->setText(QStringLiteral("%1 él. · <span style=\"color:%2\">%3G</span> <span style=\"color:%4\">%5F</span>")
-                        .arg(data.students)
-                        .arg(colors::primary.name())
-                        .arg(data.boys)
-                        .arg(kGirlPink.name())
-                        .arg(data.girls));
+    counts->setText(
+        QStringLiteral("%1 él. · <span style=\"color:%2\">%3G</span> <span style=\"color:%4\">%5F</span>")
+            .arg(data.students)
+            .arg(colors::primary.name())
+            .arg(data.boys)
+            .arg(kGirlPink.name())
+            .arg(data.girls));
     counts->setMaximumHeight(counts->fontMetrics().lineSpacing() * 2 + 4);
     layout->addWidget(counts);
     return card;
@@ -159,11 +163,12 @@ ClickableCard *studentResultRow(const data::StudentRecord &student, const data::
     detailLabel->setWordWrap(true);
     line->addWidget(detailLabel, 1);
     if (student.isExempted) {
-        line->addWidget(plainLabel(QStringLiteral("DISPENSÉ"),
-                                   QStringLiteral("background: %1; color: white; font-size: 10px; font-weight: 800;"
-                                                  " border-radius: 6px; padding: 1px 6px;")
-                                       .arg(colors::error.name()),
-                                   row));
+        line->addWidget(
+            plainLabel(QStringLiteral("DISPENSÉ"),
+                       QStringLiteral("background: %1; color: white; font-size: 10px; font-weight: 800;"
+                                      " border-radius: 6px; padding: 1px 6px;")
+                           .arg(colors::error.name()),
+                       row));
     }
     texts->addLayout(line);
     layout->addLayout(texts, 1);

@@ -104,8 +104,8 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == parentWidget() && event->type() == QEvent::Resize)
-        || (watched == m_panel && event->type() == QEvent::LayoutRequest))
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+        (watched == m_panel && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

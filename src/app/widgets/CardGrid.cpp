@@ -17,8 +17,8 @@ GridShape gridShapeFor(int width, const QList<GridRule> &rules, int spacing)
     }
     const int columns = qMax(1, rule.columns);
     const int cardWidth = qMax(0, (width - spacing * (columns - 1)) / columns);
-    const int cardHeight = rule.cardHeight > 0 ? rule.cardHeight
-                                               : int(std::lround(cardWidth / qMax(0.01, rule.aspectRatio)));
+    const int cardHeight =
+        rule.cardHeight > 0 ? rule.cardHeight : int(std::lround(cardWidth / qMax(0.01, rule.aspectRatio)));
     return {columns, cardWidth, cardHeight};
 }
 
@@ -75,8 +75,8 @@ void CardGrid::relayout()
     for (int i = 0; i < m_cards.size(); ++i) {
         const int row = i / s.columns;
         const int column = i % s.columns;
-        m_cards[i]->setGeometry(column * (s.cardWidth + m_spacing), row * (s.cardHeight + m_spacing), s.cardWidth,
-                                s.cardHeight);
+        m_cards[i]->setGeometry(column * (s.cardWidth + m_spacing), row * (s.cardHeight + m_spacing),
+                                s.cardWidth, s.cardHeight);
     }
     if (height() != heightForWidth(width()))
         updateGeometry();

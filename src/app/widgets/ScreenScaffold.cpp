@@ -45,7 +45,8 @@ ScreenScaffold::ScreenScaffold(const QString &title, QWidget *parent)
     m_barLayout->setSpacing(8);
     m_title->setTextFormat(Qt::PlainText);
     m_subtitle->setTextFormat(Qt::PlainText);
-    m_subtitle->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600; color: rgba(255, 255, 255, 0.88);"));
+    m_subtitle->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: rgba(255, 255, 255, 0.88);"));
     m_subtitle->hide();
     auto *titles = new QVBoxLayout;
     titles->setContentsMargins(0, 0, 0, 0);

@@ -19,10 +19,10 @@ public:
         QStringList patterns;
         for (const QString &ext : request.extensions)
             patterns.append(QStringLiteral("*.") + ext);
-        const QString filter = patterns.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral("Fichiers (") + patterns.join(u' ') + u')';
-        const QString path = QFileDialog::getOpenFileName(parent, request.title, KnownFolders::documents(), filter);
+        const QString filter =
+            patterns.isEmpty() ? QString() : QStringLiteral("Fichiers (") + patterns.join(u' ') + u')';
+        const QString path =
+            QFileDialog::getOpenFileName(parent, request.title, KnownFolders::documents(), filter);
         if (path.isEmpty())
             return std::nullopt;
         PickedFile picked{QFileInfo(path).fileName(), path, {}, {}};
