@@ -73,9 +73,9 @@ ClassesScreen::ClassesScreen(const app::ShellContext &context, ClassesServices s
 
     // The whole database changed: the hub may hold new repositories, so a new notifier reads them.
     connect(&app::AppRefreshBus::instance(), &app::AppRefreshBus::revisionChanged, this,
-            &ClassesScreen::replaceNotifier);
+            &ClassesScreen::onDataRestored);
     render();
-    replaceNotifier();
+    onDataRestored();
 }
 
 QWidget *ClassesScreen::buildContent()
@@ -141,7 +141,7 @@ void ClassesScreen::showEvent(QShowEvent *event)
     });
 }
 
-void ClassesScreen::replaceNotifier()
+void ClassesScreen::onDataRestored()
 {
     data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { return hub.classroomRepository(); })

@@ -75,7 +75,7 @@ protected:
 
 private:
     QWidget *buildContent();
-    void replaceNotifier();
+    void onDataRestored();
     void render();
     void openExemptedList();
 

@@ -66,10 +66,7 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(12);
 
-    auto *handle = new QFrame(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(app::colors::lineLight.name()));
+    QFrame *handle = app::BottomSheet::grabHandle(this);
     outer->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto *scroll = new QScrollArea(this);

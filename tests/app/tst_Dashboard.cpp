@@ -326,7 +326,7 @@ private Q_SLOTS:
         QFETCH(bool, passes);
         const QHash<qint64, data::Classroom> byId{
             {1, classroom(1, QStringLiteral("TC1"), QStringLiteral("TC"))}};
-        QCOMPARE(filterStudent(who, byId, {query, level, gender}), passes);
+        QCOMPARE(filterStudents(who, byId, {query, level, gender}), passes);
         QVERIFY(!(StudentFilter{QStringLiteral("   "), {}, {}}.isActive()));
     }
 

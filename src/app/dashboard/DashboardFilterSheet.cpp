@@ -52,10 +52,7 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
 
-    auto *handle = new QFrame(this);
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
+    QFrame *handle = BottomSheet::grabHandle(this);
     layout->addWidget(handle, 0, Qt::AlignHCenter);
 
     auto *header = new QHBoxLayout;

@@ -29,7 +29,7 @@ DashboardNotifier::DashboardNotifier(AppRefreshBus *bus, QObject *parent)
     : QObject(parent)
 {
     connect(bus ? bus : &AppRefreshBus::instance(), &AppRefreshBus::revisionChanged, this,
-            [this] { loadDashboardData(); });
+            &DashboardNotifier::onDataChanged);
 }
 
 void DashboardNotifier::setState(DashboardState state)
@@ -161,7 +161,7 @@ QList<data::StudentRecord> DashboardNotifier::searchResults() const
     const QHash<qint64, data::Classroom> byId = classroomsById();
     QList<data::StudentRecord> out;
     for (const data::StudentRecord &s : m_state.allStudents) {
-        if (filterStudent(s, byId, m_state.filter))
+        if (filterStudents(s, byId, m_state.filter))
             out.append(s);
     }
     return out;

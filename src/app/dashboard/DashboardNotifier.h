@@ -43,6 +43,8 @@ public:
 
     // Replaces every data field; a failure keeps the last loaded values (logged only).
     QFuture<void> loadDashboardData();
+    // The whole database changed.
+    void onDataChanged() { loadDashboardData(); }
 
     void setSearchQuery(const QString &query);
     void setLevelFilter(const std::optional<QString> &level);

@@ -122,8 +122,8 @@ QList<data::Classroom> todayClassrooms(const QList<data::Classroom> &classrooms,
     return out;
 }
 
-bool filterStudent(const data::StudentRecord &student, const QHash<qint64, data::Classroom> &classroomsById,
-                   const StudentFilter &filter)
+bool filterStudents(const data::StudentRecord &student, const QHash<qint64, data::Classroom> &classroomsById,
+                    const StudentFilter &filter)
 {
     if (!student.classroomId)
         return false;

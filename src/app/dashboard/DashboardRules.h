@@ -52,8 +52,8 @@ struct StudentFilter
 
 // Whether a student of one of the listed classes passes the filter; name or Massar code match
 // the query, the numero does not.
-bool filterStudent(const data::StudentRecord &student, const QHash<qint64, data::Classroom> &classroomsById,
-                   const StudentFilter &filter);
+bool filterStudents(const data::StudentRecord &student, const QHash<qint64, data::Classroom> &classroomsById,
+                    const StudentFilter &filter);
 
 // The grid of today's classes: 4 columns from 900, 3 from 600, else 2 of ratio 1.05.
 const QList<GridRule> &todayGridRules();

@@ -1,5 +1,7 @@
 #include "app/widgets/BottomSheet.h"
 
+#include "app/theme/AppColors.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -28,6 +30,15 @@ BottomSheet *BottomSheet::of(QWidget *widget)
         if (auto *sheet = qobject_cast<BottomSheet *>(w))
             return sheet;
     return nullptr;
+}
+
+QFrame *BottomSheet::grabHandle(QWidget *parent)
+{
+    auto *handle = new QFrame(parent);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
+    return handle;
 }
 
 BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOptions &options)
