@@ -1,13 +1,57 @@
 #include "account/AccountService.h"
+#include "app/dashboard/DashboardScreen.h"
+#include "app/ports/CloudSyncPort.h"
+#include "app/ports/LocalMutationPort.h"
 #include "app/startup/Startup.h"
+#include "classes/ClassesScreens.h"
+#include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+
+namespace {
+
+// Until the account subsystem syncs with the cloud: no session, nothing to record.
+zoz::app::CloudSyncPort g_noCloud;
+zoz::app::NoLocalMutation g_noSync;
+
+zoz::app::dashboard::DashboardServices dashboardServices()
+{
+    zoz::app::dashboard::DashboardServices services;
+    services.sync = &g_noCloud;
+    services.studentAvatar = &zoz::classes::numberedStudentAvatar;
+    services.showStudentProfileSheet = [](QWidget *anchor, const std::optional<zoz::data::Classroom> &classroom,
+                                          const zoz::data::StudentRecord &student) {
+        return zoz::classes::showStudentProfileSheet(anchor, classroom, student);
+    };
+    return services;
+}
+
+zoz::classes::ClassesServices classesServices()
+{
+    zoz::classes::ClassesServices services;
+    services.mutations = &g_noSync;
+    services.tourAtCreateClass = [] {
+        using zoz::guidance::CoachOnboardingStep;
+        return zoz::guidance::GuidedTourService::instance().step() == CoachOnboardingStep::createClass;
+    };
+    return services;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    return zoz::app::runProgram(argc, argv,
-                                {
-                                    [] { return &zoz::account::AccountService::instance(); },
-                                    [] { return &zoz::guidance::GuidedTourService::instance(); },
-                                    {},
-                                });
+    return zoz::app::runProgram(
+        argc, argv,
+        {
+            [] { return &zoz::account::AccountService::instance(); },
+            [] { return &zoz::guidance::GuidedTourService::instance(); },
+            {
+                [](zoz::app::ScreenRegistry &registry) {
+                    zoz::app::dashboard::registerDashboardScreen(registry, dashboardServices());
+                },
+                [](zoz::app::ScreenRegistry &registry) {
+                    zoz::classes::registerClassesScreens(registry, classesServices());
+                },
+            },
+        });
 }
