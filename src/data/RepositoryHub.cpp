@@ -1,11 +1,19 @@
 #include "data/RepositoryHub.h"
 
 #include "data/DatabaseHelper.h"
+#include "data/repositories/AssTeamRepository.h"
+#include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/ClassroomLookupRepository.h"
 #include "data/repositories/ClassroomRepository.h"
+#include "data/repositories/CourseDureeRepository.h"
+#include "data/repositories/CriteriaRepository.h"
+#include "data/repositories/CustomGroupRepository.h"
 #include "data/repositories/CycleRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "data/repositories/MedicalRecordRepository.h"
 #include "data/repositories/PenaltyConfigRepository.h"
+#include "data/repositories/PhysicalTestRepository.h"
 #include "data/repositories/ProfessorRepository.h"
 #include "data/repositories/SchoolYearRepository.h"
 #include "data/repositories/SessionRepository.h"
@@ -79,6 +87,7 @@ void RepositoryHub::createRepositories()
     std::shared_ptr<Database> db = helper.database();
     auto set = std::make_shared<Set>();
     set->penaltyConfig = std::make_shared<PenaltyConfigRepository>(db);
+    set->evaluation = std::make_shared<EvaluationRepository>(db);
     set->cycle = std::make_shared<CycleRepository>(db);
     set->session = std::make_shared<SessionRepository>(db);
     set->attendance = std::make_shared<AttendanceRepository>(db);
@@ -86,7 +95,14 @@ void RepositoryHub::createRepositories()
     set->classroomLookup = std::make_shared<ClassroomLookupRepository>(helper);
     set->schoolYear = std::make_shared<SchoolYearRepository>(db);
     set->classroom = std::make_shared<ClassroomRepository>(db);
+    set->athleticsEval = std::make_shared<AthleticsEvalRepository>(db);
+    set->assTeam = std::make_shared<AssTeamRepository>(helper);
+    set->physicalTest = std::make_shared<PhysicalTestRepository>(helper);
     set->professor = std::make_shared<ProfessorRepository>(helper);
+    set->criteria = std::make_shared<CriteriaRepository>(helper);
+    set->customGroup = std::make_shared<CustomGroupRepository>(db);
+    set->courseDuree = std::make_shared<CourseDureeRepository>(db);
+    set->medicalRecord = std::make_shared<MedicalRecordRepository>(db);
     std::lock_guard lock(m_mutex);
     m_set = std::move(set);
     m_initialized = true;

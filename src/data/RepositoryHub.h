@@ -49,8 +49,7 @@ public:
     DatabaseHelper &databaseHelper() const;
     bool isInitialized() const;
 
-    template<typename F>
-    auto run(F work) -> QFuture<std::invoke_result_t<F, RepositoryHub &>>
+    template <typename F> auto run(F work) -> QFuture<std::invoke_result_t<F, RepositoryHub &>>
     {
         return DbWorker::instance().submit([this, work = std::move(work)]() mutable {
             ensureInitialized(false);
@@ -61,7 +60,7 @@ public:
     // Initialises on the calling thread's turn of the worker; for code already on the worker.
     void ensureInitialized(bool force);
 
-    // Each repository; throws std::logic_error when the hub holds none (not initialised, or not built).
+    // Each repository; throws std::logic_error before the hub is initialised.
     std::shared_ptr<PenaltyConfigRepository> penaltyConfigRepository() const;
     std::shared_ptr<EvaluationRepository> evaluationRepository() const;
     std::shared_ptr<CycleRepository> cycleRepository() const;

@@ -123,9 +123,27 @@ private Q_SLOTS:
         QVERIFY(kept == hub().cycleRepository());
     }
 
-    void missingRepositoryFailsFast()
+    void repositoriesFailFastBeforeInit()
     {
+        const bool all =
+            hub().penaltyConfigRepository() && hub().evaluationRepository() && hub().cycleRepository() &&
+            hub().sessionRepository() && hub().attendanceRepository() && hub().studentRepository() &&
+            hub().classroomLookupRepository() && hub().schoolYearRepository() &&
+            hub().classroomRepository() && hub().athleticsEvalRepository() && hub().assTeamRepository() &&
+            hub().physicalTestRepository() && hub().professorRepository() && hub().criteriaRepository() &&
+            hub().customGroupRepository() && hub().courseDureeRepository() && hub().medicalRecordRepository();
+        QVERIFY(all);
+        DatabaseHelper::instance().reset();
+        const QString path = QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db"));
+        QFile::remove(path);
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a database at all");
+        }
+        QVERIFY_THROWS_EXCEPTION(DatabaseFileError, hub().reinitialize().waitForFinished());
         QVERIFY_THROWS_EXCEPTION(std::logic_error, hub().medicalRecordRepository());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, hub().criteriaRepository());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "data/repositories/StudentRepository.h"
 
 #include "data/DatabaseHelper.h"
+#include "data/repositories/Measurements.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/repositories/StudentTransfer.h"
@@ -63,31 +64,20 @@ std::optional<QString> trimmedNumero(const StudentRecord &student)
     return student.numero ? std::optional<QString>(student.numero->trimmed()) : std::nullopt;
 }
 
-} // namespace
-
-void writeLatestMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
-                            std::optional<double> weightKg)
+void writeMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
+                      std::optional<double> weightKg)
 {
     if (!positive(heightCm) || !positive(weightKg))
         return;
-    const double h = *heightCm;
-    const double w = *weightKg;
-    const double metres = h / 100.0;
-    const Row values{{QStringLiteral("height_cm"), h},
-                     {QStringLiteral("weight_kg"), w},
-                     {QStringLiteral("bmi"), w / (metres * metres)},
-                     {QStringLiteral("measured_date"), repo::today()}};
-    // The latest row is the one every screen shows, so an edit changes that one.
-    const QVariant latest = db.scalar(
-        QStringLiteral("SELECT MAX(id) FROM student_anthropometry WHERE student_id = ?"), {studentId});
-    if (!latest.isNull()) {
-        db.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {latest});
-        return;
-    }
-    Row row = values;
-    row.insert(QStringLiteral("student_id"), studentId);
-    db.insert(QStringLiteral("student_anthropometry"), row);
+    const double metres = *heightCm / 100.0;
+    writeLatestMeasurement(db, studentId,
+                           {{QStringLiteral("height_cm"), *heightCm},
+                            {QStringLiteral("weight_kg"), *weightKg},
+                            {QStringLiteral("bmi"), *weightKg / (metres * metres)},
+                            {QStringLiteral("measured_date"), repo::today()}});
 }
+
+} // namespace
 
 StudentRepository::StudentRepository(DatabaseHelper &helper)
     : m_helper(helper)
@@ -136,7 +126,7 @@ qint64 StudentRepository::insertStudent(const StudentRecord &student)
         if (student.classroomId)
             renumberClassStudents(tx, *student.classroomId);
         if (id > 0)
-            writeLatestMeasurement(tx, id, student.heightCm, student.weightKg);
+            writeMeasurement(tx, id, student.heightCm, student.weightKg);
         return id;
     });
 }
@@ -152,7 +142,7 @@ bool StudentRepository::updateStudent(const StudentRecord &student)
             numero = data::resolveStudentNumero(student.classroomId, student.numero, tx, id);
         const int changed = tx.update(QStringLiteral("student"), rowWithNumero(student, numero),
                                       QStringLiteral("id = ?"), {id});
-        writeLatestMeasurement(tx, id, student.heightCm, student.weightKg);
+        writeMeasurement(tx, id, student.heightCm, student.weightKg);
         if (student.classroomId)
             renumberClassStudents(tx, *student.classroomId);
         return changed > 0;
@@ -204,7 +194,7 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
                       student.isExempted ? QVariant(1)
                                          : (storedExempt.isNull() ? QVariant(0) : storedExempt));
         tx.update(QStringLiteral("student"), merged, QStringLiteral("id = ?"), {id});
-        writeLatestMeasurement(tx, id.toLongLong(), student.heightCm, student.weightKg);
+        writeMeasurement(tx, id.toLongLong(), student.heightCm, student.weightKg);
         result = StudentUpsertResult{id.toLongLong(), false};
     });
     return *result;

@@ -45,9 +45,4 @@ private:
     DatabaseHelper &m_helper;
 };
 
-// The latest measurement of a student is written (updated, else inserted) when height and weight
-// are both above 0.
-void writeLatestMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
-                            std::optional<double> weightKg);
-
 } // namespace zoz::data

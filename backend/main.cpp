@@ -1,0 +1,97 @@
+// zozidore-backend: the program's own backend server, speaking the hosted backend's HTTP API.
+//   zozidore-backend --port PORT --data DIR --public-key KEY [--host 127.0.0.1] [--token-lifetime SECONDS]
+// With --port 0 it takes any free port. Once it listens it prints one line,
+// "zozidore-backend: listening on http://HOST:PORT", and nothing about its secrets, ever.
+
+#include "BackendServer.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void onSignal(int)
+{
+    g_stopRequested = true;
+}
+
+int usage(const char *problem)
+{
+    std::fprintf(stderr,
+                 "zozidore-backend: %s\n"
+                 "usage: zozidore-backend --port PORT --data DIR --public-key KEY [--host ADDRESS] "
+                 "[--token-lifetime SECONDS]\n",
+                 problem);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    zoz::server::ServerConfig config;
+    bool havePort = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (i + 1 >= argc)
+            return usage("every option takes a value");
+        const QString value = QString::fromLocal8Bit(argv[++i]);
+        bool ok = true;
+        if (arg == QLatin1String("--port")) {
+            config.port = value.toInt(&ok);
+            ok = ok && config.port >= 0 && config.port <= 65535;
+            havePort = ok;
+        } else if (arg == QLatin1String("--data")) {
+            config.dataDir = value;
+        } else if (arg == QLatin1String("--public-key")) {
+            config.publicKey = value;
+        } else if (arg == QLatin1String("--host")) {
+            config.host = value;
+        } else if (arg == QLatin1String("--token-lifetime")) {
+            config.accessTokenSeconds = value.toInt(&ok);
+            ok = ok && config.accessTokenSeconds >= 1;
+        } else {
+            return usage("unknown option");
+        }
+        if (!ok)
+            return usage("invalid option value");
+    }
+    if (!havePort || config.dataDir.isEmpty() || config.publicKey.trimmed().isEmpty())
+        return usage("--port, --data and --public-key are required");
+
+    try {
+        zoz::server::BackendServer server(config);
+        const int port = server.bind();
+        if (port < 0) {
+            std::fprintf(stderr, "zozidore-backend: cannot listen on %s:%d\n", qPrintable(config.host),
+                         config.port);
+            return 1;
+        }
+        std::signal(SIGINT, onSignal);
+        std::signal(SIGTERM, onSignal);
+        // A signal handler may only set a flag; this thread turns it into a clean stop.
+        std::thread watcher([&server] {
+            while (!g_stopRequested)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            server.stop();
+        });
+        std::printf("zozidore-backend: listening on http://%s:%d\n", qPrintable(config.host), port);
+        std::fflush(stdout);
+        const bool served = server.listen();
+        const bool stopped = g_stopRequested.exchange(true);
+        watcher.join();
+        return served || stopped ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zozidore-backend: %s\n", e.what());
+        return 1;
+    }
+}

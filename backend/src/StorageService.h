@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Answer.h"
+#include "AuthService.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace zoz::data {
+class Database;
+}
+
+namespace zoz::server {
+
+struct UploadRequest
+{
+    QString bucket;
+    QString path;
+    QByteArray content;
+    QString contentType;
+    QString cacheControl;
+    bool upsert = false;
+    QByteArray metadataHeader; // base64 of a JSON object, or empty
+};
+
+// Objects of the storage buckets. The one bucket, "teacher_backups", holds a folder per user
+// named by the user's id; a signed-in user reads, writes and lists only their own folder.
+class StorageService
+{
+public:
+    static constexpr const char *kBucket = "teacher_backups";
+
+    explicit StorageService(std::shared_ptr<data::Database> db);
+
+    Answer upload(const UploadRequest &request, const std::optional<AuthContext> &user);
+    Answer download(const QString &bucket, const QString &path, const std::optional<AuthContext> &user);
+    Answer list(const QString &bucket, const QByteArray &body, const std::optional<AuthContext> &user);
+
+private:
+    // The refusal for a bucket and path the user may not use, or none.
+    std::optional<Answer> checkAccess(const QString &bucket, const QString &path,
+                                      const std::optional<AuthContext> &user) const;
+
+    std::shared_ptr<data::Database> m_db;
+};
+
+} // namespace zoz::server

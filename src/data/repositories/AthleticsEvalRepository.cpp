@@ -1,0 +1,141 @@
+#include "data/repositories/AthleticsEvalRepository.h"
+
+#include "athletics/OfficialAthleticsScale.h"
+#include "athletics/RunTime.h"
+#include "data/repositories/RepositorySupport.h"
+#include "data/sql/Database.h"
+#include "marks/MarkRules.h"
+
+#include <algorithm>
+
+namespace zoz::data {
+
+using repo::guarded;
+
+namespace {
+
+// The endurance run of the official scale (1000 m boys, 600 m girls), named any way the scale reads.
+bool isEnduranceRun(const QString &eventName)
+{
+    return athletics::OfficialAthleticsScale::eventKey(eventName, QStringLiteral("M")) == u"1000m";
+}
+
+// Every row of the cycle's tables points at a scale row; the first of the cycle serves, else one is made.
+qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const QString &schoolLevel)
+{
+    const QVariant found =
+        tx.scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1"), {cycleId});
+    if (!found.isNull())
+        return found.toLongLong();
+    return tx.insert(QStringLiteral("athletics_bareme"),
+                     {{QStringLiteral("cycle_id"), cycleId},
+                      {QStringLiteral("event_name"), eventName},
+                      {QStringLiteral("level"), schoolLevel},
+                      {QStringLiteral("gender"), QStringLiteral("M")},
+                      {QStringLiteral("measure_type"), QStringLiteral("distance")},
+                      {QStringLiteral("max_score"), 6.0}});
+}
+
+} // namespace
+
+AthleticsEvalRepository::AthleticsEvalRepository(std::shared_ptr<Database> db)
+    : m_db(std::move(db))
+{}
+
+std::optional<double> AthleticsEvalRepository::readPerformance(const QString &typed)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    text.replace(u',', u'.');
+    std::optional<double> value;
+    if (text.contains(u':')) {
+        // Minutes and seconds, kept in the minutes.seconds form of the official scale.
+        if (const auto seconds = athletics::parseRunTime(text))
+            value = athletics::secondsToMinSec(*seconds);
+    } else {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            value = d;
+    }
+    if (!value || !(*value > 0))
+        return std::nullopt;
+    return value;
+}
+
+QList<AthleticsEval> AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId)
+{
+    return guarded(QStringLiteral("Error fetching athletics evals for cycle: "), QList<AthleticsEval>(), [&] {
+        QList<AthleticsEval> out;
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?"), {cycleId}))
+            out.append(AthleticsEval::fromRow(row));
+        return out;
+    });
+}
+
+bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, const QString &schoolLevel,
+                                       const QMap<qint64, double> *collectiveScores,
+                                       const QMap<qint64, QString> &performances, const QString &eventName,
+                                       const QList<StudentRecord> &students)
+{
+    const bool summative = collectiveScores != nullptr;
+    const double motorMax = marks::motorMaxForLevel(schoolLevel);
+    m_db->transaction([&](Database &tx) {
+        const qint64 scaleId = scaleRowOf(tx, cycleId, eventName, schoolLevel);
+        Batch batch = tx.batch();
+        for (const StudentRecord &student : students) {
+            if (!student.id)
+                continue;
+            const qint64 id = *student.id;
+            // Only this grid's students: the other classes of the cycle keep their marks.
+            batch.execute(QStringLiteral("DELETE FROM ") + table +
+                              QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+                          {cycleId, id});
+            auto value = readPerformance(performances.value(id));
+            if (!value)
+                continue;
+            if (summative && isEnduranceRun(eventName) && *value >= 60)
+                value = athletics::secondsToMinSec(*value);
+            const double individual = athletics::OfficialAthleticsScale::scoreFor(
+                eventName, student.gender.value_or(QString()), schoolLevel, *value);
+            const double collective = summative ? collectiveScores->value(id, 0.0) : 0.0;
+            const double total = summative ? std::clamp(individual + collective, 0.0, motorMax) : individual;
+            batch.insert(table, {{QStringLiteral("student_id"), id},
+                                 {QStringLiteral("cycle_id"), cycleId},
+                                 {QStringLiteral("bareme_id"), scaleId},
+                                 {QStringLiteral("performance_value"), *value},
+                                 {QStringLiteral("individual_score"), individual},
+                                 {QStringLiteral("collective_score"), collective},
+                                 {QStringLiteral("total_score"), total}});
+        }
+        batch.commit();
+    });
+    return true;
+}
+
+bool AthleticsEvalRepository::saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
+                                                 const QMap<qint64, double> &collectiveScores,
+                                                 const QMap<qint64, QString> &performances,
+                                                 const QString &eventName,
+                                                 const QList<StudentRecord> &students)
+{
+    return guarded(QStringLiteral("Error saving athletics evals for cycle: "), false, [&] {
+        return saveGrid(QStringLiteral("athletics_eval"), cycleId, schoolLevel, &collectiveScores,
+                        performances, eventName, students);
+    });
+}
+
+bool AthleticsEvalRepository::saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
+                                                           const QMap<qint64, QString> &performances,
+                                                           const QString &eventName,
+                                                           const QList<StudentRecord> &students)
+{
+    return guarded(QStringLiteral("Error saving athletics diagnostic evals for cycle: "), false, [&] {
+        return saveGrid(QStringLiteral("athletics_diagnostic_eval"), cycleId, schoolLevel, nullptr,
+                        performances, eventName, students);
+    });
+}
+
+} // namespace zoz::data

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/models/AthleticsEval.h"
+#include "data/models/StudentRecord.h"
+
+#include <QList>
+#include <QMap>
+
+#include <memory>
+#include <optional>
+
+namespace zoz::data {
+
+class Database;
+
+// The athletics marks of a cycle (summative and diagnostic), scored by the official scale, on
+// the connection it was built with. A save replaces the rows of the given students only (a cycle
+// is shared by every class of the year), in one transaction. Failures are logged and give the
+// neutral result.
+class AthleticsEvalRepository
+{
+public:
+    explicit AthleticsEvalRepository(std::shared_ptr<Database> db);
+
+    QList<AthleticsEval> getAthleticsEvals(qint64 cycleId);
+    // The students' id and gender are used; a student whose performance cannot be read loses his
+    // row. The total is capped at the level's motor maximum.
+    bool saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
+                            const QMap<qint64, double> &collectiveScores,
+                            const QMap<qint64, QString> &performances, const QString &eventName,
+                            const QList<StudentRecord> &students);
+    bool saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
+                                      const QMap<qint64, QString> &performances, const QString &eventName,
+                                      const QList<StudentRecord> &students);
+
+    // A typed performance ("12,40", "12.4", "3:25" for 3 min 25 s kept as 3.25); none when it
+    // is blank, unreadable or not above 0.
+    static std::optional<double> readPerformance(const QString &text);
+
+private:
+    bool saveGrid(const QString &table, qint64 cycleId, const QString &schoolLevel,
+                  const QMap<qint64, double> *collectiveScores, const QMap<qint64, QString> &performances,
+                  const QString &eventName, const QList<StudentRecord> &students);
+
+    std::shared_ptr<Database> m_db;
+};
+
+} // namespace zoz::data

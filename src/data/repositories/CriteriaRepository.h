@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace zoz::data {
+
+class DatabaseHelper;
+
+// The marking criteria of the cycles (summative, with their diagnostic copy), the common bank,
+// the per-cycle athletics scales (official import and custom) and the level legends. Reaches the
+// connection through DatabaseHelper at every call; errors reach the caller. Maps are keyed by
+// column name.
+class CriteriaRepository
+{
+public:
+    explicit CriteriaRepository(DatabaseHelper &helper);
+
+    // The criteria of a cycle for a level (those stored without a level when the level has
+    // none), or of every level without one; individual first, one per type and label, each with
+    // "sub_count" and "sub_criteria" (by practice level).
+    QList<QVariantMap> getCycleCriteria(qint64 cycleId,
+                                        const std::optional<QString> &schoolLevel = std::nullopt);
+    // Replaces the level's criteria (and those without a level) and makes the cycle's diagnostic
+    // criteria a copy of them, in one transaction. A criterion or sub-criterion that stays,
+    // matched by its "id" or else by its type and label (sub-criteria: label and practice level),
+    // keeps its row and so its marks; only removed ones lose theirs. Input maps: "label",
+    // "type", "max_points", "sub_criteria" (maps of "label", "points", "practice_level",
+    // "level_description"), optionally "id".
+    bool replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId, const QString &schoolLevel);
+    // The criterion, its sub-criteria and their marks; true when it existed.
+    bool deleteAssessmentCriterion(qint64 criterionId);
+
+    // The bank's criteria of a level and sport (a bank sport containing the name matches too),
+    // after filling an empty bank.
+    QList<QVariantMap> getCommonCriteria(const QString &level, const QString &sportName);
+    // Writes the twelve built-in criteria when the bank is empty, all or nothing.
+    void seedCommonCriteria();
+    // A criterion of the teacher's into the bank; its new id.
+    qint64 saveCommonCriterion(const QString &label, const QString &level, const QString &sportName,
+                               const QList<QVariantMap> &subCriteria, const QString &type, double maxPoints);
+
+    // Custom scales of a cycle with their "intervals" (by order_index, then score).
+    QList<QVariantMap> getCustomAthleticsBaremes(qint64 cycleId,
+                                                 const std::optional<QString> &gender = std::nullopt,
+                                                 const std::optional<QString> &level = std::nullopt);
+    // Replaces the custom scale of a cycle, event, gender and level; the new scale's id.
+    qint64 saveCustomScale(qint64 cycleId, const QString &eventName, const QString &gender,
+                           const QList<QVariantMap> &intervals, const QString &schoolLevel, double maxScore,
+                           const QString &measureType);
+    bool deleteCustomScale(qint64 scaleId);
+
+    // Imported scales of a cycle with their "intervals" (by score).
+    QList<QVariantMap> getAthleticsScales(qint64 cycleId);
+    // Replaces the scale of a cycle, event and gender, in one transaction; the new scale's id.
+    // Refused (and nothing changed) while saved athletics marks point at the old scale.
+    qint64 saveAthleticsScale(qint64 cycleId, const QString &eventName, const QString &gender,
+                              const QList<QVariantMap> &intervals, const QString &schoolLevel,
+                              double maxScore, const QString &measureType);
+
+    // The stored legends of a cycle and level, else the four built-in ones.
+    QList<QVariantMap> getLevelLegends(qint64 cycleId, const QString &schoolLevel);
+    bool saveLevelLegend(qint64 cycleId, const QString &description, const QString &levelName,
+                         int practiceLevel, const QString &schoolLevel);
+
+private:
+    DatabaseHelper &m_helper;
+};
+
+// The four built-in legends of the practice levels ("practice_level", "level_name", "description").
+QList<QVariantMap> defaultLevelLegends();
+
+} // namespace zoz::data

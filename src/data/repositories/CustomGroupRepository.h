@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/models/CustomGroupMember.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace zoz::data {
+
+class Database;
+
+// The lasting groups of a class, on the connection it was built with. Failures are logged and
+// give the neutral result.
+class CustomGroupRepository
+{
+public:
+    explicit CustomGroupRepository(std::shared_ptr<Database> db);
+
+    // By group index, then id.
+    QList<CustomGroupMember> getCustomGroups(qint64 classroomId);
+    // Replaces every membership of the class in one transaction; a student listed twice keeps
+    // the later entry.
+    bool saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members);
+
+private:
+    std::shared_ptr<Database> m_db;
+};
+
+} // namespace zoz::data

@@ -1,0 +1,204 @@
+#include "data/repositories/EvaluationRepository.h"
+
+#include "data/repositories/RepositorySupport.h"
+#include "data/repositories/RowReaders.h"
+#include "data/sql/Database.h"
+
+namespace zoz::data {
+
+using repo::guarded;
+
+namespace {
+
+template <typename T> QList<T> readCycle(Database &db, const QString &table, qint64 cycleId)
+{
+    QList<T> out;
+    for (const Row &row : db.query(
+             QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cycle_id = ?"), {cycleId}))
+        out.append(T::fromRow(row));
+    return out;
+}
+
+// "12_40" -> (12, 40); none for any other shape.
+std::optional<std::pair<qint64, qint64>> gridKey(const QString &key)
+{
+    const QStringList parts = key.split(u'_');
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okStudent = false;
+    bool okSub = false;
+    const qint64 student = parts[0].toLongLong(&okStudent);
+    const qint64 sub = parts[1].toLongLong(&okSub);
+    if (!okStudent || !okSub)
+        return std::nullopt;
+    return std::make_pair(student, sub);
+}
+
+// Replaces every row of the cycle in a grid table by the given cells, in one transaction.
+template <typename V>
+void saveGrid(Database &db, const QString &table, const QString &valueColumn, qint64 cycleId,
+              const QMap<QString, V> &cells)
+{
+    db.transaction([&](Database &tx) {
+        tx.remove(table, QStringLiteral("cycle_id = ?"), {cycleId});
+        Batch batch = tx.batch();
+        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+            const auto key = gridKey(it.key());
+            if (!key)
+                continue;
+            batch.insert(table, {{QStringLiteral("cycle_id"), cycleId},
+                                 {QStringLiteral("student_id"), key->first},
+                                 {QStringLiteral("sub_criterion_id"), key->second},
+                                 {valueColumn, it.value()}});
+        }
+        batch.commit();
+    });
+}
+
+} // namespace
+
+EvaluationRepository::EvaluationRepository(std::shared_ptr<Database> db)
+    : m_db(std::move(db))
+{}
+
+QList<DiagnosticEval> EvaluationRepository::getDiagnosticEvals(qint64 cycleId)
+{
+    return guarded(
+        QStringLiteral("Error fetching diagnostic evals for cycle: "), QList<DiagnosticEval>(),
+        [&] { return readCycle<DiagnosticEval>(*m_db, QStringLiteral("diagnostic_eval"), cycleId); });
+}
+
+bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QMap<QString, QString> &levels)
+{
+    return guarded(QStringLiteral("Error saving diagnostic evals for cycle: "), false, [&] {
+        saveGrid(*m_db, QStringLiteral("diagnostic_eval"), QStringLiteral("selected_level"), cycleId, levels);
+        return true;
+    });
+}
+
+QList<AssessmentEval> EvaluationRepository::getAssessmentEvals(qint64 cycleId)
+{
+    return guarded(
+        QStringLiteral("Error fetching assessment evals for cycle: "), QList<AssessmentEval>(),
+        [&] { return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId); });
+}
+
+bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QMap<QString, double> &points)
+{
+    return guarded(QStringLiteral("Error saving assessment evals for cycle: "), false, [&] {
+        saveGrid(*m_db, QStringLiteral("assessment_eval"), QStringLiteral("points_earned"), cycleId, points);
+        return true;
+    });
+}
+
+QList<ConceptualEval> EvaluationRepository::getConceptualEvals(qint64 cycleId)
+{
+    return guarded(
+        QStringLiteral("Error fetching conceptual evals for cycle: "), QList<ConceptualEval>(),
+        [&] { return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId); });
+}
+
+QMap<qint64, QMap<QString, MasteryLevel>> EvaluationRepository::getGymDiagnosticEvals(qint64 cycleId)
+{
+    using Result = QMap<qint64, QMap<QString, MasteryLevel>>;
+    return guarded(QStringLiteral("Error fetching gym diagnostic evals: "), Result(), [&] {
+        Result out;
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM gym_diagnostic_eval WHERE cycle_id = ?"), {cycleId}))
+            out[rows::strictInt(row, "student_id")].insert(
+                rows::strictText(row, "element_id"),
+                masteryLevelFromText(rows::tolerantText(row.value(QStringLiteral("mastery_level")))));
+        return out;
+    });
+}
+
+bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId,
+                                                  const QMap<qint64, QMap<QString, MasteryLevel>> &levels)
+{
+    return guarded(QStringLiteral("Error saving gym diagnostic evals batch: "), false, [&] {
+        m_db->transaction([&](Database &tx) {
+            tx.remove(QStringLiteral("gym_diagnostic_eval"), QStringLiteral("cycle_id = ?"), {cycleId});
+            Batch batch = tx.batch();
+            const QString now = repo::nowIso();
+            for (auto s = levels.cbegin(); s != levels.cend(); ++s) {
+                for (auto e = s.value().cbegin(); e != s.value().cend(); ++e)
+                    batch.insert(QStringLiteral("gym_diagnostic_eval"),
+                                 {{QStringLiteral("cycle_id"), cycleId},
+                                  {QStringLiteral("student_id"), s.key()},
+                                  {QStringLiteral("element_id"), e.key()},
+                                  {QStringLiteral("mastery_level"), masteryLevelText(e.value())},
+                                  {QStringLiteral("updated_at"), now}});
+            }
+            batch.commit();
+        });
+        return true;
+    });
+}
+
+QMap<qint64, GymRoutineEval> EvaluationRepository::getGymRoutineEvals(qint64 cycleId)
+{
+    return guarded(QStringLiteral("Error fetching gym routine evals: "), QMap<qint64, GymRoutineEval>(), [&] {
+        QMap<qint64, GymRoutineEval> out;
+        for (const Row &row :
+             m_db->query(QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?"), {cycleId})) {
+            const GymRoutineEval r = GymRoutineEval::fromRow(row, cycleId);
+            out.insert(r.studentId, r);
+        }
+        return out;
+    });
+}
+
+bool EvaluationRepository::saveGymRoutineEval(const GymRoutineEval &r)
+{
+    return guarded(QStringLiteral("Error saving gym routine eval: "), false, [&] {
+        const Row values{{QStringLiteral("cycle_id"), r.cycleId},
+                         {QStringLiteral("student_id"), r.studentId},
+                         {QStringLiteral("performed_element_ids"), r.performedElementIds.join(u',')},
+                         {QStringLiteral("difficulty_score"), r.difficultyScore},
+                         {QStringLiteral("specific_families_score"), r.specificFamiliesScore},
+                         {QStringLiteral("flow_score"), r.flowScore},
+                         {QStringLiteral("small_faults"), r.smallFaults},
+                         {QStringLiteral("medium_faults"), r.mediumFaults},
+                         {QStringLiteral("gross_faults"), r.grossFaults},
+                         {QStringLiteral("falls"), r.falls},
+                         {QStringLiteral("execution_score"), r.executionScore},
+                         {QStringLiteral("total_motor_score"), r.totalMotorScore},
+                         {QStringLiteral("updated_at"), repo::nowIso()}};
+        const QVariant found = m_db->scalar(
+            QStringLiteral("SELECT id FROM gym_routine_eval WHERE cycle_id = ? AND student_id = ? LIMIT 1"),
+            {r.cycleId, r.studentId});
+        if (!found.isNull())
+            return m_db->update(QStringLiteral("gym_routine_eval"), values, QStringLiteral("id = ?"),
+                                {found}) > 0;
+        return m_db->insert(QStringLiteral("gym_routine_eval"), values) > 0;
+    });
+}
+
+GymExecutionMode EvaluationRepository::getGymExecutionMode(qint64 cycleId)
+{
+    return guarded(QStringLiteral("Error getting gym execution mode: "), GymExecutionMode::Analytic, [&] {
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT * FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
+        if (rows.isEmpty())
+            return GymExecutionMode::Analytic;
+        return gymExecutionModeFromText(rows::tolerantText(
+            rows.first().value(QStringLiteral("execution_mode")), QStringLiteral("analytic")));
+    });
+}
+
+bool EvaluationRepository::setGymExecutionMode(qint64 cycleId, GymExecutionMode mode)
+{
+    return guarded(QStringLiteral("Error saving gym execution mode: "), false, [&] {
+        const Row values{{QStringLiteral("cycle_id"), cycleId},
+                         {QStringLiteral("execution_mode"), gymExecutionModeText(mode)},
+                         {QStringLiteral("updated_at"), repo::nowIso()}};
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT cycle_id FROM gym_cycle_config WHERE cycle_id = ? LIMIT 1"), {cycleId});
+        if (!rows.isEmpty())
+            return m_db->update(QStringLiteral("gym_cycle_config"), values, QStringLiteral("cycle_id = ?"),
+                                {cycleId}) > 0;
+        return m_db->insert(QStringLiteral("gym_cycle_config"), values) > 0;
+    });
+}
+
+} // namespace zoz::data

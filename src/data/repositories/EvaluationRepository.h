@@ -1,0 +1,44 @@
+#pragma once
+
+#include "data/models/AssessmentCriterion.h"
+#include "data/models/DiagnosticEval.h"
+#include "data/models/GymRoutineEval.h"
+
+#include <QList>
+#include <QMap>
+
+#include <memory>
+
+namespace zoz::data {
+
+class Database;
+
+// The per-cycle marks that are not athletics or endurance results, on the connection it was
+// built with. A grid save replaces every row of the cycle in its table, in one transaction.
+// Failures are logged and give the neutral result.
+class EvaluationRepository
+{
+public:
+    explicit EvaluationRepository(std::shared_ptr<Database> db);
+
+    QList<DiagnosticEval> getDiagnosticEvals(qint64 cycleId);
+    // Grid keys are "<student id>_<sub-criterion id>"; a key of another shape is skipped.
+    bool saveDiagnosticEvals(qint64 cycleId, const QMap<QString, QString> &levels);
+    QList<AssessmentEval> getAssessmentEvals(qint64 cycleId);
+    bool saveAssessmentEvals(qint64 cycleId, const QMap<QString, double> &points);
+    QList<ConceptualEval> getConceptualEvals(qint64 cycleId);
+
+    // Student id -> element id -> mastery.
+    QMap<qint64, QMap<QString, MasteryLevel>> getGymDiagnosticEvals(qint64 cycleId);
+    bool saveGymDiagnosticEvals(qint64 cycleId, const QMap<qint64, QMap<QString, MasteryLevel>> &levels);
+    QMap<qint64, GymRoutineEval> getGymRoutineEvals(qint64 cycleId);
+    // Upsert by cycle and student.
+    bool saveGymRoutineEval(const GymRoutineEval &routine);
+    GymExecutionMode getGymExecutionMode(qint64 cycleId);
+    bool setGymExecutionMode(qint64 cycleId, GymExecutionMode mode);
+
+private:
+    std::shared_ptr<Database> m_db;
+};
+
+} // namespace zoz::data

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "data/models/PhysicalTest.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace zoz::data {
+
+class DatabaseHelper;
+
+// The physical-test catalogue, the students' results and measurements, and the tests chosen for
+// each class. Reaches the connection through DatabaseHelper at every call. Errors reach the
+// caller, except for the class configuration (false / none).
+class PhysicalTestRepository
+{
+public:
+    explicit PhysicalTestRepository(DatabaseHelper &helper);
+
+    // Writes the 63 built-in tests again (a built-in row edited in the table is restored; other
+    // codes are left alone), in one transaction.
+    void seedPhysicalTests();
+    // By quality, then name.
+    QList<PhysicalTest> getPhysicalTests();
+    std::optional<PhysicalTest> getPhysicalTestByCode(const QString &code);
+    // Every result of the student with test_name, quality and unit of its test, newest first.
+    QList<QVariantMap> getStudentTestResults(qint64 studentId);
+    std::optional<QVariantMap> getLatestAnthropometry(qint64 studentId);
+    // One result per student and test: a new one replaces the previous, whatever its session.
+    bool upsertStudentTestResult(int performanceLevel, qint64 sessionId, qint64 studentId,
+                                 const QString &testCode, double resultValue);
+    // The student's latest measurement and his own height and weight, in one transaction.
+    bool saveAnthropometry(double bmi, const QString &bmiCategory, double heightCm, qint64 studentId,
+                           double weightKg);
+    bool saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes);
+    std::optional<QStringList> getClassPhysicalConfig(qint64 classroomId);
+
+private:
+    DatabaseHelper &m_helper;
+};
+
+} // namespace zoz::data

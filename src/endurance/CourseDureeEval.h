@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace zoz::endurance {
+
+// One endurance-run result: the run of a student in a cycle for one kind of evaluation.
+struct CourseDureeEval
+{
+    std::optional<qint64> id;
+    qint64 cycleId = 0;
+    qint64 studentId = 0;
+    QString evalType = QStringLiteral("bilan"); // or "diagnostic"
+    std::optional<double> totalTimeSeconds;
+    QList<double> lapTimes;
+    double regularityDiffSec = 0.0;
+    double regularityScore = 0.0;
+    qint64 stopsCount = 0;
+    QString status = QStringLiteral("completed"); // "dnf", "dq"
+    qint64 waveNumber = 1;
+    std::optional<QDateTime> createdAt;
+    std::optional<QDateTime> updatedAt;
+
+    // Stored lap times (JSON array of numbers); empty when blank or unreadable.
+    static QList<double> parseLapTimes(const QString &json);
+    // A row of course_duree_eval; throws when a numeric column holds something else.
+    static CourseDureeEval fromMap(const QVariantMap &row);
+    // The row: "id" only when set, dates the result's or now.
+    QVariantMap toMap() const;
+    CourseDureeEval withId(qint64 rowId) const;
+
+    bool operator==(const CourseDureeEval &) const = default;
+};
+
+} // namespace zoz::endurance

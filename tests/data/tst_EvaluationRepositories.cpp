@@ -1,0 +1,225 @@
+#include "RepoFixture.h"
+
+#include "data/repositories/AthleticsEvalRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "testkit/TestMain.h"
+
+#include <QTest>
+
+using namespace zoz::data;
+
+class TestEvaluationRepositories : public QObject
+{
+    Q_OBJECT
+
+    RepoFixture f;
+    qint64 m_cycle = 0;
+    qint64 m_classA = 0;
+    QList<qint64> m_a; // students of class A
+    std::shared_ptr<EvaluationRepository> evals() { return f.hub().evaluationRepository(); }
+    std::shared_ptr<AthleticsEvalRepository> athletics() { return f.hub().athleticsEvalRepository(); }
+
+    static QString key(qint64 student, qint64 sub) { return QStringLiteral("%1_%2").arg(student).arg(sub); }
+    StudentRecord pupil(qint64 id, const QString &gender)
+    {
+        StudentRecord s;
+        s.id = id;
+        s.gender = gender;
+        return s;
+    }
+    QVariant column(const QString &table, const QString &column, qint64 student)
+    {
+        return f.db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + table +
+                                 QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+                             {m_cycle, student});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        f.setUp();
+        m_classA = f.addClass(QStringLiteral("TC1"));
+        m_a = f.addNumberedClass(m_classA, 3);
+        m_cycle = f.addCycle(std::nullopt, 1, 1, QStringLiteral("Course de durée"));
+    }
+    void cleanup() { f.tearDown(); }
+
+    void gridSavesReplaceTheCycle()
+    {
+        QVERIFY(evals()->saveDiagnosticEvals(
+            m_cycle, {{key(m_a[0], 1), QStringLiteral("weak")}, {key(m_a[1], 1), QStringLiteral("strong")}}));
+        QVERIFY(evals()->saveDiagnosticEvals(
+            m_cycle, {{key(m_a[0], 1), QStringLiteral("medium")},
+                      {QStringLiteral("%1_x").arg(m_a[2]), QStringLiteral("weak")},
+                      {QStringLiteral("%1_2_3").arg(m_a[2]), QStringLiteral("weak")}}));
+        const QList<DiagnosticEval> rows = evals()->getDiagnosticEvals(m_cycle);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].selectedLevel, QStringLiteral("medium"));
+
+        // A refused cell keeps the cycle as it was.
+        QVERIFY(!evals()->saveDiagnosticEvals(m_cycle, {{key(m_a[1], 1), QStringLiteral("excellent")}}));
+        QVERIFY(f.logged(QStringLiteral("Error saving diagnostic evals for cycle: ")));
+        QCOMPARE(evals()->getDiagnosticEvals(m_cycle), rows);
+
+        QVERIFY(evals()->saveAssessmentEvals(m_cycle, {{key(m_a[0], 7), 2.5}, {key(m_a[1], 7), 1.0}}));
+        QCOMPARE(evals()->getAssessmentEvals(m_cycle).size(), 2);
+        QVERIFY(evals()->saveAssessmentEvals(m_cycle, {}));
+        QVERIFY(evals()->getAssessmentEvals(m_cycle).isEmpty());
+
+        f.db().execute(
+            QStringLiteral(
+                "INSERT INTO conceptual_eval (cycle_id, student_id, notebook_score) VALUES (?, ?, 4.5)"),
+            {m_cycle, m_a[0]});
+        const QList<ConceptualEval> conceptual = evals()->getConceptualEvals(m_cycle);
+        QCOMPARE(conceptual.size(), 1);
+        QCOMPARE(conceptual[0].notebookScore, 4.5);
+        QCOMPARE(conceptual[0].question1Score, std::nullopt);
+    }
+
+    void gymnastics()
+    {
+        QVERIFY(evals()->saveGymDiagnosticEvals(m_cycle, {{m_a[0],
+                                                           {{QStringLiteral("roulade"), MasteryLevel::N3},
+                                                            {QStringLiteral("atr"), MasteryLevel::N2}}}}));
+        f.db().execute(QStringLiteral("INSERT INTO gym_diagnostic_eval (cycle_id, student_id, element_id, "
+                                      "mastery_level) VALUES (?, ?, 'roue', 'N1')"),
+                       {m_cycle, m_a[1]});
+        f.legacy(
+            QStringLiteral("UPDATE gym_diagnostic_eval SET mastery_level = 'n2' WHERE element_id = 'roue'"));
+        const auto levels = evals()->getGymDiagnosticEvals(m_cycle);
+        QCOMPARE(levels.value(m_a[0]).value(QStringLiteral("roulade")), MasteryLevel::N3);
+        QCOMPARE(levels.value(m_a[1]).value(QStringLiteral("roue")), MasteryLevel::N1);
+
+        GymRoutineEval r;
+        r.cycleId = m_cycle;
+        r.studentId = m_a[0];
+        r.performedElementIds = {QStringLiteral("roulade"), QStringLiteral("atr")};
+        r.specificFamiliesScore = 1.0;
+        r.flowScore = 1.5;
+        QVERIFY(evals()->saveGymRoutineEval(r));
+        const qint64 id = *evals()->getGymRoutineEvals(m_cycle).value(m_a[0]).id;
+        r.flowScore = 0;
+        r.seriesBonus = 0.4;
+        QVERIFY(evals()->saveGymRoutineEval(r));
+        QCOMPARE(f.rows(QStringLiteral("gym_routine_eval")), 1);
+        f.db().execute(QStringLiteral(
+            "UPDATE gym_routine_eval SET performed_element_ids = ' roue , ,saut ' , flow_score = 1.5"));
+        const GymRoutineEval back = evals()->getGymRoutineEvals(m_cycle).value(m_a[0]);
+        QCOMPARE(*back.id, id);
+        QCOMPARE(back.performedElementIds, (QStringList{"roue", "saut"}));
+        QCOMPARE(back.compositionScore(), 2.5);
+        QCOMPARE(back.seriesBonus, 0.0);
+        QCOMPARE(back.executionScore, 2.0);
+
+        QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Analytic);
+        QVERIFY(evals()->setGymExecutionMode(m_cycle, GymExecutionMode::Global));
+        QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Global);
+        f.db().execute(QStringLiteral("UPDATE gym_cycle_config SET execution_mode = 'Global'"));
+        QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Analytic);
+    }
+
+    void performanceText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("comma") << "12,40" << QVariant(12.4);
+        QTest::newRow("dot") << " 12.40 " << QVariant(12.4);
+        QTest::newRow("minutes and seconds") << "3:25" << QVariant(3.25);
+        QTest::newRow("one-digit seconds") << "3:5" << QVariant(3.05);
+        QTest::newRow("two colons") << "1:2:3" << QVariant();
+        QTest::newRow("no digit") << "abc" << QVariant();
+        QTest::newRow("zero") << "0" << QVariant();
+        QTest::newRow("blank") << "  " << QVariant();
+    }
+    void performanceText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        const auto got = AthleticsEvalRepository::readPerformance(text);
+        QCOMPARE(got ? QVariant(*got) : QVariant(), value);
+    }
+
+    void athleticsGrid()
+    {
+        const qint64 classB = f.addClass(QStringLiteral("TC2"));
+        const qint64 b = f.addStudent(classB, QStringLiteral("B1"), QStringLiteral("1"), QStringLiteral("F"));
+        // Class B's marks of the shared cycle are saved first ...
+        QVERIFY(athletics()->saveAthleticsEvals(
+            m_cycle, QStringLiteral("TC"), {}, {{b, QStringLiteral("3:40")}},
+            QStringLiteral("Course de durée"), {pupil(b, QStringLiteral("F"))}));
+        QCOMPARE(f.rows(QStringLiteral("athletics_bareme")), 1);
+        const Row scale = f.db().query(QStringLiteral("SELECT * FROM athletics_bareme")).first();
+        QCOMPARE(scale.value(QStringLiteral("gender")).toString(), QStringLiteral("M"));
+        QCOMPARE(scale.value(QStringLiteral("measure_type")).toString(), QStringLiteral("distance"));
+
+        // ... then class A's: B keeps his row.
+        const QList<StudentRecord> classA{pupil(m_a[0], QStringLiteral("M")),
+                                          pupil(m_a[1], QStringLiteral("M")),
+                                          pupil(m_a[2], QStringLiteral("M"))};
+        QVERIFY(athletics()->saveAthleticsEvals(m_cycle, QStringLiteral("TC"),
+                                                {{m_a[0], 7.0}, {m_a[1], -50.0}, {m_a[2], 3.0}},
+                                                {{m_a[0], QStringLiteral("205")},
+                                                 {m_a[1], QStringLiteral("59")},
+                                                 {m_a[2], QStringLiteral("3:25")}},
+                                                QStringLiteral("Course de durée"), classA));
+        QCOMPARE(
+            column(QStringLiteral("athletics_eval"), QStringLiteral("performance_value"), m_a[0]).toDouble(),
+            3.25);
+        QCOMPARE(
+            column(QStringLiteral("athletics_eval"), QStringLiteral("performance_value"), m_a[1]).toDouble(),
+            59.0);
+        QCOMPARE(column(QStringLiteral("athletics_eval"), QStringLiteral("individual_score"), m_a[0]),
+                 column(QStringLiteral("athletics_eval"), QStringLiteral("individual_score"), m_a[2]));
+        QVERIFY(column(QStringLiteral("athletics_eval"), QStringLiteral("total_score"), m_a[0]).toDouble() <=
+                12.0);
+        QCOMPARE(column(QStringLiteral("athletics_eval"), QStringLiteral("total_score"), m_a[1]).toDouble(),
+                 0.0);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM athletics_eval WHERE student_id = ?"), {b}), 1);
+        QCOMPARE(athletics()->getAthleticsEvals(m_cycle).size(), 4);
+
+        // A line left blank loses its row and its collective score.
+        QVERIFY(athletics()->saveAthleticsEvals(m_cycle, QStringLiteral("TC"), {{m_a[0], 7.0}},
+                                                {{m_a[1], QStringLiteral("3:30")}},
+                                                QStringLiteral("Course de durée"), classA));
+        QCOMPARE(athletics()->getAthleticsEvals(m_cycle).size(), 2);
+        QVERIFY(column(QStringLiteral("athletics_eval"), QStringLiteral("id"), m_a[0]).isNull());
+
+        // The diagnostic keeps the typed seconds; the score is the same.
+        QVERIFY(athletics()->saveAthleticsDiagnosticEvals(m_cycle, QStringLiteral("TC"),
+                                                          {{m_a[0], QStringLiteral("205")}},
+                                                          QStringLiteral("Course de durée"), classA));
+        QCOMPARE(
+            column(QStringLiteral("athletics_diagnostic_eval"), QStringLiteral("performance_value"), m_a[0])
+                .toDouble(),
+            205.0);
+        QCOMPARE(f.rows(QStringLiteral("athletics_bareme")), 1);
+    }
+
+    void athleticsTotalIsCapped()
+    {
+        const qint64 jumpCycle = f.addCycle(std::nullopt, 2, 1, QStringLiteral("Saut en longueur"));
+        QVERIFY(athletics()->saveAthleticsEvals(
+            jumpCycle, QStringLiteral("TC"), {{m_a[0], 7.0}}, {{m_a[0], QStringLiteral("9")}},
+            QStringLiteral("Saut en longueur"), {pupil(m_a[0], QStringLiteral("M"))}));
+        const Row row =
+            f.db()
+                .query(QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?"), {jumpCycle})
+                .first();
+        QCOMPARE(row.value(QStringLiteral("performance_value")).toDouble(), 9.0);
+        QVERIFY(row.value(QStringLiteral("individual_score")).toDouble() > 5.0);
+        QCOMPARE(row.value(QStringLiteral("total_score")).toDouble(), 12.0);
+
+        // A save refused midway (no such student) leaves the previous rows.
+        QVERIFY(!athletics()->saveAthleticsEvals(
+            jumpCycle, QStringLiteral("TC"), {}, {{9999, QStringLiteral("4")}},
+            QStringLiteral("Saut en longueur"),
+            {pupil(m_a[0], QStringLiteral("M")), pupil(9999, QStringLiteral("M"))}));
+        QVERIFY(f.logged(QStringLiteral("Error saving athletics evals for cycle: ")));
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM athletics_eval WHERE cycle_id = ?"), {jumpCycle}),
+            1);
+    }
+};
+
+ZOZ_TEST_CLASS(TestEvaluationRepositories)
+#include "tst_EvaluationRepositories.moc"
