@@ -1,10 +1,23 @@
 #include "account/AccountService.h"
 
+#include "account/AccountError.h"
+#include "account/AsyncSteps.h"
+#include "account/DatabaseBackupService.h"
+#include "account/EmailMask.h"
+#include "account/SyncService.h"
+#include "app/bus/AppRefreshBus.h"
 #include "app/ports/Futures.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/DbWorker.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/SecureStore.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/RestQuery.h"
+
+#include <QPromise>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -28,9 +41,25 @@ std::optional<bool> backendSession()
 
 QFuture<std::optional<QVariantMap>> readConfigurationFromBackend()
 {
-    return app::failedFuture<std::optional<QVariantMap>>(platform::backend::BackendClient::instance()
-                                                             ? "the backend client has no table reads yet"
-                                                             : "backend not available");
+    auto *client = platform::backend::BackendClient::instance();
+    if (!client)
+        return app::failedFuture<std::optional<QVariantMap>>("backend not available");
+    return client->selectOne(platform::backend::RestQuery(QStringLiteral("app_configuration"))
+                                 .eq(QStringLiteral("id"), 1));
+}
+
+// Written by the program, or by the backend client of earlier releases, for the account.
+const char *const kAccountPreferences[] = {
+    "has_completed_onboarding", "pelmi_session_active",       "pelmi_user_id",
+    "pelmi_user_email",         "pelmi_access_token",         "pelmi_refresh_token",
+    "last_logged_user_id",      "pelmi_last_sync_epoch_ms",   "pelmi_last_sync_iso",
+    "pelmi_last_sync_device_id", "pelmi_last_local_write_epoch_ms", "pelmi_has_explicit_mutation"};
+const char *const kAccountSecureEntries[] = {"pelmi_user_email", "pelmi_full_name", "pelmi_school_name",
+                                             "pelmi_phone",      "pelmi_city",      "has_completed_onboarding"};
+
+void logLine(const QString &text)
+{
+    platform::Log::program(text);
 }
 
 bool isPresent(const QVariantMap &row, const QString &column)
@@ -45,22 +74,17 @@ bool isTrue(const QVariant &value)
     return value.toString() == u"true";
 }
 
-QString errorText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
 } // namespace
 
 AccountService &AccountService::instance()
 {
     static AccountService service;
+    // The program's own service: every purge of the database keeps a safety archive first.
+    static const bool hooked = [] {
+        DatabaseBackupService::installSafetyHook();
+        return true;
+    }();
+    (void)hooked;
     return service;
 }
 
@@ -68,7 +92,14 @@ AccountService::AccountService(SessionProbe probe, ConfigurationReader reader, Q
     : AccountPort(parent)
     , m_probe(probe ? std::move(probe) : SessionProbe(backendSession))
     , m_reader(reader ? std::move(reader) : ConfigurationReader(readConfigurationFromBackend))
+    , m_client(&platform::backend::BackendClient::instance)
 {}
+
+void AccountService::setClientSource(std::function<platform::backend::BackendClient *()> client)
+{
+    m_client = client ? std::move(client) : std::function<platform::backend::BackendClient *()>(
+                                                &platform::backend::BackendClient::instance);
+}
 
 QFuture<bool> AccountService::checkOnboardingCompleted()
 {
@@ -157,14 +188,94 @@ bool AccountService::isStoreEnabled() const
 
 QFuture<void> AccountService::signOut()
 {
-    // Only the onboarding state is ended here: the local data stays until the final cloud sync
-    // exists, so a sign-out can never lose what was not pushed.
-    for (const char *entry : {"pelmi_user_email", "pelmi_full_name", "pelmi_school_name", "pelmi_phone",
-                              "pelmi_city", "has_completed_onboarding"})
-        SecureStore::remove(QString::fromLatin1(entry));
-    m_onboardingCompleted = false;
-    Q_EMIT changed();
-    return app::readyFuture();
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    QFuture<void> future = done->future();
+    SyncService &sync = m_sync ? *m_sync : SyncService::instance();
+    const auto user = sync.signedInUser();
+    if (!user) {
+        finishSignOut(done);
+        return future;
+    }
+    logLine(QStringLiteral("Synchronisation finale avant déconnexion (") + maskEmail(user->email)
+            + QStringLiteral(")..."));
+    // Whichever comes first: the final sync or its bound. The sync is not cancelled; the end of
+    // the account session stops it before it touches the file or the cloud copy again.
+    auto settled = std::make_shared<bool>(false);
+    const auto go = [this, done, settled] {
+        if (*settled)
+            return;
+        *settled = true;
+        finishSignOut(done);
+    };
+    QTimer::singleShot(m_finalSyncBoundMs, this, [go] {
+        logLine(QStringLiteral("Synchronisation finale interrompue après 3 secondes."));
+        go();
+    });
+    whenDone(
+        sync.smartAutoSync(), this,
+        [go](SyncResolution r) {
+            logLine(QStringLiteral("Synchronisation finale : ") + toText(r));
+            go();
+        },
+        [go](const std::exception_ptr &e) {
+            logLine(QStringLiteral("Erreur synchronisation finale (") + errorText(e) + u')');
+            go();
+        });
+    return future;
+}
+
+void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done)
+{
+    SyncService &sync = m_sync ? *m_sync : SyncService::instance();
+    sync.endAccountSession();
+
+    // The session is forgotten at once; the backend is told in the background.
+    if (auto *client = m_client()) {
+        whenDone(
+            client->signOut(), this, [] {},
+            [](const std::exception_ptr &e) {
+                logLine(QStringLiteral("Erreur lors du signOut Supabase (") + errorText(e) + u')');
+            });
+    }
+
+    auto purge = data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); });
+    const auto afterPurge = [this, done] {
+        whenDone(
+            data::RepositoryHub::instance().reinitialize(), this,
+            [] { logLine(QStringLiteral("Dépôts réinitialisés après déconnexion.")); },
+            [](const std::exception_ptr &e) {
+                logLine(QStringLiteral("Erreur réinitialisation des dépôts (") + errorText(e) + u')');
+            });
+        // The removals do not wait for the rebuild: they concern neither the file nor the hub.
+        try {
+            for (const char *key : kAccountPreferences)
+                Preferences::remove(QString::fromLatin1(key));
+            for (const QString &key : Preferences::keys()) {
+                if (key.startsWith(u"sb-") || key.contains(u"auth-token") || key.contains(u"supabase"))
+                    Preferences::remove(key);
+            }
+        } catch (const std::exception &e) {
+            logLine(QStringLiteral("Erreur nettoyage des préférences (") + errorText(e) + u')');
+        }
+        for (const char *entry : kAccountSecureEntries)
+            SecureStore::remove(QString::fromLatin1(entry));
+        m_onboardingCompleted = false;
+        app::AppRefreshBus::instance().notifyDataRestored();
+        app::AppRefreshBus::instance().notifyDataRestored();
+        Q_EMIT changed();
+        done->finish();
+    };
+    whenDone(
+        purge, this,
+        [afterPurge] {
+            logLine(QStringLiteral("Données locales purgées."));
+            afterPurge();
+        },
+        [afterPurge](const std::exception_ptr &e) {
+            logLine(QStringLiteral("Erreur purge des données locales (") + errorText(e) + u')');
+            afterPurge();
+        });
 }
 
 } // namespace zoz::account

@@ -6,9 +6,19 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+template<typename T>
+class QPromise;
+
+namespace zoz::platform::backend {
+class BackendClient;
+}
+
 namespace zoz::account {
+
+class SyncService;
 
 // The account singleton: the onboarding flag, the cached remote configuration and sign-out.
 // Its changed() signal is the router's refresh signal.
@@ -42,9 +52,21 @@ public:
     QString supportWhatsapp() const { return m_supportWhatsapp; }
     bool hasPreferencesHandle() const { return m_preferencesLoaded; }
 
+    // The final sync of a sign-out waits at most this long.
+    static constexpr int kFinalSyncBoundMs = 3000;
+    void setFinalSyncBoundForTests(int ms) { m_finalSyncBoundMs = ms; }
+    // Tests: the sync service and the backend client a sign-out works with.
+    void setSyncService(SyncService *sync) { m_sync = sync; }
+    void setClientSource(std::function<platform::backend::BackendClient *()> client);
+
 private:
+    void finishSignOut(const std::shared_ptr<QPromise<void>> &done);
+
     SessionProbe m_probe;
     ConfigurationReader m_reader;
+    SyncService *m_sync = nullptr;
+    std::function<platform::backend::BackendClient *()> m_client;
+    int m_finalSyncBoundMs = kFinalSyncBoundMs;
     bool m_onboardingCompleted = false;
     bool m_preferencesLoaded = false;
     QString m_supportWhatsapp;

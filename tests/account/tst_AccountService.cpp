@@ -3,6 +3,8 @@
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/SecureStore.h"
+#include "data/DatabaseHelper.h"
+#include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -36,10 +38,15 @@ class TestAccountService : public QObject
     std::unique_ptr<testkit::TempProfile> m_profile;
 
 private Q_SLOTS:
-    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
+    void init()
+    {
+        data::DatabaseHelper::instance().reset();
+        m_profile = std::make_unique<testkit::TempProfile>();
+    }
     void cleanup()
     {
         platform::Log::setSink({});
+        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 
@@ -99,7 +106,7 @@ private Q_SLOTS:
         AccountService service([] { return std::optional<bool>(false); });
         service.markOnboardingCompleted().waitForFinished();
         QSignalSpy changed(&service, &AccountService::changed);
-        service.signOut().waitForFinished();
+        QVERIFY(testkit::await(service.signOut()));
         QVERIFY(!service.onboardingCompleted());
         QCOMPARE(changed.count(), 1);
         QVERIFY(!await(service.checkOnboardingCompleted())); // the entry went too

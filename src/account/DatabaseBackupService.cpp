@@ -1,0 +1,326 @@
+#include "account/DatabaseBackupService.h"
+
+#include "account/AccountError.h"
+#include "account/DatabaseContent.h"
+#include "account/EncryptionService.h"
+#include "data/DatabaseHelper.h"
+#include "data/sql/Database.h"
+#include "data/sql/DbWorker.h"
+#include "data/sql/SqlError.h"
+#include "platform/Clock.h"
+#include "platform/KnownFolders.h"
+#include "platform/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace zoz::account {
+
+using data::DatabaseHelper;
+using data::DbWorker;
+using platform::Log;
+
+namespace {
+
+constexpr QByteArrayView kSqliteHeader("SQLite format 3");
+const QString kSafetyPrefix = QStringLiteral("securite_avant_remplacement_");
+const QString kArchiveSuffix = QStringLiteral(".epsbackup");
+
+bool startsWithSqliteHeader(QByteArrayView bytes)
+{
+    return bytes.size() >= 16 && bytes.first(16).startsWith(kSqliteHeader);
+}
+
+bool signatureMatches(QByteArrayView head)
+{
+    return QString::fromUtf8(head.first(std::min<qsizetype>(head.size(), DatabaseBackupService::kSignatureBytes)))
+           == QLatin1String(DatabaseBackupService::kSignature);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AccountError(QStringLiteral("Lecture impossible de ") + path + QStringLiteral(" (")
+                           + file.errorString() + u')');
+    return file.readAll();
+}
+
+// Written whole to a temporary file and renamed into place.
+void writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw AccountError(QStringLiteral("Écriture impossible de ") + path + QStringLiteral(" (")
+                           + file.errorString() + u')');
+}
+
+void removeIfPresent(const QString &path)
+{
+    if (QFile::exists(path))
+        QFile::remove(path);
+}
+
+void checkpoint()
+{
+    try {
+        DatabaseHelper::instance().database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+    } catch (const std::exception &) {
+        // A file that cannot be opened is still copied as it lies on disk.
+    }
+}
+
+// Opens the candidate on a connection of its own: the integrity check and the program's tables.
+void checkCandidate(const QString &candidate)
+{
+    QString result;
+    QStringList missing;
+    std::shared_ptr<data::Database> db;
+    try {
+        db = data::Database::open(candidate);
+        const data::Rows rows = db->query(QStringLiteral("PRAGMA integrity_check"));
+        result = rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
+        if (result == u"ok")
+            missing = missingRequiredTables(*db);
+        db->close();
+    } catch (const data::SqlError &e) {
+        if (db)
+            db->close();
+        result = e.message();
+    }
+    for (const char *suffix : {"-wal", "-shm", "-journal"})
+        removeIfPresent(candidate + QLatin1String(suffix));
+    if (result != u"ok")
+        throw AccountError(QStringLiteral("Échec de vérification d'intégrité SQLite (") + result
+                           + QStringLiteral(")."));
+    if (!missing.isEmpty())
+        throw AccountError(QStringLiteral("Fichier invalide : la base de données ne contient pas les tables de "
+                                          "ZozidORE (")
+                           + missing.join(QStringLiteral(", ")) + QStringLiteral(")."));
+}
+
+// Puts the checked candidate in place of the live file, the previous file kept aside until the
+// candidate is there.
+void install(const QString &candidate, const QString &path)
+{
+    const QString previous = path + QStringLiteral(".pre_restore_bak");
+    removeIfPresent(previous);
+    if (QFile::exists(path) && !QFile::copy(path, previous))
+        throw AccountError(QStringLiteral("Copie de sécurité impossible de ") + path);
+    for (const char *suffix : {"-wal", "-shm"})
+        removeIfPresent(path + QLatin1String(suffix));
+    const bool replaced = (!QFile::exists(path) || QFile::remove(path)) && QFile::rename(candidate, path);
+    if (!replaced) {
+        if (QFile::exists(previous)) {
+            QFile::remove(path);
+            QFile::copy(previous, path);
+        }
+        throw AccountError(QStringLiteral("Remplacement impossible de la base de données ") + path);
+    }
+    QFile::remove(previous);
+}
+
+bool restoreDatabase(const QByteArray &database)
+{
+    auto &helper = DatabaseHelper::instance();
+    const QString path = helper.getDatabasePath();
+    const QString candidate = path + QStringLiteral(".restore_candidate");
+    removeIfPresent(candidate);
+    writeWhole(candidate, database);
+    try {
+        checkCandidate(candidate);
+        if (QFile::exists(path)) {
+            checkpoint();
+            DatabaseBackupService::writeSafetyArchive(path);
+        }
+        helper.close();
+        install(candidate, path);
+    } catch (...) {
+        removeIfPresent(candidate);
+        throw;
+    }
+    return true;
+}
+
+QString safetyArchiveName(const QDir &dir)
+{
+    const QString stamp = platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
+    QString name = kSafetyPrefix + stamp + kArchiveSuffix;
+    for (int n = 2; dir.exists(name); ++n)
+        name = kSafetyPrefix + stamp + u'_' + QString::number(n) + kArchiveSuffix;
+    return name;
+}
+
+void pruneSafetyArchives(const QDir &dir)
+{
+    QStringList names = dir.entryList({kSafetyPrefix + u'*' + kArchiveSuffix}, QDir::Files, QDir::Name);
+    // The stamp sorts by time; a "_2" after a same-moment name sorts after it, as it should.
+    std::sort(names.begin(), names.end(), std::greater<>());
+    for (qsizetype i = DatabaseBackupService::kSafetyArchivesKept; i < names.size(); ++i)
+        QFile::remove(dir.filePath(names.at(i)));
+}
+
+template<typename F>
+auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+{
+    data::DatabaseHelper::initDatabaseFactory();
+    return DbWorker::instance().submit(std::move(work));
+}
+
+} // namespace
+
+QString DatabaseBackupService::backupDirectory()
+{
+    const QString documents = platform::KnownFolders::documents();
+    const QString base = documents.isEmpty() ? QDir::currentPath() : documents;
+    const QString folder = QDir(base).filePath(QStringLiteral("ZozidORE/backups"));
+    if (!QDir().mkpath(folder))
+        throw AccountError(QStringLiteral("Impossible de créer le dossier ") + folder);
+    return folder;
+}
+
+bool DatabaseBackupService::hasBackupSignature(const QString &file)
+{
+    QFile f(file);
+    if (!f.exists() || f.size() < kMinimumArchiveBytes)
+        return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("Erreur vérification en-tête .epsbackup : ") + f.errorString());
+        return false;
+    }
+    return signatureMatches(f.read(kSignatureBytes));
+}
+
+bool DatabaseBackupService::hasSqliteHeader(const QString &file)
+{
+    QFile f(file);
+    if (!f.exists() || f.size() <= 99)
+        return false;
+    if (!f.open(QIODevice::ReadOnly)) {
+        Log::line(QStringLiteral("Erreur vérification en-tête SQLite : ") + f.errorString());
+        return false;
+    }
+    return startsWithSqliteHeader(f.read(16));
+}
+
+QByteArray DatabaseBackupService::buildArchive(const QByteArray &database)
+{
+    return QByteArray(kSignature, kSignatureBytes)
+           + EncryptionService::encryptWithKey(EncryptionService::backupKey(), database);
+}
+
+QByteArray DatabaseBackupService::openArchive(const QByteArray &archive)
+{
+    if (archive.size() < kMinimumArchiveBytes)
+        throw AccountError(QStringLiteral("Fichier de sauvegarde trop court ou corrompu."));
+    if (!signatureMatches(archive))
+        throw AccountError(
+            QStringLiteral("Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue."));
+    const QByteArray plain = EncryptionService::decryptWithKey(EncryptionService::backupKey(),
+                                                               archive.sliced(kSignatureBytes, EncryptionService::kIvBytes),
+                                                               archive.sliced(kSignatureBytes + EncryptionService::kIvBytes));
+    if (!startsWithSqliteHeader(plain))
+        throw AccountError(
+            QStringLiteral("Archive corrompue : la base de données déchiffrée n'est pas un fichier SQLite valide."));
+    return plain;
+}
+
+QString DatabaseBackupService::createBackupFileNow()
+{
+    return DbWorker::instance().runSync([] {
+        const QString path = DatabaseHelper::instance().getDatabasePath();
+        checkpoint();
+        if (!QFileInfo(path).isFile())
+            throw AccountError(QStringLiteral("La base de données active n'a pas encore été initialisée."));
+        const QByteArray archive = buildArchive(readAll(path));
+        const QString name = QStringLiteral("tolvan_backup_")
+                             + platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + kArchiveSuffix;
+        const QString target = QDir(backupDirectory()).filePath(name);
+        writeWhole(target, archive);
+        return target;
+    });
+}
+
+bool DatabaseBackupService::restoreFromFileNow(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        throw AccountError(QStringLiteral("Fichier de sauvegarde introuvable."));
+    if (file.toLower().endsWith(QStringLiteral(".db")) || hasSqliteHeader(file))
+        throw AccountError(QStringLiteral(
+            "Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas autorisés. Seules "
+            "les archives chiffrées officielles (.epsbackup) peuvent être restaurées."));
+    return restoreFromBytesNow(readAll(file), false);
+}
+
+bool DatabaseBackupService::restoreFromBytesNow(const QByteArray &bytes, bool raw)
+{
+    QByteArray database;
+    if (raw) {
+        if (bytes.size() < 16)
+            throw AccountError(QStringLiteral("Données trop courtes."));
+        if (!startsWithSqliteHeader(bytes))
+            throw AccountError(QStringLiteral(
+                "Fichier invalide : les données ne correspondent pas à une base de données SQLite valide."));
+        database = bytes;
+    } else {
+        database = openArchive(bytes);
+    }
+    return DbWorker::instance().runSync([&] { return restoreDatabase(database); });
+}
+
+QFuture<QString> DatabaseBackupService::createBackupFile()
+{
+    return onWorker([] { return createBackupFileNow(); });
+}
+
+QFuture<bool> DatabaseBackupService::restoreFromFile(const QString &file)
+{
+    return onWorker([file] { return restoreFromFileNow(file); });
+}
+
+QFuture<bool> DatabaseBackupService::restoreFromBytes(const QByteArray &bytes, bool raw)
+{
+    return onWorker([bytes, raw] { return restoreFromBytesNow(bytes, raw); });
+}
+
+QFuture<bool> DatabaseBackupService::restoreRawDatabaseBytes(const QByteArray &bytes)
+{
+    return restoreFromBytes(bytes, true);
+}
+
+QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
+{
+    if (!QFileInfo(databasePath).isFile() || QFileInfo(databasePath).size() == 0)
+        return {};
+    bool keep = true;
+    try {
+        auto db = data::Database::open(databasePath);
+        try {
+            keep = holdsTeacherData(*db, true);
+        } catch (const data::SqlError &) {
+            // Unreadable as ours: kept all the same.
+        }
+        db->close();
+    } catch (const data::SqlError &) {
+    }
+    if (!keep)
+        return {};
+    const QDir dir(backupDirectory());
+    const QString target = dir.filePath(safetyArchiveName(dir));
+    writeWhole(target, buildArchive(readAll(databasePath)));
+    pruneSafetyArchives(dir);
+    Log::line(QStringLiteral("DatabaseBackupService: Archive de sécurité écrite (") + QFileInfo(target).fileName()
+              + u')');
+    return target;
+}
+
+void DatabaseBackupService::installSafetyHook()
+{
+    DatabaseHelper::instance().setBeforeDestructiveChange([](const QString &path) { writeSafetyArchive(path); });
+}
+
+} // namespace zoz::account

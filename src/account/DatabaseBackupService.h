@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QString>
+
+namespace zoz::account {
+
+// Encrypted archives of the whole database (".epsbackup": the signature, a 16-byte vector, the
+// AES-256-CBC ciphertext under the application's archive key), and the one way a database file
+// is replaced: the candidate is checked whole (SQLite header, integrity, the program's tables)
+// in a file of its own before anything of the live database is touched, and a safety archive of
+// the live file is written first.
+//
+// Errors are AccountError with a French message (cipher errors come as CryptoError). The work
+// that touches the database file runs on the database worker, so no statement runs meanwhile.
+class DatabaseBackupService
+{
+public:
+    static constexpr char kSignature[] = "ZOZIDORE_SECURE_BACKUP_V1";
+    static constexpr int kSignatureBytes = 25;
+    static constexpr int kMinimumArchiveBytes = kSignatureBytes + 32;
+    static constexpr int kSafetyArchivesKept = 5;
+
+    // "backups" in the program's folder of the documents folder; created when missing.
+    static QString backupDirectory();
+    static bool hasBackupSignature(const QString &file);
+    static bool hasSqliteHeader(const QString &file);
+
+    // Writes "tolvan_backup_<yyyyMMdd_HHmmss>.epsbackup" and gives its path.
+    static QFuture<QString> createBackupFile();
+    // Only encrypted archives: a plain SQLite file (by its name or its header) is refused.
+    static QFuture<bool> restoreFromFile(const QString &file);
+    static QFuture<bool> restoreFromBytes(const QByteArray &bytes, bool raw);
+    static QFuture<bool> restoreRawDatabaseBytes(const QByteArray &bytes);
+
+    // The blocking forms (run on the worker when called from elsewhere).
+    static QString createBackupFileNow();
+    static bool restoreFromFileNow(const QString &file);
+    static bool restoreFromBytesNow(const QByteArray &bytes, bool raw);
+
+    // Signature + vector + ciphertext of database, and back: the checked database bytes.
+    static QByteArray buildArchive(const QByteArray &database);
+    static QByteArray openArchive(const QByteArray &archive);
+
+    // Keeps a copy of the database file at path, as an archive named
+    // "securite_avant_remplacement_<stamp>.epsbackup" in the backup folder, before the file is
+    // replaced or emptied; the five newest such archives are kept. A file without any of the
+    // teacher's data is not kept (nothing to lose). Gives the archive's path, or an empty text
+    // when there was nothing to keep; throws when the copy cannot be written, so the caller
+    // does not go on destroying the only copy.
+    static QString writeSafetyArchive(const QString &databasePath);
+    // Makes every purge of the database write its safety archive first.
+    static void installSafetyHook();
+};
+
+} // namespace zoz::account

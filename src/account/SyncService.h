@@ -1,0 +1,136 @@
+#pragma once
+
+#include "account/CloudStorage.h"
+#include "account/PushTimer.h"
+#include "account/SignedInUser.h"
+#include "account/SyncTypes.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zoz::account {
+
+// Keeps an encrypted copy of the local database in the signed-in user's cloud folder: the
+// markers of the last local write and the last sync, the debounced push after each save, the
+// automatic decision between push, restore and nothing, and the push and the restore.
+//
+// Everything runs on the UI thread; file and SQL work goes to the database worker. One busy flag
+// serialises every transfer. Nothing throws: results are SyncResult and SyncResolution values,
+// the reasons go to the log.
+class SyncService : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds kPushDelay{2000};
+
+    // What the service needs of the platform; each one left empty takes the real one.
+    struct Platform
+    {
+        std::unique_ptr<CloudStorage> storage;
+        std::unique_ptr<PushTimer> timer;
+        std::function<bool()> hasNetwork;
+        std::function<QString()> machineId;
+    };
+
+    static SyncService &instance();
+    explicit SyncService(Platform platform = {}, QObject *parent = nullptr);
+    ~SyncService() override;
+
+    // --- local writes and markers
+    // Every save path calls it after a successful write; never awaited.
+    void notifyLocalMutation();
+    void scheduleBackgroundPush();
+    void markLocalWrite(std::optional<QDateTime> at = std::nullopt);
+    void recordSuccessfulSync(const QDateTime &time, const QString &deviceId = {});
+    qint64 getLastLocalWriteMs() const;
+    qint64 getLastSyncMs() const;
+    std::optional<QDateTime> getLastCloudSyncDate() const;
+    QFuture<QString> getDeviceId();
+    bool hasNetwork() const;
+    // True when the database holds nothing of the teacher's (also when it cannot be read).
+    QFuture<bool> isLocalDatabaseEmpty();
+    std::optional<SignedInUser> signedInUser() const;
+
+    // --- transfers
+    QFuture<SyncResult> pushToCloud(bool forceUpload = false, bool allowEmpty = false);
+    QFuture<SyncResult> restoreFromCloud();
+    QFuture<SyncResolution> smartAutoSync();
+
+    // --- the cloud copy
+    QFuture<bool> hasCloudBackup();
+    QFuture<std::optional<QDateTime>> getCloudBackupUpdatedAt();
+    QFuture<std::optional<QJsonObject>> readSyncMeta();
+
+    // The account is leaving this computer (sign-out): the pending push is dropped, and a
+    // transfer still running stops before it touches the database file or the cloud copy again.
+    void endAccountSession();
+
+    bool isBusy() const { return m_busy; }
+    bool isPushPending() const;
+
+    // What a cloud query found: known false when the backend could not be asked.
+    struct CloudCopy
+    {
+        bool known = false;
+        std::optional<QDateTime> updatedAt;
+        QString error;
+    };
+    struct SyncMeta
+    {
+        bool known = false;
+        std::optional<QJsonObject> meta;
+        QString error;
+    };
+    QFuture<CloudCopy> probeCloudBackup();
+    QFuture<SyncMeta> probeSyncMeta();
+
+Q_SIGNALS:
+    // A transfer finished (tests and screens that show the busy state).
+    void transferFinished();
+
+private:
+    struct Transfer;
+    using TransferPtr = std::shared_ptr<Transfer>;
+    struct Decision;
+    using DecisionPtr = std::shared_ptr<Decision>;
+
+    TransferPtr beginTransfer();
+    void finishTransfer(const TransferPtr &op, const SyncResult &result);
+    bool interrupted(const TransferPtr &op) const;
+
+    void pushAfterGuard(const TransferPtr &op);
+    void pushEncrypted(const TransferPtr &op, const QByteArray &payload);
+    void pushRecord(const TransferPtr &op, const QString &deviceId, qint64 t);
+    void restoreDownloaded(const TransferPtr &op, const QByteArray &encrypted);
+    void restoreInstalled(const TransferPtr &op);
+    void fireBackgroundPush();
+
+    void decide(const DecisionPtr &d);
+    void decideWithTimes(const DecisionPtr &d);
+    void decidePush(const DecisionPtr &d, bool allowEmpty);
+    void decideRestore(const DecisionPtr &d);
+
+    std::unique_ptr<CloudStorage> m_storage;
+    std::unique_ptr<PushTimer> m_timer;
+    std::function<bool()> m_hasNetwork;
+    std::function<QString()> m_machineId;
+    bool m_busy = false;
+    // A shot of the push timer that found a transfer running: pushed when it ends.
+    bool m_pushWanted = false;
+    // Saves seen so far; a push that sees it move while it runs pushes again after.
+    quint64 m_mutations = 0;
+    // Moved by endAccountSession; read on the database worker too.
+    std::shared_ptr<std::atomic<quint64>> m_session;
+    QString m_deviceId;
+};
+
+} // namespace zoz::account

@@ -1,0 +1,288 @@
+#include "account/AccountError.h"
+#include "account/DatabaseBackupService.h"
+#include "account/EncryptionService.h"
+#include "data/RepoFixture.h"
+#include "platform/Clock.h"
+#include "platform/KnownFolders.h"
+#include "testkit/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace zoz;
+using namespace zoz::account;
+using Backup = zoz::account::DatabaseBackupService;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+template<typename F>
+QString failureOf(F fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        return errorText(e);
+    }
+    return {};
+}
+
+QStringList classNames(data::Database &db)
+{
+    QStringList names;
+    for (const auto &row : db.query(QStringLiteral("SELECT name FROM classroom ORDER BY name")))
+        names << row.value(QStringLiteral("name")).toString();
+    return names;
+}
+
+QStringList safetyArchiveNames()
+{
+    return QDir(Backup::backupDirectory())
+        .entryList({QStringLiteral("securite_avant_remplacement_*.epsbackup")}, QDir::Files, QDir::Name);
+}
+
+// A valid SQLite file that is not one of ours.
+QByteArray foreignDatabase(const QString &scratch)
+{
+    auto db = data::Database::open(scratch);
+    db->execute(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
+    db->execute(QStringLiteral("INSERT INTO notes (text) VALUES ('x')"));
+    db->close();
+    return readFile(scratch);
+}
+
+} // namespace
+
+class TestDatabaseBackupService : public QObject
+{
+    Q_OBJECT
+
+    RepoFixture m_fx;
+
+    QString dbPath() { return data::DatabaseHelper::instance().getDatabasePath(); }
+    data::Database &db() { return m_fx.db(); }
+
+    // The live database as plain bytes, checkpointed.
+    QByteArray liveBytes()
+    {
+        db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        return readFile(dbPath());
+    }
+
+private Q_SLOTS:
+    void init() { m_fx.setUp(); }
+    void cleanup() { m_fx.tearDown(); }
+
+    // The archive is what the format says: signature, vector, then AES-256-CBC of the database
+    // file under SHA-256 of the master text; the openssl command line reads it back.
+    void archiveReadByOpenssl()
+    {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("openssl command line not installed");
+        m_fx.addClass(QStringLiteral("TC-1"));
+        platform::Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7)));
+        const QString file = Backup::createBackupFile().result();
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("tolvan_backup_20250309_140507.epsbackup"));
+        QCOMPARE(QFileInfo(file).absolutePath(),
+                 QDir(platform::KnownFolders::documents()).filePath(QStringLiteral("ZozidORE/backups")));
+
+        const QByteArray plain = liveBytes();
+        const QByteArray archive = readFile(file);
+        QCOMPARE(archive.first(25), QByteArray("ZOZIDORE_SECURE_BACKUP_V1"));
+        QCOMPARE(archive.size(), 25 + 16 + 16 * (plain.size() / 16 + 1));
+
+        const QString cipherFile = dbPath() + QStringLiteral(".cipher");
+        writeFile(cipherFile, archive.sliced(41));
+        QProcess process;
+        process.start(openssl, {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
+                                QStringLiteral("-K"), QString::fromLatin1(EncryptionService::backupKey().toHex()),
+                                QStringLiteral("-iv"), QString::fromLatin1(archive.sliced(25, 16).toHex()),
+                                QStringLiteral("-in"), cipherFile});
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), plain);
+    }
+
+    void predicates_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("signature");
+        QTest::addColumn<bool>("sqlite");
+        const QByteArray sig("ZOZIDORE_SECURE_BACKUP_V1");
+        const QByteArray header("SQLite format 3", 16);
+        QTest::newRow("archive of 57 bytes") << sig + QByteArray(32, 'x') << true << false;
+        QTest::newRow("archive of 56 bytes") << sig + QByteArray(31, 'x') << false << false;
+        QTest::newRow("other signature") << QByteArray("ZOZIDORE_SECURE_BACKUP_V2") + QByteArray(40, 'x') << false
+                                         << false;
+        QTest::newRow("sqlite of 100 bytes") << header + QByteArray(84, '\0') << false << true;
+        QTest::newRow("sqlite of 99 bytes") << header + QByteArray(83, '\0') << false << false;
+        QTest::newRow("empty") << QByteArray() << false << false;
+    }
+    void predicates()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, signature);
+        QFETCH(bool, sqlite);
+        const QString file = QDir(Backup::backupDirectory()).filePath(QStringLiteral("candidate.epsbackup"));
+        writeFile(file, content);
+        QCOMPARE(Backup::hasBackupSignature(file), signature);
+        QCOMPARE(Backup::hasSqliteHeader(file), sqlite);
+        QVERIFY(!Backup::hasBackupSignature(file + QStringLiteral(".missing")));
+    }
+
+    // Every refusal comes before the live database is touched.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("raw, too short") << 0 << "Données trop courtes.";
+        QTest::newRow("raw, no header")
+            << 1 << "Fichier invalide : les données ne correspondent pas à une base de données SQLite valide.";
+        QTest::newRow("archive of 56 bytes") << 2 << "Fichier de sauvegarde trop court ou corrompu.";
+        QTest::newRow("archive, bad signature")
+            << 3 << "Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue.";
+        QTest::newRow("archive, damaged ciphertext") << 4 << "remplissage PKCS#7 invalide";
+        QTest::newRow("archive of something else")
+            << 5 << "Archive corrompue : la base de données déchiffrée n'est pas un fichier SQLite valide.";
+        QTest::newRow("raw, header over garbage") << 6 << "Échec de vérification d'intégrité SQLite (";
+        QTest::newRow("raw, a database of another program")
+            << 7 << "Fichier invalide : la base de données ne contient pas les tables de ZozidORE (";
+    }
+    void refusals()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        m_fx.addClass(QStringLiteral("Gardée"));
+        const QByteArray before = liveBytes();
+        const QByteArray good = Backup::buildArchive(before);
+        QByteArray bytes;
+        bool raw = false;
+        switch (kind) {
+        case 0: bytes = QByteArray("SQLite format"), raw = true; break;
+        case 1: bytes = QByteArray(4096, 'x'), raw = true; break;
+        case 2: bytes = good.first(56); break;
+        case 3: bytes = QByteArray("ZOZIDORE_SECURE_BACKUP_V0") + good.sliced(25); break;
+        case 4: bytes = good.chopped(16) + QByteArray(16, '\x55'); break;
+        case 5: bytes = Backup::buildArchive(QByteArray(300, 'x')); break;
+        case 6: bytes = QByteArray("SQLite format 3", 16) + QByteArray(8192, '\x7f'), raw = true; break;
+        case 7: bytes = foreignDatabase(dbPath() + QStringLiteral(".foreign")), raw = true; break;
+        }
+        const QString error = failureOf([&] { Backup::restoreFromBytesNow(bytes, raw); });
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+        QCOMPARE(readFile(dbPath()), before);
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral(".pre_restore_bak")));
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral(".restore_candidate")));
+        QVERIFY(safetyArchiveNames().isEmpty());
+    }
+
+    void restoreFromFileRefusals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("content"); // 0 none, 1 a valid archive, 2 a plain database
+        QTest::addColumn<QString>("message");
+        const QString rawRefused = QStringLiteral(
+            "Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas autorisés. Seules les "
+            "archives chiffrées officielles (.epsbackup) peuvent être restaurées.");
+        QTest::newRow("missing") << "absent.epsbackup" << 0 << "Fichier de sauvegarde introuvable.";
+        QTest::newRow("archive named .DB") << "copie.DB" << 1 << rawRefused;
+        QTest::newRow("plain database named .epsbackup") << "copie.epsbackup" << 2 << rawRefused;
+    }
+    void restoreFromFileRefusals()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, content);
+        QFETCH(QString, message);
+        m_fx.addClass(QStringLiteral("Gardée"));
+        const QString file = QDir(Backup::backupDirectory()).filePath(name);
+        if (content == 1)
+            writeFile(file, Backup::buildArchive(liveBytes()));
+        else if (content == 2)
+            writeFile(file, liveBytes());
+        QCOMPARE(failureOf([&] { Backup::restoreFromFileNow(file); }), message);
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
+    }
+
+    // An archive restores over newer work; that work is kept in a safety archive first.
+    void restoreKeepsWhatItReplaces()
+    {
+        m_fx.addClass(QStringLiteral("Ancienne"));
+        const QString archive = Backup::createBackupFileNow();
+        m_fx.addClass(QStringLiteral("Nouvelle"));
+
+        QVERIFY(Backup::restoreFromFile(archive).result());
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Ancienne")});
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral(".pre_restore_bak")));
+
+        const QStringList kept = safetyArchiveNames();
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(Backup::restoreFromFileNow(QDir(Backup::backupDirectory()).filePath(kept.first())));
+        QCOMPARE(classNames(db()), (QStringList{QStringLiteral("Ancienne"), QStringLiteral("Nouvelle")}));
+    }
+
+    void safetyArchives_data()
+    {
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("teacher data") << true;
+        QTest::newRow("nothing of the teacher's") << false;
+    }
+    void safetyArchives()
+    {
+        QFETCH(bool, withData);
+        if (withData)
+            m_fx.addClass(QStringLiteral("Classe"));
+        liveBytes();
+        for (int i = 0; i < 7; ++i) {
+            platform::Clock::setFixed(QDateTime(QDate(2025, 1, 1), QTime(8, 0, i)));
+            Backup::writeSafetyArchive(dbPath());
+        }
+        const QStringList kept = safetyArchiveNames();
+        if (!withData) {
+            QVERIFY(kept.isEmpty());
+            return;
+        }
+        QCOMPARE(kept.size(), 5);
+        QCOMPARE(kept.first(), QStringLiteral("securite_avant_remplacement_20250101_080002_000.epsbackup"));
+        QCOMPARE(kept.last(), QStringLiteral("securite_avant_remplacement_20250101_080006_000.epsbackup"));
+        // The same moment twice never replaces the first copy.
+        Backup::writeSafetyArchive(dbPath());
+        QVERIFY(safetyArchiveNames().contains(
+            QStringLiteral("securite_avant_remplacement_20250101_080006_000_2.epsbackup")));
+        // A teacher's own archives are never pruned.
+        QVERIFY(QFile::exists(Backup::createBackupFileNow()));
+    }
+
+    // A purge (sign-out, change of account) writes its safety archive before emptying the file.
+    void purgeWritesSafetyArchive()
+    {
+        Backup::installSafetyHook();
+        m_fx.addClass(QStringLiteral("Avant purge"));
+        data::DatabaseHelper::instance().purgeAllUserData();
+        QCOMPARE(m_fx.rows(QStringLiteral("classroom")), 0);
+        const QStringList kept = safetyArchiveNames();
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(Backup::restoreFromFileNow(QDir(Backup::backupDirectory()).filePath(kept.first())));
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Avant purge")});
+    }
+};
+
+ZOZ_TEST_CLASS(TestDatabaseBackupService)
+#include "tst_DatabaseBackupService.moc"

@@ -1,0 +1,146 @@
+#include "SyncFixture.h"
+
+#include "account/AccountService.h"
+#include "platform/SecureStore.h"
+#include "testkit/TestMain.h"
+
+#include <QSignalSpy>
+
+using namespace zoz;
+using namespace zoz::account;
+using namespace synctest;
+using platform::Preferences;
+using platform::SecureStore;
+
+namespace {
+
+const QStringList kRemovedKeys{
+    "has_completed_onboarding", "pelmi_session_active",     "pelmi_user_id",
+    "pelmi_user_email",         "pelmi_access_token",       "pelmi_refresh_token",
+    "last_logged_user_id",      "pelmi_last_sync_epoch_ms", "pelmi_last_sync_iso",
+    "pelmi_last_sync_device_id", "pelmi_last_local_write_epoch_ms", "pelmi_has_explicit_mutation",
+    "sb-projet-auth-token",     "ancien-auth-token-x",      "cache.supabase.session"};
+const QStringList kRemovedEntries{"pelmi_user_email", "pelmi_full_name", "pelmi_school_name",
+                                  "pelmi_phone",      "pelmi_city",      "has_completed_onboarding"};
+
+} // namespace
+
+// Sign-out: the last sync, the backend, the purge with its safety archive, the removals.
+class TestSignOut : public QObject
+{
+    Q_OBJECT
+
+    SyncFixture m_f;
+    std::unique_ptr<AccountService> m_account;
+
+    void fillAccountState()
+    {
+        for (const QString &key : kRemovedKeys)
+            Preferences::setString(key, QStringLiteral("x"));
+        Preferences::setString(QStringLiteral("pelmi_last_cloud_sync"), QStringLiteral("2024-05-01T10:00:00.000Z"));
+        Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 1'714'557'000'000);
+        Preferences::setString(QStringLiteral("zozidore_backend_url"), QStringLiteral("http://127.0.0.1"));
+        for (const QString &entry : kRemovedEntries)
+            SecureStore::write(entry, QStringLiteral("x")).waitForFinished();
+        SecureStore::write(QStringLiteral("pelmi_device_id"), kThisDevice).waitForFinished();
+    }
+
+    QStringList safetyArchives()
+    {
+        return QDir(DatabaseBackupService::backupDirectory())
+            .entryList({QStringLiteral("securite_avant_remplacement_*.epsbackup")}, QDir::Files, QDir::Name);
+    }
+
+    void checkSignedOut()
+    {
+        QVERIFY(!m_f.client->hasSession());
+        QVERIFY(!m_account->onboardingCompleted());
+        QCOMPARE(m_f.localClasses(), QStringList());
+        for (const QString &key : kRemovedKeys)
+            QVERIFY2(!Preferences::contains(key), qPrintable(key));
+        for (const QString &entry : kRemovedEntries)
+            QVERIFY2(SecureStore::read(entry).result().isEmpty(), qPrintable(entry));
+        // What stays: the device, the write time, the text of the last sync, the settings.
+        QCOMPARE(SecureStore::read(QStringLiteral("pelmi_device_id")).result(), kThisDevice);
+        QVERIFY(Preferences::contains(QStringLiteral("pelmi_last_local_write_ms")));
+        QVERIFY(Preferences::contains(QStringLiteral("pelmi_last_cloud_sync")));
+        QVERIFY(m_f.sync->getLastSyncMs() >= 1'714'557'600'000); // read from the text that stays
+        QVERIFY(Preferences::contains(QStringLiteral("zozidore_backend_url")));
+        // The purged data is kept in a safety archive that restores it.
+        const QStringList kept = safetyArchives();
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(DatabaseBackupService::restoreFromFileNow(
+            QDir(DatabaseBackupService::backupDirectory()).filePath(kept.first())));
+        QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Non synchronisée")});
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_f.startServer()); }
+    void init()
+    {
+        m_f.setUp();
+        DatabaseBackupService::installSafetyHook();
+        m_account = std::make_unique<AccountService>([this] { return std::optional<bool>(m_f.client->hasSession()); });
+        m_account->setSyncService(m_f.sync.get());
+        m_account->setClientSource([this] { return m_f.client.get(); });
+        m_account->markOnboardingCompleted().waitForFinished();
+    }
+    void cleanup()
+    {
+        m_account.reset();
+        m_f.tearDown();
+    }
+
+    // Unsynced work is pushed by the final sync before the purge.
+    void signOutPushesThenPurges()
+    {
+        m_f.fx.addClass(QStringLiteral("Non synchronisée"));
+        m_f.sync->notifyLocalMutation();
+        fillAccountState();
+        QSignalSpy changed(m_account.get(), &AccountService::changed);
+        const int revision = app::AppRefreshBus::instance().revision();
+        QVERIFY(testkit::await(m_account->signOut()));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(app::AppRefreshBus::instance().revision(), revision + 2);
+        QVERIFY(!m_f.timer->isPending());
+        checkSignedOut();
+        QVERIFY(!testkit::valueOf(m_account->checkOnboardingCompleted()));
+        testkit::valueOf(m_f.client->signInWithPassword(m_f.email, QStringLiteral("motdepasse")));
+        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Non synchronisée")});
+    }
+
+    // Offline, with a backend that does not answer: the purge and the removals happen all the same.
+    void signOutOffline()
+    {
+        m_f.fx.addClass(QStringLiteral("Non synchronisée"));
+        fillAccountState();
+        m_f.network = false;
+        m_f.server.stop();
+        QVERIFY(testkit::await(m_account->signOut()));
+        checkSignedOut();
+        QTRY_VERIFY(m_f.fx.logged(QStringLiteral("ZozidORE: Erreur lors du signOut Supabase (")));
+        QVERIFY(m_f.server.start());
+    }
+
+    // A final sync that outlasts its bound is left running but never pushes the purged database
+    // or records a sync.
+    void finalSyncOutlastingItsBound()
+    {
+        m_f.fx.addClass(QStringLiteral("Non synchronisée"));
+        m_f.sync->notifyLocalMutation();
+        fillAccountState();
+        m_f.storage->holdTransfers = true;
+        m_account->setFinalSyncBoundForTests(1500);
+        auto signOut = m_account->signOut();
+        QTRY_COMPARE(m_f.storage->held(), 1);
+        QVERIFY(testkit::await(signOut));
+        QVERIFY(m_f.sync->isBusy());
+        m_f.storage->release();
+        QTRY_VERIFY(!m_f.sync->isBusy());
+        QCOMPARE(m_f.storage->backupUploads, 1);
+        checkSignedOut();
+    }
+};
+
+ZOZ_TEST_CLASS(TestSignOut)
+#include "tst_SignOut.moc"
