@@ -217,7 +217,7 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
                         if (hasCopy) {
                             log(signUp ? QStringLiteral("Base locale vierge et sauvegarde détectée -> Restauration auto...")
                                        : QStringLiteral("Base locale vierge et sauvegarde trouvée -> Restauration auto..."));
-                            whenDone(sync->restoreFromCloud(), this, [finish](const SyncResult &) { finish(); }, fail);
+                            whenDone(sync->restoreFromCloud(), this, [finish](const app::SyncResult &) { finish(); }, fail);
                         } else {
                             whenDone(sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
                         }

@@ -138,7 +138,7 @@ void SettingsScreenNotifier::restoreFromCloud()
     update([](SettingsScreenState &s) { s.isRestoringCloud = true; });
     whenDone(
         m_sync->restoreFromCloud(), this,
-        [this](const SyncResult &result) {
+        [this](const app::SyncResult &result) {
             update([](SettingsScreenState &s) { s.isRestoringCloud = false; });
             if (result.success) {
                 Q_EMIT message(QStringLiteral("✅ ") + result.message, SnackTone::success);

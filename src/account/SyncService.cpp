@@ -64,7 +64,7 @@ void logDecision(const QString &text)
 
 SyncResult failure(const QString &message)
 {
-    return SyncResult{false, message, std::nullopt};
+    return syncFailure(message);
 }
 
 bool realHasNetwork()
@@ -541,10 +541,23 @@ void SyncService::pushRecord(const TransferPtr &op, const QString &deviceId, qin
     }
     log(QStringLiteral("✅ Synchronisation cloud chiffrée réussie (") + op->user.id + u'/' + kBackupObject
         + QStringLiteral(", device: ") + deviceId + u')');
-    finishTransfer(op, SyncResult{true, QStringLiteral("Synchronisation cloud terminée avec succès."), utcAt(t)});
+    finishTransfer(op, syncSuccess(QStringLiteral("Synchronisation cloud terminée avec succès."), utcAt(t)));
 }
 
-QFuture<SyncResult> SyncService::restoreFromCloud()
+QFuture<app::SyncResult> SyncService::restoreFromCloud()
+{
+    return restoreTransfer().then([](const SyncResult &result) { return app::SyncResult(result); });
+}
+
+std::optional<app::SessionUser> SyncService::currentUser() const
+{
+    const auto user = signedInUser();
+    if (!user)
+        return std::nullopt;
+    return app::SessionUser{user->id, user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email)};
+}
+
+QFuture<SyncResult> SyncService::restoreTransfer()
 {
     if (m_busy)
         return app::readyFuture(failure(QStringLiteral("Une opération est déjà en cours.")));
@@ -670,10 +683,8 @@ void SyncService::restoreInstalled(const TransferPtr &op)
                         recordSuccessfulSync(utcAt(Clock::nowMs()));
                         app::AppRefreshBus::instance().notifyDataRestored();
                         log(QStringLiteral("🎉 Restauration cloud terminée à 100 % avec succès !"));
-                        finishTransfer(op, SyncResult{true,
-                                                      QStringLiteral("Vos données ont été restaurées avec succès "
-                                                                     "depuis le Cloud !"),
-                                                      std::nullopt});
+                        finishTransfer(op, syncSuccess(QStringLiteral("Vos données ont été restaurées avec "
+                                                                      "succès depuis le Cloud !")));
                     };
                     whenDone(
                         write, this,
@@ -934,7 +945,7 @@ void SyncService::decideRestore(const DecisionPtr &d)
         return;
     }
     whenDone(
-        restoreFromCloud(), this,
+        restoreTransfer(), this,
         [this, d](const SyncResult &result) {
             if (!result.success) {
                 d->answer(SyncResolution::offlineOrError);

@@ -4,6 +4,8 @@
 #include "account/PushTimer.h"
 #include "account/SignedInUser.h"
 #include "account/SyncTypes.h"
+#include "app/ports/CloudSyncPort.h"
+#include "app/ports/LocalMutationPort.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -26,7 +28,7 @@ namespace zoz::account {
 // Everything runs on the UI thread; file and SQL work goes to the database worker. One busy flag
 // serialises every transfer. Nothing throws: results are SyncResult and SyncResolution values,
 // the reasons go to the log.
-class SyncService : public QObject
+class SyncService : public QObject, public app::CloudSyncPort, public app::LocalMutationPort
 {
     Q_OBJECT
 public:
@@ -47,7 +49,7 @@ public:
 
     // --- local writes and markers
     // Every save path calls it after a successful write; never awaited.
-    void notifyLocalMutation();
+    void notifyLocalMutation() override;
     void scheduleBackgroundPush();
     void markLocalWrite(std::optional<QDateTime> at = std::nullopt);
     void recordSuccessfulSync(const QDateTime &time, const QString &deviceId = {});
@@ -57,16 +59,19 @@ public:
     QFuture<QString> getDeviceId();
     bool hasNetwork() const;
     // True when the database holds nothing of the teacher's (also when it cannot be read).
-    QFuture<bool> isLocalDatabaseEmpty();
+    QFuture<bool> isLocalDatabaseEmpty() override;
     std::optional<SignedInUser> signedInUser() const;
+    std::optional<app::SessionUser> currentUser() const override;
 
     // --- transfers
     QFuture<SyncResult> pushToCloud(bool forceUpload = false, bool allowEmpty = false);
-    QFuture<SyncResult> restoreFromCloud();
-    QFuture<SyncResolution> smartAutoSync();
+    QFuture<app::SyncResult> restoreFromCloud() override;
+    // The same, with the service's own result.
+    QFuture<SyncResult> restoreTransfer();
+    QFuture<SyncResolution> smartAutoSync() override;
 
     // --- the cloud copy
-    QFuture<bool> hasCloudBackup();
+    QFuture<bool> hasCloudBackup() override;
     QFuture<std::optional<QDateTime>> getCloudBackupUpdatedAt();
     QFuture<std::optional<QJsonObject>> readSyncMeta();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/TimeOfDay.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -20,8 +22,7 @@ struct ScheduleConflict
 // The school days, Monday first.
 const QStringList &schoolDays();
 
-// "08:30" and "8h30" -> 510; none for anything else (no seconds, no "." separator).
-std::optional<int> parseTimeToMinutes(const QString &text);
+using platform::parseTimeToMinutes;
 
 // Checks one entry against stored slot rows (keys "day_of_week"/"day", "start_time"/"startTime",
 // "end_time"/"endTime", "classroom_id", "classroom_name", "id").
@@ -31,7 +32,7 @@ ScheduleConflict checkScheduleConflict(const QString &day, const QString &start,
 
 // Checks the new slots of one class (keys "day", "startTime", "endTime", or the stored spellings)
 // against the stored rows and against each other; the first finding is the one reported.
-ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots, const QList<QVariantMap> &newSlots,
-                                     const QVariant &classroomId = {});
+ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
+                                     const QList<QVariantMap> &newSlots, const QVariant &classroomId = {});
 
 } // namespace zoz::classes

@@ -1,5 +1,7 @@
 #include "classes/StudentAvatar.h"
 
+#include "classes/Student.h"
+
 #include <QImageReader>
 #include <QBuffer>
 #include <QPainter>
@@ -39,6 +41,26 @@ StudentAvatar::StudentAvatar(const Options &options, QWidget *parent)
     const int side = qRound(options.size);
     setFixedSize(side, side);
     setAccessibleName(options.name.trimmed().isEmpty() ? QStringLiteral("Élève") : options.name.trimmed());
+}
+
+StudentAvatar *StudentAvatar::fromStudent(const Student &student, double size, const FromStudent &options,
+                                          QWidget *parent)
+{
+    Options o;
+    o.name = student.name;
+    o.label = options.showNumber ? student.numero : std::nullopt;
+    o.gender = student.gender;
+    o.photo = student.photoPath;
+    o.size = size;
+    o.circular = options.circular;
+    o.borderRadius = options.borderRadius;
+    o.color = options.color;
+    return new StudentAvatar(o, parent);
+}
+
+StudentAvatar *StudentAvatar::small(const Student &student, QWidget *parent)
+{
+    return fromStudent(student, 38, {.borderRadius = 8.0}, parent);
 }
 
 QString StudentAvatar::letter() const

@@ -2,9 +2,13 @@
 
 #include "classes/StudentAvatarRules.h"
 
+#include <optional>
+
 #include <QWidget>
 
 namespace zoz::classes {
+
+struct Student;
 
 // A student's photo, or a letter (or number) in white on a colour chosen by gender.
 class StudentAvatar : public QWidget
@@ -24,6 +28,19 @@ public:
     };
 
     explicit StudentAvatar(const Options &options, QWidget *parent = nullptr);
+
+    struct FromStudent
+    {
+        std::optional<QColor> color = std::nullopt;
+        std::optional<double> borderRadius = std::nullopt;
+        bool circular = false;
+        bool showNumber = false; // the student's numero as the label
+    };
+    // Name, gender and photo from the student row.
+    static StudentAvatar *fromStudent(const Student &student, double size, const FromStudent &options,
+                                      QWidget *parent = nullptr);
+    // The 38 square with corners of 8 of the marking lists.
+    static StudentAvatar *small(const Student &student, QWidget *parent = nullptr);
 
     const Options &options() const { return m_options; }
     QString letter() const;

@@ -201,7 +201,7 @@ private Q_SLOTS:
                    : copy == 1 ? enc.encryptForUser(other, QStringLiteral("quelqu-un-d-autre"))
                                : enc.encryptForUser(QByteArray("ceci n'est pas une base SQLite"), m_f.userId()));
         m_f.fx.addClass(QStringLiteral("Locale"));
-        const SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
+        const app::SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
         QVERIFY(!result.success);
         if (message.isEmpty())
             QVERIFY2(result.message.startsWith(QStringLiteral("Échec du déchiffrement de la sauvegarde cloud"))
@@ -224,7 +224,7 @@ private Q_SLOTS:
         m_f.db().execute(QStringLiteral("DELETE FROM professor_profile"));
         m_f.fx.addClass(QStringLiteral("Locale"));
         const int revision = app::AppRefreshBus::instance().revision();
-        const SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
+        const app::SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
         QVERIFY2(result.success, qPrintable(result.message));
         QCOMPARE(result.message, QStringLiteral("Vos données ont été restaurées avec succès depuis le Cloud !"));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Cloud")});
@@ -285,7 +285,7 @@ private Q_SLOTS:
         m_f.seedCloud({QStringLiteral("Cloud")}, QStringLiteral("pc-maison"), 100);
         m_f.fx.addClass(QStringLiteral("Locale"));
         m_f.storage->holdTransfers = true;
-        auto transfer = restore ? m_f.sync->restoreFromCloud() : m_f.sync->pushToCloud(true);
+        auto transfer = restore ? m_f.sync->restoreTransfer() : m_f.sync->pushToCloud(true);
         QTRY_COMPARE(m_f.storage->held(), 1);
         m_f.sync->endAccountSession();
         data::DatabaseHelper::instance().purgeAllUserData();

@@ -1,6 +1,7 @@
 #include "backend/LocalServer.h"
 
 #include "data/sql/Database.h"
+#include "testkit/Await.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +11,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 namespace zoz::testkit {
 
 LocalServer::LocalServer(int tokenLifetimeSeconds)
@@ -18,6 +24,10 @@ LocalServer::LocalServer(int tokenLifetimeSeconds)
     const quint64 r[2] = {QRandomGenerator::global()->generate64(), QRandomGenerator::global()->generate64()};
     m_publicKey = QStringLiteral("test-key-") + QString::number(r[0], 16) + QString::number(r[1], 16);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+#ifdef Q_OS_LINUX
+    // A test run that crashes must not leave its server running.
+    m_process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
 }
 
 LocalServer::~LocalServer()
@@ -108,6 +118,28 @@ LocalServer::newClient(const QString &sessionKey, platform::backend::BackendClie
 {
     options.sessionKey = sessionKey;
     return std::make_unique<platform::backend::BackendClient>(m_url, m_publicKey, options);
+}
+
+bool TwoTeachers::start()
+{
+    if (!server.start())
+        return false;
+    alice = server.newClient(QStringLiteral("sb-alice"));
+    bilal = server.newClient(QStringLiteral("sb-bilal"));
+    nobody = server.newClient(QStringLiteral("sb-nobody"));
+    const auto signUp = [](platform::backend::BackendClient &client, const QString &email) {
+        auto future = client.signUp(email, QStringLiteral("motdepasse"));
+        if (!await(future))
+            return false;
+        try {
+            future.waitForFinished();
+        } catch (const std::exception &) {
+            return false;
+        }
+        return true;
+    };
+    return signUp(*alice, QStringLiteral("alice@ecole.ma")) &&
+           signUp(*bilal, QStringLiteral("bilal@ecole.ma"));
 }
 
 } // namespace zoz::testkit

@@ -60,4 +60,16 @@ private:
     int m_tokenLifetimeSeconds;
 };
 
+// A started server with two signed-up teachers, Alice and Bilal, and a client without session.
+struct TwoTeachers
+{
+    LocalServer server;
+    std::unique_ptr<platform::backend::BackendClient> alice;
+    std::unique_ptr<platform::backend::BackendClient> bilal;
+    std::unique_ptr<platform::backend::BackendClient> nobody;
+
+    // False when the server did not start or a sign-up failed.
+    bool start();
+};
+
 } // namespace zoz::testkit

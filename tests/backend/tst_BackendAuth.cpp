@@ -159,7 +159,7 @@ private Q_SLOTS:
 
     void refreshesATokenTheServerNoLongerTakes()
     {
-        testkit::LocalServer shortLived(2);
+        testkit::LocalServer shortLived(3);
         QVERIFY(shortLived.start());
         BackendSession stored;
         {
@@ -171,7 +171,7 @@ private Q_SLOTS:
         stored.obtainedAtMs = Clock::nowMs();
         stored.expiresAtMs = stored.obtainedAtMs + 3600 * 1000;
         ZOZ_VERIFY_OK(SecureStore::write(u"sb-late"_s, QString::fromUtf8(stored.toStored())));
-        QTest::qWait(2300);
+        QTest::qWait(3200);
         QCOMPARE(shortLived
                      .request("GET", u"/auth/v1/user"_s, {},
                               {{"Authorization", "Bearer " + stored.accessToken.toUtf8()}})

@@ -39,10 +39,11 @@ class BackendRestTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::TempProfile> m_profile;
-    testkit::LocalServer m_server;
-    std::unique_ptr<BackendClient> m_alice;
-    std::unique_ptr<BackendClient> m_bilal;
-    std::unique_ptr<BackendClient> m_nobody;
+    std::unique_ptr<testkit::TwoTeachers> m_teachers;
+    testkit::LocalServer *m_server = nullptr;
+    BackendClient *m_alice = nullptr;
+    BackendClient *m_bilal = nullptr;
+    BackendClient *m_nobody = nullptr;
 
     QVariantMap order(const QString &number) const
     {
@@ -64,7 +65,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_profile = std::make_unique<testkit::TempProfile>();
-        QVERIFY(m_server.start());
+        m_teachers = std::make_unique<testkit::TwoTeachers>();
+        QVERIFY(m_teachers->start());
+        m_server = &m_teachers->server;
+        m_alice = m_teachers->alice.get();
+        m_bilal = m_teachers->bilal.get();
+        m_nobody = m_teachers->nobody.get();
         const QString insert =
             u"INSERT INTO store_items (sku, title, category, price_dh, old_price_dh, is_available, "
             "sort_order) VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
@@ -81,16 +87,10 @@ private Q_SLOTS:
             {u"A&B=C+D %E"_s, u"Témoins de Relais"_s, u"Athlétisme & Course"_s, 85, QVariant(), 1, 4},
         };
         for (const QVariantList &row : items)
-            m_server.execute(insert, row);
-        m_server.execute(
+            m_server->execute(insert, row);
+        m_server->execute(
             u"INSERT INTO app_configuration (id, store_enabled, promo_modal_version, help_message, "
             "force_update) VALUES (1, 1, 3, 'Bonjour', 0)"_s);
-
-        m_alice = m_server.newClient(u"sb-alice"_s);
-        m_bilal = m_server.newClient(u"sb-bilal"_s);
-        m_nobody = m_server.newClient(u"sb-nobody"_s);
-        ZOZ_VERIFY_OK(m_alice->signUp(u"alice@ecole.ma"_s, u"motdepasse"_s));
-        ZOZ_VERIFY_OK(m_bilal->signUp(u"bilal@ecole.ma"_s, u"motdepasse"_s));
     }
 
     void selectWithFilters_data()
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         QFETCH(QString, owner);
         QFETCH(int, status);
-        BackendClient *client = signedIn ? m_alice.get() : m_nobody.get();
+        BackendClient *client = signedIn ? m_alice : m_nobody;
         const QString number = u"CMD-20240915-%1"_s.arg(QTest::currentDataTag());
         QVariantMap row = order(number);
         if (owner == u"self"_s)

@@ -33,10 +33,10 @@ class BackendStorageTest : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::TempProfile> m_profile;
-    testkit::LocalServer m_server;
-    std::unique_ptr<BackendClient> m_alice;
-    std::unique_ptr<BackendClient> m_bilal;
-    std::unique_ptr<BackendClient> m_nobody;
+    std::unique_ptr<testkit::TwoTeachers> m_teachers;
+    BackendClient *m_alice = nullptr;
+    BackendClient *m_bilal = nullptr;
+    BackendClient *m_nobody = nullptr;
 
     QString aliceId() const { return m_alice->currentUser()->id; }
     QString bilalId() const { return m_bilal->currentUser()->id; }
@@ -45,12 +45,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_profile = std::make_unique<testkit::TempProfile>();
-        QVERIFY(m_server.start());
-        m_alice = m_server.newClient(u"sb-alice"_s);
-        m_bilal = m_server.newClient(u"sb-bilal"_s);
-        m_nobody = m_server.newClient(u"sb-nobody"_s);
-        ZOZ_VERIFY_OK(m_alice->signUp(u"alice@ecole.ma"_s, u"motdepasse"_s));
-        ZOZ_VERIFY_OK(m_bilal->signUp(u"bilal@ecole.ma"_s, u"motdepasse"_s));
+        m_teachers = std::make_unique<testkit::TwoTeachers>();
+        QVERIFY(m_teachers->start());
+        m_alice = m_teachers->alice.get();
+        m_bilal = m_teachers->bilal.get();
+        m_nobody = m_teachers->nobody.get();
         UploadOptions options;
         options.upsert = true;
         ZOZ_VERIFY_OK(m_bilal->upload(kBucket, bilalId() + u"/tolvan_backup.enc"_s, "bilal's copy", options));
@@ -143,7 +142,7 @@ private Q_SLOTS:
         QFETCH(bool, signedIn);
         QFETCH(QString, operation);
         QFETCH(Kind, kind);
-        BackendClient *client = signedIn ? m_alice.get() : m_nobody.get();
+        BackendClient *client = signedIn ? m_alice : m_nobody;
         const QString path = bilalId() + u"/tolvan_backup.enc"_s;
         UploadOptions options;
         options.upsert = true;

@@ -233,6 +233,8 @@ private Q_SLOTS:
         QTest::newRow("large") << 123456789.0 << 1 << QStringLiteral("123456789.0");
         QTest::newRow("tiny") << 1e-7 << 3 << QStringLiteral("0.000");
         QTest::newRow("padding") << 5.0 << 2 << QStringLiteral("5.00");
+        QTest::newRow("computed product as shown") << 0.75 * 4.3 << 2 << QStringLiteral("3.23");
+        QTest::newRow("computed sum as shown") << 0.1 + 0.2 + 0.15 << 1 << QStringLiteral("0.5");
     }
     void decimals()
     {

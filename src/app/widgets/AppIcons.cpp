@@ -62,6 +62,34 @@ const char *body(AppIcon icon)
         return R"(<path d="M6 6l12 12M18 6L6 18"/>)";
     case AppIcon::warning:
         return R"(<path d="M12 3.5l9.5 17h-19z"/><path d="M12 10v5M12 17.8v.1"/>)";
+    case AppIcon::search:
+        return R"(<circle cx="10.5" cy="10.5" r="6.5"/><path d="M15.5 15.5L21 21"/>)";
+    case AppIcon::tune:
+        return R"(<path d="M4 6h9M17 6h3M4 12h3M11 12h9M4 18h11M19 18h1"/>)"
+               R"(<circle cx="15" cy="6" r="2"/><circle cx="9" cy="12" r="2"/><circle cx="17" cy="18" r="2"/>)";
+    case AppIcon::clock:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M12 7v5l3.5 2"/>)";
+    case AppIcon::add:
+        return R"(<path d="M12 5v14M5 12h14"/>)";
+    case AppIcon::chevronRight:
+        return R"(<path d="M9 5l7 7-7 7"/>)";
+    case AppIcon::school:
+        return R"(<path d="M3 21h18M5 21V10l7-5 7 5v11"/><path d="M10 21v-5h4v5M12 5V2.5h3"/>)"
+               R"(<circle cx="12" cy="11" r="1.6"/>)";
+    case AppIcon::medical:
+        return R"(<rect x="3" y="6" width="18" height="14" rx="2"/><path d="M9 6V4h6v2M12 10v6M9 13h6"/>)";
+    case AppIcon::eventBusy:
+        return R"(<rect x="3" y="5" width="18" height="16" rx="2"/><path d="M3 10h18M8 3v4M16 3v4"/>)"
+               R"(<path d="M9.5 13.5l5 5M14.5 13.5l-5 5"/>)";
+    case AppIcon::upload:
+        return R"(<path d="M12 16V4M7 9l5-5 5 5"/><path d="M4 15v4a2 2 0 0 0 2 2h12a2 2 0 0 0 2-2v-4"/>)";
+    case AppIcon::checkCircle:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M8 12.5l2.8 2.8L16.5 9.5"/>)";
+    case AppIcon::trash:
+        return R"(<path d="M4 7h16M9 7V4h6v3M6 7l1 14h10l1-14M10 11v6M14 11v6"/>)";
+    case AppIcon::personSearch:
+        return R"(<circle cx="9" cy="8" r="4"/><path d="M2 21c0-4 3-6.5 7-6.5 1.2 0 2.3.2 3.2.6"/>)"
+               R"(<circle cx="17" cy="16" r="3"/><path d="M19.2 18.2L22 21"/>)";
     case AppIcon::logo:
         return R"(<rect x="1" y="1" width="22" height="22" rx="6" fill="#0057FF" stroke="none"/>)"
                R"(<path d="M7.5 7.5h9l-9 9h9" stroke="#FFFFFF" stroke-width="2.6"/>)"

@@ -28,6 +28,18 @@ enum class AppIcon {
     back,
     close,
     warning,
+    search,
+    tune,
+    clock,
+    add,
+    chevronRight,
+    school,
+    medical,
+    eventBusy,
+    upload,
+    checkCircle,
+    trash,
+    personSearch,
     logo,
 };
 

@@ -1,5 +1,7 @@
 #include "app/widgets/BottomSheet.h"
 
+#include "app/theme/AppColors.h"
+
 #include <QEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -30,6 +32,15 @@ BottomSheet *BottomSheet::of(QWidget *widget)
     return nullptr;
 }
 
+QFrame *BottomSheet::grabHandle(QWidget *parent)
+{
+    auto *handle = new QFrame(parent);
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
+    return handle;
+}
+
 BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOptions &options)
     : QWidget(window)
     , m_options(options)
@@ -48,6 +59,7 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOpt
     content->setParent(m_panel);
     layout->addWidget(content);
     window->installEventFilter(this);
+    m_panel->installEventFilter(this); // the content's size changed: place the panel again
     place();
 }
 
@@ -103,7 +115,8 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
+        (watched == m_panel && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }

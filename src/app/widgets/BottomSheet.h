@@ -29,6 +29,8 @@ public:
     static BottomSheet *open(QWidget *anchor, QWidget *content, const BottomSheetOptions &options = {});
     // The sheet that holds widget, or null.
     static BottomSheet *of(QWidget *widget);
+    // The short grey bar at the top of a sheet's content.
+    static QFrame *grabHandle(QWidget *parent);
 
     // Completes with the value given to close(); an empty value when dismissed.
     QFuture<QVariant> result() const;

@@ -1,6 +1,8 @@
 #include "app/widgets/ConfirmDialog.h"
 
+#include "app/theme/AppColors.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/AppIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +29,17 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const ConfirmOptions &options)
     title->setTextFormat(Qt::PlainText);
     title->setWordWrap(true);
     title->setFont(appFont(TextRole::titleMedium));
-    layout->addWidget(title);
+    if (options.warningIcon) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(10);
+        auto *icon = new QLabel(this);
+        icon->setPixmap(iconPixmap(AppIcon::warning, colors::accent, 28, devicePixelRatioF()));
+        row->addWidget(icon);
+        row->addWidget(title, 1);
+        layout->addLayout(row);
+    } else {
+        layout->addWidget(title);
+    }
 
     auto *message = new QLabel(options.message, this);
     message->setTextFormat(Qt::PlainText);

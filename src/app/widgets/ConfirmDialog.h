@@ -15,6 +15,7 @@ struct ConfirmOptions
     QString confirmLabel = QStringLiteral("Confirmer");
     QString cancelLabel = QStringLiteral("Annuler");
     bool destructive = false; // the confirm button in the error red
+    bool warningIcon = false; // a warning sign before the title
 };
 
 // A yes-or-no question. Closing it without pressing a button counts as no.

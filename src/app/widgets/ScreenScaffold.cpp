@@ -34,6 +34,7 @@ ScreenScaffold::ScreenScaffold(const QString &title, QWidget *parent)
     , m_appBar(new QFrame(this))
     , m_barLayout(new QHBoxLayout(m_appBar))
     , m_title(new QLabel(title, m_appBar))
+    , m_subtitle(new QLabel(m_appBar))
     , m_layout(new QVBoxLayout(this))
 {
     setProperty("role", QStringLiteral("page"));
@@ -43,7 +44,18 @@ ScreenScaffold::ScreenScaffold(const QString &title, QWidget *parent)
     m_barLayout->setContentsMargins(8, 0, 12, 0);
     m_barLayout->setSpacing(8);
     m_title->setTextFormat(Qt::PlainText);
-    m_barLayout->addWidget(m_title, 1);
+    m_subtitle->setTextFormat(Qt::PlainText);
+    m_subtitle->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: 600; color: rgba(255, 255, 255, 0.88);"));
+    m_subtitle->hide();
+    auto *titles = new QVBoxLayout;
+    titles->setContentsMargins(0, 0, 0, 0);
+    titles->setSpacing(0);
+    titles->addStretch(1);
+    titles->addWidget(m_title);
+    titles->addWidget(m_subtitle);
+    titles->addStretch(1);
+    m_barLayout->addLayout(titles, 1);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     m_layout->addWidget(m_appBar);
@@ -61,6 +73,13 @@ ScreenScaffold *ScreenScaffold::of(QWidget *widget)
 void ScreenScaffold::setTitle(const QString &title)
 {
     m_title->setText(title);
+}
+
+void ScreenScaffold::setSubtitle(const QString &subtitle)
+{
+    m_subtitle->setText(subtitle);
+    m_subtitle->setAccessibleName(subtitle);
+    m_subtitle->setVisible(!subtitle.isEmpty());
 }
 
 void ScreenScaffold::setBody(QWidget *body)

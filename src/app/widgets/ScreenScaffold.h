@@ -28,6 +28,8 @@ public:
     static ScreenScaffold *of(QWidget *widget);
 
     void setTitle(const QString &title);
+    // A smaller second line under the title; empty hides it.
+    void setSubtitle(const QString &subtitle);
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }
     // A menu button opens a drawer built by factory at every opening.
@@ -45,6 +47,7 @@ private:
     QFrame *m_appBar;
     QHBoxLayout *m_barLayout;
     QLabel *m_title;
+    QLabel *m_subtitle;
     QToolButton *m_menu = nullptr;
     QToolButton *m_back = nullptr;
     QVBoxLayout *m_layout;

@@ -74,6 +74,19 @@ BackendError badAnswer()
     return BackendError(Kind::BadAnswer, QStringLiteral("Réponse illisible du serveur."));
 }
 
+// Fulfils p with the items of a JSON array answer, each read by convert.
+template <typename Item, typename Convert>
+void fulfilWithArray(const std::shared_ptr<QPromise<QList<Item>>> &p, const QByteArray &body, Convert convert)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isArray())
+        return reject(p, badAnswer());
+    QList<Item> items;
+    for (const QJsonValue &v : doc.array())
+        items.append(convert(v.toObject()));
+    fulfil(p, items);
+}
+
 QByteArray json(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -525,13 +538,7 @@ QFuture<QList<QVariantMap>> BackendClient::select(const RestQuery &query)
     sendAsUser(
         call, Api::Rest, false,
         [p](const Result &r) {
-            const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-            if (!doc.isArray())
-                return reject(p, badAnswer());
-            QList<QVariantMap> rows;
-            for (const QJsonValue &v : doc.array())
-                rows.append(v.toObject().toVariantMap());
-            fulfil(p, rows);
+            fulfilWithArray(p, r.body, [](const QJsonObject &o) { return o.toVariantMap(); });
         },
         [p](const BackendError &e) { reject(p, e); });
     return p->future();
@@ -636,15 +643,7 @@ QFuture<QList<StorageObject>> BackendClient::list(const QString &bucket, const Q
               false};
     sendAsUser(
         call, Api::Storage, true,
-        [p](const Result &r) {
-            const QJsonDocument doc = QJsonDocument::fromJson(r.body);
-            if (!doc.isArray())
-                return reject(p, badAnswer());
-            QList<StorageObject> entries;
-            for (const QJsonValue &v : doc.array())
-                entries.append(StorageObject::fromJson(v.toObject()));
-            fulfil(p, entries);
-        },
+        [p](const Result &r) { fulfilWithArray(p, r.body, &StorageObject::fromJson); },
         [p](const BackendError &e) { reject(p, e); });
     return p->future();
 }

@@ -9,7 +9,8 @@ namespace zoz::platform {
 
 namespace {
 
-// The shortest decimal text that reads back as the value, as digits and a decimal exponent:
+// The value as 15 significant decimal digits (what a double holds reliably, so a computed
+// 0.75 * 4.3 reads 3.225 as shown, not 3.2249999999999996), as digits and a decimal exponent:
 // value = 0.d1d2d3... x 10^exponent.
 struct Decimal
 {
@@ -21,7 +22,7 @@ struct Decimal
 Decimal shortestDecimal(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string text(buffer, result.ptr);
     Decimal d;
     size_t i = 0;

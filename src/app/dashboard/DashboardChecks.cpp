@@ -1,0 +1,331 @@
+#include "app/dashboard/DashboardChecks.h"
+
+#include "app/dashboard/DashboardNotifier.h"
+#include "app/ports/AccountPort.h"
+#include "app/ports/CloudSyncPort.h"
+#include "app/router/AppRouter.h"
+#include "app/theme/AppColors.h"
+#include "app/widgets/SnackBar.h"
+#include "app/widgets/Spinner.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <chrono>
+
+namespace zoz::app::dashboard {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QString errorText(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+void logRestoreError(const QString &error)
+{
+    platform::Log::line(QStringLiteral("Dashboard: Erreur _checkAutoRestoreIfEmpty (") + error + u')');
+}
+
+// Log lines never carry a whole e-mail address.
+QString maskedEmail(const std::optional<QString> &email)
+{
+    const QString text = email.value_or(QString());
+    const qsizetype at = text.indexOf(u'@');
+    if (at < 1)
+        return QStringLiteral("***");
+    return text.left(1) + QStringLiteral("***") + text.mid(at);
+}
+
+// Covers the window while the cloud copy replaces the local data; the user cannot close it.
+class RestoreProgressDialog : public QDialog
+{
+public:
+    RestoreProgressDialog(QWidget *parent, const QString &email)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setModal(true);
+        setWindowTitle(QStringLiteral("Restauration"));
+        setAccessibleName(QStringLiteral("Restauration de vos données cloud en cours..."));
+        setMinimumWidth(380);
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(28, 28, 28, 28);
+        layout->setSpacing(0);
+        layout->addWidget(new Spinner(colors::accent, 36, this), 0, Qt::AlignHCenter);
+        layout->addSpacing(20);
+        auto *title = new QLabel(QStringLiteral("Restauration de vos données cloud en cours..."), this);
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        title->setAlignment(Qt::AlignCenter);
+        title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
+        layout->addWidget(title);
+        layout->addSpacing(8);
+        auto *text =
+            new QLabel(QStringLiteral("Récupération de vos classes, élèves et notes depuis votre compte (") +
+                           email + QStringLiteral(")."),
+                       this);
+        text->setTextFormat(Qt::PlainText);
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignCenter);
+        text->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(colors::inkMuted.name()));
+        layout->addWidget(text);
+    }
+
+protected:
+    void reject() override {} // neither Escape nor the window's close button
+};
+
+} // namespace
+
+DashboardChecks::DashboardChecks(QWidget *host, ShellContext context, DashboardServices services,
+                                 DashboardNotifier *notifier, QObject *parent)
+    : QObject(parent)
+    , m_host(host)
+    , m_context(std::move(context))
+    , m_services(std::move(services))
+    , m_notifier(notifier)
+    , m_lastState(QGuiApplication::applicationState())
+{
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &DashboardChecks::onApplicationStateChanged);
+}
+
+void DashboardChecks::runAfterFirstFrame()
+{
+    checkOnboarding();
+    checkAutoRestoreIfEmpty();
+    runAutoSync();
+    showAnnouncements();
+    startGuidedTourIfNeeded();
+    if (m_host && m_services.showStorePromoPopup)
+        m_services.showStorePromoPopup(m_host);
+}
+
+void DashboardChecks::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    // Back to the foreground: sync once more after the next frame.
+    if (state == Qt::ApplicationActive && m_lastState != Qt::ApplicationActive)
+        QTimer::singleShot(0, this, &DashboardChecks::runAutoSync);
+    m_lastState = state;
+}
+
+void DashboardChecks::checkOnboarding()
+{
+    AccountPort *account = m_context.account;
+    if (!account)
+        return;
+    QFuture<bool> check;
+    try {
+        check = account->checkOnboardingCompleted();
+    } catch (...) {
+        return;
+    }
+    check.then(this, [this, account](QFuture<bool> f) {
+        try {
+            if (!f.result()) {
+                if (m_host && m_context.router)
+                    m_context.router->go(QStringLiteral("/auth"));
+                return;
+            }
+            if (!account->onboardingCompleted())
+                account->markOnboardingCompleted();
+        } catch (...) {
+            // the step ends silently
+        }
+    });
+}
+
+void DashboardChecks::checkAutoRestoreIfEmpty()
+{
+    CloudSyncPort *sync = m_services.sync;
+    if (!sync)
+        return;
+    std::optional<SessionUser> user;
+    try {
+        user = sync->currentUser();
+    } catch (const std::exception &e) {
+        logRestoreError(errorText(e));
+        return;
+    }
+    if (!user || user->id.isEmpty())
+        return;
+
+    const auto afterPurge = [this, sync, user = *user](bool purged) {
+        platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
+        sync->isLocalDatabaseEmpty().then(this, [this, sync, user, purged](QFuture<bool> f) {
+            try {
+                if (!(f.result() || purged) || !m_host)
+                    return;
+                sync->hasCloudBackup().then(this, [this, user](QFuture<bool> g) {
+                    try {
+                        if (g.result() && m_host)
+                            restore(user);
+                    } catch (const std::exception &e) {
+                        logRestoreError(errorText(e));
+                    }
+                });
+            } catch (const std::exception &e) {
+                logRestoreError(errorText(e));
+            }
+        });
+    };
+
+    const QString stored = platform::Preferences::getString(kLastLoggedUserIdKey);
+    if (stored.isEmpty() || stored == user->id) {
+        afterPurge(false);
+        return;
+    }
+    platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") + stored +
+                        QStringLiteral(" -> ") + user->id + QStringLiteral("). Purge préventive..."));
+    // Another account's data never stays under this one. The purge archives the file first.
+    data::RepositoryHub::instance()
+        .run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
+        .then(this,
+              [](QFuture<void> f) {
+                  f.waitForFinished(); // rethrows a failed purge
+                  return data::RepositoryHub::instance().reinitialize();
+              })
+        .unwrap()
+        .then(this, [afterPurge](QFuture<void> f) {
+            try {
+                f.waitForFinished();
+            } catch (const std::exception &e) {
+                logRestoreError(errorText(e)); // the preference stays as it was
+                return;
+            }
+            afterPurge(true);
+        });
+}
+
+void DashboardChecks::restore(const SessionUser &user)
+{
+    platform::Log::line(QStringLiteral("Dashboard: Sauvegarde distante détectée pour ") +
+                        maskedEmail(user.email) + QStringLiteral(" -> Restauration..."));
+    m_restoreDialog = new RestoreProgressDialog(m_host, user.email.value_or(QString()));
+    m_restoreDialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_restoreDialog->open();
+    QFuture<SyncResult> restoring;
+    try {
+        restoring = m_services.sync->restoreFromCloud();
+    } catch (const std::exception &e) {
+        logRestoreError(errorText(e));
+        if (m_restoreDialog)
+            m_restoreDialog->done(QDialog::Accepted);
+        return;
+    }
+    restoring.then(this, [this](QFuture<SyncResult> f) {
+        SyncResult result;
+        try {
+            result = f.result();
+        } catch (const std::exception &e) {
+            result = {false, errorText(e)};
+            logRestoreError(result.message);
+        }
+        if (!m_host)
+            return; // the dialog went with the screen
+        if (m_restoreDialog)
+            m_restoreDialog->done(QDialog::Accepted);
+        if (!result.success) {
+            SnackBar::show(m_host, QStringLiteral("⚠️ Échec de la restauration : ") + result.message,
+                           {.duration = 5s, .background = colors::error});
+            return;
+        }
+        m_notifier->loadDashboardData().then(this, [this] {
+            if (m_host)
+                SnackBar::show(m_host, QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
+                               {.duration = 4s, .background = colors::success});
+        });
+    });
+}
+
+void DashboardChecks::runAutoSync()
+{
+    CloudSyncPort *sync = m_services.sync;
+    if (!sync)
+        return;
+    const auto silent = [](const QString &error) {
+        platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique silencieuse (") +
+                            error + u')');
+    };
+    QFuture<SyncResolution> syncing;
+    try {
+        syncing = sync->smartAutoSync();
+    } catch (const std::exception &e) {
+        silent(errorText(e));
+        return;
+    }
+    syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
+        SyncResolution resolution;
+        try {
+            resolution = f.result();
+        } catch (const std::exception &e) {
+            silent(errorText(e));
+            return;
+        }
+        if (!m_host)
+            return;
+        if (resolution == SyncResolution::autoPulledFromCloud) {
+            platform::Log::line(
+                QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
+            m_notifier->loadDashboardData().then(this, [this] {
+                if (m_host)
+                    SnackBar::show(
+                        m_host,
+                        QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
+                                       "votre autre appareil."),
+                        {.duration = 3s, .background = colors::success});
+            });
+        } else if (resolution == SyncResolution::pushedToCloud) {
+            platform::Log::line(
+                QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
+        }
+    });
+}
+
+void DashboardChecks::showAnnouncements()
+{
+    if (!m_services.fetchNotice || !m_services.showNotice)
+        return;
+    try {
+        m_services.fetchNotice().then(this, [this](QFuture<std::optional<AppNotice>> f) {
+            try {
+                const std::optional<AppNotice> notice = f.result();
+                if (!notice || !m_host)
+                    return;
+                if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
+                    m_services.closedUpdateVersion() == notice->latestVersion)
+                    return; // this update notice was closed during this run
+                m_services.showNotice(m_host, *notice, !notice->forced);
+            } catch (...) {
+            }
+        });
+    } catch (...) {
+    }
+}
+
+void DashboardChecks::startGuidedTourIfNeeded()
+{
+    if (!m_services.isTourPending || !m_services.startTour)
+        return;
+    try {
+        m_services.isTourPending().then(this, [this](QFuture<bool> f) {
+            try {
+                if (f.result() && m_host)
+                    m_services.startTour(m_host);
+            } catch (...) {
+            }
+        });
+    } catch (...) {
+    }
+}
+
+} // namespace zoz::app::dashboard

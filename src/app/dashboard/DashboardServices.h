@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/models/Classroom.h"
+#include "data/models/StudentRecord.h"
+
+#include <QColor>
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace zoz::app {
+
+class CloudSyncPort;
+
+namespace dashboard {
+
+// An announcement or an update notice of the remote configuration.
+struct AppNotice
+{
+    QString type; // "announcement" or "update"
+    QString latestVersion;
+    bool forced = false;
+};
+
+// What the home screen uses of the subsystems above the shell, handed in by the executable. A
+// missing service is skipped: its step does nothing and its place stays empty.
+struct DashboardServices
+{
+    CloudSyncPort *sync = nullptr;
+
+    // The classes subsystem: a search result's avatar, and the student file sheet.
+    std::function<QWidget *(const data::StudentRecord &student, const QColor &color, int size,
+                            QWidget *parent)>
+        studentAvatar = {};
+    std::function<QFuture<void>(QWidget *anchor, const std::optional<data::Classroom> &classroom,
+                                const data::StudentRecord &student)>
+        showStudentProfileSheet = {};
+
+    // Guidance, notices and store.
+    std::function<QFuture<bool>()> isTourPending = {};
+    std::function<void(QWidget *context)> startTour = {};
+    std::function<QFuture<std::optional<AppNotice>>()> fetchNotice = {};
+    std::function<std::optional<QString>()> closedUpdateVersion = {};
+    std::function<QFuture<void>(QWidget *context, const AppNotice &notice, bool dismissible)> showNotice = {};
+    std::function<void(QWidget *context)> showStorePromoPopup = {};
+    std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+};
+
+} // namespace dashboard
+} // namespace zoz::app

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/ports/Futures.h"
+
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+namespace zoz::app {
+
+// What an automatic sync did.
+enum class SyncResolution { upToDate, autoPulledFromCloud, offlineOrError, pushedToCloud };
+
+struct SyncResult
+{
+    bool success = false;
+    QString message; // French, for the user
+};
+
+// The user of the hosted backend's current session.
+struct SessionUser
+{
+    QString id;
+    std::optional<QString> email;
+};
+
+// What the dashboard needs of the cloud sync service (implemented by the account subsystem).
+// The defaults are those of a program without cloud: nobody is signed in, nothing is synced.
+class CloudSyncPort
+{
+public:
+    virtual ~CloudSyncPort() = default;
+
+    virtual std::optional<SessionUser> currentUser() const { return std::nullopt; }
+    // True when the local database holds no class (also on error).
+    virtual QFuture<bool> isLocalDatabaseEmpty() { return readyFuture(true); }
+    virtual QFuture<bool> hasCloudBackup() { return readyFuture(false); }
+    // Never fails: a failure is a result whose success is false.
+    virtual QFuture<SyncResult> restoreFromCloud()
+    {
+        return readyFuture(SyncResult{false, QStringLiteral("Synchronisation indisponible.")});
+    }
+    // Never fails: offlineOrError on any failure.
+    virtual QFuture<SyncResolution> smartAutoSync() { return readyFuture(SyncResolution::offlineOrError); }
+};
+
+} // namespace zoz::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/router/ShellContext.h"
+#include "app/widgets/ScreenScaffold.h"
+#include "classes/ClassroomsNotifier.h"
+#include "data/models/Classroom.h"
+
+#include <QFuture>
+#include <QPointer>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QToolButton;
+
+namespace zoz::app {
+class CardGrid;
+struct GridRule;
+class LocalMutationPort;
+} // namespace zoz::app
+
+namespace zoz::classes {
+
+class CreateClassDialog;
+
+// What the classes list uses of the subsystems above it, handed in by the executable. A missing
+// hook is skipped (its button is not shown).
+struct ClassesServices
+{
+    app::LocalMutationPort *mutations = nullptr;
+    // The guided tour stands at its class-creation step.
+    std::function<bool()> tourAtCreateClass = {};
+    std::function<void(QWidget *context, const QString &classId)> showCoachCongratsClassDialog = {};
+    // Import of several classes from one school workbook; done() reloads the list.
+    std::function<void(QWidget *context, std::function<void()> done)> pickMultiClassMassarWorkbook = {};
+    std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+};
+
+// "Mes classes" at "/classes": the classes of the active school year as cards, with search,
+// count, the exempted students' badge and class creation.
+class ClassesScreen : public app::ScreenScaffold
+{
+    Q_OBJECT
+public:
+    ClassesScreen(const app::ShellContext &context, ClassesServices services, QWidget *parent = nullptr);
+
+    // 4 columns of 155 from 900, 3 from 600, else 2 of ratio 1.1.
+    static const QList<app::GridRule> &gridRules();
+
+    ClassroomsNotifier *notifier() const { return m_notifier; }
+    qint64 schoolYearId() const { return m_schoolYearId; }
+    qint64 exemptedCount() const { return m_exemptedCount; }
+    QLineEdit *searchField() const { return m_search; }
+    app::CardGrid *grid() const { return m_grid; }
+    QLabel *countLabel() const { return m_count; }
+    QToolButton *exemptedBadge() const { return m_badge; }
+
+    // School year, classes with their slots, exempted count; failures are logged only.
+    QFuture<void> loadData();
+    CreateClassDialog *openCreateClassDialog();
+    // Creates the class the form describes; a failure shows a red snack bar.
+    QFuture<std::optional<data::Classroom>> onClassCreated(const QVariantMap &values,
+                                                           const QList<QVariantMap> &slots);
+
+Q_SIGNALS:
+    // A new notifier holds the screen's state (at start and after each data revision).
+    void notifierReplaced();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *buildContent();
+    void onDataRestored();
+    void render();
+    void openExemptedList();
+
+    app::ShellContext m_context;
+    ClassesServices m_services;
+    QPointer<ClassroomsNotifier> m_notifier;
+    qint64 m_schoolYearId = 0;
+    qint64 m_exemptedCount = 0;
+    bool m_firstFrameDone = false;
+
+    QStackedWidget *m_stack = nullptr;
+    QLineEdit *m_search = nullptr;
+    QLabel *m_count = nullptr;
+    QToolButton *m_badge = nullptr;
+    app::CardGrid *m_grid = nullptr;
+};
+
+} // namespace zoz::classes

@@ -1,0 +1,25 @@
+#include "classes/ClassesScreens.h"
+
+#include "app/router/ScreenRegistry.h"
+#include "classes/Student.h"
+#include "classes/StudentAvatar.h"
+#include "data/models/StudentRecord.h"
+
+namespace zoz::classes {
+
+void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices services)
+{
+    registry.add(QStringLiteral("/classes"),
+                 [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
+                     return new ClassesScreen(context, services);
+                 });
+}
+
+QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size,
+                               QWidget *parent)
+{
+    return StudentAvatar::fromStudent(Student::fromRecord(student), size,
+                                      {.color = color, .circular = true, .showNumber = true}, parent);
+}
+
+} // namespace zoz::classes

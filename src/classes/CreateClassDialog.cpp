@@ -1,0 +1,503 @@
+#include "classes/CreateClassDialog.h"
+
+#include "app/ports/Futures.h"
+#include "app/theme/AppColors.h"
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/BottomSheet.h"
+#include "app/widgets/CardGrid.h"
+#include "app/widgets/ClickableCard.h"
+#include "classes/ClassColorPalette.h"
+#include "classes/ClassQueries.h"
+#include "classes/ColorSwatch.h"
+#include "classes/CreateClassRules.h"
+#include "classes/ScheduleConflictDialog.h"
+#include "classes/ScheduleRules.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/SchoolLevel.h"
+#include "massar/StudentFileParser.h"
+#include "platform/Log.h"
+#include "platform/dialogs/FileDialogs.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QWheelEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zoz::classes {
+
+namespace {
+
+const QString kDay = QStringLiteral("day");
+const QString kStart = QStringLiteral("startTime");
+const QString kEnd = QStringLiteral("endTime");
+
+QVariantMap slotOf(const QString &day, const QString &start, const QString &end)
+{
+    return {{kDay, day}, {kStart, start}, {kEnd, end}};
+}
+
+QLabel *text(const QString &value, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QLabel *sectionLabel(const QString &value, QWidget *parent)
+{
+    return text(
+        value,
+        QStringLiteral("font-size: 12px; font-weight: 800; color: %1;").arg(app::colors::inkMuted.name()),
+        parent);
+}
+
+// Scrolling the form over a list must not change the list's value.
+class FormComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override
+    {
+        if (hasFocus())
+            QComboBox::wheelEvent(event);
+        else
+            event->ignore();
+    }
+};
+
+QComboBox *choice(const QStringList &items, const QString &current, const QString &name, QWidget *parent)
+{
+    auto *box = new FormComboBox(parent);
+    box->setFocusPolicy(Qt::StrongFocus);
+    box->addItems(items);
+    if (!items.contains(current))
+        box->addItem(current);
+    box->setCurrentText(current);
+    box->setAccessibleName(name);
+    return box;
+}
+
+} // namespace
+
+const QStringList &CreateClassDialog::timeChoices()
+{
+    static const QStringList times{QStringLiteral("08:00"), QStringLiteral("08:30"), QStringLiteral("09:00"),
+                                   QStringLiteral("09:30"), QStringLiteral("10:00"), QStringLiteral("10:30"),
+                                   QStringLiteral("11:00"), QStringLiteral("11:30"), QStringLiteral("12:00"),
+                                   QStringLiteral("14:00"), QStringLiteral("14:30"), QStringLiteral("15:00"),
+                                   QStringLiteral("15:30"), QStringLiteral("16:00"), QStringLiteral("16:30"),
+                                   QStringLiteral("17:00"), QStringLiteral("18:00")};
+    return times;
+}
+
+CreateClassDialog::CreateClassDialog(QWidget *parent)
+    : QWidget(parent)
+    , m_color(kDefaultClassColorHex)
+    , m_slots{slotOf(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
+              slotOf(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))}
+{
+    setAccessibleName(QStringLiteral("Créer une nouvelle classe"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *header = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    titles->addWidget(text(QStringLiteral("Créer une nouvelle classe"),
+                           QStringLiteral("font-size: 20px; font-weight: 800;"), this));
+    titles->addWidget(text(QStringLiteral("Saisissez le nom, le niveau et l'emploi du temps de la classe"),
+                           QStringLiteral("font-size: 13px; color: %1;").arg(app::colors::inkMuted.name()),
+                           this));
+    header->addLayout(titles, 1);
+    auto *close = new QToolButton(this);
+    close->setIcon(app::appIcon(app::AppIcon::close, app::colors::ink));
+    close->setIconSize(QSize(22, 22));
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("Fermer"));
+    close->setAccessibleName(QStringLiteral("Fermer"));
+    connect(close, &QToolButton::clicked, this, [this] {
+        if (app::BottomSheet *sheet = app::BottomSheet::of(this))
+            sheet->close();
+    });
+    header->addWidget(close, 0, Qt::AlignTop);
+    layout->addLayout(header);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(buildForm());
+    scroll->widget()->setAutoFillBackground(false); // the sheet's white shows through
+    layout->addWidget(scroll, 1);
+
+    auto *footer = new QHBoxLayout;
+    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
+    cancel->setProperty("kind", QStringLiteral("outlined"));
+    cancel->setAccessibleName(cancel->text());
+    connect(cancel, &QPushButton::clicked, close, &QToolButton::click);
+    m_submit = new QPushButton(QStringLiteral("Créer la classe"), this);
+    m_submit->setAccessibleName(m_submit->text());
+    connect(m_submit, &QPushButton::clicked, this, [this] { submit(); });
+    footer->addWidget(cancel, 1);
+    footer->addWidget(m_submit, 2);
+    layout->addLayout(footer);
+
+    renderName();
+    renderLevels();
+    renderColors();
+    renderSlots();
+    renderFile();
+    loadUsedColors();
+}
+
+QWidget *CreateClassDialog::buildForm()
+{
+    auto *form = new QWidget;
+    auto *layout = new QVBoxLayout(form);
+    layout->setContentsMargins(2, 2, 8, 2);
+    layout->setSpacing(8);
+
+    layout->addWidget(sectionLabel(QStringLiteral("NOM DE LA CLASSE"), form));
+    m_name = new QLineEdit(form);
+    m_name->setPlaceholderText(QStringLiteral("Ex : 2BACSH2, 1AC-A, TC Sciences…"));
+    m_name->setAccessibleName(QStringLiteral("Nom de la classe"));
+    layout->addWidget(m_name);
+    m_nameErrorLabel = new QLabel(form);
+    m_nameErrorLabel->setProperty("role", QStringLiteral("fieldError"));
+    m_nameErrorLabel->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_nameErrorLabel);
+    connect(m_name, &QLineEdit::textChanged, this, [this] {
+        if (m_nameError) {
+            m_nameError.reset();
+            renderName();
+        }
+    });
+
+    layout->addSpacing(6);
+    layout->addWidget(sectionLabel(QStringLiteral("NIVEAU SCOLAIRE"), form));
+    auto *levels = new app::CardGrid({{0, 3, 0, 2.2}}, 8, form);
+    QList<QWidget *> tiles;
+    for (const QString &level : data::schoolLevels()) {
+        auto *tile = new QPushButton(level);
+        tile->setProperty("kind", QStringLiteral("segment"));
+        tile->setCheckable(true);
+        tile->setAccessibleName(QStringLiteral("Niveau ") + level);
+        tile->setCursor(Qt::PointingHandCursor);
+        connect(tile, &QPushButton::clicked, this, [this, level] { selectLevel(level); });
+        m_levelTiles.insert(level, tile);
+        tiles.append(tile);
+    }
+    levels->setCards(tiles);
+    layout->addWidget(levels);
+
+    layout->addSpacing(6);
+    layout->addWidget(sectionLabel(QStringLiteral("COULEUR DE LA CLASSE"), form));
+    auto *swatches = new QHBoxLayout;
+    swatches->setSpacing(10 - 8); // the swatches carry 4 px of room on each side for the ring
+    for (int i = 0; i < ClassColorPalette::kPresetCount; ++i) {
+        auto *swatch = new ColorSwatch(ClassColorPalette::preset(i), form);
+        connect(swatch, &ColorSwatch::clicked, this,
+                [this, hex = swatch->palette().hex] { selectColor(hex); });
+        m_swatches.append(swatch);
+        swatches->addWidget(swatch);
+    }
+    swatches->addStretch(1);
+    layout->addLayout(swatches);
+
+    layout->addSpacing(6);
+    auto *timetable = new QFrame(form);
+    timetable->setObjectName(QStringLiteral("timetableBox"));
+    timetable->setStyleSheet(
+        QStringLiteral("QFrame#timetableBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
+            .arg(app::colors::page.name(), app::colors::lineLight.name()));
+    auto *box = new QVBoxLayout(timetable);
+    box->setContentsMargins(14, 12, 14, 12);
+    box->setSpacing(8);
+    box->addWidget(text(QStringLiteral("Emploi du temps (Tableau de service)"),
+                        QStringLiteral("font-size: 15px; font-weight: 800;"), timetable));
+    box->addWidget(text(
+        QStringLiteral("Configurez les créneaux hebdomadaires de cette classe (ex: Séance 1 Lundi 9h-10h, "
+                       "Séance 2 Vendredi 10h-11h):"),
+        QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), timetable));
+    m_slotsBox = new QWidget(timetable);
+    m_slotsLayout = new QVBoxLayout(m_slotsBox);
+    m_slotsLayout->setContentsMargins(0, 0, 0, 0);
+    m_slotsLayout->setSpacing(8);
+    box->addWidget(m_slotsBox);
+    auto *add = new QPushButton(QStringLiteral("Ajouter une séance hebdomadaire"), timetable);
+    add->setProperty("kind", QStringLiteral("text"));
+    add->setIcon(app::appIcon(app::AppIcon::add, app::colors::accent));
+    add->setAccessibleName(add->text());
+    connect(add, &QPushButton::clicked, this, &CreateClassDialog::addSlot);
+    box->addWidget(add, 0, Qt::AlignLeft);
+    layout->addWidget(timetable);
+
+    layout->addSpacing(6);
+    layout->addWidget(sectionLabel(QStringLiteral("LISTE DES ÉLÈVES (OPTIONNEL)"), form));
+    auto *tile = new app::ClickableCard(form);
+    tile->setObjectName(QStringLiteral("fileTile"));
+    tile->setAccessibleName(QStringLiteral("Importer un fichier Excel"));
+    m_fileTile = tile;
+    auto *tileLayout = new QHBoxLayout(tile);
+    tileLayout->setContentsMargins(14, 12, 14, 12);
+    tileLayout->setSpacing(12);
+    m_fileIcon = new QLabel(tile);
+    tileLayout->addWidget(m_fileIcon);
+    auto *tileTexts = new QVBoxLayout;
+    tileTexts->setSpacing(0);
+    m_fileTitle = text({}, {}, tile);
+    m_fileSubtitle = text({}, {}, tile);
+    tileTexts->addWidget(m_fileTitle);
+    tileTexts->addWidget(m_fileSubtitle);
+    tileLayout->addLayout(tileTexts, 1);
+    connect(tile, &app::ClickableCard::clicked, this, &CreateClassDialog::pickStudentFile);
+    layout->addWidget(tile);
+    layout->addStretch(1);
+    return form;
+}
+
+void CreateClassDialog::fitTo(QWidget *window)
+{
+    m_window = window;
+    window->installEventFilter(this);
+    fitHeight();
+}
+
+bool CreateClassDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        fitHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CreateClassDialog::fitHeight()
+{
+    setFixedHeight(qMax(320, m_window->height() * 88 / 100 - 36)); // less the sheet's margins
+}
+
+void CreateClassDialog::renderName()
+{
+    m_name->setProperty("error", m_nameError.has_value());
+    m_name->style()->unpolish(m_name);
+    m_name->style()->polish(m_name);
+    m_nameErrorLabel->setText(m_nameError.value_or(QString()));
+    m_nameErrorLabel->setVisible(m_nameError.has_value());
+}
+
+void CreateClassDialog::renderLevels()
+{
+    for (auto it = m_levelTiles.cbegin(); it != m_levelTiles.cend(); ++it)
+        it.value()->setChecked(it.key() == m_level);
+}
+
+void CreateClassDialog::renderColors()
+{
+    for (ColorSwatch *swatch : std::as_const(m_swatches))
+        swatch->setSelected(swatch->palette().hex.toUpper() == m_color.toUpper());
+}
+
+void CreateClassDialog::renderSlots()
+{
+    while (QLayoutItem *item = m_slotsLayout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    for (int i = 0; i < m_slots.size(); ++i) {
+        const QVariantMap &slot = m_slots[i];
+        const QString title = QStringLiteral("Séance ") + QString::number(i + 1);
+        auto *block = new QFrame(m_slotsBox);
+        block->setObjectName(QStringLiteral("slotBlock"));
+        block->setStyleSheet(
+            QStringLiteral(
+                "QFrame#slotBlock { background: white; border: 1px solid %1; border-radius: 10px; }")
+                .arg(app::colors::lineLight.name()));
+        auto *layout = new QVBoxLayout(block);
+        layout->setContentsMargins(10, 8, 10, 10);
+        layout->setSpacing(6);
+        auto *head = new QHBoxLayout;
+        head->addWidget(text(title, QStringLiteral("font-size: 13px; font-weight: 800;"), block), 1);
+        if (m_slots.size() >= 2) {
+            auto *remove = new QToolButton(block);
+            remove->setIcon(app::appIcon(app::AppIcon::trash, app::colors::error));
+            remove->setAutoRaise(true);
+            remove->setToolTip(QStringLiteral("Supprimer la ") + title);
+            remove->setAccessibleName(remove->toolTip());
+            connect(remove, &QToolButton::clicked, this, [this, i] { removeSlot(i); });
+            head->addWidget(remove);
+        }
+        layout->addLayout(head);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        struct Field
+        {
+            QString key;
+            QStringList items;
+            QString name;
+        };
+        const Field fields[] = {{kDay, schoolDays(), QStringLiteral("Jour de la ") + title},
+                                {kStart, timeChoices(), QStringLiteral("Début de la ") + title},
+                                {kEnd, timeChoices(), QStringLiteral("Fin de la ") + title}};
+        for (const Field &field : fields) {
+            if (field.key == kEnd)
+                row->addWidget(text(QStringLiteral("à"), QStringLiteral("font-weight: 700;"), block));
+            QComboBox *box = choice(field.items, slot.value(field.key).toString(), field.name, block);
+            connect(box, &QComboBox::currentTextChanged, this,
+                    [this, i, key = field.key](const QString &value) { setSlotValue(i, key, value); });
+            row->addWidget(box, field.key == kDay ? 3 : 2);
+        }
+        layout->addLayout(row);
+        m_slotsLayout->addWidget(block);
+    }
+}
+
+void CreateClassDialog::renderFile()
+{
+    const bool chosen = m_fileLabel.has_value();
+    const QColor tone = chosen ? app::colors::success : app::colors::primary;
+    m_fileIcon->setPixmap(app::iconPixmap(chosen ? app::AppIcon::checkCircle : app::AppIcon::upload, tone, 28,
+                                          devicePixelRatioF()));
+    m_fileTitle->setText(chosen ? *m_fileLabel : QStringLiteral("Importer un fichier Excel"));
+    m_fileTitle->setStyleSheet(
+        QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(tone.name()));
+    m_fileTitle->setMaximumHeight(m_fileTitle->fontMetrics().lineSpacing() * 2 + 6);
+    m_fileSubtitle->setText(chosen ? QStringLiteral("Fichier sélectionné")
+                                   : QStringLiteral(".xlsx · .xls · .csv"));
+    m_fileSubtitle->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;")
+                                      .arg(chosen ? tone.name() : app::colors::inkMuted.name()));
+    m_fileTile->setStyleSheet(
+        QStringLiteral("QFrame#fileTile { background: %1; border: 2px dashed %2; border-radius: 12px; }")
+            .arg(chosen ? QStringLiteral("rgba(21, 138, 61, 0.08)") : QStringLiteral("white"), tone.name()));
+}
+
+void CreateClassDialog::selectLevel(const QString &level)
+{
+    m_level = level;
+    renderLevels();
+}
+
+void CreateClassDialog::selectColor(const QString &hex)
+{
+    m_color = hex;
+    renderColors();
+}
+
+void CreateClassDialog::addSlot()
+{
+    m_slots.append(slotOf(QStringLiteral("Mercredi"), QStringLiteral("08:30"), QStringLiteral("10:30")));
+    renderSlots();
+}
+
+void CreateClassDialog::removeSlot(int index)
+{
+    if (m_slots.size() < 2 || index < 0 || index >= m_slots.size())
+        return; // the last slot stays
+    m_slots.removeAt(index);
+    renderSlots();
+}
+
+void CreateClassDialog::setSlotValue(int index, const QString &key, const QString &value)
+{
+    if (index >= 0 && index < m_slots.size())
+        m_slots[index].insert(key, value);
+}
+
+QFuture<void> CreateClassDialog::loadUsedColors()
+{
+    return data::RepositoryHub::instance()
+        .run([](data::RepositoryHub &hub) { return usedClassColors(*hub.databaseHelper().database()); })
+        .then(this, [this](QFuture<QList<std::optional<QString>>> f) {
+            try {
+                selectColor(firstUnusedColor(f.result()));
+            } catch (const std::exception &) {
+                selectColor(kDefaultClassColorHex);
+            }
+        });
+}
+
+void CreateClassDialog::pickStudentFile()
+{
+    auto picked = platform::FileDialogs::instance().pickFile(
+        this, {QStringLiteral("Choisir la liste des élèves"),
+               {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
+               true});
+    if (!picked)
+        return;
+    if (picked->content.isEmpty() && picked->error.isEmpty() && !picked->path.isEmpty())
+        platform::FileDialogs::readContent(*picked);
+    QList<QVariantMap> students;
+    for (const massar::StudentListRow &row : massar::StudentFileParser::parse(picked->content, picked->name))
+        students.append(row.toMap());
+    m_students = students; // another file replaces the previous students
+    m_fileLabel = studentFileLabel(picked->name, int(students.size()));
+    renderFile();
+}
+
+QFuture<void> CreateClassDialog::submit()
+{
+    if (m_submitting)
+        return app::readyFuture();
+    if (m_name->text().trimmed().isEmpty()) {
+        m_nameError = QStringLiteral("Le nom de la classe est obligatoire");
+        renderName();
+        return app::readyFuture();
+    }
+    if (m_slots.isEmpty()) {
+        finish();
+        return app::readyFuture();
+    }
+    m_submitting = true;
+    const QList<QVariantMap> slots = m_slots;
+    return data::RepositoryHub::instance()
+        .run([](data::RepositoryHub &hub) { return activeScheduleRows(*hub.databaseHelper().database()); })
+        .then(this,
+              [this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
+                  ScheduleConflict conflict;
+                  try {
+                      conflict = validateWeeklySlots(f.result(), slots);
+                  } catch (const std::exception &e) {
+                      // A failed check does not block the creation.
+                      platform::Log::line(
+                          QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
+                          QString::fromUtf8(e.what()) + u')');
+                      return app::readyFuture(true);
+                  }
+                  if (!conflict.hasConflict)
+                      return app::readyFuture(true);
+                  return confirmScheduleConflict(
+                      this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
+              })
+        .unwrap()
+        .then(this, [this](bool confirmed) {
+            m_submitting = false;
+            if (confirmed)
+                finish();
+        });
+}
+
+void CreateClassDialog::finish()
+{
+    const QVariantMap values{{QStringLiteral("nom"), m_name->text().trimmed()},
+                             {QStringLiteral("level"), m_level},
+                             {QStringLiteral("classNumber"), 1},
+                             {QStringLiteral("color"), m_color},
+                             {QStringLiteral("importedStudents"), QVariant::fromValue(m_students)}};
+    Q_EMIT createRequested(values, m_slots);
+    if (app::BottomSheet *sheet = app::BottomSheet::of(this))
+        sheet->close();
+}
+
+} // namespace zoz::classes

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QVariantMap>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace zoz::classes {
+
+class ColorSwatch;
+
+// The form that creates a class: name, level, colour, weekly slots and an optional student
+// list. "Créer la classe" checks the slots against the whole timetable, asks on a clash, then
+// hands the values on with createRequested() and closes its sheet.
+class CreateClassDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    static const QStringList &timeChoices();
+
+    explicit CreateClassDialog(QWidget *parent = nullptr);
+
+    QLineEdit *nameField() const { return m_name; }
+    QString selectedLevel() const { return m_level; }
+    QString selectedColor() const { return m_color; }
+    std::optional<QString> nameError() const { return m_nameError; }
+    std::optional<QString> fileLabel() const { return m_fileLabel; }
+    const QList<QVariantMap> &importedStudents() const { return m_students; }
+    const QList<QVariantMap> &weeklySlots() const { return m_slots; }
+    QPushButton *submitButton() const { return m_submit; }
+    QWidget *fileTile() const { return m_fileTile; }
+
+    void selectLevel(const QString &level);
+    void selectColor(const QString &hex);
+    void addSlot();
+    void removeSlot(int index);
+    void setSlotValue(int index, const QString &key, const QString &value);
+
+    // Picks the first colour no class uses; "#AED6F1" when the read fails.
+    QFuture<void> loadUsedColors();
+    void pickStudentFile();
+    // Completes when the form has handed its values on, or stopped (blank name, refused clash).
+    QFuture<void> submit();
+
+    // Keeps the form at 88 % of the window's height; call before the sheet opens.
+    void fitTo(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+public:
+Q_SIGNALS:
+    // "nom", "level", "classNumber", "color", "importedStudents"; slots with "day", "startTime", "endTime".
+    void createRequested(const QVariantMap &values, const QList<QVariantMap> &slots);
+
+private:
+    QWidget *buildForm();
+    void renderName();
+    void renderLevels();
+    void renderColors();
+    void renderSlots();
+    void renderFile();
+    void finish();
+    void fitHeight();
+
+    QWidget *m_window = nullptr;
+
+    QLineEdit *m_name = nullptr;
+    QLabel *m_nameErrorLabel = nullptr;
+    QHash<QString, QPushButton *> m_levelTiles;
+    QList<ColorSwatch *> m_swatches;
+    QVBoxLayout *m_slotsLayout = nullptr;
+    QWidget *m_slotsBox = nullptr;
+    QWidget *m_fileTile = nullptr;
+    QLabel *m_fileIcon = nullptr;
+    QLabel *m_fileTitle = nullptr;
+    QLabel *m_fileSubtitle = nullptr;
+    QPushButton *m_submit = nullptr;
+
+    QString m_level = QStringLiteral("2BAC");
+    QString m_color;
+    std::optional<QString> m_nameError;
+    std::optional<QString> m_fileLabel;
+    QList<QVariantMap> m_students;
+    QList<QVariantMap> m_slots;
+    bool m_submitting = false;
+};
+
+} // namespace zoz::classes

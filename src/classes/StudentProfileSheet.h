@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/models/Classroom.h"
+#include "data/models/StudentRecord.h"
+
+#include <QFuture>
+#include <QWidget>
+
+#include <optional>
+
+namespace zoz::classes {
+
+// The read-only file of one student: portrait, name, number, exemption and identity.
+class StudentProfileSheet : public QWidget
+{
+    Q_OBJECT
+public:
+    StudentProfileSheet(const data::StudentRecord &student, const std::optional<data::Classroom> &classroom,
+                        const std::optional<QString> &className, const std::optional<QString> &level,
+                        QWidget *parent = nullptr);
+
+    const data::StudentRecord &student() const { return m_student; }
+    // The given class name, else none ("Non assignée" on screen).
+    const std::optional<QString> &className() const { return m_className; }
+    const std::optional<QString> &level() const { return m_level; }
+
+private:
+    data::StudentRecord m_student;
+    std::optional<data::Classroom> m_classroom;
+    std::optional<QString> m_className;
+    std::optional<QString> m_level;
+};
+
+// Opens the student's file in a bottom sheet; the class name and level default to the
+// classroom's. Completes when the sheet closes.
+QFuture<void> showStudentProfileSheet(QWidget *anchor, const std::optional<data::Classroom> &classroom,
+                                      const data::StudentRecord &student,
+                                      const std::optional<QString> &className = std::nullopt,
+                                      const std::optional<QString> &level = std::nullopt);
+
+} // namespace zoz::classes

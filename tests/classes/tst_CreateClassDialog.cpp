@@ -1,0 +1,400 @@
+#include "app/bus/AppRefreshBus.h"
+#include "app/ports/LocalMutationPort.h"
+#include "app/router/AppRouter.h"
+#include "app/widgets/BottomSheet.h"
+#include "app/widgets/CardGrid.h"
+#include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/SnackBar.h"
+#include "classes/ClassCard.h"
+#include "classes/ClassesScreen.h"
+#include "classes/ClassroomsNotifier.h"
+#include "classes/CreateClassDialog.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+
+#include "FakeFileDialogs.h"
+#include "testkit/Await.h"
+#include "testkit/TempProfile.h"
+#include "testkit/TestMain.h"
+#include "testkit/XlsxFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QWheelEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zoz;
+using namespace zoz::classes;
+using testkit::await;
+
+namespace {
+
+class CountingMutations : public app::LocalMutationPort
+{
+public:
+    int count = 0;
+    void notifyLocalMutation() override { ++count; }
+};
+
+QByteArray damagedXlsx()
+{
+    QByteArray bytes = testkit::makeXlsx(
+        {{QStringLiteral("S"), {{QStringLiteral("Nom et prénom")}, {QStringLiteral("A")}}}});
+    bytes.truncate(bytes.size() - 200);
+    return bytes;
+}
+
+} // namespace
+
+class TestCreateClass : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+    std::unique_ptr<QWidget> m_window;
+    std::unique_ptr<app::AppRouter> m_router;
+    CountingMutations m_mutations;
+    qint64 m_year = 0;
+
+    std::shared_ptr<data::Database> db() { return data::DatabaseHelper::instance().database(); }
+    int count(const QString &table)
+    {
+        return db()->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toInt();
+    }
+    qint64 addClass(const QString &name, const QString &level, const QString &color = {},
+                    bool archived = false)
+    {
+        return db()->insert(QStringLiteral("classroom"),
+                            {{QStringLiteral("name"), name},
+                             {QStringLiteral("level"), level},
+                             {QStringLiteral("school_year_id"), m_year},
+                             {QStringLiteral("color_hex"), color.isEmpty() ? QVariant() : color},
+                             {QStringLiteral("is_archived"), archived ? 1 : 0}});
+    }
+    void addSlot(qint64 classId, const QString &day, const QString &start, const QString &end)
+    {
+        db()->insert(QStringLiteral("class_schedule"), {{QStringLiteral("classroom_id"), classId},
+                                                        {QStringLiteral("school_year_id"), m_year},
+                                                        {QStringLiteral("day_of_week"), day},
+                                                        {QStringLiteral("start_time"), start},
+                                                        {QStringLiteral("end_time"), end}});
+    }
+
+    ClassesScreen *openScreen()
+    {
+        auto *screen = new ClassesScreen({m_router.get(), nullptr, nullptr, {}}, {.mutations = &m_mutations});
+        m_window->layout()->addWidget(screen);
+        m_window->show();
+        [&] {
+            QTRY_VERIFY(screen->notifier() && !screen->notifier()->state().isLoading &&
+                        screen->schoolYearId() > 0);
+        }();
+        return screen;
+    }
+    CreateClassDialog *openDialog(ClassesScreen *screen, const QString &name)
+    {
+        CreateClassDialog *dialog = screen->openCreateClassDialog();
+        dialog->nameField()->setText(name);
+        return dialog;
+    }
+    app::ConfirmDialog *question() { return m_window->findChild<app::ConfirmDialog *>(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        data::DatabaseHelper::instance().reset();
+        m_profile = std::make_unique<testkit::TempProfile>();
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+        m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
+        m_window = std::make_unique<QWidget>();
+        new QVBoxLayout(m_window.get());
+        m_window->resize(1100, 800);
+        m_router = std::make_unique<app::AppRouter>();
+        m_mutations.count = 0;
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_router.reset();
+        data::DatabaseHelper::instance().reset();
+        m_profile.reset();
+    }
+
+    void blankNameKeepsTheFormOpen()
+    {
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("   "));
+        QVERIFY(await(dialog->submit()));
+        QCOMPARE(dialog->nameError(),
+                 std::optional<QString>(QStringLiteral("Le nom de la classe est obligatoire")));
+        QVERIFY(dialog->nameField()->property("error").toBool());
+        QVERIFY(app::BottomSheet::of(dialog)->isVisible());
+        QCOMPARE(app::BottomSheet::of(dialog)->panel()->height(), 800 * 88 / 100);
+        dialog->nameField()->setText(QStringLiteral("1AC-A"));
+        QVERIFY(!dialog->nameError());
+        QCOMPARE(count(QStringLiteral("classroom")), 0);
+    }
+
+    void studentListFiles_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("xlsx with a header")
+            << QStringLiteral("TC-A.xlsx")
+            << testkit::makeXlsx(
+                   {{QStringLiteral("Liste"),
+                     {{QStringLiteral("N°"), QStringLiteral("Nom et prénom"), QStringLiteral("Sexe")},
+                      {1, QStringLiteral("Sara Alaoui"), QStringLiteral("F")},
+                      {2, QStringLiteral("Ali Tazi"), QStringLiteral("M")},
+                      {3, QStringLiteral("Omar Kettani"), QVariant()}}}})
+            << QStringLiteral("TC-A.xlsx (3 élèves)")
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
+                           QStringLiteral("Omar Kettani")};
+        // Without a header the reader takes the first row for one and the second column for names.
+        QTest::newRow("xlsx without a header")
+            << QStringLiteral("sans-entete.xlsx")
+            << testkit::makeXlsx({{QStringLiteral("Feuil1"),
+                                   {{1, QStringLiteral("Sara Alaoui")}, {2, QStringLiteral("Ali Tazi")}}}})
+            << QStringLiteral("sans-entete.xlsx (1 élève)") << QStringList{QStringLiteral("Ali Tazi")};
+        QTest::newRow("csv with semicolons and a BOM")
+            << QStringLiteral("liste.csv")
+            << QByteArray("\xEF\xBB\xBFNom et pr\xC3\xA9nom;Genre\r\nSara Alaoui;Fille\r\nAli Tazi;M\r\n")
+            << QStringLiteral("liste.csv (2 élèves)")
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi")};
+        QTest::newRow("damaged xlsx") << QStringLiteral("abime.xlsx") << damagedXlsx()
+                                      << QStringLiteral("abime.xlsx (0 élève)") << QStringList{};
+    }
+    void studentListFiles()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, label);
+        QFETCH(QStringList, names);
+        testkit::FakeFileDialogs files;
+        files.answers.enqueue(
+            platform::PickedFile{fileName, QStringLiteral("/nulle/part/") + fileName, bytes, {}});
+
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral(" TC-A "));
+        dialog->selectLevel(QStringLiteral("TC"));
+        dialog->pickStudentFile();
+        QCOMPARE(files.requests.size(), 1);
+        QCOMPARE(files.requests.first().extensions,
+                 (QStringList{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
+        QCOMPARE(dialog->fileLabel(), std::optional<QString>(label));
+
+        QVERIFY(await(dialog->submit()));
+        QVERIFY(!question()); // the default slots clash with nothing
+        QTRY_COMPARE(count(QStringLiteral("classroom")), 1);
+        QTRY_COMPARE(screen->notifier()->state().classrooms.size(), 1);
+        QCOMPARE(m_mutations.count, 1);
+        const data::Rows students =
+            db()->query(QStringLiteral("SELECT name FROM student ORDER BY CAST(numero AS INTEGER)"));
+        QStringList stored;
+        for (const data::Row &row : students)
+            stored.append(row.value(QStringLiteral("name")).toString());
+        QCOMPARE(stored, names);
+        QCOMPARE(count(QStringLiteral("class_schedule")), 2);
+        const data::Classroom created = screen->notifier()->state().classrooms.first();
+        QCOMPARE(created.name, QStringLiteral("TC-A"));
+        QCOMPARE(created.level, QStringLiteral("TC"));
+        QCOMPARE(created.studentCount, names.size());
+        QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    void clashAsksFirst()
+    {
+        const qint64 other = addClass(QStringLiteral("2BAC-1"), QStringLiteral("2BAC"));
+        addSlot(other, QStringLiteral("Lundi"), QStringLiteral("08:30"), QStringLiteral("09:30"));
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("1AC-B"));
+
+        dialog->submit();
+        QTRY_VERIFY(question());
+        QVERIFY(question()->findChild<QLabel *>() != nullptr);
+        QStringList texts;
+        for (QLabel *l : question()->findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY(texts.contains(QStringLiteral("Conflit d'horaire")));
+        QVERIFY(texts.contains(QStringLiteral(
+            "⚠️ Conflit d'horaire : Le créneau [Lundi 09:00-10:00] chevauche la séance de "
+            "2BAC-1 (08:30-09:30).\n\nVoulez-vous enregistrer cette modification malgré "
+            "le conflit ?")));
+        question()->cancelButton()->click();
+        QTRY_VERIFY(!question());
+        QTest::qWait(20);
+        QVERIFY(app::BottomSheet::of(dialog)->isVisible());
+        QCOMPARE(count(QStringLiteral("classroom")), 1);
+
+        dialog->submit();
+        QTRY_VERIFY(question());
+        question()->confirmButton()->click();
+        QTRY_COMPARE(count(QStringLiteral("classroom")), 2);
+        QTRY_COMPARE(screen->notifier()->state().classrooms.size(), 2);
+    }
+
+    // A slot that ends before it starts is asked about; confirmed, it is stored as entered.
+    void backwardsSlotIsStoredAfterConfirmation()
+    {
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("3AC-C"));
+        dialog->removeSlot(1);
+        dialog->removeSlot(0); // the last slot stays
+        QCOMPARE(dialog->weeklySlots().size(), 1);
+        dialog->setSlotValue(0, QStringLiteral("startTime"), QStringLiteral("10:00"));
+        dialog->setSlotValue(0, QStringLiteral("endTime"), QStringLiteral("09:00"));
+        dialog->submit();
+        QTRY_VERIFY(question());
+        QStringList texts;
+        for (QLabel *l : question()->findChildren<QLabel *>())
+            texts.append(l->text());
+        QVERIFY(texts.join(u'|').contains(
+            QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).")));
+        question()->confirmButton()->click();
+        QTRY_COMPARE(count(QStringLiteral("class_schedule")), 1);
+        const data::Row slot =
+            db()->query(QStringLiteral("SELECT start_time, end_time FROM class_schedule")).first();
+        QCOMPARE(slot.value(QStringLiteral("start_time")).toString(), QStringLiteral("10:00"));
+        QCOMPARE(slot.value(QStringLiteral("end_time")).toString(), QStringLiteral("09:00"));
+    }
+
+    // Scrolling the form over a time list leaves the slot as it was.
+    void wheelOverAListScrollsTheForm()
+    {
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("TC-W"));
+        QComboBox *start = nullptr;
+        for (QComboBox *box : dialog->findChildren<QComboBox *>())
+            if (box->accessibleName() == QStringLiteral("Début de la Séance 1"))
+                start = box;
+        QVERIFY(start);
+        const QPointF at(start->width() / 2.0, start->height() / 2.0);
+        QWheelEvent wheel(at, start->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(start, &wheel);
+        QCOMPARE(start->currentText(), QStringLiteral("09:00"));
+        QCOMPARE(dialog->weeklySlots().first().value(QStringLiteral("startTime")).toString(),
+                 QStringLiteral("09:00"));
+    }
+
+    void startsOnTheFirstFreeColour_data()
+    {
+        QTest::addColumn<QStringList>("used");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first two used")
+            << QStringList{QStringLiteral("#aed6f1"), QStringLiteral("#A9DFBF")} << QStringLiteral("#F9E79F");
+        QTest::newRow("outside the presets")
+            << QStringList{QStringLiteral("#123456")} << QStringLiteral("#AED6F1");
+    }
+    void startsOnTheFirstFreeColour()
+    {
+        QFETCH(QStringList, used);
+        QFETCH(QString, expected);
+        for (const QString &c : used)
+            addClass(QStringLiteral("Classe ") + c, QStringLiteral("TC"), c);
+        addClass(QStringLiteral("Archivée"), QStringLiteral("TC"), QStringLiteral("#F9E79F"), true);
+        CreateClassDialog dialog;
+        QVERIFY(await(dialog.loadUsedColors()));
+        QCOMPARE(dialog.selectedColor(), expected);
+    }
+
+    // A write that fails leaves nothing behind and says so in red; nothing is recorded for sync.
+    void failedCreationIsShown()
+    {
+        ClassesScreen *screen = openScreen();
+        const QVariantMap bad{{QStringLiteral("name"), QStringLiteral("Inconnu")},
+                              {QStringLiteral("gender"), QStringLiteral("X")}};
+        auto f = screen->onClassCreated(
+            {{QStringLiteral("nom"), QStringLiteral("TC-Z")},
+             {QStringLiteral("level"), QStringLiteral("TC")},
+             {QStringLiteral("classNumber"), 1},
+             {QStringLiteral("color"), QStringLiteral("#AED6F1")},
+             {QStringLiteral("importedStudents"), QVariant::fromValue(QList<QVariantMap>{bad})}},
+            {});
+        QVERIFY(await(f));
+        QVERIFY(!f.result());
+        app::SnackBar *bar = app::SnackBar::current(screen);
+        QVERIFY(bar);
+        QVERIFY(bar->text().startsWith(QStringLiteral("❌ ")));
+        QCOMPARE(bar->background(), QColor(0xD6, 0x29, 0x1B));
+        QCOMPARE(m_mutations.count, 0);
+        QCOMPARE(count(QStringLiteral("classroom")), 0);
+    }
+
+    void listShowsCardsCountsAndBadge()
+    {
+        const qint64 a = addClass(QStringLiteral("1BAC-SE"), QStringLiteral("1BAC"));
+        addClass(QStringLiteral("TC-1"), QStringLiteral("TC"));
+        const qint64 archived = addClass(QStringLiteral("Ancienne"), QStringLiteral("2BAC"), {}, true);
+        for (const char *day : {"Lundi", "Mardi", "Jeudi"})
+            addSlot(a, QString::fromLatin1(day), QStringLiteral("08:00"), QStringLiteral("10:00"));
+        db()->insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), archived},
+                                                 {QStringLiteral("name"), QStringLiteral("Dispensé")},
+                                                 {QStringLiteral("gender"), QStringLiteral("M")},
+                                                 {QStringLiteral("is_exempted"), 1}});
+        ClassesScreen *screen = openScreen();
+        QTRY_COMPARE(screen->exemptedCount(), 1);
+        QCOMPARE(screen->exemptedBadge()->text(), QStringLiteral("1"));
+        QCOMPARE(screen->countLabel()->text(), QStringLiteral("2 classes"));
+        QCOMPARE(screen->grid()->cards().size(), 3); // two cards and the add tile
+        auto *first = qobject_cast<ClassCard *>(screen->grid()->cards().first());
+        QVERIFY(first);
+        QCOMPARE(first->findChildren<QLabel *>(QStringLiteral("slotLine")).size(), 2);
+        QCOMPARE(first->findChild<QLabel *>(QStringLiteral("counts"))->text(), QStringLiteral("0 élèves"));
+        QCOMPARE(screen->grid()->shape().columns, 4);
+
+        QTest::keyClicks(screen->searchField(), QStringLiteral("bac"));
+        QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+        QCOMPARE(screen->grid()->cards().size(), 2);
+
+        // The whole database changed: a new notifier loads it, with the search kept.
+        QSignalSpy replaced(screen, &ClassesScreen::notifierReplaced);
+        app::AppRefreshBus::instance().notifyDataRestored();
+        QTRY_COMPARE(replaced.size(), 1);
+        QTRY_VERIFY(!screen->notifier()->state().isLoading);
+        QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    void gridColumns_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("height");
+        QTest::newRow("900") << 900 << 4 << 155;
+        QTest::newRow("899") << 899 << 3 << 155;
+        QTest::newRow("599") << 599 << 2 << 266; // (599 - 12) / 2 = 293 wide, ratio 1.1
+    }
+    void gridColumns()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(int, height);
+        const app::GridShape shape = app::gridShapeFor(width, ClassesScreen::gridRules(), 12);
+        QCOMPARE(shape.columns, columns);
+        QCOMPARE(shape.cardHeight, height);
+    }
+
+    void cardTexts()
+    {
+        data::Classroom c;
+        c.studentCount = 32;
+        QCOMPARE(ClassCard::countsText(c), QStringLiteral("32 élèves"));
+        c.boyCount = 15;
+        QCOMPARE(ClassCard::countsText(c), QStringLiteral("32 élèves (15G · 0F)"));
+        data::ScheduleSlot s;
+        s.startTime = QStringLiteral("08:30");
+        QCOMPARE(ClassCard::slotText(s), QStringLiteral("Jour 08:30-"));
+    }
+};
+
+ZOZ_TEST_CLASS(TestCreateClass)
+#include "tst_CreateClassDialog.moc"
