@@ -1,0 +1,143 @@
+#include "SyncFixture.h"
+
+#include "account/SettingsScreen.h"
+#include "account/SettingsScreenNotifier.h"
+#include "testkit/TestMain.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace zoz;
+using namespace zoz::account;
+using namespace synctest;
+
+// The settings screen's actions against a real database and the local server.
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+    SyncFixture m_f;
+    std::unique_ptr<SettingsScreenNotifier> m_notifier;
+    QStringList m_messages;
+
+    void waitIdle()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notifier->state().isBackingUp && !m_notifier->state().isSyncing
+                                     && !m_notifier->state().isRestoringCloud && !m_f.sync->isBusy(),
+                                 30000);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_f.startServer()); }
+    void init()
+    {
+        m_f.setUp();
+        m_notifier = std::make_unique<SettingsScreenNotifier>(m_f.sync.get());
+        m_messages.clear();
+        connect(m_notifier.get(), &SettingsScreenNotifier::message, this,
+                [this](const QString &text, app::SnackTone) { m_messages << text; });
+    }
+    void cleanup()
+    {
+        m_notifier.reset();
+        m_f.tearDown();
+    }
+
+    // A second tap while the first archive is written is ignored.
+    void backupTwiceQuickly()
+    {
+        m_f.fx.addClass(QStringLiteral("Classe"));
+        QSignalSpy created(m_notifier.get(), &SettingsScreenNotifier::backupCreated);
+        m_notifier->createBackup();
+        QVERIFY(m_notifier->state().isBackingUp);
+        m_notifier->createBackup();
+        waitIdle();
+        QCOMPARE(created.count(), 1);
+        const QString path = created.first().first().toString();
+        QVERIFY(DatabaseBackupService::hasBackupSignature(path));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A plain database is refused before any question; an archive restores and every screen
+    // hears of it.
+    void restoreFromFile()
+    {
+        m_f.fx.addClass(QStringLiteral("Sauvegardée"));
+        const QString archive = DatabaseBackupService::createBackupFileNow();
+        m_f.fx.addClass(QStringLiteral("Après"));
+        QVERIFY(!m_notifier->acceptPickedFile(data::DatabaseHelper::instance().getDatabasePath()));
+        QCOMPARE(m_messages.last(), QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base "
+                                                   "EPS valide (.epsbackup)."));
+        QVERIFY(m_notifier->acceptPickedFile(archive));
+        const int revision = app::AppRefreshBus::instance().revision();
+        m_notifier->restoreFromFile(archive);
+        QTRY_COMPARE(app::AppRefreshBus::instance().revision(), revision + 1);
+        QCOMPARE(m_messages.last(), QStringLiteral("✅ Base de données restaurée avec succès ! Les données sont à jour."));
+        QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Sauvegardée")});
+
+        m_notifier->restoreFromFile(archive + QStringLiteral(".absent"));
+        QTRY_COMPARE(m_messages.last(),
+                     QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
+    }
+
+    // The button uploads even an empty database over an existing copy, and shows the time.
+    void syncNowBypassesTheGuard()
+    {
+        m_f.seedCloud({QStringLiteral("Cloud")});
+        m_notifier->load();
+        QVERIFY(m_notifier->lastSyncText().isEmpty());
+        m_notifier->syncNow();
+        waitIdle();
+        QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
+        QCOMPARE(*m_f.cloudClasses(), QStringList());
+        QVERIFY(m_notifier->state().lastSyncAt);
+        QCOMPARE(m_notifier->lastSyncText(), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM HH:mm")));
+
+        m_f.network = false;
+        m_notifier->syncNow();
+        waitIdle();
+        QCOMPARE(m_messages.last(), QStringLiteral("⚠️ Aucune connexion Internet disponible."));
+    }
+
+    void restoreFromCloud()
+    {
+        m_f.seedCloud({QStringLiteral("Cloud")});
+        QSignalSpy restored(m_notifier.get(), &SettingsScreenNotifier::cloudRestored);
+        m_notifier->restoreFromCloud();
+        waitIdle();
+        QCOMPARE(m_messages.last(), QStringLiteral("✅ Vos données ont été restaurées avec succès depuis le Cloud !"));
+        QCOMPARE(restored.count(), 1);
+        QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Cloud")});
+    }
+
+    // The screen: no "Dernière synchro" line before the first sync; the cloud buttons wait for
+    // each other.
+    void screen()
+    {
+        app::ShellContext context;
+        SettingsScreen::Services services;
+        services.sync = m_f.sync.get();
+        SettingsScreen screen(context, services);
+        screen.resize(900, 1000);
+        screen.show();
+        QVERIFY(screen.lastSyncLabel()->isHidden());
+        SettingsTile *push = screen.tile(QStringLiteral("Sauvegarder maintenant"));
+        SettingsTile *restore = screen.tile(QStringLiteral("Restaurer depuis le Cloud"));
+        QVERIFY(push && restore);
+        QVERIFY(!screen.tile(QStringLiteral("Assistance / Contactez-nous"))->isEnabled());
+        m_f.fx.addClass(QStringLiteral("Classe"));
+        m_f.storage->holdTransfers = true;
+        QTest::mouseClick(push, Qt::LeftButton);
+        QVERIFY(!push->isEnabled());
+        QVERIFY(!restore->isEnabled());
+        QTRY_COMPARE(m_f.storage->held(), 1);
+        m_f.storage->release();
+        QTRY_VERIFY_WITH_TIMEOUT(push->isEnabled(), 30000);
+        QVERIFY(restore->isEnabled());
+        QVERIFY(!screen.lastSyncLabel()->isHidden());
+        QVERIFY(screen.lastSyncLabel()->text().startsWith(QStringLiteral("Dernière synchro : ")));
+    }
+};
+
+ZOZ_TEST_CLASS(TestSettings)
+#include "tst_Settings.moc"
