@@ -38,27 +38,27 @@ PdfSection officialSection(QList<ElementPtr> body)
 
 ElementPtr studentTable(int rows, int columns)
 {
-    TextTableSpec spec;
-    spec.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105)};
-    spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
+    TextTableContent textTable;
+    textTable.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105)};
+    textTable.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
     for (int c = 2; c < columns; ++c) {
-        spec.columns.append(TableColumn::flexible());
-        spec.headers.append(QStringLiteral("S%1").arg(c - 1));
+        textTable.columns.append(TableColumn::flexible());
+        textTable.headers.append(QStringLiteral("S%1").arg(c - 1));
     }
     static const QString arabic = QString::fromUtf8("فاطمة الزهراء بنعلي");
     for (int r = 1; r <= rows; ++r) {
         QStringList cells{QString::number(r), r % 5 == 0 ? arabic : QStringLiteral("Élève %1 Benali").arg(r)};
         for (int c = 2; c < columns; ++c)
             cells.append(c % 3 == 0 ? QStringLiteral("A") : QStringLiteral("P"));
-        spec.rows.append(cells);
+        textTable.rows.append(cells);
     }
-    spec.headerFill = PdfKit::kTitleBlue;
-    spec.columnAlign = {{1, Qt::AlignLeft | Qt::AlignVCenter}};
-    spec.evenRowFill = PdfKit::kCardFill;
-    spec.oddRowRule = {0.5, PdfKit::kRule};
-    spec.lines = TableLines::all(1, Qt::black);
-    spec.cellBuilder = [](const QString &t, int, int column) { return PdfKit::arabicCell(t, column); };
-    return table(spec);
+    textTable.headerFill = PdfKit::kTitleBlue;
+    textTable.columnAlign = {{1, Qt::AlignLeft | Qt::AlignVCenter}};
+    textTable.evenRowFill = PdfKit::kCardFill;
+    textTable.oddRowRule = {0.5, PdfKit::kRule};
+    textTable.lines = TableLines::all(1, Qt::black);
+    textTable.cellBuilder = [](const QString &t, int, int column) { return PdfKit::arabicCell(t, column); };
+    return table(textTable);
 }
 
 void BM_PdfEmptyDocument(benchmark::State &state)

@@ -19,9 +19,9 @@ using Kind = BackendError::Kind;
 namespace {
 
 // "col asc|desc [nullsfirst|nullslast], ..." as written in the test tables.
-void addOrder(RestQuery &query, const QString &spec)
+void addOrder(RestQuery &query, const QString &terms)
 {
-    for (const QString &term : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &term : terms.split(u',', Qt::SkipEmptyParts)) {
         const QStringList words = term.simplified().split(u' ');
         RestQuery::Nulls nulls = RestQuery::Nulls::Default;
         if (words.contains(u"nullsfirst"_s))

@@ -344,9 +344,9 @@ private Q_SLOTS:
         const QString oldCwd = QDir::currentPath();
         QDir::setCurrent(m_profile->path(QStringLiteral("cwd")));
         QStringList sources;
-        for (const QString &spec : files) {
-            const QString rel = spec.section(u'=', 0, 0);
-            const QString content = spec.section(u'=', 1);
+        for (const QString &entry : files) {
+            const QString rel = entry.section(u'=', 0, 0);
+            const QString content = entry.section(u'=', 1);
             const QString path = m_profile->path(rel);
             if (content.isEmpty()) {
                 writeFile(path, {});

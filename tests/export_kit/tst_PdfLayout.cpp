@@ -82,27 +82,27 @@ QList<ElementPtr> sheetBody(int students)
     auto groupTable = std::make_shared<Table>(gridColumns(), QList<TableRow>{}, QList<TableRow>{group},
                                               TableStyle{.lines = TableLines::all(0.5, Qt::white)});
 
-    TextTableSpec spec;
-    spec.columns = gridColumns();
-    spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
+    TextTableContent textTable;
+    textTable.columns = gridColumns();
+    textTable.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
     for (int i = 1; i <= 6; ++i)
-        spec.headers << QStringLiteral("N%1 (1.0p)\nCritère %1").arg(i);
-    spec.headers << QStringLiteral("Note\nIndiv.");
+        textTable.headers << QStringLiteral("N%1 (1.0p)\nCritère %1").arg(i);
+    textTable.headers << QStringLiteral("Note\nIndiv.");
     for (int i = 1; i <= students; ++i) {
         QStringList r{QString::number(i), studentName(i)};
         for (int k = 0; k < 6; ++k)
             r << (k == i % 6 ? QStringLiteral("X") : QString());
         r << QStringLiteral("%1.50").arg(8 + i % 10);
-        spec.rows << r;
+        textTable.rows << r;
     }
-    spec.headerStyle = {7, true, Qt::white};
-    spec.headerFill = kBlue;
-    spec.cellStyle = {7.5};
-    spec.columnAlign = {{1, Qt::AlignLeft | Qt::AlignVCenter}};
-    spec.evenRowFill = PdfKit::kCardFill;
-    spec.oddRowRule = {0.5, PdfKit::kRule};
-    spec.lines = TableLines::all(1, Qt::black);
-    spec.cellBuilder = [](const QString &t, int, int column) -> ElementPtr {
+    textTable.headerStyle = {7, true, Qt::white};
+    textTable.headerFill = kBlue;
+    textTable.cellStyle = {7.5};
+    textTable.columnAlign = {{1, Qt::AlignLeft | Qt::AlignVCenter}};
+    textTable.evenRowFill = PdfKit::kCardFill;
+    textTable.oddRowRule = {0.5, PdfKit::kRule};
+    textTable.lines = TableLines::all(1, Qt::black);
+    textTable.cellBuilder = [](const QString &t, int, int column) -> ElementPtr {
         if (column == 1)
             return PdfKit::arabicCell(t, column);
         if (column >= 2 && t == u"X")
@@ -110,7 +110,7 @@ QList<ElementPtr> sheetBody(int students)
         return nullptr;
     };
     return {
-        groupTable, table(spec), gap(12),
+        groupTable, table(textTable), gap(12),
         box({.padding = Edges::all(8),
              .fill = PdfKit::kCardFill,
              .border = Border::all(0.8, PdfKit::kRule),
@@ -344,15 +344,15 @@ private Q_SLOTS:
     void tableColumnsAndPageSplit()
     {
         LayoutFixture f;
-        TextTableSpec spec;
-        spec.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105), TableColumn::flexible(),
+        TextTableContent textTable;
+        textTable.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105), TableColumn::flexible(),
                         TableColumn::flexible(3)};
-        spec.headers = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("A"),
+        textTable.headers = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("A"),
                         QStringLiteral("B")};
         for (int i = 0; i < 30; ++i)
-            spec.rows << QStringList{QString::number(i), QStringLiteral("x"), QStringLiteral("y"),
+            textTable.rows << QStringList{QString::number(i), QStringLiteral("x"), QStringLiteral("y"),
                                      QStringLiteral("z")};
-        auto t = table(spec);
+        auto t = table(textTable);
         QCOMPARE(t->columnWidths(529), (QList<double>{24, 105, 100, 300}));
         // Fixed columns wider than the table shrink together.
         QCOMPARE(t->columnWidths(64.5), (QList<double>{12, 52.5, 0, 0}));

@@ -79,9 +79,9 @@ ElementPtr canvas(std::optional<double> width, double height, PaintFunction pain
     return std::make_shared<Canvas>(width, height, std::move(paint));
 }
 
-std::shared_ptr<Table> table(const TextTableSpec &spec)
+std::shared_ptr<Table> table(const TextTableContent &textTable)
 {
-    return Table::fromTexts(spec);
+    return Table::fromTexts(textTable);
 }
 
 ElementPtr chip(const QString &label, const TextStyle &style, const ChipStyle &chipStyle)

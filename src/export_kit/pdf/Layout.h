@@ -28,7 +28,7 @@ ElementPtr pageBreak();
 ElementPtr image(const QImage &picture, const ImageStyle &style = {});
 ElementPtr bar(QList<BarSegment> segments, const BarStyle &style = {});
 ElementPtr canvas(std::optional<double> width, double height, PaintFunction paint);
-std::shared_ptr<Table> table(const TextTableSpec &spec);
+std::shared_ptr<Table> table(const TextTableContent &textTable);
 
 struct ChipStyle
 {

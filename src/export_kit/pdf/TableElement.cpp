@@ -16,58 +16,58 @@ Table::Table(QList<TableColumn> columns, QList<TableRow> headerRows, QList<Table
     , m_style(std::move(style))
 {}
 
-std::shared_ptr<Table> Table::fromTexts(const TextTableSpec &spec)
+std::shared_ptr<Table> Table::fromTexts(const TextTableContent &textTable)
 {
-    QList<TableColumn> columns = spec.columns;
+    QList<TableColumn> columns = textTable.columns;
     if (columns.isEmpty()) {
-        qsizetype count = spec.headers.size();
-        for (const QStringList &row : spec.rows)
+        qsizetype count = textTable.headers.size();
+        for (const QStringList &row : textTable.rows)
             count = std::max(count, row.size());
         columns = QList<TableColumn>(count, TableColumn::flexible());
     }
-    auto alignOf = [&](int column) { return spec.columnAlign.value(column, spec.align); };
+    auto alignOf = [&](int column) { return textTable.columnAlign.value(column, textTable.align); };
 
     QList<TableRow> headerRows;
-    if (!spec.headers.isEmpty()) {
+    if (!textTable.headers.isEmpty()) {
         TableRow header;
-        header.fill = spec.headerFill;
-        header.minHeight = spec.headerMinHeight;
-        for (int c = 0; c < spec.headers.size(); ++c) {
+        header.fill = textTable.headerFill;
+        header.minHeight = textTable.headerMinHeight;
+        for (int c = 0; c < textTable.headers.size(); ++c) {
             TableCell cell;
             cell.content =
-                std::make_shared<Text>(QList<TextSpan>{{spec.headers[c], spec.headerStyle}}, TextOptions{});
-            cell.align = spec.headerAlign ? *spec.headerAlign : alignOf(c);
+                std::make_shared<Text>(QList<TextSpan>{{textTable.headers[c], textTable.headerStyle}}, TextOptions{});
+            cell.align = textTable.headerAlign ? *textTable.headerAlign : alignOf(c);
             header.cells.append(cell);
         }
         headerRows.append(header);
     }
     QList<TableRow> rows;
-    rows.reserve(spec.rows.size());
-    for (int r = 0; r < spec.rows.size(); ++r) {
+    rows.reserve(textTable.rows.size());
+    for (int r = 0; r < textTable.rows.size(); ++r) {
         TableRow row;
-        row.minHeight = spec.rowMinHeight;
+        row.minHeight = textTable.rowMinHeight;
         if (r % 2 == 1)
-            row.fill = spec.evenRowFill;
+            row.fill = textTable.evenRowFill;
         else
-            row.bottomRule = spec.oddRowRule;
-        const QStringList &texts = spec.rows[r];
+            row.bottomRule = textTable.oddRowRule;
+        const QStringList &texts = textTable.rows[r];
         for (int c = 0; c < texts.size(); ++c) {
             TableCell cell;
-            if (spec.cellBuilder)
-                cell.content = spec.cellBuilder(texts[c], r, c);
+            if (textTable.cellBuilder)
+                cell.content = textTable.cellBuilder(texts[c], r, c);
             if (!cell.content)
                 cell.content =
-                    std::make_shared<Text>(QList<TextSpan>{{texts[c], spec.cellStyle}}, TextOptions{});
+                    std::make_shared<Text>(QList<TextSpan>{{texts[c], textTable.cellStyle}}, TextOptions{});
             row.cells.append(cell);
         }
         rows.append(row);
     }
     TableStyle style;
-    style.cellPadding = spec.cellPadding;
-    style.align = spec.align;
-    style.columnAlign = spec.columnAlign;
-    style.lines = spec.lines;
-    if (!spec.repeatHeader) {
+    style.cellPadding = textTable.cellPadding;
+    style.align = textTable.align;
+    style.columnAlign = textTable.columnAlign;
+    style.lines = textTable.lines;
+    if (!textTable.repeatHeader) {
         rows = headerRows + rows;
         headerRows.clear();
     }

@@ -59,7 +59,7 @@ struct TableStyle
 };
 
 // The usual table of texts: one header row and rows of cell texts, with the look of the sheets.
-struct TextTableSpec
+struct TextTableContent
 {
     QList<TableColumn> columns{}; // empty: one equal share per header
     QStringList headers{};
@@ -88,7 +88,7 @@ class Table : public Element
 public:
     Table(QList<TableColumn> columns, QList<TableRow> headerRows, QList<TableRow> rows, TableStyle style);
 
-    static std::shared_ptr<Table> fromTexts(const TextTableSpec &spec);
+    static std::shared_ptr<Table> fromTexts(const TextTableContent &textTable);
 
     int bodyRowCount() const { return int(m_rows.size()); }
     int headerRowCount() const { return int(m_headerRows.size()); }
