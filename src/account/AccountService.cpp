@@ -217,8 +217,10 @@ QFuture<void> AccountService::signOut()
         *settled = true;
         finishSignOut(done);
     };
-    QTimer::singleShot(m_finalSyncBoundMs, this, [go] {
-        logLine(QStringLiteral("Synchronisation finale interrompue après 3 secondes."));
+    QTimer::singleShot(m_finalSyncBoundMs, this, [go, settled] {
+        if (!*settled)
+            logLine(QStringLiteral(
+                "Synchronisation finale trop longue : la déconnexion continue sans l'attendre."));
         go();
     });
     whenDone(

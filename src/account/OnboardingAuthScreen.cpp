@@ -232,7 +232,8 @@ QLineEdit *OnboardingAuthScreen::addField(Field field, const QString &label, con
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *caption = new QLabel(label, box);
+    // The buddy makes "&" a mnemonic marker: doubled, it shows as itself.
+    auto *caption = new QLabel(QString(label).replace(u'&', QStringLiteral("&&")), box);
     caption->setProperty("role", QStringLiteral("fieldLabel"));
     layout->addWidget(caption);
     auto *edit = new QLineEdit(box);

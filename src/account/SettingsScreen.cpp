@@ -13,9 +13,11 @@
 #include "data/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -143,8 +145,21 @@ void SettingsTile::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
     p.setPen(hasFocus() ? QPen(colors::accent, 2) : Qt::NoPen);
     p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 10, 10);
-    if (!isEnabled())
-        p.fillRect(rect(), QColor(255, 255, 255, 120));
+}
+
+void SettingsTile::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    // The labels keep their own colours; a disabled row is faded whole.
+    if (isEnabled()) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto *fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0.45);
+        setGraphicsEffect(fade);
+    }
 }
 
 // ---------------------------------------------------------------- BackupCreatedDialog
