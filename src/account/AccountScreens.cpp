@@ -8,9 +8,10 @@ namespace zoz::account {
 
 void registerAccountScreens(app::ScreenRegistry &registry, AccountScreenServices services)
 {
-    registry.add(QStringLiteral("/auth"), [](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
-        return new OnboardingAuthScreen(context, {});
-    });
+    registry.add(QStringLiteral("/auth"),
+                 [](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
+                     return new OnboardingAuthScreen(context, {});
+                 });
     registry.add(QStringLiteral("/settings"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
                      SettingsScreen::Services settings;

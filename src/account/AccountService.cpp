@@ -44,18 +44,26 @@ QFuture<std::optional<QVariantMap>> readConfigurationFromBackend()
     auto *client = platform::backend::BackendClient::instance();
     if (!client)
         return app::failedFuture<std::optional<QVariantMap>>("backend not available");
-    return client->selectOne(platform::backend::RestQuery(QStringLiteral("app_configuration"))
-                                 .eq(QStringLiteral("id"), 1));
+    return client->selectOne(
+        platform::backend::RestQuery(QStringLiteral("app_configuration")).eq(QStringLiteral("id"), 1));
 }
 
 // Written by the program, or by the backend client of earlier releases, for the account.
-const char *const kAccountPreferences[] = {
-    "has_completed_onboarding", "pelmi_session_active",       "pelmi_user_id",
-    "pelmi_user_email",         "pelmi_access_token",         "pelmi_refresh_token",
-    "last_logged_user_id",      "pelmi_last_sync_epoch_ms",   "pelmi_last_sync_iso",
-    "pelmi_last_sync_device_id", "pelmi_last_local_write_epoch_ms", "pelmi_has_explicit_mutation"};
-const char *const kAccountSecureEntries[] = {"pelmi_user_email", "pelmi_full_name", "pelmi_school_name",
-                                             "pelmi_phone",      "pelmi_city",      "has_completed_onboarding"};
+const char *const kAccountPreferences[] = {"has_completed_onboarding",
+                                           "pelmi_session_active",
+                                           "pelmi_user_id",
+                                           "pelmi_user_email",
+                                           "pelmi_access_token",
+                                           "pelmi_refresh_token",
+                                           "last_logged_user_id",
+                                           "pelmi_last_sync_epoch_ms",
+                                           "pelmi_last_sync_iso",
+                                           "pelmi_last_sync_device_id",
+                                           "pelmi_last_local_write_epoch_ms",
+                                           "pelmi_has_explicit_mutation"};
+const char *const kAccountSecureEntries[] = {"pelmi_user_email",  "pelmi_full_name",
+                                             "pelmi_school_name", "pelmi_phone",
+                                             "pelmi_city",        "has_completed_onboarding"};
 
 void logLine(const QString &text)
 {
@@ -97,8 +105,9 @@ AccountService::AccountService(SessionProbe probe, ConfigurationReader reader, Q
 
 void AccountService::setClientSource(std::function<platform::backend::BackendClient *()> client)
 {
-    m_client = client ? std::move(client) : std::function<platform::backend::BackendClient *()>(
-                                                &platform::backend::BackendClient::instance);
+    m_client = client ? std::move(client)
+                      : std::function<platform::backend::BackendClient *()>(
+                            &platform::backend::BackendClient::instance);
 }
 
 QFuture<bool> AccountService::checkOnboardingCompleted()
@@ -197,8 +206,8 @@ QFuture<void> AccountService::signOut()
         finishSignOut(done);
         return future;
     }
-    logLine(QStringLiteral("Synchronisation finale avant déconnexion (") + maskEmail(user->email)
-            + QStringLiteral(")..."));
+    logLine(QStringLiteral("Synchronisation finale avant déconnexion (") + maskEmail(user->email) +
+            QStringLiteral(")..."));
     // Whichever comes first: the final sync or its bound. The sync is not cancelled; the end of
     // the account session stops it before it touches the file or the cloud copy again.
     auto settled = std::make_shared<bool>(false);
@@ -208,8 +217,10 @@ QFuture<void> AccountService::signOut()
         *settled = true;
         finishSignOut(done);
     };
-    QTimer::singleShot(m_finalSyncBoundMs, this, [go] {
-        logLine(QStringLiteral("Synchronisation finale interrompue après 3 secondes."));
+    QTimer::singleShot(m_finalSyncBoundMs, this, [go, settled] {
+        if (!*settled)
+            logLine(QStringLiteral(
+                "Synchronisation finale trop longue : la déconnexion continue sans l'attendre."));
         go();
     });
     whenDone(
@@ -239,7 +250,8 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done)
             });
     }
 
-    auto purge = data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); });
+    auto purge =
+        data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); });
     const auto afterPurge = [this, done] {
         whenDone(
             data::RepositoryHub::instance().reinitialize(), this,

@@ -9,8 +9,7 @@
 #include <memory>
 #include <optional>
 
-template<typename T>
-class QPromise;
+template <typename T> class QPromise;
 
 namespace zoz::platform::backend {
 class BackendClient;

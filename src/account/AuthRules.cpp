@@ -51,7 +51,8 @@ std::optional<QString> validateEmailField(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("Veuillez saisir votre email");
-    static const QRegularExpression pattern(QStringLiteral("^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$"));
     const QStringList parts = trimmed.split(u'@');
     if (!pattern.match(trimmed).hasMatch() || parts.size() != 2)
         return QStringLiteral("Format d'email invalide");
@@ -69,8 +70,8 @@ std::optional<QString> validateEmailField(const QString &text)
     }
     if (!suggestion)
         return std::nullopt;
-    return QStringLiteral("Faute de frappe détectée : vouliez-vous écrire ") + parts[0] + u'@' + *suggestion
-           + QStringLiteral(" ?");
+    return QStringLiteral("Faute de frappe détectée : vouliez-vous écrire ") + parts[0] + u'@' + *suggestion +
+           QStringLiteral(" ?");
 }
 
 bool isValidMoroccanPhone(const QString &text)

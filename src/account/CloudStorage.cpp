@@ -13,13 +13,12 @@ using platform::backend::BackendError;
 
 namespace {
 
-template<typename T>
-QFuture<T> notSignedIn()
+template <typename T> QFuture<T> notSignedIn()
 {
     QPromise<T> promise;
     promise.start();
-    promise.setException(BackendError(BackendError::Kind::NotSignedIn,
-                                      QStringLiteral("Aucun utilisateur connecté.")));
+    promise.setException(
+        BackendError(BackendError::Kind::NotSignedIn, QStringLiteral("Aucun utilisateur connecté.")));
     promise.finish();
     return promise.future();
 }
@@ -58,7 +57,8 @@ QFuture<QByteArray> CloudStorage::download(const QString &path)
 QFuture<QList<platform::backend::StorageObject>> CloudStorage::list(const QString &folder)
 {
     auto *c = client();
-    return c ? c->list(QLatin1String(kBucket), folder) : notSignedIn<QList<platform::backend::StorageObject>>();
+    return c ? c->list(QLatin1String(kBucket), folder)
+             : notSignedIn<QList<platform::backend::StorageObject>>();
 }
 
 } // namespace zoz::account

@@ -37,16 +37,17 @@ bool startsWithSqliteHeader(QByteArrayView bytes)
 
 bool signatureMatches(QByteArrayView head)
 {
-    return QString::fromUtf8(head.first(std::min<qsizetype>(head.size(), DatabaseBackupService::kSignatureBytes)))
-           == QLatin1String(DatabaseBackupService::kSignature);
+    return QString::fromUtf8(
+               head.first(std::min<qsizetype>(head.size(), DatabaseBackupService::kSignatureBytes))) ==
+           QLatin1String(DatabaseBackupService::kSignature);
 }
 
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AccountError(QStringLiteral("Lecture impossible de ") + path + QStringLiteral(" (")
-                           + file.errorString() + u')');
+        throw AccountError(QStringLiteral("Lecture impossible de ") + path + QStringLiteral(" (") +
+                           file.errorString() + u')');
     return file.readAll();
 }
 
@@ -55,8 +56,8 @@ void writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AccountError(QStringLiteral("Écriture impossible de ") + path + QStringLiteral(" (")
-                           + file.errorString() + u')');
+        throw AccountError(QStringLiteral("Écriture impossible de ") + path + QStringLiteral(" (") +
+                           file.errorString() + u')');
 }
 
 void removeIfPresent(const QString &path)
@@ -95,12 +96,13 @@ void checkCandidate(const QString &candidate)
     for (const char *suffix : {"-wal", "-shm", "-journal"})
         removeIfPresent(candidate + QLatin1String(suffix));
     if (result != u"ok")
-        throw AccountError(QStringLiteral("Échec de vérification d'intégrité SQLite (") + result
-                           + QStringLiteral(")."));
+        throw AccountError(QStringLiteral("Échec de vérification d'intégrité SQLite (") + result +
+                           QStringLiteral(")."));
     if (!missing.isEmpty())
-        throw AccountError(QStringLiteral("Fichier invalide : la base de données ne contient pas les tables de "
-                                          "ZozidORE (")
-                           + missing.join(QStringLiteral(", ")) + QStringLiteral(")."));
+        throw AccountError(
+            QStringLiteral("Fichier invalide : la base de données ne contient pas les tables de "
+                           "ZozidORE (") +
+            missing.join(QStringLiteral(", ")) + QStringLiteral(")."));
 }
 
 // Puts the checked candidate in place of the live file, the previous file kept aside until the
@@ -164,8 +166,7 @@ void pruneSafetyArchives(const QDir &dir)
         QFile::remove(dir.filePath(names.at(i)));
 }
 
-template<typename F>
-auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+template <typename F> auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
 {
     data::DatabaseHelper::initDatabaseFactory();
     return DbWorker::instance().submit(std::move(work));
@@ -209,8 +210,8 @@ bool DatabaseBackupService::hasSqliteHeader(const QString &file)
 
 QByteArray DatabaseBackupService::buildArchive(const QByteArray &database)
 {
-    return QByteArray(kSignature, kSignatureBytes)
-           + EncryptionService::encryptWithKey(EncryptionService::backupKey(), database);
+    return QByteArray(kSignature, kSignatureBytes) +
+           EncryptionService::encryptWithKey(EncryptionService::backupKey(), database);
 }
 
 QByteArray DatabaseBackupService::openArchive(const QByteArray &archive)
@@ -218,14 +219,14 @@ QByteArray DatabaseBackupService::openArchive(const QByteArray &archive)
     if (archive.size() < kMinimumArchiveBytes)
         throw AccountError(QStringLiteral("Fichier de sauvegarde trop court ou corrompu."));
     if (!signatureMatches(archive))
-        throw AccountError(
-            QStringLiteral("Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue."));
-    const QByteArray plain = EncryptionService::decryptWithKey(EncryptionService::backupKey(),
-                                                               archive.sliced(kSignatureBytes, EncryptionService::kIvBytes),
-                                                               archive.sliced(kSignatureBytes + EncryptionService::kIvBytes));
+        throw AccountError(QStringLiteral(
+            "Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue."));
+    const QByteArray plain = EncryptionService::decryptWithKey(
+        EncryptionService::backupKey(), archive.sliced(kSignatureBytes, EncryptionService::kIvBytes),
+        archive.sliced(kSignatureBytes + EncryptionService::kIvBytes));
     if (!startsWithSqliteHeader(plain))
-        throw AccountError(
-            QStringLiteral("Archive corrompue : la base de données déchiffrée n'est pas un fichier SQLite valide."));
+        throw AccountError(QStringLiteral(
+            "Archive corrompue : la base de données déchiffrée n'est pas un fichier SQLite valide."));
     return plain;
 }
 
@@ -237,8 +238,9 @@ QString DatabaseBackupService::createBackupFileNow()
         if (!QFileInfo(path).isFile())
             throw AccountError(QStringLiteral("La base de données active n'a pas encore été initialisée."));
         const QByteArray archive = buildArchive(readAll(path));
-        const QString name = QStringLiteral("tolvan_backup_")
-                             + platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) + kArchiveSuffix;
+        const QString name = QStringLiteral("tolvan_backup_") +
+                             platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
+                             kArchiveSuffix;
         const QString target = QDir(backupDirectory()).filePath(name);
         writeWhole(target, archive);
         return target;
@@ -250,9 +252,10 @@ bool DatabaseBackupService::restoreFromFileNow(const QString &file)
     if (!QFileInfo(file).isFile())
         throw AccountError(QStringLiteral("Fichier de sauvegarde introuvable."));
     if (file.toLower().endsWith(QStringLiteral(".db")) || hasSqliteHeader(file))
-        throw AccountError(QStringLiteral(
-            "Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas autorisés. Seules "
-            "les archives chiffrées officielles (.epsbackup) peuvent être restaurées."));
+        throw AccountError(
+            QStringLiteral("Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas "
+                           "autorisés. Seules "
+                           "les archives chiffrées officielles (.epsbackup) peuvent être restaurées."));
     return restoreFromBytesNow(readAll(file), false);
 }
 
@@ -313,14 +316,16 @@ QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
     const QString target = dir.filePath(safetyArchiveName(dir));
     writeWhole(target, buildArchive(readAll(databasePath)));
     pruneSafetyArchives(dir);
-    Log::line(QStringLiteral("DatabaseBackupService: Archive de sécurité écrite (") + QFileInfo(target).fileName()
-              + u')');
+    Log::line(QStringLiteral("DatabaseBackupService: Archive de sécurité écrite (") +
+              QFileInfo(target).fileName() + u')');
     return target;
 }
 
 void DatabaseBackupService::installSafetyHook()
 {
-    DatabaseHelper::instance().setBeforeDestructiveChange([](const QString &path) { writeSafetyArchive(path); });
+    DatabaseHelper::initDatabaseFactory();
+    DatabaseHelper::instance().setBeforeDestructiveChange(
+        [](const QString &path) { writeSafetyArchive(path); });
 }
 
 } // namespace zoz::account

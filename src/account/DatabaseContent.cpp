@@ -6,8 +6,8 @@ namespace zoz::account {
 
 namespace {
 
-const char *const kTeacherTables[] = {"classroom",      "student",  "cycle", "class_schedule",
-                                      "ass_student_pool", "ass_team"};
+const char *const kTeacherTables[] = {"classroom",      "student",          "cycle",
+                                      "class_schedule", "ass_student_pool", "ass_team"};
 
 } // namespace
 
@@ -18,9 +18,9 @@ bool holdsTeacherData(data::Database &db, bool countProfile)
         counts << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(QLatin1String(table));
     if (countProfile)
         counts << QStringLiteral("(SELECT COUNT(*) FROM professor_profile)");
-    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")) + QStringLiteral(" AS cnt"))
-               .toLongLong()
-           > 0;
+    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")) +
+                     QStringLiteral(" AS cnt"))
+               .toLongLong() > 0;
 }
 
 const QStringList &requiredTables()

@@ -56,7 +56,8 @@ QByteArray EncryptionService::encryptWithKey(const QByteArray &key, const QByteA
     return iv + crypto::aes256CbcEncrypt(key, iv, plain);
 }
 
-QByteArray EncryptionService::decryptWithKey(const QByteArray &key, const QByteArray &iv, const QByteArray &cipher)
+QByteArray EncryptionService::decryptWithKey(const QByteArray &key, const QByteArray &iv,
+                                             const QByteArray &cipher)
 {
     return crypto::aes256CbcDecrypt(key, iv, cipher);
 }

@@ -53,8 +53,9 @@ QFuture<void> purgeWithHub()
         data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); }),
         QCoreApplication::instance(),
         [promise, fail] {
-            whenDone(data::RepositoryHub::instance().reinitialize(), QCoreApplication::instance(),
-                     [promise] { promise->finish(); }, fail);
+            whenDone(
+                data::RepositoryHub::instance().reinitialize(), QCoreApplication::instance(),
+                [promise] { promise->finish(); }, fail);
         },
         fail);
     return promise->future();
@@ -133,14 +134,15 @@ void OnboardingAuthNotifier::submit(const AuthForm &form)
     const bool signUp = m_state.isSignUp;
     if (!signUp) {
         if (const int seconds = AttemptThrottle::remainingLockoutSeconds(kLogin); seconds > 0) {
-            Q_EMIT message(QStringLiteral("Trop de tentatives infructueuses. Veuillez patienter ") + QString::number(seconds)
-                               + QStringLiteral(" secondes."),
+            Q_EMIT message(QStringLiteral("Trop de tentatives infructueuses. Veuillez patienter ") +
+                               QString::number(seconds) + QStringLiteral(" secondes."),
                            SnackTone::warning);
             return;
         }
     }
     if (!AttemptThrottle::tryAcquire(kSubmit, std::chrono::seconds(3))) {
-        Q_EMIT message(QStringLiteral("Veuillez patienter 3 secondes entre chaque tentative."), SnackTone::warning);
+        Q_EMIT message(QStringLiteral("Veuillez patienter 3 secondes entre chaque tentative."),
+                       SnackTone::warning);
         return;
     }
     auto next = m_state;
@@ -149,8 +151,9 @@ void OnboardingAuthNotifier::submit(const AuthForm &form)
 
     BackendClient *client = m_services.client();
     if (!client) {
-        failed(std::make_exception_ptr(BackendError(BackendError::Kind::Offline,
-                                                    QStringLiteral("service de connexion indisponible (hors ligne)"))),
+        failed(std::make_exception_ptr(
+                   BackendError(BackendError::Kind::Offline,
+                                QStringLiteral("service de connexion indisponible (hors ligne)"))),
                signUp);
         return;
     }
@@ -166,7 +169,8 @@ void OnboardingAuthNotifier::submit(const AuthForm &form)
         call = client->signInWithPassword(form.email.trimmed(), form.password.trimmed());
     }
     whenDone(
-        call, this, [this, signUp](const platform::backend::AuthResponse &answer) { signedIn(answer, signUp); },
+        call, this,
+        [this, signUp](const platform::backend::AuthResponse &answer) { signedIn(answer, signUp); },
         [this, signUp](const std::exception_ptr &e) { failed(e, signUp); });
 }
 
@@ -174,12 +178,14 @@ void OnboardingAuthNotifier::signedIn(const platform::backend::AuthResponse &ans
 {
     if (!signUp)
         AttemptThrottle::reset(kLogin);
-    const QString success = signUp ? QStringLiteral("✅ Bienvenue sur ZozidORE ! Votre compte a été créé.")
-                                   : QStringLiteral("Connexion réussie. Appareil synchronisé avec votre compte.");
+    const QString success =
+        signUp ? QStringLiteral("✅ Bienvenue sur ZozidORE ! Votre compte a été créé.")
+               : QStringLiteral("Connexion réussie. Appareil synchronisé avec votre compte.");
     if (!answer.user || answer.user->id.trimmed().isEmpty()) {
         // A sign-up that awaits the confirmation of its address.
         whenDone(
-            m_services.account->markOnboardingCompleted(), this, [this, success, signUp] { done(success, signUp); },
+            m_services.account->markOnboardingCompleted(), this,
+            [this, success, signUp] { done(success, signUp); },
             [this, success, signUp](const std::exception_ptr &) { done(success, signUp); });
         return;
     }
@@ -187,8 +193,9 @@ void OnboardingAuthNotifier::signedIn(const platform::backend::AuthResponse &ans
     whenDone(
         accountSteps(user, signUp), this, [this, success, signUp] { done(success, signUp); },
         [this, success, signUp](const std::exception_ptr &e) {
-            platform::Log::line((signUp ? QStringLiteral("Sync initial cloud: ") : QStringLiteral("Sync login cloud: "))
-                                + errorText(e));
+            platform::Log::line(
+                (signUp ? QStringLiteral("Sync initial cloud: ") : QStringLiteral("Sync login cloud: ")) +
+                errorText(e));
             done(success, signUp);
         });
 }
@@ -208,18 +215,25 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
             [this, promise, fail, signUp, sync](bool empty) {
                 const auto finish = [promise] { promise->finish(); };
                 if (!empty) {
-                    whenDone(sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
+                    whenDone(
+                        sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
                     return;
                 }
                 whenDone(
                     sync->hasCloudBackup(), this,
                     [this, finish, fail, signUp, sync](bool hasCopy) {
                         if (hasCopy) {
-                            log(signUp ? QStringLiteral("Base locale vierge et sauvegarde détectée -> Restauration auto...")
-                                       : QStringLiteral("Base locale vierge et sauvegarde trouvée -> Restauration auto..."));
-                            whenDone(sync->restoreFromCloud(), this, [finish](const app::SyncResult &) { finish(); }, fail);
+                            log(signUp
+                                    ? QStringLiteral(
+                                          "Base locale vierge et sauvegarde détectée -> Restauration auto...")
+                                    : QStringLiteral("Base locale vierge et sauvegarde trouvée -> "
+                                                     "Restauration auto..."));
+                            whenDone(
+                                sync->restoreFromCloud(), this,
+                                [finish](const app::SyncResult &) { finish(); }, fail);
                         } else {
-                            whenDone(sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
+                            whenDone(
+                                sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
                         }
                     },
                     fail);
@@ -234,8 +248,8 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
     const QString previous = Preferences::getString(kLastUser);
     if (!previous.isEmpty() && previous != user.id) {
         log((signUp ? QStringLiteral("Changement de compte détecté lors de l'inscription (")
-                    : QStringLiteral("Changement de compte détecté ("))
-            + previous + QStringLiteral(" -> ") + user.id + QStringLiteral("). Purge SQLite..."));
+                    : QStringLiteral("Changement de compte détecté (")) +
+            previous + QStringLiteral(" -> ") + user.id + QStringLiteral("). Purge SQLite..."));
         // A purge that fails leaves the other account's data: nothing of this account is mixed in.
         whenDone(m_services.purgeLocalData(), this, afterPurge, [promise](const std::exception_ptr &e) {
             log(QStringLiteral("Erreur purge (") + errorText(e) + u')');
@@ -255,8 +269,9 @@ void OnboardingAuthNotifier::failed(const std::exception_ptr &error, bool signUp
     try {
         std::rethrow_exception(error);
     } catch (const BackendError &e) {
-        text = e.kind() == BackendError::Kind::Auth ? QStringLiteral("Erreur d'authentification : ") + e.message()
-                                                    : QStringLiteral("Erreur : ") + e.message();
+        text = e.kind() == BackendError::Kind::Auth
+                   ? QStringLiteral("Erreur d'authentification : ") + e.message()
+                   : QStringLiteral("Erreur : ") + e.message();
     } catch (const std::exception &e) {
         text = QStringLiteral("Erreur : ") + errorText(e);
     } catch (...) {

@@ -12,7 +12,7 @@
 namespace zoz::platform::backend {
 class BackendClient;
 struct AuthResponse;
-}
+} // namespace zoz::platform::backend
 
 namespace zoz::app {
 class AccountPort;

@@ -61,7 +61,8 @@ QPixmap badge(qreal dpr)
     p.setBrush(colors::primary);
     p.drawEllipse(QRectF(0, 0, size, size));
     const int icon = 36;
-    p.drawPixmap((size - icon) / 2, (size - icon) / 2, app::iconPixmap(app::AppIcon::trophy, Qt::white, icon, dpr));
+    p.drawPixmap((size - icon) / 2, (size - icon) / 2,
+                 app::iconPixmap(app::AppIcon::trophy, Qt::white, icon, dpr));
     return out;
 }
 
@@ -91,8 +92,8 @@ QColor toneColor(app::SnackTone tone)
 
 } // namespace
 
-OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context, OnboardingAuthNotifier::Services services,
-                                           QWidget *parent)
+OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context,
+                                           OnboardingAuthNotifier::Services services, QWidget *parent)
     : QWidget(parent)
     , m_context(context)
 {
@@ -159,38 +160,40 @@ OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context, Onb
     layout->addSpacing(6);
 
     // 3-6. The fields.
-    auto *name = addField(Field::fullName, QStringLiteral("Nom & Prénom"), QStringLiteral("ex: Karim Alaoui"), card, layout);
+    auto *name = addField(Field::fullName, QStringLiteral("Nom & Prénom"), QStringLiteral("ex: Karim Alaoui"),
+                          card, layout);
     name->setInputMethodHints(Qt::ImhNoPredictiveText);
-    auto *email = addField(Field::email, QStringLiteral("Adresse Email"), QStringLiteral("ex: prenom.nom@gmail.com"),
-                           card, layout);
+    auto *email = addField(Field::email, QStringLiteral("Adresse Email"),
+                           QStringLiteral("ex: prenom.nom@gmail.com"), card, layout);
     email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     connect(email, &QLineEdit::textEdited, this, [this] {
         m_emailTouched = true;
         validateEmailOnEdit();
     });
-    auto *phone = addField(Field::phone, QStringLiteral("Numéro WhatsApp"), QStringLiteral("06XX XX XX XX"), card, layout);
+    auto *phone = addField(Field::phone, QStringLiteral("Numéro WhatsApp"), QStringLiteral("06XX XX XX XX"),
+                           card, layout);
     phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
 
     auto *row = new QWidget(card);
     auto *rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(12);
-    auto *schoolBox = new QWidget(row);
-    auto *schoolLayout = new QVBoxLayout(schoolBox);
-    schoolLayout->setContentsMargins(0, 0, 0, 0);
-    schoolLayout->setSpacing(10);
-    addField(Field::school, QStringLiteral("Établissement"), QStringLiteral("ex: Lycée Ibn Sina"), schoolBox, schoolLayout);
-    auto *cityBox = new QWidget(row);
-    auto *cityLayout = new QVBoxLayout(cityBox);
-    cityLayout->setContentsMargins(0, 0, 0, 0);
-    cityLayout->setSpacing(10);
-    addField(Field::city, QStringLiteral("Ville"), QStringLiteral("ex: Rabat"), cityBox, cityLayout);
-    rowLayout->addWidget(schoolBox, 3, Qt::AlignTop);
-    rowLayout->addWidget(cityBox, 2, Qt::AlignTop);
+    // School and city side by side, widths 3 to 2.
+    const auto side = [this, row, rowLayout](Field field, const QString &label, const QString &hint,
+                                             int stretch) {
+        auto *box = new QWidget(row);
+        auto *boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(0, 0, 0, 0);
+        addField(field, label, hint, box, boxLayout);
+        rowLayout->addWidget(box, stretch, Qt::AlignTop);
+    };
+    side(Field::school, QStringLiteral("Établissement"), QStringLiteral("ex: Lycée Ibn Sina"), 3);
+    side(Field::city, QStringLiteral("Ville"), QStringLiteral("ex: Rabat"), 2);
     layout->addWidget(row);
     m_signUpOnly << row;
 
-    auto *password = addField(Field::password, QStringLiteral("Mot de passe"), QStringLiteral("••••••••"), card, layout);
+    auto *password =
+        addField(Field::password, QStringLiteral("Mot de passe"), QStringLiteral("••••••••"), card, layout);
     auto *eye = password->addAction(eyeIcon(true), QLineEdit::TrailingPosition);
     eye->setObjectName(QStringLiteral("togglePassword"));
     connect(eye, &QAction::triggered, m_notifier, &OnboardingAuthNotifier::toggleObscurePassword);
@@ -211,9 +214,10 @@ OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context, Onb
 
     connect(m_notifier, &OnboardingAuthNotifier::changed, this, &OnboardingAuthScreen::render);
     connect(m_notifier, &OnboardingAuthNotifier::fieldErrors, this, &OnboardingAuthScreen::showErrors);
-    connect(m_notifier, &OnboardingAuthNotifier::message, this, [this](const QString &text, app::SnackTone tone) {
-        app::SnackBar::show(this, text, {std::chrono::milliseconds(4000), toneColor(tone)});
-    });
+    connect(m_notifier, &OnboardingAuthNotifier::message, this,
+            [this](const QString &text, app::SnackTone tone) {
+                app::SnackBar::show(this, text, {std::chrono::milliseconds(4000), toneColor(tone)});
+            });
     connect(m_notifier, &OnboardingAuthNotifier::finished, this, [this] {
         if (m_context.router)
             m_context.router->go(QStringLiteral("/"));
@@ -221,14 +225,15 @@ OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context, Onb
     render();
 }
 
-QLineEdit *OnboardingAuthScreen::addField(Field field, const QString &label, const QString &hint, QWidget *host,
-                                          QVBoxLayout *into)
+QLineEdit *OnboardingAuthScreen::addField(Field field, const QString &label, const QString &hint,
+                                          QWidget *host, QVBoxLayout *into)
 {
     auto *box = new QWidget(host);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    auto *caption = new QLabel(label, box);
+    // The buddy makes "&" a mnemonic marker: doubled, it shows as itself.
+    auto *caption = new QLabel(QString(label).replace(u'&', QStringLiteral("&&")), box);
     caption->setProperty("role", QStringLiteral("fieldLabel"));
     layout->addWidget(caption);
     auto *edit = new QLineEdit(box);
@@ -266,8 +271,9 @@ AuthForm OnboardingAuthScreen::form() const
 void OnboardingAuthScreen::render()
 {
     const OnboardingAuthState &s = m_notifier->state();
-    m_subtitle->setText(s.isSignUp ? QStringLiteral("Créez votre compte enseignant pour sauvegarder vos classes.")
-                                   : QStringLiteral("Connectez-vous pour retrouver vos classes."));
+    m_subtitle->setText(s.isSignUp
+                            ? QStringLiteral("Créez votre compte enseignant pour sauvegarder vos classes.")
+                            : QStringLiteral("Connectez-vous pour retrouver vos classes."));
     m_signUpSegment->setChecked(s.isSignUp);
     m_signInSegment->setChecked(!s.isSignUp);
     for (QPushButton *segment : {m_signUpSegment, m_signInSegment}) {

@@ -12,11 +12,12 @@
 #include "app/widgets/Spinner.h"
 #include "data/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
-#include "platform/Log.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -45,7 +46,8 @@ QPixmap trayArrow(bool up, const QColor &color, qreal dpr)
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const qreal s = kIconSize;
-    p.drawPolyline(QPolygonF{{s * 0.15, s * 0.62}, {s * 0.15, s * 0.85}, {s * 0.85, s * 0.85}, {s * 0.85, s * 0.62}});
+    p.drawPolyline(
+        QPolygonF{{s * 0.15, s * 0.62}, {s * 0.15, s * 0.85}, {s * 0.85, s * 0.85}, {s * 0.85, s * 0.62}});
     p.drawLine(QPointF(s * 0.5, s * 0.12), QPointF(s * 0.5, s * 0.66));
     if (up)
         p.drawPolyline(QPolygonF{{s * 0.3, s * 0.32}, {s * 0.5, s * 0.12}, {s * 0.7, s * 0.32}});
@@ -97,8 +99,8 @@ void snack(QWidget *anchor, const QString &message, app::SnackTone tone)
 
 // ---------------------------------------------------------------- SettingsTile
 
-SettingsTile::SettingsTile(const QString &title, const QString &subtitle, const QPixmap &icon, const QColor &color,
-                           QWidget *parent)
+SettingsTile::SettingsTile(const QString &title, const QString &subtitle, const QPixmap &icon,
+                           const QColor &color, QWidget *parent)
     : QAbstractButton(parent)
 {
     setText(title);
@@ -143,8 +145,21 @@ void SettingsTile::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
     p.setPen(hasFocus() ? QPen(colors::accent, 2) : Qt::NoPen);
     p.drawRoundedRect(rect().adjusted(1, 1, -1, -1), 10, 10);
-    if (!isEnabled())
-        p.fillRect(rect(), QColor(255, 255, 255, 120));
+}
+
+void SettingsTile::changeEvent(QEvent *event)
+{
+    QAbstractButton::changeEvent(event);
+    if (event->type() != QEvent::EnabledChange)
+        return;
+    // The labels keep their own colours; a disabled row is faded whole.
+    if (isEnabled()) {
+        setGraphicsEffect(nullptr);
+    } else {
+        auto *fade = new QGraphicsOpacityEffect(this);
+        fade->setOpacity(0.45);
+        setGraphicsEffect(fade);
+    }
 }
 
 // ---------------------------------------------------------------- BackupCreatedDialog
@@ -176,17 +191,20 @@ BackupCreatedDialog::BackupCreatedDialog(const QString &path, QWidget *parent)
     head->addWidget(check);
     head->addWidget(label(QStringLiteral("Sauvegarde Créée"), TextRole::titleLarge, this), 1);
     layout->addLayout(head);
-    layout->addWidget(label(QStringLiteral("Une archive de sécurité de vos données scolaires a été générée avec succès :"),
-                           TextRole::bodyMedium, this));
+    layout->addWidget(
+        label(QStringLiteral("Une archive de sécurité de vos données scolaires a été générée avec succès :"),
+              TextRole::bodyMedium, this));
     auto *box = label(path, TextRole::bodySmall, this);
     box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    box->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(colors::page.name()));
+    box->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px; padding: 10px;").arg(colors::page.name()));
     box->setAccessibleName(path);
     layout->addWidget(box);
-    layout->addWidget(label(QStringLiteral("Vous pouvez envoyer cette archive vers Google Drive, WhatsApp ou la copier sur "
-                                          "clé USB."),
-                           TextRole::bodyMedium, this, colors::inkMuted));
+    layout->addWidget(
+        label(QStringLiteral("Vous pouvez envoyer cette archive vers Google Drive, WhatsApp ou la copier sur "
+                             "clé USB."),
+              TextRole::bodyMedium, this, colors::inkMuted));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
@@ -231,8 +249,8 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
     column->setContentsMargins(24, 20, 24, 24);
     column->setSpacing(16);
     const qreal dpr = devicePixelRatioF();
-    const auto tile = [this, dpr](QVBoxLayout *into, const QString &title, const QString &subtitle, const QPixmap &icon,
-                                  const QColor &color) {
+    const auto tile = [this, dpr](QVBoxLayout *into, const QString &title, const QString &subtitle,
+                                  const QPixmap &icon, const QColor &color) {
         auto *t = new SettingsTile(title, subtitle, icon, color, this);
         into->addWidget(t);
         m_tiles << t;
@@ -261,16 +279,19 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
     // 3. Data safety.
     column->addWidget(card(page, &l));
     l->addWidget(label(QStringLiteral("Sauvegarde & Sécurité des Données"), TextRole::titleLarge, page));
-    l->addWidget(label(QStringLiteral("Exportez régulièrement vos données vers une clé USB ou Google Drive pour prévenir "
-                                     "toute perte en cas de changement de smartphone ou panne d'ordinateur."),
-                      TextRole::bodySmall, page, colors::inkMuted));
-    m_backup = tile(l, QStringLiteral("Créer une sauvegarde complète (.epsbackup)"),
-                    QStringLiteral("Exporte un fichier .epsbackup contenant élèves, notes, présences et cycles."),
-                    trayArrow(true, colors::primary, dpr), colors::ink);
+    l->addWidget(label(
+        QStringLiteral("Exportez régulièrement vos données vers une clé USB ou Google Drive pour prévenir "
+                       "toute perte en cas de changement de smartphone ou panne d'ordinateur."),
+        TextRole::bodySmall, page, colors::inkMuted));
+    m_backup =
+        tile(l, QStringLiteral("Créer une sauvegarde complète (.epsbackup)"),
+             QStringLiteral("Exporte un fichier .epsbackup contenant élèves, notes, présences et cycles."),
+             trayArrow(true, colors::primary, dpr), colors::ink);
     connect(m_backup, &QAbstractButton::clicked, m_notifier, &SettingsScreenNotifier::createBackup);
-    auto *fileRestore = tile(l, QStringLiteral("Restaurer une sauvegarde"),
-                             QStringLiteral("Restaure la base à partir d'un fichier de sauvegarde existant (.epsbackup)."),
-                             trayArrow(false, colors::accent, dpr), colors::accent);
+    auto *fileRestore =
+        tile(l, QStringLiteral("Restaurer une sauvegarde"),
+             QStringLiteral("Restaure la base à partir d'un fichier de sauvegarde existant (.epsbackup)."),
+             trayArrow(false, colors::accent, dpr), colors::accent);
     connect(fileRestore, &QAbstractButton::clicked, this, &SettingsScreen::restoreFromFile);
     l->addSpacing(8);
     l->addWidget(label(QStringLiteral("Synchronisation Cloud Sécurisée"), TextRole::titleMedium, page));
@@ -289,14 +310,15 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
     column->addWidget(card(page, &l));
     l->addWidget(label(QStringLiteral("ZozidORE"), TextRole::titleLarge, page));
     auto *season = label(data::currentSchoolYearLabel(), TextRole::labelMedium, page, colors::primary);
-    season->setStyleSheet(QStringLiteral("background: %1; border-radius: 10px; padding: 2px 10px;")
-                              .arg(QColor(colors::primary.red(), colors::primary.green(), colors::primary.blue(), 28)
-                                       .name(QColor::HexArgb)));
+    season->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 10px; padding: 2px 10px;")
+            .arg(QColor(colors::primary.red(), colors::primary.green(), colors::primary.blue(), 28)
+                     .name(QColor::HexArgb)));
     l->addWidget(aboutRow(QStringLiteral("Saison Scolaire :"), season, page));
     m_version = label({}, TextRole::bodyMedium, page);
     l->addWidget(aboutRow(QStringLiteral("Version :"), m_version, page));
-    l->addWidget(aboutRow(QStringLiteral("Conformité :"), label(QStringLiteral("OP 2007/2009"), TextRole::bodyMedium, page),
-                          page));
+    l->addWidget(aboutRow(QStringLiteral("Conformité :"),
+                          label(QStringLiteral("OP 2007/2009"), TextRole::bodyMedium, page), page));
     column->addStretch(1);
     setBody(scroll);
 
@@ -352,8 +374,9 @@ void SettingsScreen::restoreFromFile()
         return;
     app::ConfirmOptions options;
     options.title = QStringLiteral("Confirmer la Restauration");
-    options.message = QStringLiteral("Attention : Cette action va écraser les données actuelles de l'application et les "
-                                     "remplacer par le contenu de cette sauvegarde.\n\nSouhaitez-vous continuer ?");
+    options.message =
+        QStringLiteral("Attention : Cette action va écraser les données actuelles de l'application et les "
+                       "remplacer par le contenu de cette sauvegarde.\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Remplacer et Restaurer");
     options.destructive = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
@@ -369,9 +392,10 @@ void SettingsScreen::restoreFromCloud()
         return;
     app::ConfirmOptions options;
     options.title = QStringLiteral("Restaurer depuis le Cloud");
-    options.message = QStringLiteral("Attention : Cette opération va télécharger votre sauvegarde chiffrée depuis "
-                                     "Supabase, la déchiffrer avec votre clé privée et remplacer la base de données "
-                                     "locale actuelle.\n\nSouhaitez-vous continuer ?");
+    options.message =
+        QStringLiteral("Attention : Cette opération va télécharger votre sauvegarde chiffrée depuis "
+                       "Supabase, la déchiffrer avec votre clé privée et remplacer la base de données "
+                       "locale actuelle.\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
     app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
@@ -382,18 +406,7 @@ void SettingsScreen::restoreFromCloud()
 
 void SettingsScreen::signOut()
 {
-    if (!m_context.account)
-        return;
-    QPointer<SettingsScreen> self = this;
-    const auto leave = [self, router = m_context.router] {
-        if (self && router)
-            router->go(QStringLiteral("/auth"));
-    };
-    QObject *guard = m_context.router ? static_cast<QObject *>(m_context.router) : m_context.account;
-    m_context.account->signOut().then(guard, leave).onFailed(guard, [leave](const std::exception &e) {
-        platform::Log::program(QStringLiteral("Erreur déconnexion (") + QString::fromUtf8(e.what()) + u')');
-        leave();
-    });
+    app::signOutAndLeave(m_context, this);
 }
 
 } // namespace zoz::account

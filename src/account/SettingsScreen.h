@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     QLabel *m_arrow;
@@ -56,7 +57,7 @@ class SettingsScreen : public app::ScreenScaffold
 public:
     struct Services
     {
-        SyncService *sync = nullptr;                    // default: the program's service
+        SyncService *sync = nullptr;                      // default: the program's service
         std::function<void(QWidget *anchor)> openSupport; // the support contact sheet; none: no card action
         // Picks one ".epsbackup" file; an empty text when cancelled. Default: the file dialog.
         std::function<QString(QWidget *parent)> pickBackupFile;

@@ -30,8 +30,7 @@ SettingsScreenNotifier::SettingsScreenNotifier(SyncService *sync, QObject *paren
     , m_sync(sync ? sync : &SyncService::instance())
 {}
 
-template<typename F>
-void SettingsScreenNotifier::update(F change)
+template <typename F> void SettingsScreenNotifier::update(F change)
 {
     auto next = m_state;
     change(next);
@@ -51,7 +50,8 @@ void SettingsScreenNotifier::load()
 
 QString SettingsScreenNotifier::lastSyncText() const
 {
-    return m_state.lastSyncAt ? m_state.lastSyncAt->toLocalTime().toString(QStringLiteral("dd/MM HH:mm")) : QString();
+    return m_state.lastSyncAt ? m_state.lastSyncAt->toLocalTime().toString(QStringLiteral("dd/MM HH:mm"))
+                              : QString();
 }
 
 void SettingsScreenNotifier::createBackup()
@@ -75,9 +75,10 @@ bool SettingsScreenNotifier::acceptPickedFile(const QString &file)
 {
     if (DatabaseBackupService::hasBackupSignature(file))
         return true;
-    Q_EMIT message(QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base EPS valide "
-                                  "(.epsbackup)."),
-                   SnackTone::error);
+    Q_EMIT message(
+        QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base EPS valide "
+                       "(.epsbackup)."),
+        SnackTone::error);
     return false;
 }
 
@@ -89,7 +90,8 @@ void SettingsScreenNotifier::restoreFromFile(const QString &file)
     whenDone(
         DatabaseBackupService::restoreFromFile(file), this,
         [this, fail](bool) {
-            auto reopen = data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().database(); });
+            auto reopen =
+                data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().database(); });
             whenDone(
                 reopen, this,
                 [this, fail] {
@@ -97,9 +99,10 @@ void SettingsScreenNotifier::restoreFromFile(const QString &file)
                         data::RepositoryHub::instance().reinitialize(), this,
                         [this] {
                             app::AppRefreshBus::instance().notifyDataRestored();
-                            Q_EMIT message(QStringLiteral("✅ Base de données restaurée avec succès ! Les données "
-                                                          "sont à jour."),
-                                           SnackTone::success);
+                            Q_EMIT message(
+                                QStringLiteral("✅ Base de données restaurée avec succès ! Les données "
+                                               "sont à jour."),
+                                SnackTone::success);
                         },
                         fail);
                 },
@@ -126,7 +129,8 @@ void SettingsScreenNotifier::syncNow()
             update([](SettingsScreenState &s) { s.isSyncing = false; });
         },
         [this](const std::exception_ptr &e) {
-            Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") + errorText(e), SnackTone::error);
+            Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") + errorText(e),
+                           SnackTone::error);
             update([](SettingsScreenState &s) { s.isSyncing = false; });
         });
 }

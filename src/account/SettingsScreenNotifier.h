@@ -51,8 +51,7 @@ Q_SIGNALS:
     void cloudRestored();
 
 private:
-    template<typename F>
-    void update(F change);
+    template <typename F> void update(F change);
 
     SyncService *m_sync;
     SettingsScreenState m_state;

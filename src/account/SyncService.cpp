@@ -70,8 +70,8 @@ SyncResult failure(const QString &message)
 bool realHasNetwork()
 {
     // Without a connectivity backend nothing can be told: the backend calls then decide.
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()
-        && !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend() &&
+        !QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return true;
     auto *info = QNetworkInformation::instance();
     return !info || info->reachability() != QNetworkInformation::Reachability::Disconnected;
@@ -169,8 +169,10 @@ SyncService::SyncService(Platform platform, QObject *parent)
     : QObject(parent)
     , m_storage(platform.storage ? std::move(platform.storage) : std::make_unique<CloudStorage>())
     , m_timer(platform.timer ? std::move(platform.timer) : std::make_unique<QtPushTimer>())
-    , m_hasNetwork(platform.hasNetwork ? std::move(platform.hasNetwork) : std::function<bool()>(realHasNetwork))
-    , m_machineId(platform.machineId ? std::move(platform.machineId) : std::function<QString()>(realMachineId))
+    , m_hasNetwork(platform.hasNetwork ? std::move(platform.hasNetwork)
+                                       : std::function<bool()>(realHasNetwork))
+    , m_machineId(platform.machineId ? std::move(platform.machineId)
+                                     : std::function<QString()>(realMachineId))
     , m_session(std::make_shared<std::atomic<quint64>>(0))
 {}
 
@@ -213,8 +215,9 @@ void SyncService::fireBackgroundPush()
     whenDone(
         pushToCloud(), this,
         [](const SyncResult &result) {
-            log(QStringLiteral("Fin scheduleBackgroundPush (succès: ") + (result.success ? u"true" : u"false")
-                + QStringLiteral(", message: ") + result.message + u')');
+            log(QStringLiteral("Fin scheduleBackgroundPush (succès: ") +
+                (result.success ? u"true" : u"false") + QStringLiteral(", message: ") + result.message +
+                u')');
         },
         [](const std::exception_ptr &error) {
             log(QStringLiteral("Erreur dans scheduleBackgroundPush (") + errorText(error) + u')');
@@ -289,8 +292,8 @@ QFuture<QString> SyncService::getDeviceId()
                       const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                               std::chrono::system_clock::now().time_since_epoch())
                                               .count();
-                      id = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + u'_'
-                           + QString::number(micros % 1000);
+                      id = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + u'_' +
+                           QString::number(micros % 1000);
                   }
                   platform::SecureStore::write(kDeviceIdEntry, id);
                   m_deviceId = id;
@@ -299,7 +302,8 @@ QFuture<QString> SyncService::getDeviceId()
         .onFailed(this, [this] {
             // The store did not answer: an identifier for this run only.
             if (m_deviceId.isEmpty())
-                m_deviceId = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
+                m_deviceId =
+                    QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
             return m_deviceId;
         });
 }
@@ -366,7 +370,8 @@ void SyncService::finishTransfer(const TransferPtr &op, const SyncResult &result
     const bool again = (m_pushWanted || savedMeanwhile) && op->isPush && !interrupted(op);
     m_pushWanted = false;
     if (again) {
-        log(QStringLiteral("Des modifications ont été enregistrées pendant le transfert : nouveau push programmé."));
+        log(QStringLiteral(
+            "Des modifications ont été enregistrées pendant le transfert : nouveau push programmé."));
         scheduleBackgroundPush();
     }
     Q_EMIT transferFinished();
@@ -387,7 +392,8 @@ QFuture<SyncResult> SyncService::pushToCloud(bool forceUpload, bool allowEmpty)
     const auto user = signedInUser();
     if (!user) {
         log(QStringLiteral("Mode invité ou utilisateur non connecté. Auto-sync ignoré."));
-        finishTransfer(op, failure(QStringLiteral("Aucun utilisateur connecté pour la synchronisation cloud.")));
+        finishTransfer(op,
+                       failure(QStringLiteral("Aucun utilisateur connecté pour la synchronisation cloud.")));
         return future;
     }
     op->user = *user;
@@ -412,24 +418,29 @@ QFuture<SyncResult> SyncService::pushToCloud(bool forceUpload, bool allowEmpty)
                         return;
                     }
                     if (copy.known) {
-                        log(QStringLiteral("⛔ PROTECTION ANTI-ÉCRASEMENT DÉCLENCHÉE: Base locale vide (0 classe) alors "
-                                           "qu'une sauvegarde Cloud existe. Auto-sync bloqué."));
-                        finishTransfer(op, failure(QStringLiteral("Protection anti-écrasement : la base locale est vide "
-                                                                  "alors qu'une sauvegarde Cloud existe.")));
+                        log(QStringLiteral(
+                            "⛔ PROTECTION ANTI-ÉCRASEMENT DÉCLENCHÉE: Base locale vide (0 classe) alors "
+                            "qu'une sauvegarde Cloud existe. Auto-sync bloqué."));
+                        finishTransfer(
+                            op, failure(QStringLiteral("Protection anti-écrasement : la base locale est vide "
+                                                       "alors qu'une sauvegarde Cloud existe.")));
                         return;
                     }
-                    log(QStringLiteral("⛔ Base locale vide et sauvegarde Cloud impossible à vérifier (")
-                        + copy.error + QStringLiteral("). Auto-sync bloqué."));
-                    finishTransfer(op, failure(QStringLiteral("Protection anti-écrasement : impossible de vérifier "
-                                                              "la sauvegarde Cloud (")
-                                               + copy.error + QStringLiteral(").")));
+                    log(QStringLiteral("⛔ Base locale vide et sauvegarde Cloud impossible à vérifier (") +
+                        copy.error + QStringLiteral("). Auto-sync bloqué."));
+                    finishTransfer(
+                        op, failure(QStringLiteral("Protection anti-écrasement : impossible de vérifier "
+                                                   "la sauvegarde Cloud (") +
+                                    copy.error + QStringLiteral(").")));
                 },
                 [this, op](const std::exception_ptr &e) {
-                    finishTransfer(op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
+                    finishTransfer(
+                        op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
                 });
         },
         [this, op](const std::exception_ptr &e) {
-            finishTransfer(op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
+            finishTransfer(op,
+                           failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
         });
     return future;
 }
@@ -462,7 +473,8 @@ void SyncService::pushAfterGuard(const TransferPtr &op)
         work, this,
         [this, op](const std::optional<QByteArray> &payload) {
             if (!payload) {
-                finishTransfer(op, failure(QStringLiteral("La base de données locale n'a pas encore été initialisée.")));
+                finishTransfer(
+                    op, failure(QStringLiteral("La base de données locale n'a pas encore été initialisée.")));
                 return;
             }
             pushEncrypted(op, *payload);
@@ -509,18 +521,21 @@ void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload
                                           QJsonDocument(meta).toJson(QJsonDocument::Compact), metaOptions),
                         this, [this, op, deviceId, t] { pushRecord(op, deviceId, t); },
                         [this, op, deviceId, t](const std::exception_ptr &e) {
-                            log(QStringLiteral("Avertissement upload sync_meta.json (") + errorText(e) + u')');
+                            log(QStringLiteral("Avertissement upload sync_meta.json (") + errorText(e) +
+                                u')');
                             pushRecord(op, deviceId, t);
                         });
                 },
                 [this, op](const std::exception_ptr &e) {
                     const QString error = errorText(e);
                     log(QStringLiteral("Échec de la synchronisation cloud (") + error + u')');
-                    finishTransfer(op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + error));
+                    finishTransfer(op,
+                                   failure(QStringLiteral("Erreur lors de la synchronisation : ") + error));
                 });
         },
         [this, op](const std::exception_ptr &e) {
-            finishTransfer(op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
+            finishTransfer(op,
+                           failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
         });
 }
 
@@ -539,8 +554,8 @@ void SyncService::pushRecord(const TransferPtr &op, const QString &deviceId, qin
         // markers keep it newer than this sync and the save flag stays.
         recordSuccessfulSync(utcAt(op->startMs - 1), deviceId);
     }
-    log(QStringLiteral("✅ Synchronisation cloud chiffrée réussie (") + op->user.id + u'/' + kBackupObject
-        + QStringLiteral(", device: ") + deviceId + u')');
+    log(QStringLiteral("✅ Synchronisation cloud chiffrée réussie (") + op->user.id + u'/' + kBackupObject +
+        QStringLiteral(", device: ") + deviceId + u')');
     finishTransfer(op, syncSuccess(QStringLiteral("Synchronisation cloud terminée avec succès."), utcAt(t)));
 }
 
@@ -554,7 +569,8 @@ std::optional<app::SessionUser> SyncService::currentUser() const
     const auto user = signedInUser();
     if (!user)
         return std::nullopt;
-    return app::SessionUser{user->id, user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email)};
+    return app::SessionUser{user->id,
+                            user->email.isEmpty() ? std::nullopt : std::optional<QString>(user->email)};
 }
 
 QFuture<SyncResult> SyncService::restoreTransfer()
@@ -570,60 +586,68 @@ QFuture<SyncResult> SyncService::restoreTransfer()
     }
     const auto user = signedInUser();
     if (!user) {
-        finishTransfer(op, failure(QStringLiteral(
-                               "Veuillez vous connecter avec votre compte pour restaurer vos sauvegardes cloud.")));
+        finishTransfer(
+            op, failure(QStringLiteral(
+                    "Veuillez vous connecter avec votre compte pour restaurer vos sauvegardes cloud.")));
         return future;
     }
     op->user = *user;
     const QString path = op->user.id + u'/' + kBackupObject;
-    log(QStringLiteral("[1/10] Début du téléchargement de ") + path + QStringLiteral(" depuis le bucket \"")
-        + QLatin1String(CloudStorage::kBucket) + QStringLiteral("\"..."));
+    log(QStringLiteral("[1/10] Début du téléchargement de ") + path + QStringLiteral(" depuis le bucket \"") +
+        QLatin1String(CloudStorage::kBucket) + QStringLiteral("\"..."));
     whenDone(
-        m_storage->download(path), this, [this, op](const QByteArray &bytes) { restoreDownloaded(op, bytes); },
+        m_storage->download(path), this,
+        [this, op](const QByteArray &bytes) { restoreDownloaded(op, bytes); },
         [this, op](const std::exception_ptr &e) {
             const QString error = errorText(e);
             log(QStringLiteral("❌ Erreur téléchargement storage (") + error + u')');
-            finishTransfer(op, failure(QStringLiteral("Erreur lors du téléchargement de la sauvegarde distante : ")
-                                       + error));
+            finishTransfer(
+                op, failure(QStringLiteral("Erreur lors du téléchargement de la sauvegarde distante : ") +
+                            error));
         });
     return future;
 }
 
 void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &encrypted)
 {
-    log(QStringLiteral("[2/10] Taille du buffer chiffré téléchargé : ") + QString::number(encrypted.size())
-        + QStringLiteral(" octets."));
+    log(QStringLiteral("[2/10] Taille du buffer chiffré téléchargé : ") + QString::number(encrypted.size()) +
+        QStringLiteral(" octets."));
     if (encrypted.isEmpty()) {
         log(QStringLiteral("❌ Archive distante vide (0 octet)."));
-        finishTransfer(op, failure(QStringLiteral("L'archive de sauvegarde sur le serveur est vide (0 octet).")));
+        finishTransfer(op,
+                       failure(QStringLiteral("L'archive de sauvegarde sur le serveur est vide (0 octet).")));
         return;
     }
-    log(QStringLiteral("[3/10] Déchiffrement AES-256-CBC via EncryptionService (clé utilisateur: ") + op->user.id
-        + QStringLiteral(")..."));
+    log(QStringLiteral("[3/10] Déchiffrement AES-256-CBC via EncryptionService (clé utilisateur: ") +
+        op->user.id + QStringLiteral(")..."));
     QByteArray plain;
     try {
         plain = EncryptionService::instance().decryptForUser(encrypted, op->user.id);
     } catch (const std::exception &e) {
         log(QStringLiteral("❌ Erreur lors du déchiffrement de l'archive (") + errorText(e) + u')');
-        finishTransfer(op, failure(QStringLiteral("Échec du déchiffrement de la sauvegarde cloud (clé invalide ou "
-                                                  "données corrompues : ")
-                                   + errorText(e) + QStringLiteral(").")));
+        finishTransfer(
+            op, failure(QStringLiteral("Échec du déchiffrement de la sauvegarde cloud (clé invalide ou "
+                                       "données corrompues : ") +
+                        errorText(e) + QStringLiteral(").")));
         return;
     }
-    log(QStringLiteral("✅ Déchiffrement réussi : ") + QString::number(plain.size()) + QStringLiteral(" octets déchiffrés."));
+    log(QStringLiteral("✅ Déchiffrement réussi : ") + QString::number(plain.size()) +
+        QStringLiteral(" octets déchiffrés."));
     log(QStringLiteral("[4/10] Vérification de l'en-tête binaire SQLite..."));
     if (plain.size() < 16) {
-        log(QStringLiteral("❌ Données déchiffrées trop courtes (") + QString::number(plain.size())
-            + QStringLiteral(" octets)."));
-        finishTransfer(op, failure(QStringLiteral("Données déchiffrées corrompues ou incomplètes (< 16 octets).")));
+        log(QStringLiteral("❌ Données déchiffrées trop courtes (") + QString::number(plain.size()) +
+            QStringLiteral(" octets)."));
+        finishTransfer(
+            op, failure(QStringLiteral("Données déchiffrées corrompues ou incomplètes (< 16 octets).")));
         return;
     }
     if (!startsWithSqliteHeader(plain)) {
         const QString header = headerText(plain);
         log(QStringLiteral("❌ En-tête SQLite invalide : \"") + header + u'"');
-        finishTransfer(op, failure(QStringLiteral("Clé de déchiffrement incorrecte ou archive corrompue (en-tête "
-                                                  "SQLite invalide : \"")
-                                   + header + QStringLiteral("\").")));
+        finishTransfer(op,
+                       failure(QStringLiteral("Clé de déchiffrement incorrecte ou archive corrompue (en-tête "
+                                              "SQLite invalide : \"") +
+                               header + QStringLiteral("\").")));
         return;
     }
     log(QStringLiteral("✅ En-tête SQLite format 3 validé avec succès."));
@@ -632,8 +656,8 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
     const auto session = m_session;
     const quint64 expected = op->session;
     log(QStringLiteral("[5/10] Fermeture explicite de la base de données active..."));
-    log(QStringLiteral("[6/10] Écriture des ") + QString::number(plain.size()) + QStringLiteral(" octets dans SQLite (chemin: ")
-        + dbPath + QStringLiteral(")..."));
+    log(QStringLiteral("[6/10] Écriture des ") + QString::number(plain.size()) +
+        QStringLiteral(" octets dans SQLite (chemin: ") + dbPath + QStringLiteral(")..."));
     // Closing and installing in one turn of the worker, after a last look at the session: a
     // sign-out that began meanwhile never finds another copy installed after its purge.
     auto install = DbWorker::instance().submit([plain, session, expected] {
@@ -654,7 +678,9 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
             // The previous file is in place: the program keeps working on it.
             whenDone(
                 data::RepositoryHub::instance().reinitialize(), this,
-                [this, op, error] { finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + error)); },
+                [this, op, error] {
+                    finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + error));
+                },
                 [this, op, error](const std::exception_ptr &) {
                     finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + error));
                 });
@@ -679,7 +705,8 @@ void SyncService::restoreInstalled(const TransferPtr &op)
                     auto write = DbWorker::instance().submit(
                         [profile] { writeAccountProfile(*DatabaseHelper::instance().database(), profile); });
                     const auto finish = [this, op] {
-                        log(QStringLiteral("[10/10] Émission du signal AppRefreshBus.notifyDataRestored()..."));
+                        log(QStringLiteral(
+                            "[10/10] Émission du signal AppRefreshBus.notifyDataRestored()..."));
                         recordSuccessfulSync(utcAt(Clock::nowMs()));
                         app::AppRefreshBus::instance().notifyDataRestored();
                         log(QStringLiteral("🎉 Restauration cloud terminée à 100 % avec succès !"));
@@ -689,18 +716,20 @@ void SyncService::restoreInstalled(const TransferPtr &op)
                     whenDone(
                         write, this,
                         [op, finish] {
-                            log(QStringLiteral("✅ Profil professeur (") + maskEmail(op->user.email)
-                                + QStringLiteral(") réinjecté avec succès dans SQLite."));
+                            log(QStringLiteral("✅ Profil professeur (") + maskEmail(op->user.email) +
+                                QStringLiteral(") réinjecté avec succès dans SQLite."));
                             finish();
                         },
                         [finish](const std::exception_ptr &e) {
-                            log(QStringLiteral("Avertissement réinjection profil professeur (") + errorText(e) + u')');
+                            log(QStringLiteral("Avertissement réinjection profil professeur (") +
+                                errorText(e) + u')');
                             finish();
                         });
                 },
                 [this, op](const std::exception_ptr &e) {
                     log(QStringLiteral("Erreur lors de la restauration cloud (") + errorText(e) + u')');
-                    finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + errorText(e)));
+                    finishTransfer(
+                        op, failure(QStringLiteral("Erreur lors de la restauration : ") + errorText(e)));
                 });
         },
         [this, op](const std::exception_ptr &e) {
@@ -883,15 +912,17 @@ void SyncService::decideWithTimes(const DecisionPtr &d)
             const qint64 r = *d->remoteMs;
             if (d->remoteDevice && *d->remoteDevice == d->localDevice) {
                 if (empty && d->explicitMutation) {
-                    logDecision(QStringLiteral("Règle 1 — Suppression volontaire de la dernière classe. Push."));
+                    logDecision(
+                        QStringLiteral("Règle 1 — Suppression volontaire de la dernière classe. Push."));
                     decidePush(d, true);
                 } else if (empty) {
-                    logDecision(QStringLiteral("Règle 1 — Base locale vide sans mutation explicite. Restauration."));
+                    logDecision(
+                        QStringLiteral("Règle 1 — Base locale vide sans mutation explicite. Restauration."));
                     decideRestore(d);
                 } else if (w > s) {
-                    logDecision(QStringLiteral("Règle 1 — Même appareil avec modif locale plus récente (")
-                                + QString::number(w) + QStringLiteral(" > ") + QString::number(s)
-                                + QStringLiteral("). Push vers Cloud."));
+                    logDecision(QStringLiteral("Règle 1 — Même appareil avec modif locale plus récente (") +
+                                QString::number(w) + QStringLiteral(" > ") + QString::number(s) +
+                                QStringLiteral("). Push vers Cloud."));
                     decidePush(d, false);
                 } else {
                     logDecision(QStringLiteral("Règle 1 — Même appareil, données locales déjà à jour."));
@@ -900,16 +931,17 @@ void SyncService::decideWithTimes(const DecisionPtr &d)
                 return;
             }
             if (!empty && r < w) {
-                logDecision(QStringLiteral("Règle 2 — Écriture locale plus récente (") + QString::number(w)
-                            + QStringLiteral(" > ") + QString::number(r) + QStringLiteral("). Push vers le Cloud."));
+                logDecision(QStringLiteral("Règle 2 — Écriture locale plus récente (") + QString::number(w) +
+                            QStringLiteral(" > ") + QString::number(r) +
+                            QStringLiteral("). Push vers le Cloud."));
                 decidePush(d, false);
             } else if (!empty && r == w) {
                 logDecision(QStringLiteral("Données déjà à jour."));
                 d->answer(SyncResolution::upToDate);
             } else {
-                logDecision(QStringLiteral("Règle 2 — Backup Cloud plus récent (") + QString::number(r)
-                            + QStringLiteral(" > ") + QString::number(w)
-                            + QStringLiteral(") ou base vide. Restauration automatique sans clic."));
+                logDecision(QStringLiteral("Règle 2 — Backup Cloud plus récent (") + QString::number(r) +
+                            QStringLiteral(" > ") + QString::number(w) +
+                            QStringLiteral(") ou base vide. Restauration automatique sans clic."));
                 decideRestore(d);
             }
         },

@@ -37,21 +37,19 @@ zoz::classes::ClassesServices classesServices()
 
 int main(int argc, char *argv[])
 {
-    return zoz::app::runProgram(argc, argv,
-                                {
-                                    [] { return &zoz::account::AccountService::instance(); },
-                                    [] { return &zoz::guidance::GuidedTourService::instance(); },
-                                    {
-                                        [](zoz::app::ScreenRegistry &registry) {
-                                            zoz::app::dashboard::registerDashboardScreen(registry,
-                                                                                         dashboardServices());
-                                        },
-                                        [](zoz::app::ScreenRegistry &registry) {
-                                            zoz::classes::registerClassesScreens(registry, classesServices());
-                                        },
-                                        [](zoz::app::ScreenRegistry &registry) {
-                                            zoz::account::registerAccountScreens(registry);
-                                        },
-                                    },
-                                });
+    return zoz::app::runProgram(
+        argc, argv,
+        {
+            [] { return &zoz::account::AccountService::instance(); },
+            [] { return &zoz::guidance::GuidedTourService::instance(); },
+            {
+                [](zoz::app::ScreenRegistry &registry) {
+                    zoz::app::dashboard::registerDashboardScreen(registry, dashboardServices());
+                },
+                [](zoz::app::ScreenRegistry &registry) {
+                    zoz::classes::registerClassesScreens(registry, classesServices());
+                },
+                [](zoz::app::ScreenRegistry &registry) { zoz::account::registerAccountScreens(registry); },
+            },
+        });
 }

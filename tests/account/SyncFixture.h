@@ -121,17 +121,16 @@ public:
     }
 
 private:
-    template<typename T>
-    static QFuture<T> failed()
+    template <typename T> static QFuture<T> failed()
     {
         QPromise<T> promise;
         promise.start();
-        promise.setException(BackendError(BackendError::Kind::Offline, QStringLiteral("réseau coupé (test)")));
+        promise.setException(
+            BackendError(BackendError::Kind::Offline, QStringLiteral("réseau coupé (test)")));
         promise.finish();
         return promise.future();
     }
-    template<typename T>
-    static void forward(QFuture<T> from, std::shared_ptr<QPromise<T>> to)
+    template <typename T> static void forward(QFuture<T> from, std::shared_ptr<QPromise<T>> to)
     {
         from.then([to](QFuture<T> done) {
             try {
@@ -249,8 +248,10 @@ public:
         auto download = client->download(QStringLiteral("teacher_backups"), userId() + u"/tolvan_backup.enc");
         if (zoz::testkit::failureOf(download))
             return std::nullopt;
-        const QByteArray plain = zoz::account::EncryptionService::instance().decryptForUser(download.result(), userId());
-        const QString scratch = zoz::data::DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud");
+        const QByteArray plain =
+            zoz::account::EncryptionService::instance().decryptForUser(download.result(), userId());
+        const QString scratch =
+            zoz::data::DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud");
         QFile::remove(scratch);
         QFile out(scratch);
         out.open(QIODevice::WriteOnly);
@@ -272,8 +273,7 @@ public:
         return QJsonDocument::fromJson(download.result()).object();
     }
 
-    template<typename T>
-    T result(QFuture<T> future)
+    template <typename T> T result(QFuture<T> future)
     {
         if (!zoz::testkit::await(future, 30000))
             QTest::qFail("the sync did not finish", __FILE__, __LINE__);

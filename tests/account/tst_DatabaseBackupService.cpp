@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
 #include "testkit/TestMain.h"
+#include "AccountTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,33 +16,10 @@
 
 using namespace zoz;
 using namespace zoz::account;
+using namespace accounttest;
 using Backup = zoz::account::DatabaseBackupService;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
-
-template<typename F>
-QString failureOf(F fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        return errorText(e);
-    }
-    return {};
-}
 
 QStringList classNames(data::Database &db)
 {
@@ -111,10 +89,11 @@ private Q_SLOTS:
         const QString cipherFile = dbPath() + QStringLiteral(".cipher");
         writeFile(cipherFile, archive.sliced(41));
         QProcess process;
-        process.start(openssl, {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
-                                QStringLiteral("-K"), QString::fromLatin1(EncryptionService::backupKey().toHex()),
-                                QStringLiteral("-iv"), QString::fromLatin1(archive.sliced(25, 16).toHex()),
-                                QStringLiteral("-in"), cipherFile});
+        process.start(openssl,
+                      {QStringLiteral("enc"), QStringLiteral("-d"), QStringLiteral("-aes-256-cbc"),
+                       QStringLiteral("-K"), QString::fromLatin1(EncryptionService::backupKey().toHex()),
+                       QStringLiteral("-iv"), QString::fromLatin1(archive.sliced(25, 16).toHex()),
+                       QStringLiteral("-in"), cipherFile});
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(process.exitCode(), 0);
         QCOMPARE(process.readAllStandardOutput(), plain);
@@ -129,8 +108,8 @@ private Q_SLOTS:
         const QByteArray header("SQLite format 3", 16);
         QTest::newRow("archive of 57 bytes") << sig + QByteArray(32, 'x') << true << false;
         QTest::newRow("archive of 56 bytes") << sig + QByteArray(31, 'x') << false << false;
-        QTest::newRow("other signature") << QByteArray("ZOZIDORE_SECURE_BACKUP_V2") + QByteArray(40, 'x') << false
-                                         << false;
+        QTest::newRow("other signature")
+            << QByteArray("ZOZIDORE_SECURE_BACKUP_V2") + QByteArray(40, 'x') << false << false;
         QTest::newRow("sqlite of 100 bytes") << header + QByteArray(84, '\0') << false << true;
         QTest::newRow("sqlite of 99 bytes") << header + QByteArray(83, '\0') << false << false;
         QTest::newRow("empty") << QByteArray() << false << false;
@@ -154,10 +133,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("raw, too short") << 0 << "Données trop courtes.";
         QTest::newRow("raw, no header")
-            << 1 << "Fichier invalide : les données ne correspondent pas à une base de données SQLite valide.";
+            << 1
+            << "Fichier invalide : les données ne correspondent pas à une base de données SQLite valide.";
         QTest::newRow("archive of 56 bytes") << 2 << "Fichier de sauvegarde trop court ou corrompu.";
         QTest::newRow("archive, bad signature")
-            << 3 << "Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue.";
+            << 3
+            << "Fichier invalide : signature de sauvegarde ZozidORE (.epsbackup) introuvable ou corrompue.";
         QTest::newRow("archive, damaged ciphertext") << 4 << "remplissage PKCS#7 invalide";
         QTest::newRow("archive of something else")
             << 5 << "Archive corrompue : la base de données déchiffrée n'est pas un fichier SQLite valide.";
@@ -175,14 +156,30 @@ private Q_SLOTS:
         QByteArray bytes;
         bool raw = false;
         switch (kind) {
-        case 0: bytes = QByteArray("SQLite format"), raw = true; break;
-        case 1: bytes = QByteArray(4096, 'x'), raw = true; break;
-        case 2: bytes = good.first(56); break;
-        case 3: bytes = QByteArray("ZOZIDORE_SECURE_BACKUP_V0") + good.sliced(25); break;
-        case 4: bytes = good.chopped(16) + QByteArray(16, '\x55'); break;
-        case 5: bytes = Backup::buildArchive(QByteArray(300, 'x')); break;
-        case 6: bytes = QByteArray("SQLite format 3", 16) + QByteArray(8192, '\x7f'), raw = true; break;
-        case 7: bytes = foreignDatabase(dbPath() + QStringLiteral(".foreign")), raw = true; break;
+        case 0:
+            bytes = QByteArray("SQLite format"), raw = true;
+            break;
+        case 1:
+            bytes = QByteArray(4096, 'x'), raw = true;
+            break;
+        case 2:
+            bytes = good.first(56);
+            break;
+        case 3:
+            bytes = QByteArray("ZOZIDORE_SECURE_BACKUP_V0") + good.sliced(25);
+            break;
+        case 4:
+            bytes = good.chopped(16) + QByteArray(16, '\x55');
+            break;
+        case 5:
+            bytes = Backup::buildArchive(QByteArray(300, 'x'));
+            break;
+        case 6:
+            bytes = QByteArray("SQLite format 3", 16) + QByteArray(8192, '\x7f'), raw = true;
+            break;
+        case 7:
+            bytes = foreignDatabase(dbPath() + QStringLiteral(".foreign")), raw = true;
+            break;
         }
         const QString error = failureOf([&] { Backup::restoreFromBytesNow(bytes, raw); });
         QVERIFY2(error.startsWith(message), qPrintable(error));
@@ -198,9 +195,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("content"); // 0 none, 1 a valid archive, 2 a plain database
         QTest::addColumn<QString>("message");
-        const QString rawRefused = QStringLiteral(
-            "Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas autorisés. Seules les "
-            "archives chiffrées officielles (.epsbackup) peuvent être restaurées.");
+        const QString rawRefused =
+            QStringLiteral("Restauration refusée : les fichiers SQLite bruts (.db) non chiffrés ne sont pas "
+                           "autorisés. Seules les "
+                           "archives chiffrées officielles (.epsbackup) peuvent être restaurées.");
         QTest::newRow("missing") << "absent.epsbackup" << 0 << "Fichier de sauvegarde introuvable.";
         QTest::newRow("archive named .DB") << "copie.DB" << 1 << rawRefused;
         QTest::newRow("plain database named .epsbackup") << "copie.epsbackup" << 2 << rawRefused;

@@ -2,26 +2,16 @@
 #include "account/EncryptionService.h"
 #include "platform/crypto/Crypto.h"
 #include "testkit/TestMain.h"
+#include "AccountTestSupport.h"
 
 #include <QTest>
 
 using namespace zoz;
 using namespace zoz::account;
+using namespace accounttest;
 namespace crypto = zoz::platform::crypto;
 
 namespace {
-
-// Runs fn and gives the message of what it threw; an empty text when it did not throw.
-template<typename F>
-QString failureOf(F fn)
-{
-    try {
-        fn();
-    } catch (const std::exception &e) {
-        return errorText(e);
-    }
-    return {};
-}
 
 QByteArray sqliteLike(int size)
 {
@@ -72,7 +62,8 @@ private Q_SLOTS:
         QCOMPARE(service.decryptForUser(second, QStringLiteral("user-1")), plain);
         const QByteArray archiveKey = EncryptionService::backupKey();
         const QByteArray archived = EncryptionService::encryptWithKey(archiveKey, plain);
-        QCOMPARE(EncryptionService::decryptWithKey(archiveKey, archived.first(16), archived.sliced(16)), plain);
+        QCOMPARE(EncryptionService::decryptWithKey(archiveKey, archived.first(16), archived.sliced(16)),
+                 plain);
     }
 
     void keys_data()
@@ -80,11 +71,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("signedIn");
         QTest::addColumn<QString>("sameAs"); // empty: refused
-        QTest::newRow("capitals and spaces") << " ABC-Def " << "" << "abc-def";
-        QTest::newRow("blank id takes the session's") << "  " << "Abc-Def" << "abc-def";
-        QTest::newRow("given id wins over the session") << "abc-def" << "other" << "abc-def";
-        QTest::newRow("nobody signed in") << "" << "" << "";
-        QTest::newRow("blank session id") << "" << "   " << "";
+        QTest::newRow("capitals and spaces") << " ABC-Def "
+                                             << ""
+                                             << "abc-def";
+        QTest::newRow("blank id takes the session's") << "  "
+                                                      << "Abc-Def"
+                                                      << "abc-def";
+        QTest::newRow("given id wins over the session") << "abc-def"
+                                                        << "other"
+                                                        << "abc-def";
+        QTest::newRow("nobody signed in") << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("blank session id") << ""
+                                          << "   "
+                                          << "";
     }
     void keys()
     {
@@ -117,11 +118,14 @@ private Q_SLOTS:
         const QByteArray plain = sqliteLike(200);
         const QByteArray payload = nobody.encryptForUser(plain, QStringLiteral("alice"));
         QByteArray other;
-        const QString error = failureOf([&] { other = nobody.decryptForUser(payload, QStringLiteral("bob")); });
+        const QString error =
+            failureOf([&] { other = nobody.decryptForUser(payload, QStringLiteral("bob")); });
         QVERIFY(!error.isEmpty() || !other.startsWith("SQLite format 3"));
 
         // A ciphertext that is not whole blocks.
-        QVERIFY(!failureOf([&] { nobody.decryptForUser(payload.chopped(1), QStringLiteral("alice")); }).isEmpty());
+        QVERIFY(!failureOf([&] {
+                     nobody.decryptForUser(payload.chopped(1), QStringLiteral("alice"));
+                 }).isEmpty());
     }
 };
 

@@ -71,7 +71,8 @@ private Q_SLOTS:
         app::AttemptThrottle::clearForTests();
         g_throttleMs = 1'000'000;
         app::AttemptThrottle::setClockForTests([] { return g_throttleMs; });
-        m_account = std::make_unique<AccountService>([this] { return std::optional<bool>(m_f.client->hasSession()); });
+        m_account = std::make_unique<AccountService>(
+            [this] { return std::optional<bool>(m_f.client->hasSession()); });
         testkit::valueOf(m_f.client->signOut());
         m_notifier = std::make_unique<OnboardingAuthNotifier>(services());
         m_notifier->setSignUp(false);
@@ -93,16 +94,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("message"); // empty: accepted
         const QString typo = QStringLiteral("Faute de frappe détectée : vouliez-vous écrire ");
-        QTest::newRow("accepted") << " Karim.Alaoui@gmail.com " << "";
-        QTest::newRow("blank") << "   " << "Veuillez saisir votre email";
-        QTest::newRow("no domain dot") << "karim@gmail" << "Format d'email invalide";
-        QTest::newRow("two @") << "a@b@gmail.com" << "Format d'email invalide";
+        QTest::newRow("accepted") << " Karim.Alaoui@gmail.com "
+                                  << "";
+        QTest::newRow("blank") << "   "
+                               << "Veuillez saisir votre email";
+        QTest::newRow("no domain dot") << "karim@gmail"
+                                       << "Format d'email invalide";
+        QTest::newRow("two @") << "a@b@gmail.com"
+                               << "Format d'email invalide";
         QTest::newRow(".con") << "Karim@laposte.con" << typo + "Karim@laposte.com ?";
         QTest::newRow(".comm") << "karim@orange.comm" << typo + "karim@orange.com ?";
         QTest::newRow("table domain, any case") << "Sara@GMIAL.com" << typo + "Sara@gmail.com ?";
         QTest::newRow(".cmo then the table") << "sara@hotmal.cmo" << typo + "sara@hotmail.com ?";
         QTest::newRow("teacher domain") << "prof@taalim.com" << typo + "prof@taalim.ma ?";
-        QTest::newRow("teacher domain right") << "prof@taalim.ma" << "";
+        QTest::newRow("teacher domain right") << "prof@taalim.ma"
+                                              << "";
     }
     void emailRule()
     {
@@ -140,12 +146,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QStringList>("refused"); // field names
-        QTest::newRow("sign-in, 5 characters") << false << "12345" << "" << QStringList{"password"};
-        QTest::newRow("sign-up, 5 characters") << true << "12345" << "0612345678" << QStringList{"password"};
-        QTest::newRow("spaces do not count") << true << "  12345  " << "0612345678" << QStringList{"password"};
-        QTest::newRow("sign-in ignores the account fields") << false << "123456" << "" << QStringList{};
-        QTest::newRow("sign-up, blank phone") << true << "123456" << " " << QStringList{"phone"};
-        QTest::newRow("sign-up, bad phone") << true << "123456" << "0812345678" << QStringList{"phone"};
+        QTest::newRow("sign-in, 5 characters") << false << "12345"
+                                               << "" << QStringList{"password"};
+        QTest::newRow("sign-up, 5 characters") << true << "12345"
+                                               << "0612345678" << QStringList{"password"};
+        QTest::newRow("spaces do not count") << true << "  12345  "
+                                             << "0612345678" << QStringList{"password"};
+        QTest::newRow("sign-in ignores the account fields") << false << "123456"
+                                                            << "" << QStringList{};
+        QTest::newRow("sign-up, blank phone") << true << "123456"
+                                              << " " << QStringList{"phone"};
+        QTest::newRow("sign-up, bad phone") << true << "123456"
+                                            << "0812345678" << QStringList{"phone"};
     }
     void formRule()
     {
@@ -153,15 +165,16 @@ private Q_SLOTS:
         QFETCH(QString, password);
         QFETCH(QString, phone);
         QFETCH(QStringList, refused);
-        AuthForm form{QStringLiteral("Karim"), QStringLiteral("k@ecole.ma"), phone, QStringLiteral("Lycée"),
-                      QStringLiteral("Rabat"), password};
+        AuthForm form{QStringLiteral("Karim"), QStringLiteral("k@ecole.ma"), phone,
+                      QStringLiteral("Lycée"), QStringLiteral("Rabat"),      password};
         const auto errors = validateAuthForm(form, signUp);
         const QHash<QString, Field> names{{"password", Field::password}, {"phone", Field::phone}};
         QCOMPARE(errors.size(), refused.size());
         for (const QString &name : refused)
             QVERIFY2(errors.contains(names.value(name)), qPrintable(name));
         if (errors.contains(Field::phone) && !phone.trimmed().isEmpty())
-            QCOMPARE(errors.value(Field::phone), QStringLiteral("Numéro marocain invalide (ex: 06XX XX XX XX)"));
+            QCOMPARE(errors.value(Field::phone),
+                     QStringLiteral("Numéro marocain invalide (ex: 06XX XX XX XX)"));
     }
 
     // The password goes trimmed; a sign-in answers with its messages and marks onboarding.
@@ -170,7 +183,8 @@ private Q_SLOTS:
         QSignalSpy finished(m_notifier.get(), &OnboardingAuthNotifier::finished);
         submitAndWait(signInForm(QStringLiteral("  ") + m_f.email, QStringLiteral("  motdepasse  ")));
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(m_messages.last(), QStringLiteral("Connexion réussie. Appareil synchronisé avec votre compte."));
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("Connexion réussie. Appareil synchronisé avec votre compte."));
         QVERIFY(m_f.client->hasSession());
         QVERIFY(m_account->onboardingCompleted());
         QCOMPARE(Preferences::getString(QStringLiteral("last_logged_user_id")), m_f.userId());
@@ -189,7 +203,8 @@ private Q_SLOTS:
         nextAttempt(7000); // 10 s after the fifth failure
         m_notifier->submit(signInForm(m_f.email, QStringLiteral("motdepasse")));
         QVERIFY(!m_notifier->state().isLoading);
-        QCOMPARE(m_messages.last(), QStringLiteral("Trop de tentatives infructueuses. Veuillez patienter 20 secondes."));
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("Trop de tentatives infructueuses. Veuillez patienter 20 secondes."));
         QVERIFY(!m_f.client->hasSession());
         // 30 s after the fifth failure the backend is asked again (ours refuses too many
         // attempts on its own side, so the answer is still a refusal).
@@ -228,12 +243,14 @@ private Q_SLOTS:
         const QString id = m_f.userId();
         testkit::valueOf(m_f.client->signOut());
         if (!lastUser.isEmpty())
-            Preferences::setString(QStringLiteral("last_logged_user_id"), lastUser == u"self" ? id : lastUser);
+            Preferences::setString(QStringLiteral("last_logged_user_id"),
+                                   lastUser == u"self" ? id : lastUser);
         m_f.fx.addClass(QStringLiteral("Classe existante"));
         submitAndWait(signInForm(m_f.email, QStringLiteral("motdepasse")));
         QCOMPARE(m_f.localClasses().isEmpty(), purged);
         QCOMPARE(Preferences::getString(QStringLiteral("last_logged_user_id")), id);
-        QCOMPARE(m_f.fx.logged(QStringLiteral("OnboardingAuthScreen: Changement de compte détecté (")), purged);
+        QCOMPARE(m_f.fx.logged(QStringLiteral("OnboardingAuthScreen: Changement de compte détecté (")),
+                 purged);
         const QStringList kept = QDir(DatabaseBackupService::backupDirectory())
                                      .entryList({QStringLiteral("securite_avant_remplacement_*")});
         QCOMPARE(kept.size(), purged ? 1 : 0);
@@ -248,8 +265,8 @@ private Q_SLOTS:
         m_f.seedCloud({QStringLiteral("Dans le cloud")});
         testkit::valueOf(m_f.client->signOut());
         submitAndWait(signInForm(m_f.email, QStringLiteral("motdepasse")));
-        QVERIFY(m_f.fx.logged(
-            QStringLiteral("OnboardingAuthScreen: Base locale vierge et sauvegarde trouvée -> Restauration auto...")));
+        QVERIFY(m_f.fx.logged(QStringLiteral(
+            "OnboardingAuthScreen: Base locale vierge et sauvegarde trouvée -> Restauration auto...")));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Dans le cloud")});
     }
 
@@ -257,8 +274,11 @@ private Q_SLOTS:
     void signUpSendsCleanMetadata()
     {
         m_notifier->setSignUp(true);
-        AuthForm form{QStringLiteral("<b>Karim</b> Alaoui\u0007"), QStringLiteral("nouveau.prof@ecole.ma"),
-                      QStringLiteral("06 12 34 56 78"), QString(310, u'L'), QStringLiteral(" Rabat "),
+        AuthForm form{QStringLiteral("<b>Karim</b> Alaoui\u0007"),
+                      QStringLiteral("nouveau.prof@ecole.ma"),
+                      QStringLiteral("06 12 34 56 78"),
+                      QString(310, u'L'),
+                      QStringLiteral(" Rabat "),
                       QStringLiteral(" secret123 ")};
         submitAndWait(form);
         QVERIFY2(m_f.client->hasSession(), qPrintable(m_messages.join(u'|')));
@@ -297,7 +317,8 @@ private Q_SLOTS:
         QTest::keyClicks(screen.field(Field::phone), QStringLiteral("0812345678"));
         QTest::keyClicks(screen.field(Field::password), QStringLiteral("abc"));
         QTest::mouseClick(screen.submitButton(), Qt::LeftButton);
-        QCOMPARE(screen.fieldError(Field::phone)->text(), QStringLiteral("Numéro marocain invalide (ex: 06XX XX XX XX)"));
+        QCOMPARE(screen.fieldError(Field::phone)->text(),
+                 QStringLiteral("Numéro marocain invalide (ex: 06XX XX XX XX)"));
         QCOMPARE(screen.fieldError(Field::fullName)->text(), QStringLiteral("Veuillez saisir votre nom"));
         QCOMPARE(screen.fieldError(Field::password)->text(), QStringLiteral("Au moins 6 caractères requis"));
         QVERIFY(screen.fieldError(Field::email)->isHidden());

@@ -22,8 +22,8 @@ class TestSettings : public QObject
 
     void waitIdle()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_notifier->state().isBackingUp && !m_notifier->state().isSyncing
-                                     && !m_notifier->state().isRestoringCloud && !m_f.sync->isBusy(),
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notifier->state().isBackingUp && !m_notifier->state().isSyncing &&
+                                     !m_notifier->state().isRestoringCloud && !m_f.sync->isBusy(),
                                  30000);
     }
 
@@ -66,18 +66,21 @@ private Q_SLOTS:
         const QString archive = DatabaseBackupService::createBackupFileNow();
         m_f.fx.addClass(QStringLiteral("Après"));
         QVERIFY(!m_notifier->acceptPickedFile(data::DatabaseHelper::instance().getDatabasePath()));
-        QCOMPARE(m_messages.last(), QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base "
-                                                   "EPS valide (.epsbackup)."));
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("Fichier invalide : le fichier choisi n'est pas une archive de base "
+                                "EPS valide (.epsbackup)."));
         QVERIFY(m_notifier->acceptPickedFile(archive));
         const int revision = app::AppRefreshBus::instance().revision();
         m_notifier->restoreFromFile(archive);
         QTRY_COMPARE(app::AppRefreshBus::instance().revision(), revision + 1);
-        QCOMPARE(m_messages.last(), QStringLiteral("✅ Base de données restaurée avec succès ! Les données sont à jour."));
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("✅ Base de données restaurée avec succès ! Les données sont à jour."));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Sauvegardée")});
 
         m_notifier->restoreFromFile(archive + QStringLiteral(".absent"));
-        QTRY_COMPARE(m_messages.last(),
-                     QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
+        QTRY_COMPARE(
+            m_messages.last(),
+            QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
     }
 
     // The button uploads even an empty database over an existing copy, and shows the time.
@@ -91,7 +94,8 @@ private Q_SLOTS:
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
         QCOMPARE(*m_f.cloudClasses(), QStringList());
         QVERIFY(m_notifier->state().lastSyncAt);
-        QCOMPARE(m_notifier->lastSyncText(), QDateTime::currentDateTime().toString(QStringLiteral("dd/MM HH:mm")));
+        QCOMPARE(m_notifier->lastSyncText(),
+                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM HH:mm")));
 
         m_f.network = false;
         m_notifier->syncNow();
@@ -105,7 +109,8 @@ private Q_SLOTS:
         QSignalSpy restored(m_notifier.get(), &SettingsScreenNotifier::cloudRestored);
         m_notifier->restoreFromCloud();
         waitIdle();
-        QCOMPARE(m_messages.last(), QStringLiteral("✅ Vos données ont été restaurées avec succès depuis le Cloud !"));
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("✅ Vos données ont été restaurées avec succès depuis le Cloud !"));
         QCOMPARE(restored.count(), 1);
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Cloud")});
     }

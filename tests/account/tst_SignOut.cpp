@@ -14,12 +14,21 @@ using platform::SecureStore;
 
 namespace {
 
-const QStringList kRemovedKeys{
-    "has_completed_onboarding", "pelmi_session_active",     "pelmi_user_id",
-    "pelmi_user_email",         "pelmi_access_token",       "pelmi_refresh_token",
-    "last_logged_user_id",      "pelmi_last_sync_epoch_ms", "pelmi_last_sync_iso",
-    "pelmi_last_sync_device_id", "pelmi_last_local_write_epoch_ms", "pelmi_has_explicit_mutation",
-    "sb-projet-auth-token",     "ancien-auth-token-x",      "cache.supabase.session"};
+const QStringList kRemovedKeys{"has_completed_onboarding",
+                               "pelmi_session_active",
+                               "pelmi_user_id",
+                               "pelmi_user_email",
+                               "pelmi_access_token",
+                               "pelmi_refresh_token",
+                               "last_logged_user_id",
+                               "pelmi_last_sync_epoch_ms",
+                               "pelmi_last_sync_iso",
+                               "pelmi_last_sync_device_id",
+                               "pelmi_last_local_write_epoch_ms",
+                               "pelmi_has_explicit_mutation",
+                               "sb-projet-auth-token",
+                               "ancien-auth-token-x",
+                               "cache.supabase.session"};
 const QStringList kRemovedEntries{"pelmi_user_email", "pelmi_full_name", "pelmi_school_name",
                                   "pelmi_phone",      "pelmi_city",      "has_completed_onboarding"};
 
@@ -37,7 +46,8 @@ class TestSignOut : public QObject
     {
         for (const QString &key : kRemovedKeys)
             Preferences::setString(key, QStringLiteral("x"));
-        Preferences::setString(QStringLiteral("pelmi_last_cloud_sync"), QStringLiteral("2024-05-01T10:00:00.000Z"));
+        Preferences::setString(QStringLiteral("pelmi_last_cloud_sync"),
+                               QStringLiteral("2024-05-01T10:00:00.000Z"));
         Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 1'714'557'000'000);
         Preferences::setString(QStringLiteral("zozidore_backend_url"), QStringLiteral("http://127.0.0.1"));
         for (const QString &entry : kRemovedEntries)
@@ -80,7 +90,8 @@ private Q_SLOTS:
     {
         m_f.setUp();
         DatabaseBackupService::installSafetyHook();
-        m_account = std::make_unique<AccountService>([this] { return std::optional<bool>(m_f.client->hasSession()); });
+        m_account = std::make_unique<AccountService>(
+            [this] { return std::optional<bool>(m_f.client->hasSession()); });
         m_account->setSyncService(m_f.sync.get());
         m_account->setClientSource([this] { return m_f.client.get(); });
         m_account->markOnboardingCompleted().waitForFinished();

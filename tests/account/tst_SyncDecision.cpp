@@ -24,12 +24,12 @@ private Q_SLOTS:
     void decision_data()
     {
         QTest::addColumn<QStringList>("local");
-        QTest::addColumn<QStringList>("cloud");   // empty: no copy
-        QTest::addColumn<QString>("device");      // "self", "other", or "" (no sync_meta.json)
-        QTest::addColumn<qint64>("remote");       // R of sync_meta.json
-        QTest::addColumn<qint64>("lastWrite");    // W
-        QTest::addColumn<qint64>("lastSync");     // S
-        QTest::addColumn<bool>("explicitSave");   // X
+        QTest::addColumn<QStringList>("cloud"); // empty: no copy
+        QTest::addColumn<QString>("device");    // "self", "other", or "" (no sync_meta.json)
+        QTest::addColumn<qint64>("remote");     // R of sync_meta.json
+        QTest::addColumn<qint64>("lastWrite");  // W
+        QTest::addColumn<qint64>("lastSync");   // S
+        QTest::addColumn<bool>("explicitSave"); // X
         QTest::addColumn<SyncResolution>("answer");
         QTest::addColumn<QStringList>("localAfter");
         QTest::addColumn<QStringList>("cloudAfter");
@@ -39,28 +39,28 @@ private Q_SLOTS:
         const QStringList theirs{QStringLiteral("Cloud")};
         using R = SyncResolution;
         // Case A: nothing in the cloud yet; even an empty database is pushed.
-        QTest::newRow("A: no copy, empty database") << none << none << "" << qint64(0) << qint64(5) << qint64(0)
-                                                   << false << R::pushedToCloud << none << none;
+        QTest::newRow("A: no copy, empty database") << none << none << "" << qint64(0) << qint64(5)
+                                                    << qint64(0) << false << R::pushedToCloud << none << none;
         QTest::newRow("A: no copy") << mine << none << "" << qint64(0) << qint64(5) << qint64(0) << false
                                     << R::pushedToCloud << mine << mine;
         // Rule 1, this device's copy.
         QTest::newRow("1: last class deleted on purpose")
             << none << theirs << "self" << qint64(100) << qint64(50) << qint64(40) << true << R::pushedToCloud
             << none << none;
-        QTest::newRow("1: empty without a save") << none << theirs << "self" << qint64(100) << qint64(50)
-                                                 << qint64(40) << false << R::autoPulledFromCloud << theirs
-                                                 << theirs;
+        QTest::newRow("1: empty without a save")
+            << none << theirs << "self" << qint64(100) << qint64(50) << qint64(40) << false
+            << R::autoPulledFromCloud << theirs << theirs;
         QTest::newRow("1: newer local write") << mine << theirs << "self" << qint64(10) << qint64(200)
                                               << qint64(100) << false << R::pushedToCloud << mine << mine;
-        QTest::newRow("1: up to date") << mine << theirs << "self" << qint64(999) << qint64(100) << qint64(100)
-                                       << true << R::upToDate << mine << theirs;
+        QTest::newRow("1: up to date") << mine << theirs << "self" << qint64(999) << qint64(100)
+                                       << qint64(100) << true << R::upToDate << mine << theirs;
         // Rule 2, another device's copy: R against W.
         QTest::newRow("2: local write newer") << mine << theirs << "other" << qint64(100) << qint64(200)
                                               << qint64(900) << false << R::pushedToCloud << mine << mine;
         QTest::newRow("2: as old as the write") << mine << theirs << "other" << qint64(200) << qint64(200)
                                                 << qint64(0) << false << R::upToDate << mine << theirs;
-        QTest::newRow("2: cloud newer") << mine << theirs << "other" << qint64(300) << qint64(200) << qint64(900)
-                                        << false << R::autoPulledFromCloud << theirs << theirs;
+        QTest::newRow("2: cloud newer") << mine << theirs << "other" << qint64(300) << qint64(200)
+                                        << qint64(900) << false << R::autoPulledFromCloud << theirs << theirs;
         QTest::newRow("2: empty database") << none << theirs << "other" << qint64(100) << qint64(200)
                                            << qint64(0) << true << R::autoPulledFromCloud << theirs << theirs;
         // No sync_meta.json: R is the object's date (now), the device unknown.
@@ -81,7 +81,10 @@ private Q_SLOTS:
         QFETCH(QStringList, cloudAfter);
 
         if (!cloud.isEmpty())
-            m_f.seedCloud(cloud, device == u"self" ? kThisDevice : device == u"other" ? QStringLiteral("pc-maison") : QString(),
+            m_f.seedCloud(cloud,
+                          device == u"self"    ? kThisDevice
+                          : device == u"other" ? QStringLiteral("pc-maison")
+                                               : QString(),
                           remote);
         for (const QString &name : local)
             m_f.fx.addClass(name);
@@ -114,7 +117,9 @@ private Q_SLOTS:
                 QCOMPARE(m_f.sync->getLastLocalWriteMs(), remote);
             }
             QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_sync_device_id")),
-                     device == u"other" ? QStringLiteral("pc-maison") : device == u"self" ? kThisDevice : QString());
+                     device == u"other"  ? QStringLiteral("pc-maison")
+                     : device == u"self" ? kThisDevice
+                                         : QString());
             if (device == u"other")
                 QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::upToDate);
         }
@@ -161,7 +166,8 @@ private Q_SLOTS:
         QCOMPARE(m_f.storage->backupUploads, 0);
         QCOMPARE(m_f.sync->getLastLocalWriteMs(), 500);
         QCOMPARE(m_f.sync->getLastSyncMs(), 0);
-        QCOMPARE(m_f.fx.logged(QStringLiteral("SyncService [smartAutoSync]: Utilisateur non connecté.")), !offline);
+        QCOMPARE(m_f.fx.logged(QStringLiteral("SyncService [smartAutoSync]: Utilisateur non connecté.")),
+                 !offline);
     }
 
     // A restore that fails after the download leaves the database and the markers as they were.

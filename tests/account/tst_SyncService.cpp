@@ -93,8 +93,10 @@ private Q_SLOTS:
         m_f.fx.addClass(QStringLiteral("Classe"));
         m_f.storage->holdTransfers = true;
         auto first = m_f.sync->pushToCloud();
-        QCOMPARE(m_f.result(m_f.sync->pushToCloud()).message, QStringLiteral("Synchronisation déjà en cours."));
-        QCOMPARE(m_f.result(m_f.sync->restoreFromCloud()).message, QStringLiteral("Une opération est déjà en cours."));
+        QCOMPARE(m_f.result(m_f.sync->pushToCloud()).message,
+                 QStringLiteral("Synchronisation déjà en cours."));
+        QCOMPARE(m_f.result(m_f.sync->restoreFromCloud()).message,
+                 QStringLiteral("Une opération est déjà en cours."));
         QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::offlineOrError);
         QTRY_COMPARE(m_f.storage->held(), 1);
         m_f.storage->release();
@@ -187,8 +189,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("zero bytes") << 0 << "L'archive de sauvegarde sur le serveur est vide (0 octet).";
         QTest::newRow("another user's copy") << 1 << "";
-        QTest::newRow("not a database") << 2 << "Clé de déchiffrement incorrecte ou archive corrompue (en-tête "
-                                                "SQLite invalide : \"ceci n'est pas u\").";
+        QTest::newRow("not a database") << 2
+                                        << "Clé de déchiffrement incorrecte ou archive corrompue (en-tête "
+                                           "SQLite invalide : \"ceci n'est pas u\").";
     }
     void restoreRefusals()
     {
@@ -197,16 +200,18 @@ private Q_SLOTS:
         const QByteArray other = m_f.databaseWith({QStringLiteral("Autre")});
         const auto &enc = EncryptionService::instance();
         m_f.upload(QStringLiteral("tolvan_backup.enc"),
-                   copy == 0   ? QByteArray()
-                   : copy == 1 ? enc.encryptForUser(other, QStringLiteral("quelqu-un-d-autre"))
-                               : enc.encryptForUser(QByteArray("ceci n'est pas une base SQLite"), m_f.userId()));
+                   copy == 0 ? QByteArray()
+                   : copy == 1
+                       ? enc.encryptForUser(other, QStringLiteral("quelqu-un-d-autre"))
+                       : enc.encryptForUser(QByteArray("ceci n'est pas une base SQLite"), m_f.userId()));
         m_f.fx.addClass(QStringLiteral("Locale"));
         const app::SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
         QVERIFY(!result.success);
         if (message.isEmpty())
-            QVERIFY2(result.message.startsWith(QStringLiteral("Échec du déchiffrement de la sauvegarde cloud"))
-                         || result.message.startsWith(QStringLiteral("Clé de déchiffrement incorrecte")),
-                     qPrintable(result.message));
+            QVERIFY2(
+                result.message.startsWith(QStringLiteral("Échec du déchiffrement de la sauvegarde cloud")) ||
+                    result.message.startsWith(QStringLiteral("Clé de déchiffrement incorrecte")),
+                qPrintable(result.message));
         else
             QCOMPARE(result.message, message);
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Locale")});
@@ -216,17 +221,19 @@ private Q_SLOTS:
     // The restored database gets the account's profile; an existing profile keeps its subject.
     void restoreWritesTheProfile()
     {
-        m_f.db().insert(QStringLiteral("professor_profile"), {{QStringLiteral("first_name"), QStringLiteral("X")},
-                                                             {QStringLiteral("last_name"), QStringLiteral("Y")},
-                                                             {QStringLiteral("subject"), QStringLiteral("SVT")},
-                                                             {QStringLiteral("phone"), QStringLiteral("0600")}});
+        m_f.db().insert(QStringLiteral("professor_profile"),
+                        {{QStringLiteral("first_name"), QStringLiteral("X")},
+                         {QStringLiteral("last_name"), QStringLiteral("Y")},
+                         {QStringLiteral("subject"), QStringLiteral("SVT")},
+                         {QStringLiteral("phone"), QStringLiteral("0600")}});
         m_f.seedCloud({QStringLiteral("Cloud")});
         m_f.db().execute(QStringLiteral("DELETE FROM professor_profile"));
         m_f.fx.addClass(QStringLiteral("Locale"));
         const int revision = app::AppRefreshBus::instance().revision();
         const app::SyncResult result = m_f.result(m_f.sync->restoreFromCloud());
         QVERIFY2(result.success, qPrintable(result.message));
-        QCOMPARE(result.message, QStringLiteral("Vos données ont été restaurées avec succès depuis le Cloud !"));
+        QCOMPARE(result.message,
+                 QStringLiteral("Vos données ont été restaurées avec succès depuis le Cloud !"));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Cloud")});
         const auto rows = m_f.db().query(QStringLiteral("SELECT * FROM professor_profile"));
         QCOMPARE(rows.size(), 1);
@@ -250,12 +257,16 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("metadata");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("one word") << QVariantMap{{"full_name", " Karim "}} << "Professeur" << "Karim";
+        QTest::newRow("one word") << QVariantMap{{"full_name", " Karim "}} << "Professeur"
+                                  << "Karim";
         QTest::newRow("three words") << QVariantMap{{"full_name", "Alaoui  Karim\tBen"}} << "Karim Ben"
                                      << "Alaoui";
-        QTest::newRow("name when no full name") << QVariantMap{{"name", "Sara Idrissi"}} << "Idrissi" << "Sara";
-        QTest::newRow("blank") << QVariantMap{{"full_name", "   "}} << "Professeur" << "EPS";
-        QTest::newRow("none") << QVariantMap{} << "Professeur" << "EPS";
+        QTest::newRow("name when no full name") << QVariantMap{{"name", "Sara Idrissi"}} << "Idrissi"
+                                                << "Sara";
+        QTest::newRow("blank") << QVariantMap{{"full_name", "   "}} << "Professeur"
+                               << "EPS";
+        QTest::newRow("none") << QVariantMap{} << "Professeur"
+                              << "EPS";
     }
     void profileOfTheAccount()
     {
@@ -266,7 +277,8 @@ private Q_SLOTS:
         QCOMPARE(p.firstName, first);
         QCOMPARE(p.lastName, last);
         writeAccountProfile(m_f.db(), p);
-        QCOMPARE(m_f.db().scalar(QStringLiteral("SELECT subject || '/' || establishment FROM professor_profile"))
+        QCOMPARE(m_f.db()
+                     .scalar(QStringLiteral("SELECT subject || '/' || establishment FROM professor_profile"))
                      .toString(),
                  QStringLiteral("EPS/"));
     }
@@ -336,7 +348,8 @@ private Q_SLOTS:
         QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_cloud_sync")),
                  QStringLiteral("2024-05-01T10:00:00.000Z"));
         QVERIFY(!Preferences::contains(QStringLiteral("pelmi_last_sync_device_id")));
-        m_f.sync->recordSuccessfulSync(QDateTime::fromMSecsSinceEpoch(1'714'557'600'000, Qt::UTC), kThisDevice);
+        m_f.sync->recordSuccessfulSync(QDateTime::fromMSecsSinceEpoch(1'714'557'600'000, Qt::UTC),
+                                       kThisDevice);
         QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_sync_device_id")), kThisDevice);
     }
 
@@ -345,9 +358,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("machine");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("stored is kept as it is") << " pc-1 " << "machine" << "^ pc-1 $";
-        QTest::newRow("blank is replaced by the machine's") << "   " << "machine-42" << "^machine-42$";
-        QTest::newRow("no machine id") << "" << "" << "^pelmi_dev_\\d+_\\d{1,3}$";
+        QTest::newRow("stored is kept as it is") << " pc-1 "
+                                                 << "machine"
+                                                 << "^ pc-1 $";
+        QTest::newRow("blank is replaced by the machine's") << "   "
+                                                            << "machine-42"
+                                                            << "^machine-42$";
+        QTest::newRow("no machine id") << ""
+                                       << ""
+                                       << "^pelmi_dev_\\d+_\\d{1,3}$";
     }
     void deviceId()
     {
@@ -372,8 +391,8 @@ private Q_SLOTS:
         QTest::newRow("fresh database") << "" << true;
         QTest::newRow("a student without class")
             << "INSERT INTO student (name, classroom_id) VALUES ('Sans classe', NULL)" << false;
-        QTest::newRow("a cycle") << "INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (1, 1, 1)"
-                                 << false;
+        QTest::newRow("a cycle")
+            << "INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (1, 1, 1)" << false;
         QTest::newRow("only the profile")
             << "INSERT INTO professor_profile (first_name, last_name) VALUES ('a', 'b')" << true;
     }

@@ -307,11 +307,16 @@ void AppSidebar::onEntryTap(const SidebarNavEntry &entry)
 void AppSidebar::signOut()
 {
     const ShellContext context = m_context;
-    QPointer<QWidget> host = ScreenScaffold::of(this);
+    QWidget *host = ScreenScaffold::of(this);
     closeDrawer();
+    signOutAndLeave(context, host);
+}
+
+void signOutAndLeave(const ShellContext &context, QWidget *host)
+{
     if (!context.account)
         return;
-    const auto leave = [host, router = context.router] {
+    const auto leave = [host = QPointer<QWidget>(host), router = context.router] {
         if (host && router)
             router->go(QStringLiteral("/auth"));
     };

@@ -62,4 +62,8 @@ private:
     QList<SidebarNavItem *> m_items;
 };
 
+// The sign-out of the sidebar and the settings screen: ends the account session, then goes to
+// "/auth" while host is still shown; a failure is logged and leaves all the same.
+void signOutAndLeave(const ShellContext &context, QWidget *host);
+
 } // namespace zoz::app

@@ -46,14 +46,14 @@ QByteArray runCipher(bool encrypt, QByteArrayView key, QByteArrayView iv, QByteA
     if (!ctx)
         throw CryptoError(opensslReason("EVP_CIPHER_CTX_new failed"));
     // PKCS#7 padding is OpenSSL's default for block modes.
-    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv), encrypt ? 1 : 0) != 1)
+    if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv),
+                          encrypt ? 1 : 0) != 1)
         throw CryptoError(opensslReason("EVP_CipherInit_ex failed"));
 
     QByteArray out(int(input.size()) + kAesBlockBytes, Qt::Uninitialized);
     int written = 0;
     if (EVP_CipherUpdate(ctx.get(), reinterpret_cast<unsigned char *>(out.data()), &written, bytesOf(input),
-                         int(input.size()))
-        != 1)
+                         int(input.size())) != 1)
         throw CryptoError(opensslReason("EVP_CipherUpdate failed"));
     int last = 0;
     if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(out.data()) + written, &last) != 1) {
@@ -78,9 +78,8 @@ QByteArray sha256(QByteArrayView bytes)
 {
     QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
     unsigned int length = 0;
-    if (EVP_Digest(bytes.data(), size_t(bytes.size()), reinterpret_cast<unsigned char *>(digest.data()), &length,
-                   EVP_sha256(), nullptr)
-        != 1)
+    if (EVP_Digest(bytes.data(), size_t(bytes.size()), reinterpret_cast<unsigned char *>(digest.data()),
+                   &length, EVP_sha256(), nullptr) != 1)
         throw CryptoError(opensslReason("EVP_Digest failed"));
     digest.truncate(int(length));
     return digest;

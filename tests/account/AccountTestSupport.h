@@ -1,0 +1,36 @@
+#pragma once
+
+#include "account/AccountError.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTest>
+
+namespace accounttest {
+
+// Runs fn and gives the message of what it threw; an empty text when it did not throw.
+template <typename F> QString failureOf(F fn)
+{
+    try {
+        fn();
+    } catch (const std::exception &e) {
+        return zoz::account::errorText(e);
+    }
+    return {};
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace accounttest
