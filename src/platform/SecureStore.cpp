@@ -92,13 +92,13 @@ QFuture<QString> SecureStore::read(const QString &key)
     return future;
 }
 
-QFuture<bool> SecureStore::write(const QString &key, const QString &value)
+namespace {
+
+// Mirrors a change already made in memory into the keychain. The memory copy serves the run
+// either way, so the future always answers true.
+template<typename MakeJob>
+QFuture<bool> mirrorToKeychain(MakeJob makeJob)
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        g_memory.insert(key, value);
-        g_removed.remove(key);
-    }
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     QFuture<bool> future = promise->future();
@@ -107,21 +107,35 @@ QFuture<bool> SecureStore::write(const QString &key, const QString &value)
         promise->finish();
         return future;
     }
-    onAppThread([key, value, promise] {
-        auto *job = new QKeychain::WritePasswordJob(kService);
+    onAppThread([makeJob, promise] {
+        QKeychain::Job *job = makeJob();
         job->setAutoDelete(true);
-        job->setKey(key);
-        job->setTextData(value);
         QObject::connect(job, &QKeychain::Job::finished, job, [promise](QKeychain::Job *j) {
-            if (j->error() != QKeychain::NoError)
+            if (j->error() != QKeychain::NoError && j->error() != QKeychain::EntryNotFound)
                 markKeychainUnavailable(j->error());
-            // The value is held in memory either way, so the run goes on with it.
             promise->addResult(true);
             promise->finish();
         });
         job->start();
     });
     return future;
+}
+
+} // namespace
+
+QFuture<bool> SecureStore::write(const QString &key, const QString &value)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        g_memory.insert(key, value);
+        g_removed.remove(key);
+    }
+    return mirrorToKeychain([key, value] {
+        auto *job = new QKeychain::WritePasswordJob(kService);
+        job->setKey(key);
+        job->setTextData(value);
+        return static_cast<QKeychain::Job *>(job);
+    });
 }
 
 QFuture<bool> SecureStore::remove(const QString &key)
@@ -131,28 +145,11 @@ QFuture<bool> SecureStore::remove(const QString &key)
         g_memory.remove(key);
         g_removed.insert(key);
     }
-    auto promise = std::make_shared<QPromise<bool>>();
-    promise->start();
-    QFuture<bool> future = promise->future();
-    if (!useKeychain()) {
-        promise->addResult(true);
-        promise->finish();
-        return future;
-    }
-    onAppThread([key, promise] {
+    return mirrorToKeychain([key] {
         auto *job = new QKeychain::DeletePasswordJob(kService);
-        job->setAutoDelete(true);
         job->setKey(key);
-        QObject::connect(job, &QKeychain::Job::finished, job, [promise](QKeychain::Job *j) {
-            const bool ok = j->error() == QKeychain::NoError || j->error() == QKeychain::EntryNotFound;
-            if (!ok)
-                markKeychainUnavailable(j->error());
-            promise->addResult(true);
-            promise->finish();
-        });
-        job->start();
+        return static_cast<QKeychain::Job *>(job);
     });
-    return future;
 }
 
 QString SecureStore::readBlocking(const QString &key, int timeoutMs)

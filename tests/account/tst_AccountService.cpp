@@ -40,13 +40,11 @@ class TestAccountService : public QObject
 private Q_SLOTS:
     void init()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
     }
     void cleanup()
     {
         platform::Log::setSink({});
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

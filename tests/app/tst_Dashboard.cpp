@@ -164,14 +164,12 @@ private Q_SLOTS:
     {
         // A Monday morning.
         platform::Clock::setFixed(QDateTime(QDate(2025, 12, 15), QTime(9, 0)));
-        data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
         data::RepositoryHub::instance().reinitialize().waitForFinished();
         m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
     }
     void cleanup()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
         platform::Clock::setFixed({});
     }

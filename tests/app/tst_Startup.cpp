@@ -224,12 +224,10 @@ class TestStartup : public QObject
 private Q_SLOTS:
     void init()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
     }
     void cleanup()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -58,14 +58,12 @@ class TestClassroomsNotifier : public QObject
 private Q_SLOTS:
     void init()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
         data::RepositoryHub::instance().reinitialize().waitForFinished();
         m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
     }
     void cleanup()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -109,7 +109,6 @@ class TestCreateClass : public QObject
 private Q_SLOTS:
     void init()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
         data::RepositoryHub::instance().reinitialize().waitForFinished();
         m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
@@ -123,7 +122,6 @@ private Q_SLOTS:
     {
         m_window.reset();
         m_router.reset();
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -18,7 +18,6 @@ class RepoFixture
 public:
     void setUp()
     {
-        zoz::data::DatabaseHelper::instance().reset();
         m_profile = std::make_unique<zoz::testkit::TempProfile>();
         m_log.clear();
         zoz::platform::Log::setSink([this](const QString &line) { m_log.append(line); });
@@ -28,7 +27,6 @@ public:
     {
         zoz::platform::Clock::setFixed({});
         zoz::platform::Log::setSink(nullptr);
-        zoz::data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -69,7 +69,6 @@ class TestDatabaseHelper : public QObject
 private Q_SLOTS:
     void init()
     {
-        DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
         m_log.clear();
         platform::Log::setSink([this](const QString &line) { m_log.append(line); });
@@ -77,7 +76,6 @@ private Q_SLOTS:
     void cleanup()
     {
         platform::Log::setSink(nullptr);
-        DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -24,13 +24,11 @@ class TestRepositoryHub : public QObject
 private Q_SLOTS:
     void init()
     {
-        DatabaseHelper::instance().reset();
         m_profile = std::make_unique<testkit::TempProfile>();
         hub().reinitialize().waitForFinished();
     }
     void cleanup()
     {
-        DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

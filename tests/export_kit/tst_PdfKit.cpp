@@ -44,7 +44,6 @@ private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
     void cleanup()
     {
-        data::DatabaseHelper::instance().reset();
         m_profile.reset();
     }
 

@@ -1,5 +1,6 @@
 #include "testkit/TempProfile.h"
 
+#include "data/DatabaseHelper.h"
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
 #include "platform/SecureStore.h"
@@ -12,6 +13,8 @@ using platform::KnownFolders;
 
 TempProfile::TempProfile()
 {
+    // The next database access opens the file of this profile.
+    data::DatabaseHelper::instance().reset();
     for (const QString &sub : {QStringLiteral("appdata"), QStringLiteral("support"), QStringLiteral("documents"),
                                QStringLiteral("support/databases")})
         QDir().mkpath(path(sub));
@@ -25,6 +28,7 @@ TempProfile::TempProfile()
 
 TempProfile::~TempProfile()
 {
+    data::DatabaseHelper::instance().reset();
     KnownFolders::clearOverrides();
     platform::SecureStore::setMemoryOnly(true);
     platform::Clock::setFixed({});

@@ -6,7 +6,7 @@
 namespace zoz::testkit {
 
 // Points every known folder at a fresh temporary folder for the life of the object, and closes
-// the database so the next access opens the temporary one.
+// the database on both ends, so the next access opens the temporary one.
 class TempProfile
 {
 public:
