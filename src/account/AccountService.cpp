@@ -195,7 +195,7 @@ bool AccountService::isStoreEnabled() const
     return m_preferencesLoaded && Preferences::getBool(kStoreEnabledKey, false);
 }
 
-QFuture<void> AccountService::signOut()
+QFuture<void> AccountService::signOut(bool removeSafetyCopy)
 {
     auto done = std::make_shared<QPromise<void>>();
     done->start();
@@ -203,7 +203,7 @@ QFuture<void> AccountService::signOut()
     SyncService &sync = m_sync ? *m_sync : SyncService::instance();
     const auto user = sync.signedInUser();
     if (!user) {
-        finishSignOut(done);
+        finishSignOut(done, removeSafetyCopy, {});
         return future;
     }
     logLine(QStringLiteral("Synchronisation finale avant déconnexion (") + maskEmail(user->email) +
@@ -211,11 +211,11 @@ QFuture<void> AccountService::signOut()
     // Whichever comes first: the final sync or its bound. The sync is not cancelled; the end of
     // the account session stops it before it touches the file or the cloud copy again.
     auto settled = std::make_shared<bool>(false);
-    const auto go = [this, done, settled] {
+    const auto go = [this, done, settled, removeSafetyCopy, userId = user->id] {
         if (*settled)
             return;
         *settled = true;
-        finishSignOut(done);
+        finishSignOut(done, removeSafetyCopy, userId);
     };
     QTimer::singleShot(m_finalSyncBoundMs, this, [go, settled] {
         if (!*settled)
@@ -236,8 +236,11 @@ QFuture<void> AccountService::signOut()
     return future;
 }
 
-void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done)
+void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, bool removeSafetyCopy,
+                                   const QString &userId)
 {
+    // The purge keeps its safety archive under the account the data belongs to.
+    const QString owner = Preferences::getString(QStringLiteral("last_logged_user_id"));
     SyncService &sync = m_sync ? *m_sync : SyncService::instance();
     sync.endAccountSession();
 
@@ -252,7 +255,12 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done)
 
     auto purge =
         data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); });
-    const auto afterPurge = [this, done] {
+    const auto afterPurge = [this, done, removeSafetyCopy, owner, userId] {
+        if (removeSafetyCopy) {
+            DatabaseBackupService::removeSafetyArchivesOf(owner);
+            if (!userId.isEmpty() && userId != owner)
+                DatabaseBackupService::removeSafetyArchivesOf(userId);
+        }
         whenDone(
             data::RepositoryHub::instance().reinitialize(), this,
             [] { logLine(QStringLiteral("Dépôts réinitialisés après déconnexion.")); },

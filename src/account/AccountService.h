@@ -42,7 +42,7 @@ public:
     QFuture<void> markOnboardingCompleted() override;
     QFuture<void> fetchAppConfiguration() override;
     bool isStoreEnabled() const override;
-    QFuture<void> signOut() override;
+    QFuture<void> signOut(bool removeSafetyCopy = false) override;
 
     // Copies the configuration row's store and promotion columns into the preferences and keeps
     // the support number; a null or missing column leaves what was stored.
@@ -59,7 +59,8 @@ public:
     void setClientSource(std::function<platform::backend::BackendClient *()> client);
 
 private:
-    void finishSignOut(const std::shared_ptr<QPromise<void>> &done);
+    void finishSignOut(const std::shared_ptr<QPromise<void>> &done, bool removeSafetyCopy,
+                       const QString &userId);
 
     SessionProbe m_probe;
     ConfigurationReader m_reader;

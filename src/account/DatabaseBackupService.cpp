@@ -3,6 +3,7 @@
 #include "account/AccountError.h"
 #include "account/DatabaseContent.h"
 #include "account/EncryptionService.h"
+#include "data/DatabaseCandidate.h"
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
@@ -10,7 +11,9 @@
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/Preferences.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +32,20 @@ namespace {
 constexpr QByteArrayView kSqliteHeader("SQLite format 3");
 const QString kSafetyPrefix = QStringLiteral("securite_avant_remplacement_");
 const QString kArchiveSuffix = QStringLiteral(".epsbackup");
+// The account whose data the database file holds.
+const QString kLastUser = QStringLiteral("last_logged_user_id");
+
+constexpr QFile::Permissions kOwnerFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kOwnerFile = QFile::ReadOwner | QFile::WriteOwner;
+
+QString safetyFolderName(const QString &accountId)
+{
+    if (accountId.trimmed().isEmpty())
+        return QStringLiteral("sans_compte");
+    return QStringLiteral("compte_") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(accountId.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
+}
 
 bool startsWithSqliteHeader(QByteArrayView bytes)
 {
@@ -75,11 +92,13 @@ void checkpoint()
     }
 }
 
-// Opens the candidate on a connection of its own: the integrity check and the program's tables.
+// Opens the candidate on a connection of its own: the integrity check, the program's tables, then
+// nothing but the program's own schema and readable texts.
 void checkCandidate(const QString &candidate)
 {
     QString result;
     QStringList missing;
+    std::optional<QString> refused;
     std::shared_ptr<data::Database> db;
     try {
         db = data::Database::open(candidate);
@@ -87,6 +106,8 @@ void checkCandidate(const QString &candidate)
         result = rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
         if (result == u"ok")
             missing = missingRequiredTables(*db);
+        if (result == u"ok" && missing.isEmpty())
+            refused = data::candidate::refusal(*db);
         db->close();
     } catch (const data::SqlError &e) {
         if (db)
@@ -103,6 +124,8 @@ void checkCandidate(const QString &candidate)
             QStringLiteral("Fichier invalide : la base de données ne contient pas les tables de "
                            "ZozidORE (") +
             missing.join(QStringLiteral(", ")) + QStringLiteral(")."));
+    if (refused)
+        throw AccountError(*refused);
 }
 
 // Puts the checked candidate in place of the live file, the previous file kept aside until the
@@ -148,6 +171,14 @@ bool restoreDatabase(const QByteArray &database)
     return true;
 }
 
+QStringList safetyNames(const QDir &dir)
+{
+    QStringList names = dir.entryList({kSafetyPrefix + u'*' + kArchiveSuffix}, QDir::Files, QDir::Name);
+    // The stamp sorts by time; a "_2" after a same-moment name sorts after it, as it should.
+    std::sort(names.begin(), names.end(), std::greater<>());
+    return names;
+}
+
 QString safetyArchiveName(const QDir &dir)
 {
     const QString stamp = platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss_zzz"));
@@ -159,9 +190,7 @@ QString safetyArchiveName(const QDir &dir)
 
 void pruneSafetyArchives(const QDir &dir)
 {
-    QStringList names = dir.entryList({kSafetyPrefix + u'*' + kArchiveSuffix}, QDir::Files, QDir::Name);
-    // The stamp sorts by time; a "_2" after a same-moment name sorts after it, as it should.
-    std::sort(names.begin(), names.end(), std::greater<>());
+    const QStringList names = safetyNames(dir);
     for (qsizetype i = DatabaseBackupService::kSafetyArchivesKept; i < names.size(); ++i)
         QFile::remove(dir.filePath(names.at(i)));
 }
@@ -182,6 +211,43 @@ QString DatabaseBackupService::backupDirectory()
     if (!QDir().mkpath(folder))
         throw AccountError(QStringLiteral("Impossible de créer le dossier ") + folder);
     return folder;
+}
+
+QString DatabaseBackupService::safetyDirectory(const QString &accountId)
+{
+    const QString folder = QDir(backupDirectory()).filePath(safetyFolderName(accountId));
+    if (!QDir().mkpath(folder))
+        throw AccountError(QStringLiteral("Impossible de créer le dossier ") + folder);
+    if (!QFile::setPermissions(folder, kOwnerFolder))
+        Log::line(
+            QStringLiteral("DatabaseBackupService: Permissions du dossier de sécurité non appliquées."));
+    return folder;
+}
+
+QStringList DatabaseBackupService::safetyArchivesOf(const QString &accountId)
+{
+    const QString documents = platform::KnownFolders::documents();
+    const QDir dir(QDir(documents.isEmpty() ? QDir::currentPath() : documents)
+                       .filePath(QStringLiteral("ZozidORE/backups/") + safetyFolderName(accountId)));
+    QStringList paths;
+    for (const QString &name : safetyNames(dir))
+        paths << dir.filePath(name);
+    return paths;
+}
+
+bool DatabaseBackupService::removeSafetyArchivesOf(const QString &accountId)
+{
+    bool removed = true;
+    for (const QString &path : safetyArchivesOf(accountId))
+        removed = QFile::remove(path) && removed;
+    const QString documents = platform::KnownFolders::documents();
+    QDir(QDir(documents.isEmpty() ? QDir::currentPath() : documents)
+             .filePath(QStringLiteral("ZozidORE/backups")))
+        .rmdir(safetyFolderName(accountId));
+    Log::line(removed
+                  ? QStringLiteral("DatabaseBackupService: Copies de sécurité du compte supprimées.")
+                  : QStringLiteral("DatabaseBackupService: Suppression incomplète des copies de sécurité."));
+    return removed;
 }
 
 bool DatabaseBackupService::hasBackupSignature(const QString &file)
@@ -312,9 +378,12 @@ QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
     }
     if (!keep)
         return {};
-    const QDir dir(backupDirectory());
+    const QDir dir(safetyDirectory(platform::Preferences::getString(kLastUser)));
     const QString target = dir.filePath(safetyArchiveName(dir));
     writeWhole(target, buildArchive(readAll(databasePath)));
+    if (!QFile::setPermissions(target, kOwnerFile))
+        Log::line(
+            QStringLiteral("DatabaseBackupService: Permissions de l'archive de sécurité non appliquées."));
     pruneSafetyArchives(dir);
     Log::line(QStringLiteral("DatabaseBackupService: Archive de sécurité écrite (") +
               QFileInfo(target).fileName() + u')');

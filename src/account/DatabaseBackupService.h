@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
+#include <QStringList>
 
 namespace zoz::account {
 
@@ -24,6 +25,13 @@ public:
 
     // "backups" in the program's folder of the documents folder; created when missing.
     static QString backupDirectory();
+    // The folder of one account's safety archives in backupDirectory(), named by a digest of the
+    // account's id ("sans_compte" without one); owner-only. Created when missing.
+    static QString safetyDirectory(const QString &accountId);
+    // The account's safety archives, newest first.
+    static QStringList safetyArchivesOf(const QString &accountId);
+    // Deletes the account's safety archives and their folder; false when one stays.
+    static bool removeSafetyArchivesOf(const QString &accountId);
     static bool hasBackupSignature(const QString &file);
     static bool hasSqliteHeader(const QString &file);
 
@@ -44,8 +52,9 @@ public:
     static QByteArray openArchive(const QByteArray &archive);
 
     // Keeps a copy of the database file at path, as an archive named
-    // "securite_avant_remplacement_<stamp>.epsbackup" in the backup folder, before the file is
-    // replaced or emptied; the five newest such archives are kept. A file without any of the
+    // "securite_avant_remplacement_<stamp>.epsbackup" in the safety folder of the account the
+    // data belongs to (the last one signed in), before the file is replaced or emptied; the five
+    // newest such archives of that account are kept, readable by the owner only. A file without any of the
     // teacher's data is not kept (nothing to lose). Gives the archive's path, or an empty text
     // when there was nothing to keep; throws when the copy cannot be written, so the caller
     // does not go on destroying the only copy.

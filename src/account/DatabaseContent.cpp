@@ -1,6 +1,10 @@
 #include "account/DatabaseContent.h"
 
 #include "data/sql/Database.h"
+#include "data/sql/SqlError.h"
+
+#include <QFile>
+#include <QSaveFile>
 
 namespace zoz::account {
 
@@ -41,6 +45,32 @@ QStringList missingRequiredTables(data::Database &db)
             missing << table;
     }
     return missing;
+}
+
+std::optional<int> classCountOf(const QByteArray &database, const QString &scratchPath)
+{
+    const auto removeScratch = [&scratchPath] {
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(scratchPath + QLatin1String(suffix));
+    };
+    removeScratch();
+    if (!database.startsWith("SQLite format 3"))
+        return std::nullopt;
+    QSaveFile file(scratchPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(database) != database.size() || !file.commit())
+        return std::nullopt;
+    std::optional<int> count;
+    try {
+        auto db = data::Database::open(scratchPath);
+        try {
+            count = db->scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt();
+        } catch (const data::SqlError &) {
+        }
+        db->close();
+    } catch (const data::SqlError &) {
+    }
+    removeScratch();
+    return count;
 }
 
 } // namespace zoz::account

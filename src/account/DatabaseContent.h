@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace zoz::data {
 class Database;
@@ -19,5 +22,9 @@ bool holdsTeacherData(data::Database &db, bool countProfile = false);
 const QStringList &requiredTables();
 // The tables of requiredTables() that db lacks. Throws SqlError.
 QStringList missingRequiredTables(data::Database &db);
+
+// How many classes the database bytes hold, read through a scratch file at scratchPath (removed
+// after); nothing when they cannot be read as one of ours. Runs on the database worker.
+std::optional<int> classCountOf(const QByteArray &database, const QString &scratchPath);
 
 } // namespace zoz::account

@@ -1,5 +1,6 @@
 #include "account/SettingsScreen.h"
 
+#include "account/SafetyArchiveDialog.h"
 #include "account/SettingsScreenNotifier.h"
 #include "app/ports/AccountPort.h"
 #include "app/router/AppRouter.h"
@@ -305,6 +306,11 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
                           QStringLiteral("Récupère vos données sauvegardées depuis le Cloud."),
                           trayArrow(false, colors::accent, dpr), colors::accent);
     connect(m_cloudRestore, &QAbstractButton::clicked, this, &SettingsScreen::restoreFromCloud);
+    m_previousRestore =
+        tile(l, QStringLiteral("Restaurer la copie Cloud précédente"),
+             QStringLiteral("Récupère la copie Cloud remplacée par le dernier « Sauvegarder maintenant »."),
+             trayArrow(false, colors::accent, dpr), colors::accent);
+    connect(m_previousRestore, &QAbstractButton::clicked, this, &SettingsScreen::restorePreviousCloudCopy);
 
     // 4. About.
     column->addWidget(card(page, &l));
@@ -326,6 +332,7 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
     connect(m_notifier, &SettingsScreenNotifier::message, this,
             [this](const QString &message, app::SnackTone tone) { snack(this, message, tone); });
     connect(m_notifier, &SettingsScreenNotifier::backupCreated, this, &SettingsScreen::showBackupCreated);
+    connect(m_notifier, &SettingsScreenNotifier::confirmEmptyPush, this, &SettingsScreen::confirmEmptyPush);
     connect(m_notifier, &SettingsScreenNotifier::cloudRestored, this, [this] {
         if (m_context.router)
             m_context.router->go(QStringLiteral("/"));
@@ -353,6 +360,8 @@ void SettingsScreen::render()
     const bool cloudFree = !s.isSyncing && !s.isRestoringCloud;
     m_push->setEnabled(cloudFree);
     m_cloudRestore->setEnabled(cloudFree);
+    m_previousRestore->setVisible(s.hasPreviousCloudCopy);
+    m_previousRestore->setEnabled(cloudFree);
     const QString last = m_notifier->lastSyncText();
     m_lastSync->setText(last.isEmpty() ? QString() : QStringLiteral("Dernière synchro : ") + last);
     m_lastSync->setVisible(!last.isEmpty());
@@ -369,9 +378,28 @@ void SettingsScreen::showBackupCreated(const QString &path)
 
 void SettingsScreen::restoreFromFile()
 {
+    const QStringList archives = m_notifier->safetyArchives();
+    if (archives.isEmpty()) {
+        pickFileAndRestore();
+        return;
+    }
+    auto *chooser = new SafetyArchiveDialog(archives, this);
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    connect(chooser, &SafetyArchiveDialog::archiveChosen, this, &SettingsScreen::confirmRestore);
+    connect(chooser, &SafetyArchiveDialog::otherFileWanted, this, &SettingsScreen::pickFileAndRestore);
+    chooser->open();
+}
+
+void SettingsScreen::pickFileAndRestore()
+{
     const QString file = m_services.pickBackupFile(this);
     if (file.isEmpty() || !m_notifier->acceptPickedFile(file))
         return;
+    confirmRestore(file);
+}
+
+void SettingsScreen::confirmRestore(const QString &file)
+{
     app::ConfirmOptions options;
     options.title = QStringLiteral("Confirmer la Restauration");
     options.message =
@@ -401,6 +429,46 @@ void SettingsScreen::restoreFromCloud()
     app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
         if (yes && notifier)
             notifier->restoreFromCloud();
+    });
+}
+
+void SettingsScreen::restorePreviousCloudCopy()
+{
+    if (m_notifier->state().isSyncing || m_notifier->state().isRestoringCloud)
+        return;
+    app::ConfirmOptions options;
+    options.title = QStringLiteral("Restaurer la copie Cloud précédente");
+    options.message =
+        QStringLiteral("Cette opération va remplacer la base de données locale actuelle par la copie Cloud "
+                       "remplacée lors du dernier « Sauvegarder maintenant ».\n\nSouhaitez-vous continuer ?");
+    options.confirmLabel = QStringLiteral("Confirmer la restauration");
+    QPointer<SettingsScreenNotifier> notifier = m_notifier;
+    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
+        if (yes && notifier)
+            notifier->restorePreviousCloudCopy();
+    });
+}
+
+void SettingsScreen::confirmEmptyPush(int cloudClasses)
+{
+    const QString held = cloudClasses < 0    ? QStringLiteral("des données")
+                         : cloudClasses == 1 ? QStringLiteral("1 classe")
+                                             : QStringLiteral("%1 classes").arg(cloudClasses);
+    app::ConfirmOptions options;
+    options.title = QStringLiteral("Remplacer la sauvegarde Cloud ?");
+    options.message =
+        QStringLiteral("Votre base locale ne contient aucune classe, alors que la sauvegarde Cloud "
+                       "contient %1. « Sauvegarder maintenant » la remplacerait par une base "
+                       "vide.\n\nLa sauvegarde remplacée restera récupérable avec « Restaurer la "
+                       "copie Cloud précédente ».\n\nSouhaitez-vous continuer ?")
+            .arg(held);
+    options.confirmLabel = QStringLiteral("Remplacer la sauvegarde Cloud");
+    options.destructive = true;
+    options.warningIcon = true;
+    QPointer<SettingsScreenNotifier> notifier = m_notifier;
+    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
+        if (yes && notifier)
+            notifier->pushNow();
     });
 }
 

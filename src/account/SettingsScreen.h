@@ -69,13 +69,18 @@ public:
     SettingsTile *tile(const QString &title) const;
     QLabel *lastSyncLabel() const { return m_lastSync; }
 
+    // The signed-in account's safety archives first, when there are any; else a file to pick.
     void restoreFromFile();
     void restoreFromCloud();
+    void restorePreviousCloudCopy();
     void signOut();
 
 private:
     void render();
     void showBackupCreated(const QString &path);
+    void pickFileAndRestore();
+    void confirmRestore(const QString &file);
+    void confirmEmptyPush(int cloudClasses);
 
     app::ShellContext m_context;
     Services m_services;
@@ -84,6 +89,7 @@ private:
     SettingsTile *m_backup = nullptr;
     SettingsTile *m_push = nullptr;
     SettingsTile *m_cloudRestore = nullptr;
+    SettingsTile *m_previousRestore = nullptr;
     QLabel *m_lastSync = nullptr;
     QLabel *m_version = nullptr;
 };

@@ -46,6 +46,15 @@ void SettingsScreenNotifier::load()
         if (!version.isEmpty())
             s.version = version;
     });
+    probePreviousCloudCopy();
+}
+
+void SettingsScreenNotifier::probePreviousCloudCopy()
+{
+    whenDone(
+        m_sync->hasPreviousCloudCopy(), this,
+        [this](bool found) { update([found](SettingsScreenState &s) { s.hasPreviousCloudCopy = found; }); },
+        [](const std::exception_ptr &) {});
 }
 
 QString SettingsScreenNotifier::lastSyncText() const
@@ -69,6 +78,12 @@ void SettingsScreenNotifier::createBackup()
             Q_EMIT message(QStringLiteral("Erreur de sauvegarde : ") + exceptionText(e), SnackTone::error);
             update([](SettingsScreenState &s) { s.isBackingUp = false; });
         });
+}
+
+QStringList SettingsScreenNotifier::safetyArchives() const
+{
+    const auto user = m_sync->signedInUser();
+    return DatabaseBackupService::safetyArchivesOf(user ? user->id : QString());
 }
 
 bool SettingsScreenNotifier::acceptPickedFile(const QString &file)
@@ -117,7 +132,27 @@ void SettingsScreenNotifier::syncNow()
         return;
     update([](SettingsScreenState &s) { s.isSyncing = true; });
     whenDone(
-        m_sync->pushToCloud(true), this,
+        m_sync->previewManualPush(), this,
+        [this](const SyncService::ManualPushPreview &preview) {
+            const bool wouldErase = preview.localEmpty && preview.cloudCopy &&
+                                    (!preview.cloudClasses || *preview.cloudClasses > 0);
+            if (!wouldErase) {
+                pushNow();
+                return;
+            }
+            update([](SettingsScreenState &s) { s.isSyncing = false; });
+            Q_EMIT confirmEmptyPush(preview.cloudClasses.value_or(-1));
+        },
+        [this](const std::exception_ptr &) { pushNow(); });
+}
+
+void SettingsScreenNotifier::pushNow()
+{
+    if (m_state.isRestoringCloud)
+        return;
+    update([](SettingsScreenState &s) { s.isSyncing = true; });
+    whenDone(
+        m_sync->pushManually(), this,
         [this](const SyncResult &result) {
             if (result.success) {
                 const QDateTime at = result.syncedAt.value_or(QDateTime::currentDateTimeUtc()).toLocalTime();
@@ -127,6 +162,7 @@ void SettingsScreenNotifier::syncNow()
                 Q_EMIT message(QStringLiteral("⚠️ ") + result.message, SnackTone::warning);
             }
             update([](SettingsScreenState &s) { s.isSyncing = false; });
+            probePreviousCloudCopy();
         },
         [this](const std::exception_ptr &e) {
             Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") + errorText(e),
@@ -137,11 +173,25 @@ void SettingsScreenNotifier::syncNow()
 
 void SettingsScreenNotifier::restoreFromCloud()
 {
+    restoreCloudObject(false);
+}
+
+void SettingsScreenNotifier::restorePreviousCloudCopy()
+{
+    restoreCloudObject(true);
+}
+
+void SettingsScreenNotifier::restoreCloudObject(bool previous)
+{
     if (m_state.isSyncing || m_state.isRestoringCloud)
         return;
     update([](SettingsScreenState &s) { s.isRestoringCloud = true; });
+    auto restoring =
+        previous
+            ? m_sync->restorePreviousCloudCopy().then([](const SyncResult &r) { return app::SyncResult(r); })
+            : m_sync->restoreFromCloud();
     whenDone(
-        m_sync->restoreFromCloud(), this,
+        restoring, this,
         [this](const app::SyncResult &result) {
             update([](SettingsScreenState &s) { s.isRestoringCloud = false; });
             if (result.success) {

@@ -49,6 +49,7 @@ const QString kLastSyncDevice = QStringLiteral("pelmi_last_sync_device_id");
 const QString kDeviceIdEntry = QStringLiteral("pelmi_device_id");
 const QString kBackupObject = QStringLiteral("tolvan_backup.enc");
 const QString kMetaObject = QStringLiteral("sync_meta.json");
+const QString kPreviousObject = QStringLiteral("tolvan_backup.prev.enc");
 
 const QString kInterrupted = QStringLiteral("Synchronisation interrompue : le compte a été déconnecté.");
 
@@ -137,6 +138,7 @@ struct SyncService::Transfer
     bool isPush = true;
     bool forceUpload = false;
     bool allowEmpty = false;
+    bool keepPrevious = false;
     SignedInUser user;
 };
 
@@ -379,11 +381,22 @@ void SyncService::finishTransfer(const TransferPtr &op, const SyncResult &result
 
 QFuture<SyncResult> SyncService::pushToCloud(bool forceUpload, bool allowEmpty)
 {
+    return startPush(forceUpload, allowEmpty, false);
+}
+
+QFuture<SyncResult> SyncService::pushManually()
+{
+    return startPush(true, false, true);
+}
+
+QFuture<SyncResult> SyncService::startPush(bool forceUpload, bool allowEmpty, bool keepPrevious)
+{
     if (m_busy)
         return app::readyFuture(failure(QStringLiteral("Synchronisation déjà en cours.")));
     auto op = beginTransfer();
     op->forceUpload = forceUpload;
     op->allowEmpty = allowEmpty;
+    op->keepPrevious = keepPrevious;
     QFuture<SyncResult> future = op->promise->future();
     if (!hasNetwork()) {
         finishTransfer(op, failure(QStringLiteral("Aucune connexion Internet disponible.")));
@@ -488,6 +501,11 @@ void SyncService::pushAfterGuard(const TransferPtr &op)
 
 void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload)
 {
+    if (op->keepPrevious) {
+        op->keepPrevious = false;
+        keepPreviousCopy(op, [this, op, payload] { pushEncrypted(op, payload); });
+        return;
+    }
     whenDone(
         getDeviceId(), this,
         [this, op, payload](const QString &deviceId) {
@@ -575,6 +593,11 @@ std::optional<app::SessionUser> SyncService::currentUser() const
 
 QFuture<SyncResult> SyncService::restoreTransfer()
 {
+    return restoreObject(kBackupObject);
+}
+
+QFuture<SyncResult> SyncService::restoreObject(const QString &object)
+{
     if (m_busy)
         return app::readyFuture(failure(QStringLiteral("Une opération est déjà en cours.")));
     auto op = beginTransfer();
@@ -592,7 +615,7 @@ QFuture<SyncResult> SyncService::restoreTransfer()
         return future;
     }
     op->user = *user;
-    const QString path = op->user.id + u'/' + kBackupObject;
+    const QString path = op->user.id + u'/' + object;
     log(QStringLiteral("[1/10] Début du téléchargement de ") + path + QStringLiteral(" depuis le bucket \"") +
         QLatin1String(CloudStorage::kBucket) + QStringLiteral("\"..."));
     whenDone(
@@ -736,6 +759,164 @@ void SyncService::restoreInstalled(const TransferPtr &op)
             log(QStringLiteral("Erreur lors de la restauration cloud (") + errorText(e) + u')');
             finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + errorText(e)));
         });
+}
+
+// ---------------------------------------------------------------- "Sauvegarder maintenant"
+
+namespace {
+
+bool isNotFound(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const BackendError &b) {
+        return b.kind() == BackendError::Kind::NotFound;
+    } catch (...) {
+    }
+    return false;
+}
+
+// The classes of an encrypted copy, read on the database worker.
+QFuture<std::optional<int>> classesOfCopy(const QByteArray &encrypted, const QString &userId)
+{
+    return DbWorker::instance().submit([encrypted, userId]() -> std::optional<int> {
+        QByteArray plain;
+        try {
+            plain = EncryptionService::instance().decryptForUser(encrypted, userId);
+        } catch (const std::exception &e) {
+            log(QStringLiteral("Copie Cloud illisible (") + errorText(e) + u')');
+            return std::nullopt;
+        }
+        return classCountOf(plain,
+                            DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud_preview"));
+    });
+}
+
+} // namespace
+
+QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
+{
+    const auto user = signedInUser();
+    if (!user || !hasNetwork())
+        return app::readyFuture(ManualPushPreview{});
+    auto promise = std::make_shared<QPromise<ManualPushPreview>>();
+    promise->start();
+    const auto answer = [promise](const ManualPushPreview &preview) {
+        promise->addResult(preview);
+        promise->finish();
+    };
+    const QString userId = user->id;
+    whenDone(
+        isLocalDatabaseEmpty(), this,
+        [this, answer, userId](bool empty) {
+            if (!empty) {
+                answer(ManualPushPreview{});
+                return;
+            }
+            whenDone(
+                m_storage->download(userId + u'/' + kBackupObject), this,
+                [this, answer, userId](const QByteArray &encrypted) {
+                    whenDone(
+                        classesOfCopy(encrypted, userId), this,
+                        [answer](std::optional<int> classes) {
+                            answer(ManualPushPreview{true, true, classes});
+                        },
+                        [answer](const std::exception_ptr &) {
+                            answer(ManualPushPreview{true, true, {}});
+                        });
+                },
+                [answer](const std::exception_ptr &e) {
+                    answer(ManualPushPreview{true, !isNotFound(e), {}});
+                });
+        },
+        [answer](const std::exception_ptr &) {
+            answer(ManualPushPreview{true, true, {}});
+        });
+    return promise->future();
+}
+
+// Before a manual push replaces the cloud copy, that copy becomes the previous one, unless it
+// holds no class (a wrong push twice in a row must not lose the copy kept by the first).
+void SyncService::keepPreviousCopy(const TransferPtr &op, std::function<void()> next)
+{
+    const QString folder = op->user.id + u'/';
+    const auto fail = [this, op](const std::exception_ptr &e) {
+        const QString error = errorText(e);
+        log(QStringLiteral("Échec de la conservation de la copie Cloud précédente (") + error + u')');
+        finishTransfer(
+            op, failure(QStringLiteral("Impossible de conserver la copie Cloud précédente : ") + error));
+    };
+    whenDone(
+        m_storage->download(folder + kBackupObject), this,
+        [this, op, next, folder, fail](const QByteArray &current) {
+            if (interrupted(op)) {
+                finishTransfer(op, failure(kInterrupted));
+                return;
+            }
+            whenDone(
+                classesOfCopy(current, op->user.id), this,
+                [this, next, folder, fail, current](std::optional<int> classes) {
+                    if (classes && *classes == 0) {
+                        log(QStringLiteral(
+                            "Copie Cloud sans classe : la copie précédente reste telle quelle."));
+                        next();
+                        return;
+                    }
+                    platform::backend::UploadOptions options;
+                    options.contentType = QStringLiteral("application/octet-stream");
+                    options.cacheControl = QStringLiteral("3600");
+                    options.upsert = true;
+                    whenDone(
+                        m_storage->upload(folder + kPreviousObject, current, options), this,
+                        [next] {
+                            log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject +
+                                u')');
+                            next();
+                        },
+                        fail);
+                },
+                fail);
+        },
+        [next, fail](const std::exception_ptr &e) {
+            if (isNotFound(e)) {
+                next();
+                return;
+            }
+            fail(e);
+        });
+}
+
+QFuture<bool> SyncService::hasPreviousCloudCopy()
+{
+    const auto user = signedInUser();
+    if (!user)
+        return app::readyFuture(false);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    whenDone(
+        m_storage->list(user->id), this,
+        [promise](const QList<platform::backend::StorageObject> &entries) {
+            bool found = false;
+            for (const auto &entry : entries)
+                found = found || entry.name == kPreviousObject;
+            promise->addResult(found);
+            promise->finish();
+        },
+        [promise](const std::exception_ptr &) {
+            promise->addResult(false);
+            promise->finish();
+        });
+    return promise->future();
+}
+
+QFuture<SyncResult> SyncService::restorePreviousCloudCopy()
+{
+    return restoreObject(kPreviousObject).then(this, [this](const SyncResult &result) {
+        // The restored data is now newer than the copy it undoes.
+        if (result.success)
+            notifyLocalMutation();
+        return result;
+    });
 }
 
 // ---------------------------------------------------------------- the cloud copy

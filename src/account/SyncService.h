@@ -70,6 +70,22 @@ public:
     QFuture<SyncResult> restoreTransfer();
     QFuture<SyncResolution> smartAutoSync() override;
 
+    // --- "Sauvegarder maintenant"
+    // What a manual push would replace.
+    struct ManualPushPreview
+    {
+        bool localEmpty = false;
+        bool cloudCopy = false;          // a copy exists, or it could not be looked for
+        std::optional<int> cloudClasses; // its classes, when it could be read
+    };
+    QFuture<ManualPushPreview> previewManualPush();
+    // The forced push of the settings screen; the copy it replaces is kept first as
+    // "tolvan_backup.prev.enc" (one kept; a copy without any class never replaces it).
+    QFuture<SyncResult> pushManually();
+    QFuture<bool> hasPreviousCloudCopy();
+    // Installs the kept previous copy; the restored data then goes up as the current copy.
+    QFuture<SyncResult> restorePreviousCloudCopy();
+
     // --- the cloud copy
     QFuture<bool> hasCloudBackup() override;
     QFuture<std::optional<QDateTime>> getCloudBackupUpdatedAt();
@@ -112,6 +128,9 @@ private:
     void finishTransfer(const TransferPtr &op, const SyncResult &result);
     bool interrupted(const TransferPtr &op) const;
 
+    QFuture<SyncResult> startPush(bool forceUpload, bool allowEmpty, bool keepPrevious);
+    QFuture<SyncResult> restoreObject(const QString &object);
+    void keepPreviousCopy(const TransferPtr &op, std::function<void()> next);
     void pushAfterGuard(const TransferPtr &op);
     void pushEncrypted(const TransferPtr &op, const QByteArray &payload);
     void pushRecord(const TransferPtr &op, const QString &deviceId, qint64 t);

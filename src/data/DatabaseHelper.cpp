@@ -1,5 +1,6 @@
 #include "data/DatabaseHelper.h"
 
+#include "data/DatabaseCandidate.h"
 #include "data/DatabaseSetup.h"
 #include "data/repositories/ClassroomLookupRepository.h"
 #include "data/repositories/CycleRepository.h"
@@ -169,6 +170,14 @@ void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QSt
             }
             if (QFile::exists(from))
                 ok = copyWhole(from, to, &error);
+        }
+        if (ok) {
+            if (const auto refused = data::candidate::fileRefusal(newPath)) {
+                error = *refused;
+                ok = false;
+                for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+                    QFile::remove(newPath + suffix);
+            }
         }
         if (!ok) {
             Log::line(QStringLiteral("DatabaseHelper: Erreur migration ") + candidate + QStringLiteral(" : ")

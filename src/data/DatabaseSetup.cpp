@@ -118,6 +118,24 @@ void createSchema(Database &db)
     ensureActiveSchoolYear(db);
 }
 
+void bringUpToDate(Database &db)
+{
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
+    if (version != 1) {
+        db.transaction(
+            [&](Database &tx) {
+                if (version == 0) {
+                    createSchema(tx);
+                    ensureClassroomColorColumns(tx);
+                }
+                tx.execute(QStringLiteral("PRAGMA user_version = 1"));
+            },
+            true);
+    }
+    createSchema(db);
+    ensureClassroomColorColumns(db);
+}
+
 void runMigrations(Database &db)
 {
     // 1

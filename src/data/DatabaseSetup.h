@@ -11,6 +11,8 @@ class Database;
 namespace setup {
 
 void createSchema(Database &db);
+// What every open runs: the layout version, then the schema and migrations.
+void bringUpToDate(Database &db);
 void runMigrations(Database &db);
 void ensureClassroomColorColumns(Database &db);
 void ensureDefaultPenaltyConfig(Database &db);

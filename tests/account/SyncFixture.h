@@ -242,10 +242,10 @@ public:
                        .toJson(QJsonDocument::Compact));
     }
 
-    // The classes of the cloud copy; nullopt when there is none.
-    std::optional<QStringList> cloudClasses()
+    // The classes of the cloud copy (or of another object of the folder); nullopt when there is none.
+    std::optional<QStringList> cloudClasses(const QString &object = QStringLiteral("tolvan_backup.enc"))
     {
-        auto download = client->download(QStringLiteral("teacher_backups"), userId() + u"/tolvan_backup.enc");
+        auto download = client->download(QStringLiteral("teacher_backups"), userId() + u'/' + object);
         if (zoz::testkit::failureOf(download))
             return std::nullopt;
         const QByteArray plain =

@@ -4,6 +4,7 @@
 #include "data/RepoFixture.h"
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
+#include "platform/Preferences.h"
 #include "testkit/TestMain.h"
 #include "AccountTestSupport.h"
 
@@ -29,9 +30,15 @@ QStringList classNames(data::Database &db)
     return names;
 }
 
+// No account signed in: the folder of the archives written without one.
+QString safetyFolder()
+{
+    return Backup::safetyDirectory({});
+}
+
 QStringList safetyArchiveNames()
 {
-    return QDir(Backup::backupDirectory())
+    return QDir(safetyFolder())
         .entryList({QStringLiteral("securite_avant_remplacement_*.epsbackup")}, QDir::Files, QDir::Name);
 }
 
@@ -41,6 +48,18 @@ QByteArray foreignDatabase(const QString &scratch)
     auto db = data::Database::open(scratch);
     db->execute(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, text TEXT)"));
     db->execute(QStringLiteral("INSERT INTO notes (text) VALUES ('x')"));
+    db->close();
+    return readFile(scratch);
+}
+
+// The database bytes base with statements run on them, through a scratch file.
+QByteArray altered(const QString &scratch, const QByteArray &base, const QStringList &statements)
+{
+    QFile::remove(scratch);
+    writeFile(scratch, base);
+    auto db = data::Database::open(scratch);
+    for (const QString &sql : statements)
+        db->execute(sql);
     db->close();
     return readFile(scratch);
 }
@@ -190,6 +209,98 @@ private Q_SLOTS:
         QVERIFY(safetyArchiveNames().isEmpty());
     }
 
+    // A forged or damaged archive never becomes the live database; a sound one does.
+    void forgedArchives_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message"); // empty: restored
+        const QString code = QStringLiteral("Fichier refusé : la base de données contient des déclencheurs "
+                                            "ou des vues qui ne viennent pas de ZozidORE.");
+        const QString objects = QStringLiteral("Fichier refusé : la base de données contient des tables ou "
+                                               "des index qui ne viennent pas de ZozidORE.");
+        const QString columns = QStringLiteral(
+            "Fichier refusé : les colonnes de la base de données ne correspondent pas à celles de ZozidORE.");
+        QTest::newRow("trigger deleting the other classes") << "trigger" << code;
+        QTest::newRow("trigger, as a cloud copy") << "trigger raw" << code;
+        QTest::newRow("view only") << "view" << code;
+        QTest::newRow("extra table") << "table" << objects;
+        QTest::newRow("extra index") << "index" << objects;
+        QTest::newRow("extra column") << "column" << columns;
+        QTest::newRow("look-alike: the six tables, other columns") << "look-alike" << columns;
+        QTest::newRow("aimed bit flip in the ciphertext")
+            << "bit flip"
+            << "Fichier refusé : la base de données contient des textes illisibles (archive endommagée).";
+        QTest::newRow("sound archive") << "sound" << QString();
+    }
+    void forgedArchives()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        m_fx.addClass(QStringLiteral("Gardée"));
+        const QByteArray before = liveBytes();
+        const QString scratch = dbPath() + QStringLiteral(".forged");
+        const QString marker(64, u'A');
+        const QString addClass =
+            QStringLiteral("INSERT INTO classroom (name, level, school_year_id) VALUES ('%1', 'TC', 1)");
+        QByteArray database;
+        if (kind.startsWith(u"trigger")) {
+            database = altered(scratch, before,
+                               {QStringLiteral("CREATE TRIGGER keep_one AFTER INSERT ON classroom BEGIN "
+                                               "DELETE FROM classroom WHERE id <> new.id; END"),
+                                QStringLiteral("CREATE VIEW every_class AS SELECT * FROM classroom")});
+        } else if (kind == u"view") {
+            database =
+                altered(scratch, before, {QStringLiteral("CREATE VIEW v AS SELECT name FROM student")});
+        } else if (kind == u"table") {
+            database =
+                altered(scratch, before, {QStringLiteral("CREATE TABLE notes (id INTEGER, text TEXT)")});
+        } else if (kind == u"index") {
+            database =
+                altered(scratch, before, {QStringLiteral("CREATE INDEX idx_class_name ON classroom(name)")});
+        } else if (kind == u"column") {
+            database = altered(scratch, before, {QStringLiteral("ALTER TABLE student ADD COLUMN note TEXT")});
+        } else if (kind == u"look-alike") {
+            QStringList tables;
+            for (const char *name : {"school_year", "classroom", "student", "cycle", "session", "attendance"})
+                tables << QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, data TEXT)")
+                              .arg(QLatin1String(name));
+            database = altered(scratch, {}, tables);
+        } else {
+            database = altered(scratch, before,
+                               {addClass.arg(kind == u"sound" ? QStringLiteral("Restaurée") : marker)});
+        }
+        QByteArray archive = Backup::buildArchive(database);
+        if (kind == u"bit flip") {
+            // Flipping a bit of ciphertext block k-1 flips the same bit of plain block k (and
+            // garbles block k-1): inside the class name, 'A' becomes the byte 0xC1.
+            const qsizetype at = database.indexOf(marker.toLatin1());
+            QVERIFY(at > 0);
+            const qsizetype block = (at + 31) / 16;
+            archive[25 + 16 + 16 * (block - 1)] = char(archive.at(25 + 16 + 16 * (block - 1)) ^ 0x80);
+            // The damaged file still passes SQLite's own check.
+            const QByteArray plain = Backup::openArchive(archive);
+            QCOMPARE(plain.size(), database.size());
+            altered(scratch, plain, {});
+            auto check = data::Database::open(scratch);
+            QCOMPARE(check->scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                     QStringLiteral("ok"));
+            check->close();
+        }
+        const bool raw = kind.endsWith(u"raw");
+        const QString error = failureOf([&] { Backup::restoreFromBytesNow(raw ? database : archive, raw); });
+        if (message.isEmpty()) {
+            QCOMPARE(error, QString());
+            data::RepositoryHub::instance().reinitialize().waitForFinished();
+            QCOMPARE(classNames(db()), (QStringList{QStringLiteral("Gardée"), QStringLiteral("Restaurée")}));
+            return;
+        }
+        QCOMPARE(error, message);
+        QCOMPARE(readFile(dbPath()), before);
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
+        QVERIFY(!QFile::exists(dbPath() + QStringLiteral(".restore_candidate")));
+        QVERIFY(safetyArchiveNames().isEmpty());
+    }
+
     void restoreFromFileRefusals_data()
     {
         QTest::addColumn<QString>("name");
@@ -232,7 +343,7 @@ private Q_SLOTS:
 
         const QStringList kept = safetyArchiveNames();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(Backup::restoreFromFileNow(QDir(Backup::backupDirectory()).filePath(kept.first())));
+        QVERIFY(Backup::restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
         QCOMPARE(classNames(db()), (QStringList{QStringLiteral("Ancienne"), QStringLiteral("Nouvelle")}));
     }
 
@@ -268,6 +379,42 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Backup::createBackupFileNow()));
     }
 
+    // Each account's archives lie in a folder of its own, named by a digest of its id, that only
+    // the computer's user may read.
+    void safetyArchivesPerAccount()
+    {
+        m_fx.addClass(QStringLiteral("Classe"));
+        liveBytes();
+        const QString a = QStringLiteral("5f0c-compte-a");
+        const QString b = QStringLiteral("9e1d-compte-b");
+        for (const QString &owner : {a, b, a}) {
+            platform::Preferences::setString(QStringLiteral("last_logged_user_id"), owner);
+            QVERIFY(!Backup::writeSafetyArchive(dbPath()).isEmpty());
+        }
+        const QStringList ofA = Backup::safetyArchivesOf(a);
+        QCOMPARE(ofA.size(), 2);
+        QCOMPARE(Backup::safetyArchivesOf(b).size(), 1);
+        QVERIFY(Backup::safetyArchivesOf(QString()).isEmpty());
+        const QFileInfo folder(QFileInfo(ofA.first()).absolutePath());
+        QCOMPARE(folder.absolutePath(), QFileInfo(Backup::backupDirectory()).absoluteFilePath());
+        QVERIFY(folder.fileName().startsWith(QStringLiteral("compte_")));
+        QVERIFY(!folder.fileName().contains(a));
+#ifdef Q_OS_UNIX
+        const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                            QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFile::permissions(folder.absoluteFilePath()) & others, QFile::Permissions());
+        for (const QString &file : ofA) {
+            QCOMPARE(QFile::permissions(file) & others, QFile::Permissions());
+            QVERIFY(QFile::permissions(file) & QFile::ReadOwner);
+        }
+#endif
+        QVERIFY(Backup::removeSafetyArchivesOf(a));
+        QVERIFY(Backup::safetyArchivesOf(a).isEmpty());
+        QVERIFY(!folder.exists());
+        QCOMPARE(Backup::safetyArchivesOf(b).size(), 1);
+        platform::Preferences::remove(QStringLiteral("last_logged_user_id"));
+    }
+
     // A purge (sign-out, change of account) writes its safety archive before emptying the file.
     void purgeWritesSafetyArchive()
     {
@@ -277,7 +424,7 @@ private Q_SLOTS:
         QCOMPARE(m_fx.rows(QStringLiteral("classroom")), 0);
         const QStringList kept = safetyArchiveNames();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(Backup::restoreFromFileNow(QDir(Backup::backupDirectory()).filePath(kept.first())));
+        QVERIFY(Backup::restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Avant purge")});
     }
 };

@@ -251,9 +251,11 @@ private Q_SLOTS:
         QCOMPARE(Preferences::getString(QStringLiteral("last_logged_user_id")), id);
         QCOMPARE(m_f.fx.logged(QStringLiteral("OnboardingAuthScreen: Changement de compte détecté (")),
                  purged);
-        const QStringList kept = QDir(DatabaseBackupService::backupDirectory())
-                                     .entryList({QStringLiteral("securite_avant_remplacement_*")});
-        QCOMPARE(kept.size(), purged ? 1 : 0);
+        // The other account's data is kept in that account's safety folder, not in this one's.
+        QCOMPARE(DatabaseBackupService::safetyArchivesOf(lastUser == u"self" ? id : lastUser).size(),
+                 purged ? 1 : 0);
+        if (purged)
+            QVERIFY(DatabaseBackupService::safetyArchivesOf(id).isEmpty());
         // Not purged: the data went to the cloud by the automatic sync.
         if (!purged)
             QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Classe existante")});

@@ -1,10 +1,13 @@
 #include "SyncFixture.h"
 
+#include "account/SafetyArchiveDialog.h"
 #include "account/SettingsScreen.h"
 #include "account/SettingsScreenNotifier.h"
 #include "testkit/TestMain.h"
 
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 
 using namespace zoz;
@@ -83,16 +86,59 @@ private Q_SLOTS:
             QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
     }
 
-    // The button uploads even an empty database over an existing copy, and shows the time.
-    void syncNowBypassesTheGuard()
+    // An empty database replaces a cloud copy holding classes only after the teacher said yes;
+    // the replaced copy is kept and restores from the settings screen.
+    void syncNowAsksBeforeErasingTheCloudCopy()
     {
-        m_f.seedCloud({QStringLiteral("Cloud")});
+        const QString previous = QStringLiteral("tolvan_backup.prev.enc");
+        const QStringList cloud{QStringLiteral("Cloud A"), QStringLiteral("Cloud B")};
+        m_f.seedCloud(cloud);
         m_notifier->load();
         QVERIFY(m_notifier->lastSyncText().isEmpty());
+        QSignalSpy asked(m_notifier.get(), &SettingsScreenNotifier::confirmEmptyPush);
         m_notifier->syncNow();
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().first().toInt(), 2);
+        waitIdle();
+        QCOMPARE(m_f.storage->backupUploads, 0);
+        QCOMPARE(*m_f.cloudClasses(), cloud);
+
+        m_notifier->pushNow();
         waitIdle();
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
         QCOMPARE(*m_f.cloudClasses(), QStringList());
+        QCOMPARE(*m_f.cloudClasses(previous), cloud);
+        QTRY_VERIFY(m_notifier->state().hasPreviousCloudCopy);
+        QVERIFY(m_notifier->state().lastSyncAt);
+        // A second push of the empty database asks nothing and keeps the copy that has classes.
+        m_notifier->syncNow();
+        waitIdle();
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(m_f.storage->backupUploads, 2);
+        QCOMPARE(*m_f.cloudClasses(previous), cloud);
+
+        m_notifier->restorePreviousCloudCopy();
+        waitIdle();
+        QCOMPARE(m_messages.last(),
+                 QStringLiteral("✅ Vos données ont été restaurées avec succès depuis le Cloud !"));
+        QCOMPARE(m_f.localClasses(), cloud);
+        // The restored data goes up again as the current copy.
+        QVERIFY(m_f.sync->isPushPending());
+    }
+
+    // With classes at hand the push asks nothing; the copy it replaces is kept.
+    void syncNowKeepsTheReplacedCopy()
+    {
+        m_f.seedCloud({QStringLiteral("Ancienne")});
+        m_f.fx.addClass(QStringLiteral("Locale"));
+        QSignalSpy asked(m_notifier.get(), &SettingsScreenNotifier::confirmEmptyPush);
+        m_notifier->syncNow();
+        waitIdle();
+        QCOMPARE(asked.count(), 0);
+        QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
+        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Locale")});
+        QCOMPARE(*m_f.cloudClasses(QStringLiteral("tolvan_backup.prev.enc")),
+                 QStringList{QStringLiteral("Ancienne")});
         QVERIFY(m_notifier->state().lastSyncAt);
         QCOMPARE(m_notifier->lastSyncText(),
                  QDateTime::currentDateTime().toString(QStringLiteral("dd/MM HH:mm")));
@@ -101,6 +147,38 @@ private Q_SLOTS:
         m_notifier->syncNow();
         waitIdle();
         QCOMPARE(m_messages.last(), QStringLiteral("⚠️ Aucune connexion Internet disponible."));
+    }
+
+    // The restore offers the signed-in account's safety archives, never another account's.
+    void restoreOffersOnlyThisAccountsArchives()
+    {
+        m_f.fx.addClass(QStringLiteral("Classe"));
+        m_f.db().execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        const QString path = data::DatabaseHelper::instance().getDatabasePath();
+        platform::Preferences::setString(QStringLiteral("last_logged_user_id"),
+                                         QStringLiteral("autre-compte"));
+        DatabaseBackupService::writeSafetyArchive(path);
+        QVERIFY(m_notifier->safetyArchives().isEmpty());
+        platform::Preferences::setString(QStringLiteral("last_logged_user_id"), m_f.userId());
+        const QString own = DatabaseBackupService::writeSafetyArchive(path);
+        QCOMPARE(m_notifier->safetyArchives(), QStringList{own});
+
+        app::ShellContext context;
+        SettingsScreen::Services services;
+        services.sync = m_f.sync.get();
+        int picks = 0;
+        services.pickBackupFile = [&picks](QWidget *) {
+            ++picks;
+            return QString();
+        };
+        SettingsScreen screen(context, services);
+        screen.restoreFromFile();
+        SafetyArchiveDialog *chooser = nullptr;
+        QTRY_VERIFY((chooser = screen.findChild<SafetyArchiveDialog *>()));
+        QCOMPARE(chooser->list()->count(), 1);
+        QTest::mouseClick(chooser->otherFileButton(), Qt::LeftButton);
+        QCOMPARE(picks, 1);
+        platform::Preferences::remove(QStringLiteral("last_logged_user_id"));
     }
 
     void restoreFromCloud()

@@ -55,11 +55,8 @@ class TestSignOut : public QObject
         SecureStore::write(QStringLiteral("pelmi_device_id"), kThisDevice).waitForFinished();
     }
 
-    QStringList safetyArchives()
-    {
-        return QDir(DatabaseBackupService::backupDirectory())
-            .entryList({QStringLiteral("securite_avant_remplacement_*.epsbackup")}, QDir::Files, QDir::Name);
-    }
+    // Of the account whose data the purge emptied ("x", as fillAccountState leaves it).
+    QStringList safetyArchives() { return DatabaseBackupService::safetyArchivesOf(QStringLiteral("x")); }
 
     void checkSignedOut()
     {
@@ -79,8 +76,7 @@ class TestSignOut : public QObject
         // The purged data is kept in a safety archive that restores it.
         const QStringList kept = safetyArchives();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(DatabaseBackupService::restoreFromFileNow(
-            QDir(DatabaseBackupService::backupDirectory()).filePath(kept.first())));
+        QVERIFY(DatabaseBackupService::restoreFromFileNow(kept.first()));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Non synchronisée")});
     }
 
@@ -131,6 +127,28 @@ private Q_SLOTS:
         checkSignedOut();
         QTRY_VERIFY(m_f.fx.logged(QStringLiteral("ZozidORE: Erreur lors du signOut Supabase (")));
         QVERIFY(m_f.server.start());
+    }
+
+    // Asked to, the sign-out deletes the safety copy it wrote, and that account's only.
+    void signOutDeletingTheSafetyCopy()
+    {
+        m_f.fx.addClass(QStringLiteral("Non synchronisée"));
+        fillAccountState();
+        const QString id = m_f.userId();
+        Preferences::setString(QStringLiteral("last_logged_user_id"), id);
+        m_f.network = false;
+        const QString other = DatabaseBackupService::safetyDirectory(QStringLiteral("autre-compte"));
+        QFile kept(QDir(other).filePath(
+            QStringLiteral("securite_avant_remplacement_20250101_080000_000.epsbackup")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.close();
+        QVERIFY(testkit::await(m_account->signOut(true)));
+        QCOMPARE(m_f.localClasses(), QStringList());
+        QVERIFY(DatabaseBackupService::safetyArchivesOf(id).isEmpty());
+        QCOMPARE(QDir(DatabaseBackupService::backupDirectory()).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(other).fileName()});
+        QCOMPARE(DatabaseBackupService::safetyArchivesOf(QStringLiteral("autre-compte")).size(), 1);
+        QVERIFY(m_f.fx.logged(QStringLiteral("DatabaseBackupService: Archive de sécurité écrite (")));
     }
 
     // A final sync that outlasts its bound is left running but never pushes the purged database

@@ -247,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(app::AppRefreshBus::instance().revision(), revision + 1);
         QVERIFY(m_f.sync->getLastSyncMs() > 0);
         // The replaced database is kept.
-        QVERIFY(!QDir(DatabaseBackupService::backupDirectory())
-                     .entryList({QStringLiteral("securite_avant_remplacement_*")})
+        QVERIFY(!DatabaseBackupService::safetyArchivesOf(
+                     platform::Preferences::getString(QStringLiteral("last_logged_user_id")))
                      .isEmpty());
     }
 

@@ -17,6 +17,7 @@ public:
     bool store = false;
     int marks = 0;
     int signOuts = 0;
+    bool removedSafetyCopy = false;
 
     bool onboardingCompleted() const override { return onboarded; }
     QFuture<bool> checkOnboardingCompleted() override { return readyFuture(onboarded); }
@@ -28,9 +29,10 @@ public:
     }
     QFuture<void> fetchAppConfiguration() override { return readyFuture(); }
     bool isStoreEnabled() const override { return store; }
-    QFuture<void> signOut() override
+    QFuture<void> signOut(bool removeSafetyCopy = false) override
     {
         ++signOuts;
+        removedSafetyCopy = removeSafetyCopy;
         onboarded = false;
         Q_EMIT changed();
         return readyFuture();

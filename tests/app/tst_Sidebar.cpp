@@ -4,6 +4,7 @@
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/sidebar/SidebarRules.h"
+#include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
@@ -11,6 +12,8 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -297,8 +300,19 @@ private Q_SLOTS:
         QCOMPARE(router.pages().size(), 2); // pushed on top
     }
 
+    // The sign-out asks first, says a safety copy stays, and deletes it when the box is ticked.
+    void signOutEndsOnTheAccountScreen_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<bool>("removeCopy");
+        QTest::newRow("copy kept") << true << false;
+        QTest::newRow("copy deleted") << true << true;
+        QTest::newRow("cancelled") << false << false;
+    }
     void signOutEndsOnTheAccountScreen()
     {
+        QFETCH(bool, confirm);
+        QFETCH(bool, removeCopy);
         testkit::FakeAccount account;
         account.onboarded = true;
         testkit::FakeGuidance guidance;
@@ -318,7 +332,25 @@ private Q_SLOTS:
         QVERIFY(signOut);
         QTest::mouseClick(signOut, Qt::LeftButton);
         QVERIFY(!host.drawer());
-        QCOMPARE(account.signOuts, 1);
+        ConfirmDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = host.findChild<ConfirmDialog *>()));
+        QCOMPARE(account.signOuts, 0);
+        bool saysCopyStays = false;
+        for (QLabel *text : dialog->findChildren<QLabel *>())
+            saysCopyStays =
+                saysCopyStays || text->text().contains(QStringLiteral("copie de sécurité chiffrée"));
+        QVERIFY(saysCopyStays);
+        QVERIFY(dialog->optionBox() && !dialog->optionBox()->isChecked());
+        dialog->optionBox()->setChecked(removeCopy);
+        QTest::mouseClick(confirm ? dialog->confirmButton() : dialog->cancelButton(), Qt::LeftButton);
+        if (!confirm) {
+            QCoreApplication::processEvents();
+            QCOMPARE(account.signOuts, 0);
+            QCOMPARE(router.currentLocation(), QStringLiteral("/settings"));
+            return;
+        }
+        QTRY_COMPARE(account.signOuts, 1);
+        QCOMPARE(account.removedSafetyCopy, removeCopy);
         QTRY_COMPARE(router.currentLocation(), QStringLiteral("/auth"));
     }
 };

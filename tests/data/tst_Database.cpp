@@ -158,6 +158,39 @@ private Q_SLOTS:
         }
     }
 
+    // A schema from a file of unknown origin: SQL cannot rewrite it, and its code runs only
+    // innocuous functions.
+    void connectionsAreDefensive_data()
+    {
+        QTest::addColumn<QStringList>("setUp");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("reason"); // part of the SQLite message
+        QTest::newRow("schema rewritten by hand")
+            << QStringList{QStringLiteral("PRAGMA writable_schema = ON")}
+            << QStringLiteral("UPDATE sqlite_master SET sql = 'CREATE TABLE t (x)' WHERE name = 't'")
+            << QStringLiteral("may not be modified");
+        QTest::newRow("unsafe function in a view")
+            << QStringList{QStringLiteral("CREATE VIEW v AS SELECT load_extension('none') AS c")}
+            << QStringLiteral("SELECT * FROM v") << QStringLiteral("unsafe use");
+    }
+    void connectionsAreDefensive()
+    {
+        QFETCH(QStringList, setUp);
+        QFETCH(QString, refused);
+        QFETCH(QString, reason);
+        QCOMPARE(m_db->scalar(QStringLiteral("PRAGMA trusted_schema")).toInt(), 0);
+        m_db->execute(QStringLiteral("DROP VIEW IF EXISTS v"));
+        for (const QString &sql : setUp)
+            m_db->execute(sql);
+        try {
+            m_db->execute(refused);
+            QFAIL("the statement ran");
+        } catch (const SqlError &e) {
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
+        }
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+    }
+
     void closedConnectionFails()
     {
         m_db->close();

@@ -38,7 +38,7 @@ QByteArray readFile(const QString &path)
 }
 
 // A small database file holding one class, written outside the helper.
-void makeMarkedDatabase(const QString &path, const QString &className)
+void makeMarkedDatabase(const QString &path, const QString &className, bool withTrigger = false)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto db = Database::open(path);
@@ -46,6 +46,9 @@ void makeMarkedDatabase(const QString &path, const QString &className)
                                "class_number INTEGER, level TEXT NOT NULL, school_year_id INTEGER, is_archived "
                                "BOOLEAN DEFAULT 0, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
     db->execute(QStringLiteral("INSERT INTO classroom (name, level) VALUES (?, 'TC')"), {className});
+    if (withTrigger)
+        db->execute(QStringLiteral("CREATE TRIGGER keep_one AFTER INSERT ON classroom BEGIN DELETE FROM "
+                                   "classroom WHERE id <> new.id; END"));
     db->execute(QStringLiteral("PRAGMA user_version = 1"));
     db->close();
 }
@@ -328,6 +331,12 @@ private Q_SLOTS:
                                           << QStringLiteral("E") << false;
         QTest::newRow("with companions") << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=F+wal")}
                                          << QStringLiteral("F") << true;
+        QTest::newRow("file with a trigger refused")
+            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger")} << QString() << false;
+        QTest::newRow("refused file, the next one taken")
+            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger"),
+                           QStringLiteral("support/zozidore.db=B")}
+            << QStringLiteral("B") << false;
         QTest::newRow("working folder never used") << QStringList{QStringLiteral("cwd/tolvan.db=G"),
                                                                   QStringLiteral("cwd/zozidore.db=G")}
                                                    << QString() << false;
@@ -349,7 +358,8 @@ private Q_SLOTS:
             if (content.isEmpty()) {
                 writeFile(path, {});
             } else {
-                makeMarkedDatabase(path, content.section(u'+', 0, 0));
+                makeMarkedDatabase(path, content.section(u'+', 0, 0),
+                                   content.endsWith(QStringLiteral("+trigger")));
                 sources.append(path);
                 if (content.endsWith(QStringLiteral("+wal"))) {
                     writeFile(path + QStringLiteral("-wal"), {});

@@ -23,8 +23,9 @@ public:
     // Refreshes the cached remote configuration in the background; never fails.
     virtual QFuture<void> fetchAppConfiguration() = 0;
     virtual bool isStoreEnabled() const = 0;
-    // Ends the account session on this computer, then notifies.
-    virtual QFuture<void> signOut() = 0;
+    // Ends the account session on this computer, then notifies. With removeSafetyCopy, the
+    // encrypted safety copies the account's data left on this computer are deleted as well.
+    virtual QFuture<void> signOut(bool removeSafetyCopy = false) = 0;
 
 Q_SIGNALS:
     // Sign-in, sign-out, account changes: the router runs its redirect again.

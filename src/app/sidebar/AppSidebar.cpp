@@ -5,6 +5,7 @@
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "platform/Log.h"
 
@@ -321,9 +322,23 @@ void signOutAndLeave(const ShellContext &context, QWidget *host)
             router->go(QStringLiteral("/auth"));
     };
     QObject *guard = context.router ? static_cast<QObject *>(context.router) : context.account;
-    context.account->signOut().then(guard, leave).onFailed(guard, [leave](const std::exception &e) {
-        platform::Log::program(QStringLiteral("Erreur déconnexion (") + QString::fromUtf8(e.what()) + u')');
-        leave();
+    ConfirmOptions options;
+    options.title = QStringLiteral("Déconnexion du compte");
+    options.message =
+        QStringLiteral("Une copie de sécurité chiffrée de vos données restera sur cet ordinateur (dossier "
+                       "Documents/ZozidORE/backups), pour pouvoir les retrouver.");
+    options.optionLabel = QStringLiteral("Supprimer cette copie de sécurité de cet ordinateur");
+    options.confirmLabel = QStringLiteral("Se déconnecter");
+    options.destructive = true;
+    QPointer<AccountPort> account = context.account;
+    ConfirmDialog::choose(host, options).then(guard, [account, guard, leave](const ConfirmChoice &choice) {
+        if (!choice.confirmed || !account)
+            return;
+        account->signOut(choice.option).then(guard, leave).onFailed(guard, [leave](const std::exception &e) {
+            platform::Log::program(QStringLiteral("Erreur déconnexion (") + QString::fromUtf8(e.what()) +
+                                   u')');
+            leave();
+        });
     });
 }
 

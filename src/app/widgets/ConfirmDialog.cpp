@@ -4,6 +4,7 @@
 #include "app/theme/AppTheme.h"
 #include "app/widgets/AppIcons.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPromise>
@@ -46,6 +47,11 @@ ConfirmDialog::ConfirmDialog(QWidget *parent, const ConfirmOptions &options)
     message->setWordWrap(true);
     message->setFont(appFont(TextRole::bodyLarge));
     layout->addWidget(message);
+    if (!options.optionLabel.isEmpty()) {
+        m_option = new QCheckBox(options.optionLabel, this);
+        m_option->setAccessibleName(options.optionLabel);
+        layout->addWidget(m_option);
+    }
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -73,6 +79,21 @@ QFuture<bool> ConfirmDialog::ask(QWidget *parent, const ConfirmOptions &options)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::finished, dialog, [promise](int code) {
         promise->addResult(code == QDialog::Accepted);
+        promise->finish();
+    });
+    dialog->open();
+    return promise->future();
+}
+
+QFuture<ConfirmChoice> ConfirmDialog::choose(QWidget *parent, const ConfirmOptions &options)
+{
+    auto promise = std::make_shared<QPromise<ConfirmChoice>>();
+    promise->start();
+    auto *dialog = new ConfirmDialog(parent, options);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::finished, dialog, [promise, dialog](int code) {
+        promise->addResult(ConfirmChoice{code == QDialog::Accepted,
+                                         dialog->optionBox() && dialog->optionBox()->isChecked()});
         promise->finish();
     });
     dialog->open();

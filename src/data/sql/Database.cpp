@@ -238,6 +238,17 @@ std::shared_ptr<Database> Database::open(const QString &path)
         }
         sqlite3_extended_result_codes(db->d->db, 1);
         sqlite3_busy_timeout(db->d->db, 5000);
+        // A file from elsewhere may carry a schema written to harm: no SQL may corrupt the file
+        // on purpose, and the schema's own code runs only innocuous functions.
+        int defensive = 0;
+        int trusted = 1;
+        sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_DEFENSIVE, 1, &defensive);
+        sqlite3_db_config(db->d->db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, &trusted);
+        if (defensive != 1 || trusted != 0) {
+            db->d->closeHandle();
+            throw SqlError(QStringLiteral("cannot make the connection defensive"));
+        }
+        db->d->run(QStringLiteral("PRAGMA trusted_schema = OFF"), {}, nullptr);
         return db;
     });
 }
