@@ -153,6 +153,7 @@ private Q_SLOTS:
         QCOMPARE(m_server.signInFrom(stranger, email, u"motdepasse"_s).status, 429);
 
         const AuthResponse answer = valueOf(client->signInWithPassword(email, u"motdepasse"_s));
+        QVERIFY(answer.user);
         QCOMPARE(answer.user->email, email);
     }
 
