@@ -15,6 +15,10 @@
 #include <exception>
 #include <thread>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 std::atomic<bool> g_stopRequested{false};
@@ -38,6 +42,10 @@ int usage(const char *problem)
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // Every file the server creates (database, journals, secret) is readable by its owner only.
+    ::umask(S_IRWXG | S_IRWXO);
+#endif
     zoz::server::ServerConfig config;
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {

@@ -99,3 +99,29 @@ create policy "store_orders: insert own" on public.store_orders
 drop policy if exists "store_orders: read own" on public.store_orders;
 create policy "store_orders: read own" on public.store_orders
     for select to authenticated using (user_id = (select auth.uid()));
+
+-- An order's number, time and status are the database's own: whatever an insert sends for them,
+-- a new order takes the next id, the time of the insert and "pending". Only the shop (the
+-- service role, outside these rules) moves an order on.
+create or replace function public.store_orders_set_server_columns()
+returns trigger
+language plpgsql
+security definer
+set search_path = ''
+as $$
+begin
+    new.id := nextval(pg_catalog.pg_get_serial_sequence('public.store_orders', 'id'));
+    new.created_at := pg_catalog.now();
+    new.status := 'pending';
+    return new;
+end;
+$$;
+revoke all on function public.store_orders_set_server_columns() from public, anon, authenticated;
+
+drop trigger if exists store_orders_set_server_columns on public.store_orders;
+create trigger store_orders_set_server_columns
+    before insert on public.store_orders
+    for each row execute function public.store_orders_set_server_columns();
+
+-- Teachers never change or remove an order once sent.
+revoke update, delete, truncate on public.store_orders from anon, authenticated;

@@ -32,7 +32,7 @@ void AttemptLimiter::recordFailure(const QString &key, qint64 nowSeconds)
     if (nowSeconds - entry.lastFailure > kForgetSeconds)
         entry.failures = 0;
     entry.lastFailure = nowSeconds;
-    if (++entry.failures >= kMaxFailures)
+    if (++entry.failures >= m_maxFailures)
         entry.lockedUntil = nowSeconds + kLockSeconds;
 }
 

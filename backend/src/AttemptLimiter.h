@@ -7,13 +7,17 @@
 
 namespace zoz::server {
 
-// Bounds failed sign-ins per account: after kMaxFailures failures in a row the account refuses
-// sign-in for kLockSeconds, whatever the password. A success clears the count.
+// Bounds failed sign-ins per key: after maxFailures failures in a row the key refuses sign-in for
+// kLockSeconds, whatever the password. A success clears the count.
 class AttemptLimiter
 {
 public:
     static constexpr int kMaxFailures = 5;
     static constexpr qint64 kLockSeconds = 60;
+
+    explicit AttemptLimiter(int maxFailures = kMaxFailures)
+        : m_maxFailures(maxFailures)
+    {}
 
     // Seconds until a locked key may try again; 0 when it may try now.
     qint64 lockedFor(const QString &key, qint64 nowSeconds);
@@ -29,6 +33,7 @@ private:
     };
     void prune(qint64 nowSeconds);
 
+    const int m_maxFailures;
     std::mutex m_mutex;
     QHash<QString, Entry> m_entries;
 };

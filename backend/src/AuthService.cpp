@@ -71,10 +71,12 @@ Answer invalidRefresh(const QString &reason)
 
 } // namespace
 
-AuthService::AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds)
+AuthService::AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds,
+                         PasswordCheck checkPassword)
     : m_db(std::move(db))
     , m_signer(std::move(signingSecret))
     , m_accessTokenSeconds(accessTokenSeconds)
+    , m_checkPassword(checkPassword ? std::move(checkPassword) : PasswordCheck(&PasswordHasher::verify))
 {}
 
 Answer AuthService::signUp(const QByteArray &body)
@@ -128,21 +130,21 @@ Answer AuthService::signUp(const QByteArray &body)
     return Answer::json(200, session);
 }
 
-Answer AuthService::token(const QString &grantType, const QByteArray &body)
+Answer AuthService::token(const QString &grantType, const QByteArray &body, const QString &clientAddress)
 {
     bool ok = false;
     const QJsonObject in = parseObject(body, &ok);
     if (!ok)
         return badJson();
     if (grantType == QLatin1String("password"))
-        return passwordGrant(in);
+        return passwordGrant(in, clientAddress);
     if (grantType == QLatin1String("refresh_token"))
         return refreshGrant(in);
     return Answer::authError(400, QStringLiteral("unsupported_grant_type"),
                              QStringLiteral("Type de demande de jeton non pris en charge."));
 }
 
-Answer AuthService::passwordGrant(const QJsonObject &in)
+Answer AuthService::passwordGrant(const QJsonObject &in, const QString &clientAddress)
 {
     const QString email = normalizedEmail(in.value(QStringLiteral("email")));
     const QString password = in.value(QStringLiteral("password")).toString();
@@ -151,8 +153,11 @@ Answer AuthService::passwordGrant(const QJsonObject &in)
     if (email.isEmpty() || password.isEmpty())
         return invalid;
 
-    const QString limiterKey = QStringLiteral("email:") + email;
-    if (const qint64 wait = m_limiter.lockedFor(limiterKey, nowSeconds()); wait > 0) {
+    const QString accountKey = clientAddress + u' ' + email;
+    const qint64 now = nowSeconds();
+    if (const qint64 wait =
+            qMax(m_accountLimiter.lockedFor(accountKey, now), m_addressLimiter.lockedFor(clientAddress, now));
+        wait > 0) {
         Answer a = Answer::authError(
             429, QStringLiteral("over_request_rate_limit"),
             QStringLiteral("Trop de tentatives de connexion. Réessayez dans %1 secondes.").arg(wait));
@@ -161,12 +166,18 @@ Answer AuthService::passwordGrant(const QJsonObject &in)
     }
     const QVariantMap row =
         m_db->query(QStringLiteral("SELECT * FROM auth_users WHERE email = ?"), {email}).value(0);
-    if (row.isEmpty() ||
-        !PasswordHasher::verify(password, row.value(QStringLiteral("password_hash")).toString())) {
-        m_limiter.recordFailure(limiterKey, nowSeconds());
+    // An unknown address costs one hash as well, so the answer's delay does not tell which
+    // addresses have an account.
+    const QString stored =
+        row.isEmpty() ? PasswordHasher::dummyHash() : row.value(QStringLiteral("password_hash")).toString();
+    const bool matches = m_checkPassword(password, stored);
+    if (row.isEmpty() || !matches) {
+        m_accountLimiter.recordFailure(accountKey, nowSeconds());
+        m_addressLimiter.recordFailure(clientAddress, nowSeconds());
         return invalid;
     }
-    m_limiter.reset(limiterKey);
+    // The address keeps its count: one account of one's own must not buy guesses at others.
+    m_accountLimiter.reset(accountKey);
 
     QJsonObject session;
     m_db->transaction([&](data::Database &db) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,10 +32,17 @@ struct AuthContext
 class AuthService
 {
 public:
-    AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds);
+    // Checks a password against a stored hash (PasswordHasher::verify; tests count the calls).
+    using PasswordCheck = std::function<bool(const QString &password, const QString &stored)>;
+    // Failed sign-ins from one client address, whatever the accounts, before it must wait.
+    static constexpr int kMaxFailuresPerAddress = 20;
+
+    AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds,
+                PasswordCheck checkPassword = {});
 
     Answer signUp(const QByteArray &body);
-    Answer token(const QString &grantType, const QByteArray &body);
+    // clientAddress: the address the request came from, which the sign-in limits count by.
+    Answer token(const QString &grantType, const QByteArray &body, const QString &clientAddress);
     Answer logout(const QByteArray &bearer);
     Answer user(const QByteArray &bearer);
 
@@ -42,7 +50,7 @@ public:
     std::optional<AuthContext> authenticate(const QByteArray &bearer, bool acceptExpired = false);
 
 private:
-    Answer passwordGrant(const QJsonObject &body);
+    Answer passwordGrant(const QJsonObject &body, const QString &clientAddress);
     Answer refreshGrant(const QJsonObject &body);
     // A new session for the user (or a new refresh token for an existing session) as JSON.
     QJsonObject issueSession(const QVariantMap &userRow, const QString &sessionId,
@@ -53,7 +61,11 @@ private:
     std::shared_ptr<data::Database> m_db;
     TokenSigner m_signer;
     int m_accessTokenSeconds;
-    AttemptLimiter m_limiter;
+    PasswordCheck m_checkPassword;
+    // Failures per account and address, so that a stranger's guesses lock no teacher out from
+    // elsewhere; and per address alone, so that one address cannot try account after account.
+    AttemptLimiter m_accountLimiter;
+    AttemptLimiter m_addressLimiter{kMaxFailuresPerAddress};
 };
 
 } // namespace zoz::server

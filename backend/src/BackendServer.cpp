@@ -9,7 +9,9 @@
 #include "data/sql/Database.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <httplib.h>
 
@@ -56,6 +58,25 @@ bool isUpload(const httplib::Request &req)
 {
     return (req.method == "POST" || req.method == "PUT") && req.path.rfind("/storage/v1/object/", 0) == 0 &&
            req.path.rfind("/storage/v1/object/list/", 0) != 0;
+}
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+// The data folder and everything in it are the server's alone, whatever modes an earlier run or
+// another program left. Links are not followed: their targets are not ours.
+void restrictToOwner(const QString &dataDir)
+{
+    if (!QFile::setPermissions(dataDir, kOwnerFolder))
+        throw std::runtime_error("cannot restrict the permissions of the data folder");
+    QDirIterator entries(dataDir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (entries.hasNext()) {
+        const QFileInfo entry = entries.nextFileInfo();
+        if (entry.isSymLink())
+            continue;
+        if (!QFile::setPermissions(entry.filePath(), entry.isDir() ? kOwnerFolder : kOwnerFile))
+            throw std::runtime_error("cannot restrict the permissions of a file in the data folder");
+    }
 }
 
 } // namespace
@@ -135,7 +156,7 @@ struct BackendServer::Impl
         });
         http.Post("/auth/v1/token", [this](const httplib::Request &req, httplib::Response &res) {
             write(res, auth->token(fromStd(req.get_param_value("grant_type")),
-                                   QByteArray::fromStdString(req.body)));
+                                   QByteArray::fromStdString(req.body), fromStd(req.remote_addr)));
         });
         http.Post("/auth/v1/logout", [this](const httplib::Request &req, httplib::Response &res) {
             write(res, auth->logout(bearerOf(req)));
@@ -213,10 +234,18 @@ struct BackendServer::Impl
             const auto caller = storageCaller(req, res);
             if (!caller)
                 return;
+            // A refused upload is answered from its headers: the body is never read, and the
+            // connection ends with the answer so that its bytes are not taken for a request.
+            if (auto refusal = storage->checkAccess(upload.bucket, upload.path, caller->user)) {
+                write(res, *refusal);
+                res.set_header("Connection", "close");
+                return;
+            }
             const auto tooLarge = [&res] {
                 write(res,
                       Answer::storageError(413, QStringLiteral("Payload too large"),
                                            QStringLiteral("The object exceeded the maximum allowed size")));
+                res.set_header("Connection", "close");
             };
             const uint64_t announced = req.get_header_value<uint64_t>("Content-Length");
             if (announced > kMaxObjectBytes)
@@ -250,15 +279,13 @@ BackendServer::BackendServer(const ServerConfig &config)
     : d(std::make_unique<Impl>())
 {
     d->config = config;
-    QDir dir(config.dataDir);
-    if (!dir.exists()) {
-        if (!QDir().mkpath(config.dataDir))
-            throw std::runtime_error("cannot create the data folder");
-        QFile::setPermissions(config.dataDir,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+    if (!QDir(config.dataDir).exists() && !QDir().mkpath(config.dataDir))
+        throw std::runtime_error("cannot create the data folder");
+    restrictToOwner(config.dataDir);
     const QByteArray secret = loadOrCreateSigningSecret(config.dataDir);
     d->db = ServerStore::open(config.dataDir);
+    // The database's journal files exist from here on; SQLite gives them the database's mode.
+    restrictToOwner(config.dataDir);
     d->auth = std::make_unique<AuthService>(d->db, secret, config.accessTokenSeconds);
     d->rest = std::make_unique<RestService>(d->db);
     d->storage = std::make_unique<StorageService>(d->db);

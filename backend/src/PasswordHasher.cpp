@@ -16,18 +16,31 @@ constexpr quint64 kMaxP = 16;
 const QString kScheme = QStringLiteral("scrypt");
 } // namespace
 
-QString PasswordHasher::hash(const QString &password)
+namespace {
+QString storedText(const QByteArray &salt, const QByteArray &derived)
 {
-    const QByteArray salt = crypto::randomBytes(kSaltBytes);
-    const QByteArray derived =
-        crypto::scrypt(password.toUtf8(), salt, kCostN, kBlockSizeR, kParallelP, kHashBytes);
     return QStringList{kScheme,
-                       QString::number(kCostN),
-                       QString::number(kBlockSizeR),
-                       QString::number(kParallelP),
+                       QString::number(PasswordHasher::kCostN),
+                       QString::number(PasswordHasher::kBlockSizeR),
+                       QString::number(PasswordHasher::kParallelP),
                        QString::fromLatin1(crypto::base64Url(salt)),
                        QString::fromLatin1(crypto::base64Url(derived))}
         .join(u'$');
+}
+} // namespace
+
+QString PasswordHasher::hash(const QString &password)
+{
+    const QByteArray salt = crypto::randomBytes(kSaltBytes);
+    return storedText(salt,
+                      crypto::scrypt(password.toUtf8(), salt, kCostN, kBlockSizeR, kParallelP, kHashBytes));
+}
+
+const QString &PasswordHasher::dummyHash()
+{
+    // Random bytes stand for the digest: no password derives to them, and none needs computing.
+    static const QString dummy = storedText(crypto::randomBytes(kSaltBytes), crypto::randomBytes(kHashBytes));
+    return dummy;
 }
 
 bool PasswordHasher::verify(const QString &password, const QString &stored)

@@ -16,6 +16,9 @@ public:
 
     static QString hash(const QString &password);
     static bool verify(const QString &password, const QString &stored);
+    // A stored text of the current cost that no password matches: checking a password against
+    // it takes as long as against a real one.
+    static const QString &dummyHash();
 };
 
 } // namespace zoz::server

@@ -287,6 +287,8 @@ Answer RestService::insert(const QString &tableName, const QByteArray &body, boo
             const ColumnDef *column = table->column(it.key());
             if (!column)
                 return unknownColumn(tableName, it.key());
+            if (column->setByServer)
+                continue;
             const auto value = jsonToColumn(*column, it.value());
             if (!value)
                 return Answer::restError(400, QStringLiteral("22P02"),

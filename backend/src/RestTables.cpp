@@ -9,23 +9,28 @@ const QString kIdentity = QStringLiteral("PRIMARY KEY AUTOINCREMENT");
 
 ColumnDef text(const QString &name, const QString &constraint = {})
 {
-    return {name, ColumnType::Text, constraint};
+    return {name, ColumnType::Text, constraint, false};
 }
 ColumnDef boolean(const QString &name, const QString &constraint = {})
 {
-    return {name, ColumnType::Boolean, constraint};
+    return {name, ColumnType::Boolean, constraint, false};
 }
 ColumnDef integer(const QString &name, const QString &constraint = {})
 {
-    return {name, ColumnType::Integer, constraint};
+    return {name, ColumnType::Integer, constraint, false};
 }
 ColumnDef number(const QString &name, const QString &constraint = {})
 {
-    return {name, ColumnType::Number, constraint};
+    return {name, ColumnType::Number, constraint, false};
 }
 ColumnDef timestamp(const QString &name, const QString &constraint = {})
 {
-    return {name, ColumnType::Timestamp, constraint};
+    return {name, ColumnType::Timestamp, constraint, false};
+}
+ColumnDef byServer(ColumnDef column)
+{
+    column.setByServer = true;
+    return column;
 }
 
 QList<TableDef> build()
@@ -83,13 +88,15 @@ QList<TableDef> build()
 
     tables.append(
         {QStringLiteral("store_orders"),
-         {integer(QStringLiteral("id"), kIdentity), timestamp(QStringLiteral("created_at"), kNow),
+         {byServer(integer(QStringLiteral("id"), kIdentity)),
+          byServer(timestamp(QStringLiteral("created_at"), kNow)),
           text(QStringLiteral("order_number"), QStringLiteral("NOT NULL")),
           text(QStringLiteral("user_id"), QStringLiteral("NOT NULL")), text(QStringLiteral("customer_name")),
           text(QStringLiteral("customer_phone")), text(QStringLiteral("customer_school")),
           text(QStringLiteral("customer_city")), text(QStringLiteral("items_json")),
           integer(QStringLiteral("total_items_count")), number(QStringLiteral("total_amount_dh")),
-          text(QStringLiteral("status"), QStringLiteral("NOT NULL DEFAULT 'pending'")),
+          // A teacher sends an order; only the shop moves it on from "pending".
+          byServer(text(QStringLiteral("status"), QStringLiteral("NOT NULL DEFAULT 'pending'"))),
           text(QStringLiteral("notes"))},
          QStringLiteral("user_id"),
          true});

@@ -13,6 +13,9 @@ struct ColumnDef
     QString name;
     ColumnType type;
     QString constraint; // SQL after the type: key, default, NOT NULL (constant text of ours)
+    // Filled by the server alone (its key, its clock, its default): a value sent in a request
+    // is ignored.
+    bool setByServer = false;
 };
 
 // A table reachable under /rest/v1/. Tables and columns come only from this fixed list, so a

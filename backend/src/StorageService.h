@@ -39,11 +39,12 @@ public:
     Answer download(const QString &bucket, const QString &path, const std::optional<AuthContext> &user);
     Answer list(const QString &bucket, const QByteArray &body, const std::optional<AuthContext> &user);
 
-private:
-    // The refusal for a bucket and path the user may not use, or none.
+    // The refusal for a bucket and path the user may not use, or none. An upload is checked
+    // with it before its body is read.
     std::optional<Answer> checkAccess(const QString &bucket, const QString &path,
                                       const std::optional<AuthContext> &user) const;
 
+private:
     std::shared_ptr<data::Database> m_db;
 };
 

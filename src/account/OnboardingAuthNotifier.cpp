@@ -249,7 +249,8 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
     if (!previous.isEmpty() && previous != user.id) {
         log((signUp ? QStringLiteral("Changement de compte détecté lors de l'inscription (")
                     : QStringLiteral("Changement de compte détecté (")) +
-            previous + QStringLiteral(" -> ") + user.id + QStringLiteral("). Purge SQLite..."));
+            platform::Log::digest(previous) + QStringLiteral(" -> ") + platform::Log::digest(user.id) +
+            QStringLiteral("). Purge SQLite..."));
         // A purge that fails leaves the other account's data: nothing of this account is mixed in.
         whenDone(m_services.purgeLocalData(), this, afterPurge, [promise](const std::exception_ptr &e) {
             log(QStringLiteral("Erreur purge (") + errorText(e) + u')');

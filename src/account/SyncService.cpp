@@ -572,8 +572,8 @@ void SyncService::pushRecord(const TransferPtr &op, const QString &deviceId, qin
         // markers keep it newer than this sync and the save flag stays.
         recordSuccessfulSync(utcAt(op->startMs - 1), deviceId);
     }
-    log(QStringLiteral("✅ Synchronisation cloud chiffrée réussie (") + op->user.id + u'/' + kBackupObject +
-        QStringLiteral(", device: ") + deviceId + u')');
+    log(QStringLiteral("✅ Synchronisation cloud chiffrée réussie (") + Log::digest(op->user.id) + u'/' +
+        kBackupObject + QStringLiteral(", device: ") + deviceId + u')');
     finishTransfer(op, syncSuccess(QStringLiteral("Synchronisation cloud terminée avec succès."), utcAt(t)));
 }
 
@@ -616,8 +616,9 @@ QFuture<SyncResult> SyncService::restoreObject(const QString &object)
     }
     op->user = *user;
     const QString path = op->user.id + u'/' + object;
-    log(QStringLiteral("[1/10] Début du téléchargement de ") + path + QStringLiteral(" depuis le bucket \"") +
-        QLatin1String(CloudStorage::kBucket) + QStringLiteral("\"..."));
+    log(QStringLiteral("[1/10] Début du téléchargement de ") + Log::digest(op->user.id) + u'/' +
+        object + QStringLiteral(" depuis le bucket \"") + QLatin1String(CloudStorage::kBucket) +
+        QStringLiteral("\"..."));
     whenDone(
         m_storage->download(path), this,
         [this, op](const QByteArray &bytes) { restoreDownloaded(op, bytes); },
@@ -642,7 +643,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
         return;
     }
     log(QStringLiteral("[3/10] Déchiffrement AES-256-CBC via EncryptionService (clé utilisateur: ") +
-        op->user.id + QStringLiteral(")..."));
+        Log::digest(op->user.id) + QStringLiteral(")..."));
     QByteArray plain;
     try {
         plain = EncryptionService::instance().decryptForUser(encrypted, op->user.id);

@@ -16,8 +16,6 @@ namespace {
 
 using detail::containsAny;
 
-
-
 bool isRun(const QString &eventKey)
 {
     return eventKey == u"1000m" || eventKey == u"600m";
@@ -94,10 +92,7 @@ double OfficialAthleticsScale::scoreFor(const QString &eventOrSport, const QStri
 
 QString OfficialAthleticsScale::genderKey(const QString &gender)
 {
-    const QString upper = gender.trimmed().toUpper();
-    const bool girl = upper.startsWith(u'F') || upper.contains(u"FILLE") || upper.contains(u"FEMALE") ||
-                      upper.contains(u"FÉMININ");
-    return girl ? QStringLiteral("F") : QStringLiteral("M");
+    return data::isGirl(gender) ? QStringLiteral("F") : QStringLiteral("M");
 }
 
 QString OfficialAthleticsScale::levelKey(const QString &level)

@@ -36,7 +36,7 @@ public:
     static double scoreFor(const QString &eventOrSport, const QString &gender, const QString &level,
                            double performance);
 
-    // "F" when the text reads as a girl ("F...", "Fille", "female", "Féminin"), else "M".
+    // "F" when data::normalizeGender reads the text as a girl, else "M".
     static QString genderKey(const QString &gender);
     // The level, trimmed and upper-cased, when it is one of the six; else "TC".
     static QString levelKey(const QString &level);

@@ -1,5 +1,6 @@
 #include "platform/Log.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMutex>
 
@@ -13,6 +14,12 @@ QString g_filePath;
 std::function<void(const QString &)> g_sink;
 bool g_quiet = false;
 } // namespace
+
+QString Log::digest(const QString &value)
+{
+    const QByteArray hash = QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(hash.left(4).toHex());
+}
 
 void Log::program(const QString &text)
 {

@@ -15,6 +15,10 @@ public:
     // A line written as given (service lines carry their own "Name: " prefix).
     static void line(const QString &text);
 
+    // A short stand-in for a value no line may hold (a user id, an e-mail address): the same
+    // value always gives the same eight hex digits, which tell accounts apart without naming them.
+    static QString digest(const QString &value);
+
     static void setLogFile(const QString &path);
     // Receives every line as well (tests read what was logged); null to remove.
     static void setSink(std::function<void(const QString &)> sink);

@@ -130,10 +130,15 @@ private Q_SLOTS:
         QTest::newRow("Fille") << QStringLiteral("Fille") << QStringLiteral("F");
         QTest::newRow("female") << QStringLiteral("female") << QStringLiteral("F");
         QTest::newRow("Féminin") << QStringLiteral("Féminin") << QStringLiteral("F");
-        QTest::newRow("sexe féminin") << QStringLiteral("sexe féminin") << QStringLiteral("F");
-        QTest::newRow("une fille") << QStringLiteral("une fille") << QStringLiteral("F");
+        QTest::newRow("feminin") << QStringLiteral("feminin") << QStringLiteral("F");
+        QTest::newRow("Femme") << QStringLiteral("Femme") << QStringLiteral("F");
+        QTest::newRow("Arabic female, hamza") << QStringLiteral("أنثى") << QStringLiteral("F");
+        QTest::newRow("Arabic female, bare alif") << QStringLiteral("انثى") << QStringLiteral("F");
+        QTest::newRow("Arabic girl") << QStringLiteral("بنت") << QStringLiteral("F");
         QTest::newRow("M") << QStringLiteral("M") << QStringLiteral("M");
         QTest::newRow("Garçon") << QStringLiteral("Garçon") << QStringLiteral("M");
+        QTest::newRow("Arabic male") << QStringLiteral("ذكر") << QStringLiteral("M");
+        QTest::newRow("word that only begins with F") << QStringLiteral("Foot") << QStringLiteral("M");
         QTest::newRow("empty") << QString() << QStringLiteral("M");
         QTest::newRow("blank then F") << QStringLiteral(" F") << QStringLiteral("F");
     }

@@ -6,10 +6,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
 
 #ifdef Q_OS_LINUX
 #include <csignal>
@@ -111,6 +115,56 @@ LocalServer::RawAnswer LocalServer::request(const QByteArray &method, const QStr
     RawAnswer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
     delete reply;
     return answer;
+}
+
+LocalServer::RawAnswer LocalServer::rawRequest(const QByteArray &bytes, const QString &fromAddress)
+{
+    const QUrl url(m_url);
+    QTcpSocket socket;
+    if (!socket.bind(QHostAddress(fromAddress)))
+        return {};
+    socket.connectToHost(url.host(), quint16(url.port()));
+    if (!socket.waitForConnected(10000))
+        return {};
+    socket.write(bytes);
+    socket.flush();
+    // Reads the head, then as much body as it announces, or what came before the server closed.
+    QByteArray in;
+    QElapsedTimer timer;
+    timer.start();
+    static const QRegularExpression statusLine(QStringLiteral("^HTTP/1\\.[01] (\\d{3})"));
+    static const QRegularExpression length(QStringLiteral("\r\ncontent-length: *(\\d+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    while (timer.elapsed() < 60000) {
+        const qsizetype headEnd = in.indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            const QString head = QString::fromLatin1(in.left(headEnd));
+            const auto announced = length.match(head);
+            const qsizetype bodySize = announced.hasMatch() ? announced.captured(1).toLongLong() : 0;
+            if (in.size() - headEnd - 4 >= bodySize) {
+                const auto status = statusLine.match(head);
+                return {status.hasMatch() ? status.captured(1).toInt() : 0, in.mid(headEnd + 4, bodySize)};
+            }
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        socket.waitForReadyRead(100);
+        in += socket.readAll();
+    }
+    return {};
+}
+
+LocalServer::RawAnswer LocalServer::signInFrom(const QString &fromAddress, const QString &email,
+                                               const QString &password)
+{
+    const QByteArray body =
+        QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}})
+            .toJson(QJsonDocument::Compact);
+    return rawRequest(
+        "POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: " + QUrl(m_url).authority().toUtf8() +
+            "\r\napikey: " + m_publicKey.toUtf8() + "\r\nContent-Type: application/json\r\nContent-Length: " +
+            QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body,
+        fromAddress);
 }
 
 std::unique_ptr<platform::backend::BackendClient>

@@ -46,6 +46,11 @@ public:
     // the rest go in headers).
     RawAnswer request(const QByteArray &method, const QString &pathAndQuery, const QByteArray &body = {},
                       const Headers &headers = {}, bool withKey = true);
+    // Exactly these bytes over a plain connection from a loopback address of one's choice (the
+    // request's Content-Length may announce more than is sent); status 0 when no answer came.
+    RawAnswer rawRequest(const QByteArray &bytes, const QString &fromAddress = QStringLiteral("127.0.0.1"));
+    // A sign-in by e-mail and password from that address.
+    RawAnswer signInFrom(const QString &fromAddress, const QString &email, const QString &password);
 
     // A client of this server whose session is kept under its own secure-store key.
     std::unique_ptr<platform::backend::BackendClient>

@@ -137,6 +137,26 @@ private Q_SLOTS:
         QVERIFY(!client->hasSession());
     }
 
+    // Guesses from one address lock the account there only: its teacher still signs in from
+    // another address.
+    void wrongPasswordsLockOnlyTheirAddress()
+    {
+        const QString email = newEmail();
+        auto client = m_server.newClient(u"sb-elsewhere"_s);
+        ZOZ_VERIFY_OK(client->signUp(email, u"motdepasse"_s));
+        ZOZ_VERIFY_OK(client->signOut());
+        const QString stranger = u"127.0.0.2"_s;
+        if (m_server.signInFrom(stranger, email, u"devine"_s).status == 0)
+            QSKIP("this machine cannot connect from 127.0.0.2");
+        for (int i = 1; i < 5; ++i)
+            QCOMPARE(m_server.signInFrom(stranger, email, u"devine%1"_s.arg(i)).status, 400);
+        QCOMPARE(m_server.signInFrom(stranger, email, u"motdepasse"_s).status, 429);
+
+        const AuthResponse answer = valueOf(client->signInWithPassword(email, u"motdepasse"_s));
+        QVERIFY(answer.user);
+        QCOMPARE(answer.user->email, email);
+    }
+
     void refreshesATokenExpiredOnThisComputer()
     {
         auto client = m_server.newClient(u"sb-refresh"_s);

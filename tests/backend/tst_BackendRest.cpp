@@ -243,6 +243,33 @@ private Q_SLOTS:
         QCOMPARE(valueOf(m_bilal->select(mine)).size(), 0);
         QCOMPARE(valueOf(m_nobody->select(mine)).size(), 0);
     }
+
+    // An order's id, time and status are the server's: what a request sends for them is ignored.
+    void orderColumnsSetByTheServer_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("sent");
+        QTest::newRow("status") << u"status"_s << QVariant(u"paid"_s);
+        QTest::newRow("id") << u"id"_s << QVariant(424242);
+        QTest::newRow("time") << u"created_at"_s << QVariant(u"2001-01-01T00:00:00.000Z"_s);
+    }
+    void orderColumnsSetByTheServer()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, sent);
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+        QVariantMap row = order(u"CMD-20240916-%1"_s.arg(QTest::currentDataTag()));
+        row.insert(column, sent);
+        // Twice: a forged id would clash with itself the second time.
+        for (int i = 0; i < 2; ++i) {
+            const QVariantMap stored = valueOf(m_alice->insert(u"store_orders"_s, row));
+            QCOMPARE(stored.value(u"status"_s).toString(), u"pending"_s);
+            QVERIFY(stored.value(u"id"_s).toLongLong() != 424242);
+            const QDateTime created =
+                QDateTime::fromString(stored.value(u"created_at"_s).toString(), Qt::ISODateWithMs);
+            QVERIFY2(created >= before, qPrintable(stored.value(u"created_at"_s).toString()));
+        }
+    }
 };
 
 ZOZ_TEST_CLASS(BackendRestTest)

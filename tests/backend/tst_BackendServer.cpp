@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
 
 using namespace zoz;
 using namespace zoz::platform;
@@ -117,6 +118,70 @@ private Q_SLOTS:
         if (method == "POST" && path.startsWith(u"/storage"_s))
             headers.emplaceBack("Content-Type", "application/octet-stream");
         QCOMPARE(m_server.request(method, path, body, headers, apikey.isEmpty()).status, status);
+    }
+
+    // Uploads the caller may not make are answered from the headers alone: the test sends none
+    // of the body it announces.
+    void uploadRefusedBeforeItsBody_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status");
+        const QString otherFolder =
+            u"/storage/v1/object/teacher_backups/00000000-0000-4000-8000-000000000000"_s;
+        const QString ownFolder = u"/storage/v1/object/teacher_backups/"_s + m_userId;
+        QTest::newRow("another user's folder") << otherFolder + u"/tolvan_backup.enc"_s << true << 403;
+        QTest::newRow("without session") << ownFolder + u"/tolvan_backup.enc"_s << false << 401;
+        QTest::newRow("unknown bucket")
+            << u"/storage/v1/object/autre/"_s + m_userId + u"/tolvan_backup.enc"_s << true << 404;
+    }
+    void uploadRefusedBeforeItsBody()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, signedIn);
+        QFETCH(int, status);
+        QByteArray head = "POST " + path.toUtf8() +
+                          " HTTP/1.1\r\nHost: " + QUrl(m_server.url()).authority().toUtf8() +
+                          "\r\napikey: " + m_server.publicKey().toUtf8() +
+                          "\r\nContent-Type: application/octet-stream\r\nContent-Length: 20971520\r\n";
+        if (signedIn)
+            head += "Authorization: Bearer " + m_token + "\r\n";
+        QCOMPARE(m_server.rawRequest(head + "\r\n").status, status);
+    }
+
+    // The folder and every file in it are the server's alone, even when they existed with wider
+    // modes before it started.
+    void dataFolderIsOwnerOnly()
+    {
+        testkit::LocalServer server;
+        QVERIFY(QDir().mkpath(server.dataDir()));
+        const QDir dir(server.dataDir());
+        const auto widen = [](const QString &path, QFileDevice::Permissions extra) {
+            QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | extra));
+        };
+        widen(server.dataDir(), QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                    QFileDevice::ExeOther);
+        for (const QString &name : {u"backend.db"_s, u"ancien.txt"_s}) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            widen(file.fileName(), QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        }
+        QVERIFY(server.start());
+        auto client = server.newClient(u"sb-modes"_s);
+        ZOZ_VERIFY_OK(client->signUp(u"modes@ecole.ma"_s, u"motdepasse"_s));
+
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(server.dataDir()) & others, QFileDevice::Permissions());
+        const QStringList files{u"backend.db"_s, u"backend.db-wal"_s, u"backend.db-shm"_s,
+                                u"token_signing.key"_s, u"ancien.txt"_s};
+        for (const QString &name : files) {
+            const QString path = dir.filePath(name);
+            QVERIFY2(QFile::exists(path), qPrintable(name));
+            QVERIFY2((QFile::permissions(path) & others) == QFileDevice::Permissions(), qPrintable(name));
+        }
     }
 
     void secretIsKeptAcrossRestartsAndNeverShown()

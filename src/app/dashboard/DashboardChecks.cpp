@@ -184,8 +184,9 @@ void DashboardChecks::checkAutoRestoreIfEmpty()
         afterPurge(false);
         return;
     }
-    platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") + stored +
-                        QStringLiteral(" -> ") + user->id + QStringLiteral("). Purge préventive..."));
+    platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") +
+                        platform::Log::digest(stored) + QStringLiteral(" -> ") +
+                        platform::Log::digest(user->id) + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
     data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SecureStore.h"
+#include "platform/backend/BackendAddress.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/RestQuery.h"
 
@@ -134,10 +135,8 @@ QFuture<void> BackendClient::initialize(const QString &url, const QString &publi
         return *g_initializing;
     if (url.trimmed().isEmpty() || publicKey.trimmed().isEmpty())
         return failedFuture<void>(BackendError(Kind::Rejected, QStringLiteral("no backend configured")));
-    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
-    if (!parsed.isValid() || parsed.host().isEmpty() ||
-        (parsed.scheme() != QLatin1String("https") && parsed.scheme() != QLatin1String("http")))
-        return failedFuture<void>(BackendError(Kind::Rejected, QStringLiteral("invalid backend URL")));
+    if (const auto refusal = backendAddressRefusal(url))
+        return failedFuture<void>(BackendError(Kind::Rejected, *refusal));
 
     auto *client = new BackendClient(url, publicKey, {}, QCoreApplication::instance());
     auto p = startedPromise<void>();
@@ -161,6 +160,7 @@ BackendClient::BackendClient(const QString &url, const QString &publicKey, const
     , m_url(url.trimmed())
     , m_publicKey(publicKey.trimmed())
     , m_options(options)
+    , m_addressRefusal(backendAddressRefusal(m_url))
     , m_network(new QNetworkAccessManager(this))
     , m_refreshTimer(new QTimer(this))
 {
@@ -229,6 +229,12 @@ QFuture<void> BackendClient::restoreSession()
 void BackendClient::send(const Call &call, const QString &bearer, ResultHandler done)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (m_addressRefusal) {
+        // Nothing is sent where passwords and tokens could travel in clear.
+        Result refused;
+        refused.refusal = *m_addressRefusal;
+        return done(refused);
+    }
     QUrl url = QUrl::fromEncoded((m_base + call.path).toLatin1(), QUrl::StrictMode);
     if (!call.query.isEmpty())
         url.setQuery(call.query, QUrl::StrictMode);
@@ -260,6 +266,8 @@ void BackendClient::send(const Call &call, const QString &bearer, ResultHandler 
 
 BackendError BackendClient::errorOf(const Result &r, Api api)
 {
+    if (!r.refusal.isEmpty())
+        return BackendError(Kind::Rejected, r.refusal);
     if (r.status == 0) {
         if (r.timedOut)
             return BackendError(Kind::Offline, QStringLiteral("Le serveur ne répond pas (délai dépassé)."));

@@ -109,6 +109,7 @@ private:
         QByteArray body;
         bool timedOut = false;
         QString networkError;
+        QString refusal; // not sent: the address may not be used
         bool ok() const { return status >= 200 && status < 300; }
     };
     using ResultHandler = std::function<void(const Result &)>;
@@ -136,6 +137,7 @@ private:
     QString m_publicKey;
     QString m_base; // encoded project URL without a trailing slash
     Options m_options;
+    std::optional<QString> m_addressRefusal; // plain http to another computer: nothing is sent
     QString m_sessionKey;
     QNetworkAccessManager *m_network = nullptr;
     QTimer *m_refreshTimer = nullptr;
