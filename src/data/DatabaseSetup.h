@@ -12,6 +12,10 @@ namespace setup {
 
 void createSchema(Database &db);
 void runMigrations(Database &db);
+// Brings values an older release or a restored copy stored in other forms ("m", "Fille", "tc")
+// to the forms the schema checks, in one transaction; an unreadable value is left as it is and
+// no row is deleted.
+void normalizeStoredForms(Database &db);
 void ensureClassroomColorColumns(Database &db);
 void ensureDefaultPenaltyConfig(Database &db);
 // Makes today's school year exist and be active; returns its id.
