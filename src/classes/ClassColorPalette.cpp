@@ -58,7 +58,7 @@ const ClassColorPalette &ClassColorPalette::preset(int index)
 std::optional<QColor> parseHexColor(const QString &hex)
 {
     QString h = hex.trimmed();
-    if (h.startsWith(u'#'))
+    while (h.startsWith(u'#'))
         h.remove(0, 1);
     if (h.size() != 6 && h.size() != 8)
         return std::nullopt;

@@ -14,11 +14,12 @@ namespace zoz::classes {
 
 // The reads the class forms run before a write. Each throws data::SqlError on failure.
 
-// Every weekly slot of every class that is not archived, in every school year, with the keys
-// id, classroom_id, day_of_week, start_time, end_time and classroom_name.
+// Every weekly slot of every class of the active school year that is not archived, with the
+// keys id, classroom_id, day_of_week, start_time, end_time and classroom_name.
 QList<QVariantMap> activeScheduleRows(data::Database &db);
 
-// The colour of every class that is not archived: color_hex, else color, else none.
+// The colour of every class of the active school year that is not archived: color_hex, else
+// color, else none.
 QList<std::optional<QString>> usedClassColors(data::Database &db);
 
 // Students marked exempted that belong to a class (every school year, archived classes too).

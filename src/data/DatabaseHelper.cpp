@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 #include <sqlite3.h>
 
 namespace zoz::data {
@@ -41,7 +43,7 @@ void checkHeader(const QString &path)
     if (!f.exists() || f.size() == 0)
         return;
     if (!f.open(QIODevice::ReadOnly))
-        throw DatabaseFileError(path, QStringLiteral("cannot be read"));
+        throw DatabaseFileError(path, QStringLiteral("cannot be read"), DatabaseFileError::Kind::NotWritable);
     const QByteArray head = f.read(16);
     if (head != QByteArray("SQLite format 3\0", 16))
         throw DatabaseFileError(path, QStringLiteral("not a SQLite database"));
@@ -70,6 +72,52 @@ bool copyWhole(const QString &src, const QString &dst, QString *error)
     return true;
 }
 
+using Kind = DatabaseFileError::Kind;
+
+// quick_check also reports rows that break a CHECK or NOT NULL rule: those are values, which the
+// set-up brings to their stored forms, not damage. What remains is a damaged page or index.
+QString structuralDamage(Database &db)
+{
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    Rows rows;
+    try {
+        rows = db.query(QStringLiteral("PRAGMA quick_check(100)"));
+    } catch (...) {
+        db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        throw;
+    }
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+    QStringList damage;
+    for (const Row &row : std::as_const(rows)) {
+        const QString line = row.isEmpty() ? QString() : row.first().toString();
+        if (line == u"ok" || line.startsWith(u"NULL value in ") ||
+            line.startsWith(u"CHECK constraint failed"))
+            continue;
+        damage.append(line);
+    }
+    return damage.join(QStringLiteral("; "));
+}
+
+// The file error a failed statement stands for, when it is about the file itself.
+std::optional<DatabaseFileError> fileErrorFor(const QString &path, const SqlError &e)
+{
+    switch (e.code() & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        return DatabaseFileError(path, e.message(), Kind::Unreadable);
+    // A write-protected file itself is found at the open; a refused write after it comes from
+    // the folder or the companion files.
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_IOERR:
+    case SQLITE_AUTH:
+        return DatabaseFileError(path, e.message(), Kind::NotWritable);
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 struct DatabaseHelper::Impl
@@ -79,6 +127,7 @@ struct DatabaseHelper::Impl
     std::shared_ptr<ClassroomLookupRepository> lookup;
     std::function<void(const QString &)> beforeDestructive;
     std::function<bool(const QString &)> remover;
+    std::function<std::shared_ptr<Database>(const QString &)> opener;
 };
 
 DatabaseHelper &DatabaseHelper::instance()
@@ -193,12 +242,21 @@ void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QSt
 std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
 {
     checkHeader(path);
-    std::shared_ptr<Database> db = Database::open(path);
+    std::shared_ptr<Database> db;
+    try {
+        db = d->opener ? d->opener(path) : Database::open(path);
+    } catch (const SqlError &e) {
+        throw fileErrorFor(path, e).value_or(DatabaseFileError(path, e.message(), Kind::NotWritable));
+    }
     try {
         DbWorker::instance().runSync([&] {
-            const QString check = db->scalar(QStringLiteral("PRAGMA quick_check")).toString();
-            if (check != u"ok")
-                throw DatabaseFileError(path, QStringLiteral("damaged (") + check + u')');
+            if (db->isReadOnly())
+                throw DatabaseFileError(path, QStringLiteral("opened read-only"), Kind::ReadOnly);
+            if (const QString damage = structuralDamage(*db); !damage.isEmpty())
+                throw DatabaseFileError(path, QStringLiteral("damaged (") + damage + u')');
+            // A write lock, taken before any change: a folder where the companion files cannot
+            // be written lets the file open and read, and refuses every save.
+            db->transaction([](Database &) {});
             db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
             const qint64 version = db->scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
             if (version != 1) {
@@ -215,10 +273,13 @@ std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
             setup::createSchema(*db);
             setup::ensureClassroomColorColumns(*db);
         });
+    } catch (const DatabaseFileError &) {
+        db->close();
+        throw;
     } catch (const SqlError &e) {
         db->close();
-        if (e.code() == SQLITE_NOTADB || (e.code() & 0xff) == SQLITE_CORRUPT)
-            throw DatabaseFileError(path, e.message());
+        if (auto fileError = fileErrorFor(path, e))
+            throw *fileError;
         throw;
     } catch (...) {
         db->close();
@@ -363,6 +424,11 @@ void DatabaseHelper::setFileRemover(std::function<bool(const QString &)> remover
     DbWorker::instance().runSync([&] { d->remover = std::move(remover); });
 }
 
+void DatabaseHelper::setOpener(std::function<std::shared_ptr<Database>(const QString &)> opener)
+{
+    DbWorker::instance().runSync([&] { d->opener = std::move(opener); });
+}
+
 void DatabaseHelper::reset()
 {
     DbWorker::instance().runSync([this] {
@@ -373,6 +439,7 @@ void DatabaseHelper::reset()
         d->lookup.reset();
         d->remover = nullptr;
         d->beforeDestructive = nullptr;
+        d->opener = nullptr;
     });
 }
 

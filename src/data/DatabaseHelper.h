@@ -23,7 +23,8 @@ public:
     static void initDatabaseFactory();
 
     // The open connection, opened at first use. Throws SqlError (DatabaseFileError for a file
-    // that is not a usable database; the file is then left untouched).
+    // that is not a usable database, is read-only or cannot be written in its folder; the file
+    // is then left untouched).
     std::shared_ptr<Database> database();
 
     QString databaseFilePath();
@@ -45,6 +46,9 @@ public:
     void setBeforeDestructiveChange(std::function<void(const QString &path)> hook);
     // Replaces file deletion (tests simulate a file held by another process).
     void setFileRemover(std::function<bool(const QString &path)> remover);
+    // Replaces Database::open (tests open the file read-only, as SQLite does for a
+    // write-protected file).
+    void setOpener(std::function<std::shared_ptr<Database>(const QString &path)> opener);
     // Closes and forgets everything (tests).
     void reset();
 

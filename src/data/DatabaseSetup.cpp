@@ -2,6 +2,7 @@
 
 #include "data/PenaltyDefaults.h"
 #include "data/Schema.h"
+#include "data/SchoolLevel.h"
 #include "data/SchoolYearRules.h"
 #include "data/sql/Database.h"
 #include "data/sql/SqlError.h"
@@ -114,6 +115,7 @@ void createSchema(Database &db)
         }
     }
     runMigrations(db);
+    normalizeStoredForms(db);
     ensureDefaultPenaltyConfig(db);
     ensureActiveSchoolYear(db);
 }
@@ -226,6 +228,33 @@ void runMigrations(Database &db)
                   " AND id NOT IN (SELECT cycle_id FROM conceptual_eval)"
                   " AND NOT EXISTS (SELECT 1 FROM attendance a JOIN session s ON s.id = a.session_id"
                   " WHERE s.cycle_id = cycle.id)"));
+}
+
+void normalizeStoredForms(Database &db)
+{
+    try {
+        db.transaction([](Database &tx) {
+            const Rows genders = tx.query(QStringLiteral(
+                "SELECT id, gender FROM student WHERE gender IS NOT NULL AND gender NOT IN ('M', 'F')"));
+            for (const Row &row : genders) {
+                const QString raw = row.value(QStringLiteral("gender")).toString();
+                const std::optional<QString> gender = normalizeGender(raw);
+                if (!gender && !raw.trimmed().isEmpty())
+                    continue; // unreadable: kept as it is
+                tx.execute(QStringLiteral("UPDATE student SET gender = ? WHERE id = ?"),
+                           {gender ? QVariant(*gender) : QVariant(), row.value(QStringLiteral("id"))});
+            }
+            const Rows levels = tx.query(QStringLiteral("SELECT id, level FROM classroom WHERE level NOT IN "
+                                                        "('1AC', '2AC', '3AC', 'TC', '1BAC', '2BAC')"));
+            for (const Row &row : levels) {
+                if (const auto level = normalizeLevel(row.value(QStringLiteral("level")).toString()))
+                    tx.execute(QStringLiteral("UPDATE classroom SET level = ? WHERE id = ?"),
+                               {*level, row.value(QStringLiteral("id"))});
+            }
+        });
+    } catch (const SqlError &e) {
+        Log::line(QStringLiteral("Error normalizing stored values: ") + e.message());
+    }
 }
 
 void ensureClassroomColorColumns(Database &db)

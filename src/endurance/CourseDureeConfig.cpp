@@ -102,23 +102,23 @@ CourseDureeConfig CourseDureeConfig::defaultsForLevel(qint64 cycleId, const QStr
     return c;
 }
 
-QList<RegularityBand> CourseDureeConfig::parseBands(const QString &json)
+QList<RegularityBand> CourseDureeConfig::parseBands(const QString &json, double maxScore)
 {
     if (json.trimmed().isEmpty())
-        return fallbackBands();
+        return fallbackBands(maxScore);
     try {
         const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8());
         if (!doc.isArray())
-            return fallbackBands();
+            return fallbackBands(maxScore);
         QList<RegularityBand> out;
         for (const QJsonValue &v : doc.array()) {
             if (!v.isObject())
-                return fallbackBands();
+                return fallbackBands(maxScore);
             out.append(RegularityBand::fromMap(v.toObject().toVariantMap()));
         }
         return out;
     } catch (const std::exception &) {
-        return fallbackBands();
+        return fallbackBands(maxScore);
     }
 }
 
@@ -166,8 +166,10 @@ CourseDureeConfig CourseDureeConfig::fromMap(const QVariantMap &map)
     c.maxRegularityScore = number(map, "max_regularity_score").value_or(7);
     c.maxStopsScore = number(map, "max_stops_score").value_or(4);
     c.stopPenaltyPerStop = number(map, "stop_penalty_per_stop").value_or(1);
-    c.thresholdsBoys = parseBands(jsonText(map.value(QStringLiteral("thresholds_boys_json"))));
-    c.thresholdsGirls = parseBands(jsonText(map.value(QStringLiteral("thresholds_girls_json"))));
+    c.thresholdsBoys =
+        parseBands(jsonText(map.value(QStringLiteral("thresholds_boys_json"))), c.maxRegularityScore);
+    c.thresholdsGirls =
+        parseBands(jsonText(map.value(QStringLiteral("thresholds_girls_json"))), c.maxRegularityScore);
     const QVariant method = map.value(QStringLiteral("regularity_method"));
     c.regularityMethod = method.isNull() ? QStringLiteral("manual_thresholds") : method.toString();
     c.profileScores =

@@ -51,8 +51,9 @@ struct CourseDureeConfig
     // R 4 for a level containing "2BAC", else 3; maximum stops score 3.
     static CourseDureeConfig defaultsForLevel(qint64 cycleId, const QString &schoolLevel);
 
-    // Stored band list (JSON text); the R = 7 bands when blank or unreadable.
-    static QList<RegularityBand> parseBands(const QString &json);
+    // Stored band list (JSON text); the default bands of the configured R when blank or
+    // unreadable.
+    static QList<RegularityBand> parseBands(const QString &json, double maxScore);
     // Stored pace-profile points (JSON text) over the defaults for R; "acceleration" stands in
     // for "negative_split"; the defaults whole when unreadable.
     static QMap<QString, double> parseProfileScores(const QString &json, double maxScore);

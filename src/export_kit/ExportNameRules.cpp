@@ -94,6 +94,9 @@ QString cleanFileName(const QString &text)
         else
             name = cutAt(name, kMaxFileNameLength).trimmed();
     }
+    // Windows drops trailing dots and blanks: the file written would not be the one checked.
+    while (!name.isEmpty() && (name.back() == u'.' || name.back().isSpace()))
+        name.chop(1);
     bool onlyDots = true;
     for (QChar c : name) {
         if (c != u'.' && !c.isSpace()) {

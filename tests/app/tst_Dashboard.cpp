@@ -242,8 +242,8 @@ private Q_SLOTS:
                               << QStringLiteral("8h30 - 10h");
         QTest::newRow("08:15") << OptText(QStringLiteral(" 08:15 ")) << OptText() << 495
                                << QStringLiteral("08:15");
-        QTest::newRow("hour alone sorts last")
-            << OptText(QStringLiteral("14")) << OptText() << kNoStartMinutes << QStringLiteral("14");
+        QTest::newRow("hour alone") << OptText(QStringLiteral("14")) << OptText() << 840
+                                    << QStringLiteral("14");
         QTest::newRow("end only") << OptText(QStringLiteral("  ")) << OptText(QStringLiteral("11:00"))
                                   << kNoStartMinutes << QStringLiteral("11:00");
         QTest::newRow("none") << OptText() << OptText() << kNoStartMinutes << QStringLiteral("--:--");

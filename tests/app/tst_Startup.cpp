@@ -6,11 +6,15 @@
 #include "app/startup/BackendStart.h"
 #include "app/startup/Startup.h"
 #include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/SqlError.h"
 #include "platform/Log.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -245,6 +249,38 @@ private Q_SLOTS:
         QVERIFY(startup.app());
         QCOMPARE(startup.app()->window()->windowTitle(), QStringLiteral("ZozidORE"));
         QCOMPARE(startup.app()->router()->currentLocation(), QStringLiteral("/product-tour"));
+    }
+
+    // A folder where SQLite cannot make its shared-memory file: the start stops on a message
+    // naming the file and saying how to start again, not on the generic one.
+    void unwritableDatabaseStopsWithItsAdvice()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        data::DatabaseHelper &helper = data::DatabaseHelper::instance();
+        const QString path = helper.getDatabasePath();
+        helper.database();
+        helper.close();
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        QVERIFY(QDir().mkdir(path + QStringLiteral("-shm")));
+        // The hub forgets the file of an earlier test.
+        QVERIFY_THROWS_EXCEPTION(data::DatabaseFileError,
+                                 data::RepositoryHub::instance().reinitialize().waitForFinished());
+
+        testkit::FakeAccount account;
+        testkit::FakeGuidance guidance;
+        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        QSignalSpy failed(&startup, &Startup::failed);
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        const QString message = failed.first().first().toString();
+        for (const QString &part :
+             {path, QStringLiteral("lecture seule"), QStringLiteral("fichier neuf"),
+              QStringLiteral("Documents/ZozidORE/backups"), QStringLiteral("copie du cloud")})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QCOMPARE(started.count(), 0);
     }
 
     void windowWaitsForTheOnboardingCheck()

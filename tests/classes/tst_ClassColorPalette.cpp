@@ -43,6 +43,25 @@ private Q_SLOTS:
         QCOMPARE(palette.onColor == QColor(Qt::white), derived);
     }
 
+    void hexColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("rgba"); // empty: none
+        QTest::newRow("one #") << QStringLiteral("#2563EB") << QStringLiteral("#ff2563eb");
+        QTest::newRow("no #") << QStringLiteral(" 2563eb ") << QStringLiteral("#ff2563eb");
+        QTest::newRow("two #") << QStringLiteral("##2563EB") << QStringLiteral("#ff2563eb");
+        QTest::newRow("three # and alpha") << QStringLiteral("###802563EB") << QStringLiteral("#802563eb");
+        QTest::newRow("only #") << QStringLiteral("###") << QString();
+        QTest::newRow("# inside") << QStringLiteral("#25#3EB") << QString();
+    }
+    void hexColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, rgba);
+        const std::optional<QColor> color = parseHexColor(text);
+        QCOMPARE(color ? color->name(QColor::HexArgb) : QString(), rgba);
+    }
+
     void derivedPaletteShades()
     {
         const auto p = ClassColorPalette::forClass(QStringLiteral("x"), QStringLiteral("#2563EB"));

@@ -33,7 +33,13 @@ private Q_SLOTS:
         QTest::newRow("8h30") << QStringLiteral("8h30") << 510;
         QTest::newRow("8H30 blanks") << QStringLiteral(" 8H30 ") << 510;
         QTest::newRow("8:3") << QStringLiteral("8:3") << 483;
-        QTest::newRow("hour only") << QStringLiteral("8h") << -1;
+        QTest::newRow("bare hour") << QStringLiteral("14") << 840;
+        QTest::newRow("bare hour with h") << QStringLiteral(" 8h ") << 480;
+        QTest::newRow("bare hour 0") << QStringLiteral("0") << 0;
+        QTest::newRow("bare hour 24") << QStringLiteral("24") << -1;
+        QTest::newRow("three digits") << QStringLiteral("140") << -1;
+        QTest::newRow("signed hour") << QStringLiteral("+8") << -1;
+        QTest::newRow("colon without minutes") << QStringLiteral("14:") << -1;
         QTest::newRow("24:00") << QStringLiteral("24:00") << -1;
         QTest::newRow("10:60") << QStringLiteral("10:60") << -1;
         QTest::newRow("point") << QStringLiteral("8.30") << -1;
@@ -94,10 +100,14 @@ private Q_SLOTS:
                                           << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-10:00) chevauche la séance 2 (09:00-11:00) le Lundi.");
         QTest::newRow("end before start") << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("10:00"), QStringLiteral("09:00"))}
                                           << QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).");
-        QTest::newRow("slot 3 unreadable, reported last") << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("08:00"), QStringLiteral("09:00")),
-                                                                                entry(QStringLiteral("Mardi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
-                                                                                entry(QStringLiteral("Mardi"), QStringLiteral("8"), QStringLiteral("09:30"))}
-                                                          << QStringLiteral("Séance 3 : Format d'heure invalide (ex: 08:30 ou 14:30).");
+        QTest::newRow("slot 3 unreadable, reported last")
+            << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("08:00"),
+                                        QStringLiteral("09:00")),
+                                  entry(QStringLiteral("Mardi"), QStringLiteral("09:00"),
+                                        QStringLiteral("10:00")),
+                                  entry(QStringLiteral("Mardi"), QStringLiteral("8.30"),
+                                        QStringLiteral("09:30"))}
+            << QStringLiteral("Séance 3 : Format d'heure invalide (ex: 08:30 ou 14:30).");
         QTest::newRow("stored clash before slot 2") << QList<QVariantMap>{entry(QStringLiteral("Jeudi"), QStringLiteral("14:00"), QStringLiteral("15:00")),
                                                                           entry(QStringLiteral("Jeudi"), QStringLiteral("14:30"), QStringLiteral("16:00"))}
                                                     << QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Jeudi 14:00-15:00] chevauche la séance de 1AC3 (14:30-15:30).");

@@ -115,12 +115,42 @@ private Q_SLOTS:
             if (hasRollCall)
                 f.addAttendance(s, m_students[0], QString::fromLatin1(codes[n - 1]));
         }
-        const QMap<qint64, QString> states = attendance()->getCycleAttendanceStatesByDate(m_cycle);
+        const QMap<qint64, QString> states = attendance()->getCycleAttendanceStatesByDate(m_cycle, m_class);
         if (expected == 0) {
             QVERIFY(states.isEmpty());
             return;
         }
         QCOMPARE(states.value(m_students[0]), QString::fromLatin1(codes[expected - 1]));
+    }
+
+    // Class A's roll call of session 3 is the cycle's latest; class B's roll call opens on its
+    // own sheet, session 2, with its own states only.
+    void statesComeFromTheClassSheet_data()
+    {
+        QTest::addColumn<bool>("today");
+        QTest::newRow("latest sheet") << false;
+        QTest::newRow("today's sheet") << true;
+    }
+    void statesComeFromTheClassSheet()
+    {
+        QFETCH(bool, today);
+        zoz::platform::Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(10, 0)));
+        const QVariant date = today ? QVariant(QStringLiteral("2025-03-10")) : QVariant();
+        const qint64 classB = f.addClass(QStringLiteral("TC2"));
+        const qint64 b = f.addStudent(classB, QStringLiteral("B1"), QStringLiteral("1"));
+        const qint64 shared = f.addCycle(std::nullopt, 2);
+        const qint64 s2 = f.addSession(shared, 2, date);
+        const qint64 s3 = f.addSession(shared, 3, date);
+        f.addAttendance(s2, b, QStringLiteral("R"));
+        f.addAttendance(s2, m_students[0], QStringLiteral("M"));
+        f.addAttendance(s3, m_students[0], QStringLiteral("A"));
+        QCOMPARE(attendance()->getCycleAttendanceStatesByDate(shared, classB),
+                 (QMap<qint64, QString>{{b, QStringLiteral("R")}}));
+        QCOMPARE(attendance()->getCycleAttendanceStatesByDate(shared, m_class),
+                 (QMap<qint64, QString>{{m_students[0], QStringLiteral("A")}}));
+        QVERIFY(attendance()
+                    ->getCycleAttendanceStatesByDate(shared, f.addClass(QStringLiteral("TC3")))
+                    .isEmpty());
     }
 
     void penaltiesAreSummedPerStudent()
@@ -206,6 +236,36 @@ private Q_SLOTS:
         QCOMPARE(penalty(m_students[0]), 0.5);
         QVERIFY(penalties()->restoreDefaultPenaltiesForLevel(QStringLiteral("4AC")));
         QCOMPARE(penalties()->getAllPenaltyConfigs().size(), 43);
+    }
+
+    // Last year's roll calls are closed records: a scale edited today leaves them as they were.
+    void savingAScaleLeavesEarlierYears()
+    {
+        const qint64 lastYear = f.db().insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2019/2020")}, {QStringLiteral("is_active"), 0}});
+        const qint64 oldClass =
+            f.db().insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC1")},
+                                                        {QStringLiteral("level"), QStringLiteral("TC")},
+                                                        {QStringLiteral("school_year_id"), lastYear}});
+        const qint64 oldPupil = f.addStudent(oldClass, QStringLiteral("Old"));
+        const qint64 oldCycle =
+            f.db().insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), lastYear},
+                                                    {QStringLiteral("classroom_id"), oldClass},
+                                                    {QStringLiteral("cycle_number"), 1},
+                                                    {QStringLiteral("semester"), 1}});
+        f.addAttendance(f.addSession(oldCycle, 1), oldPupil, QStringLiteral("A"), 0.5);
+        f.addAttendance(m_session, m_students[0], QStringLiteral("A"), 0.5);
+
+        QVERIFY(penalties()->savePenaltiesForLevel(QStringLiteral("TC"), {{QStringLiteral("A"), 2.0}}));
+        const auto penalty = [&](qint64 student) {
+            return f.db()
+                .scalar(QStringLiteral("SELECT penalty_applied FROM attendance WHERE student_id = ?"),
+                        {student})
+                .toDouble();
+        };
+        QCOMPARE(penalty(m_students[0]), 2.0);
+        QCOMPARE(penalty(oldPupil), 0.5);
     }
 
     void restoreReportsTheRealOutcome()

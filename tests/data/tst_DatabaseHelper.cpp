@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -56,6 +57,35 @@ void makeMarkedDatabase(const QString &path, const QString &className, bool with
 qint64 count(Database &db, const QString &sql, const Args &args = {})
 {
     return db.scalar(sql, args).toLongLong();
+}
+
+// Every refusal names the file and says how to start again.
+void checkAdvice(const QString &message, const QString &path)
+{
+    for (const QString &part :
+         {path, QStringLiteral("déplacez ce fichier dans un autre dossier"), QStringLiteral("fichier neuf"),
+          QStringLiteral("Documents/ZozidORE/backups"), QStringLiteral("la copie du cloud")})
+        QVERIFY2(message.contains(part), qPrintable(message + QStringLiteral(" / ") + part));
+}
+
+// A database whose index page is overwritten: the header and the table are intact.
+QByteArray withDamagedIndexPage()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.db"));
+    auto db = Database::open(path);
+    db->execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT)"));
+    db->execute(QStringLiteral("CREATE INDEX t_v ON t(v)"));
+    db->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                       "INSERT INTO t (v) SELECT printf('value %08d', i) FROM n"));
+    const qint64 root =
+        db->scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 't_v'")).toLongLong();
+    const qint64 pageSize = db->scalar(QStringLiteral("PRAGMA page_size")).toLongLong();
+    db->close();
+    QByteArray bytes = readFile(path);
+    bytes.replace((root - 1) * pageSize, 8, QByteArray(8, '\xff'));
+    return bytes;
 }
 
 } // namespace
@@ -429,6 +459,7 @@ private Q_SLOTS:
         QByteArray damaged("SQLite format 3\0", 16);
         damaged += QByteArray(4080, '\x5a');
         QTest::newRow("damaged database") << damaged;
+        QTest::newRow("damaged index page") << withDamagedIndexPage();
     }
     void unusableFileIsNeverOverwritten()
     {
@@ -440,13 +471,99 @@ private Q_SLOTS:
             helper().database();
         } catch (const DatabaseFileError &e) {
             refused = true;
-            QVERIFY(e.userMessage().contains(path));
+            QCOMPARE(e.kind(), DatabaseFileError::Kind::Unreadable);
+            checkAdvice(e.userMessage(), path);
         }
         QVERIFY(refused);
         QCOMPARE(readFile(path), content);
         // Nothing was cached: the next access tries again, and fails the same way.
         QVERIFY_THROWS_EXCEPTION(DatabaseFileError, helper().database());
         QCOMPARE(readFile(path), content);
+    }
+
+    // Files of older releases and restored copies hold values the schema's checks refuse; the
+    // file opens, the readable ones take their stored forms, and no row goes.
+    void rowsBreakingACheckRuleAreOpenedAndNormalised()
+    {
+        const QString path = QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db"));
+        {
+            auto db = helper().database();
+            db->execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+            db->execute(QStringLiteral("INSERT INTO classroom (id, name, level) VALUES (1, 'A', 'tc '), "
+                                       "(2, 'B', 'quatrième'), (3, 'C', '2BAC')"));
+            db->execute(QStringLiteral("INSERT INTO student (id, classroom_id, name, gender) VALUES "
+                                       "(1, 1, 'S1', 'm'), (2, 1, 'S2', ' Fille '), (3, 1, 'S3', 'X'), "
+                                       "(4, 2, 'S4', ''), (5, 3, 'S5', 'F'), (6, 3, 'S6', NULL)"));
+            db->execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+            helper().close();
+        }
+        {
+            // The fixture is what a plain integrity check calls damaged.
+            auto raw = Database::open(path);
+            QVERIFY(raw->scalar(QStringLiteral("PRAGMA quick_check"))
+                        .toString()
+                        .startsWith(u"CHECK constraint failed"));
+            raw->close();
+        }
+        auto db = helper().database();
+        QStringList genders;
+        for (const Row &row : db->query(QStringLiteral("SELECT gender FROM student ORDER BY id")))
+            genders.append(row.value(QStringLiteral("gender")).isNull()
+                               ? QStringLiteral("null")
+                               : row.value(QStringLiteral("gender")).toString());
+        QCOMPARE(genders, (QStringList{"M", "F", "X", "null", "F", "null"}));
+        QStringList levels;
+        for (const Row &row : db->query(QStringLiteral("SELECT level FROM classroom ORDER BY id")))
+            levels.append(row.value(QStringLiteral("level")).toString());
+        QCOMPARE(levels, (QStringList{"TC", "quatrième", "2BAC"}));
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM student WHERE classroom_id IS NOT NULL")),
+                 6);
+    }
+
+    // A file SQLite cannot write stops the open with its name and what to do, before any change.
+    void unwritableFileStopsWithItsName_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("write-protected file") << "read-only" << int(DatabaseFileError::Kind::ReadOnly);
+        QTest::newRow("shared-memory file not writable")
+            << "shm-directory" << int(DatabaseFileError::Kind::NotWritable);
+        QTest::newRow("shared-memory file cannot be made")
+            << "shm-unreachable" << int(DatabaseFileError::Kind::NotWritable);
+    }
+    void unwritableFileStopsWithItsName()
+    {
+        QFETCH(QString, cause);
+        QFETCH(int, kind);
+        const QString path = QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db"));
+        helper().database()->execute(
+            QStringLiteral("INSERT INTO classroom (name, level) VALUES ('TC1', 'TC')"));
+        helper().close();
+        QFile::remove(path + QStringLiteral("-wal"));
+        QFile::remove(path + QStringLiteral("-shm"));
+        const QByteArray before = readFile(path);
+        // Root writes through file modes, so the tests make the failures themselves: a read-only
+        // open (what SQLite does for a write-protected file), a directory or a dangling link
+        // where the shared-memory file must be made (what a read-only folder gives).
+        if (cause == u"read-only")
+            helper().setOpener([](const QString &p) { return Database::open(p, OpenAccess::ReadOnly); });
+        else if (cause == u"shm-directory")
+            QVERIFY(QDir().mkdir(path + QStringLiteral("-shm")));
+        else
+            QVERIFY(QFile::link(m_profile->path(QStringLiteral("missing/folder/x")),
+                                path + QStringLiteral("-shm")));
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                helper().database();
+                QFAIL("the file opened");
+            } catch (const DatabaseFileError &e) {
+                QCOMPARE(int(e.kind()), kind);
+                checkAdvice(e.userMessage(), path);
+                QVERIFY(e.userMessage().contains(QStringLiteral("lecture seule")));
+            }
+        }
+        QCOMPARE(readFile(path), before);
     }
 };
 

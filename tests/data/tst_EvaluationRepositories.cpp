@@ -47,23 +47,25 @@ private Q_SLOTS:
     void gridSavesReplaceTheCycle()
     {
         QVERIFY(evals()->saveDiagnosticEvals(
-            m_cycle, {{key(m_a[0], 1), QStringLiteral("weak")}, {key(m_a[1], 1), QStringLiteral("strong")}}));
-        QVERIFY(evals()->saveDiagnosticEvals(
-            m_cycle, {{key(m_a[0], 1), QStringLiteral("medium")},
-                      {QStringLiteral("%1_x").arg(m_a[2]), QStringLiteral("weak")},
-                      {QStringLiteral("%1_2_3").arg(m_a[2]), QStringLiteral("weak")}}));
+            m_cycle, m_a,
+            {{key(m_a[0], 1), QStringLiteral("weak")}, {key(m_a[1], 1), QStringLiteral("strong")}}));
+        QVERIFY(
+            evals()->saveDiagnosticEvals(m_cycle, m_a,
+                                         {{key(m_a[0], 1), QStringLiteral("medium")},
+                                          {QStringLiteral("%1_x").arg(m_a[2]), QStringLiteral("weak")},
+                                          {QStringLiteral("%1_2_3").arg(m_a[2]), QStringLiteral("weak")}}));
         const QList<DiagnosticEval> rows = evals()->getDiagnosticEvals(m_cycle);
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].selectedLevel, QStringLiteral("medium"));
 
         // A refused cell keeps the cycle as it was.
-        QVERIFY(!evals()->saveDiagnosticEvals(m_cycle, {{key(m_a[1], 1), QStringLiteral("excellent")}}));
+        QVERIFY(!evals()->saveDiagnosticEvals(m_cycle, m_a, {{key(m_a[1], 1), QStringLiteral("excellent")}}));
         QVERIFY(f.logged(QStringLiteral("Error saving diagnostic evals for cycle: ")));
         QCOMPARE(evals()->getDiagnosticEvals(m_cycle), rows);
 
-        QVERIFY(evals()->saveAssessmentEvals(m_cycle, {{key(m_a[0], 7), 2.5}, {key(m_a[1], 7), 1.0}}));
+        QVERIFY(evals()->saveAssessmentEvals(m_cycle, m_a, {{key(m_a[0], 7), 2.5}, {key(m_a[1], 7), 1.0}}));
         QCOMPARE(evals()->getAssessmentEvals(m_cycle).size(), 2);
-        QVERIFY(evals()->saveAssessmentEvals(m_cycle, {}));
+        QVERIFY(evals()->saveAssessmentEvals(m_cycle, m_a, {}));
         QVERIFY(evals()->getAssessmentEvals(m_cycle).isEmpty());
 
         f.db().execute(
@@ -76,11 +78,63 @@ private Q_SLOTS:
         QCOMPARE(conceptual[0].question1Score, std::nullopt);
     }
 
+    // Two classes share the cycle: a save of class A replaces A's rows only, and a stray cell
+    // of a class B pupil is not written.
+    void gridSavesKeepTheOtherClass_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::newRow("assessment") << "assessment_eval";
+        QTest::newRow("diagnostic") << "diagnostic_eval";
+        QTest::newRow("gymnastics diagnostic") << "gym_diagnostic_eval";
+    }
+    void gridSavesKeepTheOtherClass()
+    {
+        QFETCH(QString, table);
+        const qint64 classB = f.addClass(QStringLiteral("TC2"));
+        const qint64 b = f.addStudent(classB, QStringLiteral("B1"), QStringLiteral("1"));
+        const auto save = [&](const QList<qint64> &students, const QList<qint64> &cells) {
+            if (table == u"assessment_eval") {
+                QMap<QString, double> points;
+                for (const qint64 s : cells)
+                    points.insert(key(s, 7), 2.0);
+                return evals()->saveAssessmentEvals(m_cycle, students, points);
+            }
+            if (table == u"diagnostic_eval") {
+                QMap<QString, QString> levels;
+                for (const qint64 s : cells)
+                    levels.insert(key(s, 7), QStringLiteral("medium"));
+                return evals()->saveDiagnosticEvals(m_cycle, students, levels);
+            }
+            QMap<qint64, QMap<QString, MasteryLevel>> levels;
+            for (const qint64 s : cells)
+                levels[s].insert(QStringLiteral("roulade"), MasteryLevel::N2);
+            return evals()->saveGymDiagnosticEvals(m_cycle, students, levels);
+        };
+        const auto rowsOf = [&](qint64 student) {
+            return f.count(QStringLiteral("SELECT count(*) FROM ") + table +
+                               QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+                           {m_cycle, student});
+        };
+        QVERIFY(save({b}, {b}));
+        QVERIFY(save(m_a, {m_a[0], m_a[1]}));
+        QCOMPARE(rowsOf(b), 1);
+        QCOMPARE(rowsOf(m_a[0]), 1);
+        // A's second save clears a line and carries a cell of B's pupil: B keeps his row.
+        QVERIFY(save(m_a, {m_a[1], b}));
+        QCOMPARE(rowsOf(m_a[0]), 0);
+        QCOMPARE(rowsOf(m_a[1]), 1);
+        QCOMPARE(rowsOf(b), 1);
+        QVERIFY(save({b}, {}));
+        QCOMPARE(rowsOf(b), 0);
+        QCOMPARE(rowsOf(m_a[1]), 1);
+    }
+
     void gymnastics()
     {
-        QVERIFY(evals()->saveGymDiagnosticEvals(m_cycle, {{m_a[0],
-                                                           {{QStringLiteral("roulade"), MasteryLevel::N3},
-                                                            {QStringLiteral("atr"), MasteryLevel::N2}}}}));
+        QVERIFY(evals()->saveGymDiagnosticEvals(
+            m_cycle, m_a,
+            {{m_a[0],
+              {{QStringLiteral("roulade"), MasteryLevel::N3}, {QStringLiteral("atr"), MasteryLevel::N2}}}}));
         f.db().execute(QStringLiteral("INSERT INTO gym_diagnostic_eval (cycle_id, student_id, element_id, "
                                       "mastery_level) VALUES (?, ?, 'roue', 'N1')"),
                        {m_cycle, m_a[1]});
@@ -193,6 +247,22 @@ private Q_SLOTS:
                 .toDouble(),
             205.0);
         QCOMPARE(f.rows(QStringLiteral("athletics_bareme")), 1);
+
+        // The diagnostic grid carries no collective score: a stored one is kept.
+        f.db().execute(QStringLiteral("UPDATE athletics_diagnostic_eval SET collective_score = 2.5 "
+                                      "WHERE student_id = ?"),
+                       {m_a[0]});
+        QVERIFY(athletics()->saveAthleticsDiagnosticEvals(m_cycle, QStringLiteral("TC"),
+                                                          {{m_a[0], QStringLiteral("210")}},
+                                                          QStringLiteral("Course de durée"), classA));
+        QCOMPARE(
+            column(QStringLiteral("athletics_diagnostic_eval"), QStringLiteral("performance_value"), m_a[0])
+                .toDouble(),
+            210.0);
+        QCOMPARE(
+            column(QStringLiteral("athletics_diagnostic_eval"), QStringLiteral("collective_score"), m_a[0])
+                .toDouble(),
+            2.5);
     }
 
     void athleticsTotalIsCapped()

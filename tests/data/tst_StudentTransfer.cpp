@@ -121,42 +121,131 @@ private Q_SLOTS:
     }
 
     // The target class already holds an imported copy of the pupil, with marks and measurements
-    // of its own: the copy is merged into him and goes; his marks still move.
-    void copyInTheTargetClassIsMergedIntoHim()
+    // of its own: the moved record is merged into that copy, which keeps its own marks.
+    void movedRecordIsMergedIntoTheCopy()
     {
         const qint64 from = f.addClass(QStringLiteral("TC1"));
         const qint64 to = f.addClass(QStringLiteral("TC2"));
         const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"),
                                             QStringLiteral("M"), QStringLiteral("J1"));
-        const qint64 copy = f.addStudent(to, QStringLiteral("ALI"), QStringLiteral("1"), QStringLiteral("M"),
+        const qint64 copy = f.addStudent(to, QStringLiteral("ALI"), QStringLiteral("2"), QStringLiteral("M"),
                                          QStringLiteral(" j1 "));
-        f.addStudent(to, QStringLiteral("Other"), QStringLiteral("2"));
+        f.addStudent(to, QStringLiteral("Other"), QStringLiteral("1"));
         const qint64 cycleFrom = f.addCycle(from, 1, 1, QStringLiteral("Hand"));
         const qint64 cycleTo = f.addCycle(to, 1, 1, QStringLiteral("Hand"));
         markIn(cycleFrom, student, 4);
+        markIn(cycleFrom, student, 7, 3);
         markIn(cycleTo, copy, 9);
         markIn(cycleTo, copy, 3, 2);
         measure(student, 150);
         measure(copy, 152);
         f.db().execute(
-            QStringLiteral("INSERT INTO student_medical_record (student_id, vma) VALUES (?, 11.5)"), {copy});
+            QStringLiteral("INSERT INTO student_medical_record (student_id, vma) VALUES (?, 11.5)"),
+            {student});
+        f.db().execute(
+            QStringLiteral("UPDATE student SET phone = '0600', birth_date = '2009-01-02' WHERE id = ?"),
+            {student});
+        f.db().execute(QStringLiteral("UPDATE student SET birth_date = '2009-02-01' WHERE id = ?"), {copy});
 
         QVERIFY(students()->transferStudent(from, student, to));
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student WHERE id = ?"), {copy}), 0);
-        QCOMPARE(markOf(cycleTo, student).toDouble(), 4.0); // sub-criterion 1: his own mark moved in
-        QCOMPARE(
-            f.count(QStringLiteral("SELECT count(*) FROM assessment_eval WHERE student_id = ?"), {student}),
-            2);
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_anthropometry WHERE student_id = ?"),
-                         {student}),
-                 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student WHERE id = ?"), {student}), 0);
+        QCOMPARE(classOf(copy), to);
+        const Row details =
+            f.db().query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {copy}).first();
+        QCOMPARE(details.value(QStringLiteral("phone")).toString(), QStringLiteral("0600"));
+        QCOMPARE(details.value(QStringLiteral("birth_date")).toString(), QStringLiteral("2009-02-01"));
         QCOMPARE(f.db()
-                     .scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"),
-                             {student})
-                     .toDouble(),
-                 11.5);
+                     .scalar(QStringLiteral("SELECT group_concat(points_earned) FROM (SELECT points_earned "
+                                            "FROM assessment_eval WHERE cycle_id = ? AND student_id = ? "
+                                            "ORDER BY sub_criterion_id)"),
+                             {cycleTo, copy})
+                     .toString(),
+                 QStringLiteral("9.0,3.0,7.0"));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student_anthropometry WHERE student_id = ?"),
+                         {copy}),
+                 2);
+        QCOMPARE(
+            f.db()
+                .scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"), {copy})
+                .toDouble(),
+            11.5);
         QCOMPARE(f.numeros(to), (QStringList{"1", "2"}));
         QCOMPARE(f.numeros(from), QStringList());
+    }
+
+    // Only the same child is merged: a namesake of the target class keeps his id, his roll calls
+    // and his marks, and the moved pupil arrives as one more student.
+    void onlyTheSameChildIsMerged_data()
+    {
+        QTest::addColumn<QString>("movedName");
+        QTest::addColumn<QVariant>("movedCode");
+        QTest::addColumn<QVariant>("movedBirth");
+        QTest::addColumn<QVariant>("otherCode");
+        QTest::addColumn<QVariant>("otherBirth");
+        QTest::addColumn<bool>("merged");
+        const QVariant none;
+        QTest::newRow("namesakes born apart")
+            << "Ali Benali" << none << QVariant("2009-03-01") << none << QVariant("2010-07-12") << false;
+        QTest::newRow("namesakes without birth dates")
+            << "Ali Benali" << none << none << none << none << false;
+        QTest::newRow("only the moved one has a code")
+            << "Ali Benali" << QVariant("J1") << QVariant("2009-03-01") << none << QVariant("2009-03-01")
+            << false;
+        QTest::newRow("only the other one has a code")
+            << "Ali Benali" << QVariant("null") << QVariant("2009-03-01") << QVariant("J1")
+            << QVariant("2009-03-01") << false;
+        QTest::newRow("different codes")
+            << "Ali Benali" << QVariant("J1") << none << QVariant("J2") << none << false;
+        QTest::newRow("same name and birth date, no codes")
+            << " ali  benali " << none << QVariant("2009-03-01") << QVariant("") << QVariant("2009-03-01 ")
+            << true;
+        QTest::newRow("same code, another spelling")
+            << "Ali Ben Ali" << QVariant("j1") << none << QVariant(" J1") << QVariant("2010-07-12") << true;
+    }
+    void onlyTheSameChildIsMerged()
+    {
+        QFETCH(QString, movedName);
+        QFETCH(QVariant, movedCode);
+        QFETCH(QVariant, movedBirth);
+        QFETCH(QVariant, otherCode);
+        QFETCH(QVariant, otherBirth);
+        QFETCH(bool, merged);
+        const qint64 from = f.addClass(QStringLiteral("TC1"));
+        const qint64 to = f.addClass(QStringLiteral("TC2"));
+        const qint64 moved = f.addStudent(from, movedName, QStringLiteral("1"), {}, movedCode);
+        const qint64 other =
+            f.addStudent(to, QStringLiteral("Ali Benali"), QStringLiteral("1"), {}, otherCode);
+        f.db().execute(QStringLiteral("UPDATE student SET birth_date = ? WHERE id = ?"), {movedBirth, moved});
+        f.db().execute(QStringLiteral("UPDATE student SET birth_date = ? WHERE id = ?"), {otherBirth, other});
+        const qint64 cycleFrom = f.addCycle(from, 1, 1, QStringLiteral("Hand"));
+        const qint64 cycleTo = f.addCycle(to, 1, 1, QStringLiteral("Hand"));
+        markIn(cycleFrom, moved, 4);
+        markIn(cycleTo, other, 9);
+        const qint64 sessionFrom = f.addSession(cycleFrom, 1);
+        const qint64 sessionTo = f.addSession(cycleTo, 1);
+        f.addAttendance(sessionFrom, moved, QStringLiteral("A"));
+        f.addAttendance(sessionTo, other, QStringLiteral("P"));
+
+        QVERIFY(students()->transferStudent(from, moved, to));
+        QCOMPARE(classOf(other), to);
+        QCOMPARE(markOf(cycleTo, other).toDouble(), 9.0);
+        QCOMPARE(
+            f.db()
+                .scalar(QStringLiteral("SELECT state_code FROM attendance WHERE student_id = ?"), {other})
+                .toString(),
+            QStringLiteral("P"));
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student WHERE id = ?"), {moved}),
+                 merged ? 0 : 1);
+        QCOMPARE(f.numeros(to), merged ? QStringList{"1"} : (QStringList{"1", "2"}));
+        if (!merged) {
+            QCOMPARE(classOf(moved), to);
+            QCOMPARE(markOf(cycleTo, moved).toDouble(), 4.0);
+            QCOMPARE(
+                f.db()
+                    .scalar(QStringLiteral("SELECT state_code FROM attendance WHERE student_id = ?"), {moved})
+                    .toString(),
+                QStringLiteral("A"));
+        }
     }
 
     void mergeKeepsWhatTheKeptStudentHolds()

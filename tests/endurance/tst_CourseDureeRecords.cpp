@@ -68,16 +68,33 @@ private Q_SLOTS:
         QCOMPARE(scores(c.thresholdsGirls), scores(CourseDureeConfig::defaultRegularityBands(r)));
     }
 
+    // A blank or damaged band list scores on the bands of the configured maximum, never above it.
+    void damagedBandsFallBackToTheConfiguredMaximum_data()
+    {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<double>("maxScore");
+        QTest::newRow("not json, R 3") << "not json" << 3.0;
+        QTest::newRow("blank, R 4") << "  " << 4.0;
+        QTest::newRow("not a list, R 4") << "{\"score\":2}" << 4.0;
+        QTest::newRow("text where a number goes, R 3") << "[{\"max_diff_sec\":\"8\"}]" << 3.0;
+        QTest::newRow("not json, R 7") << "not json" << 7.0;
+    }
+    void damagedBandsFallBackToTheConfiguredMaximum()
+    {
+        QFETCH(QString, json);
+        QFETCH(double, maxScore);
+        const QList<RegularityBand> bands = CourseDureeConfig::parseBands(json, maxScore);
+        QCOMPARE(bands, CourseDureeConfig::defaultRegularityBands(maxScore));
+        QCOMPARE(bands.first().score, maxScore);
+        QVariantMap row = CourseDureeConfig::defaultsForCycle(1, maxScore).toMap();
+        row.insert(QStringLiteral("thresholds_girls_json"), json);
+        QCOMPARE(CourseDureeConfig::fromMap(row).thresholdsGirls, bands);
+    }
+
     void storedTextsFallBack()
     {
-        QCOMPARE(CourseDureeConfig::parseBands(QStringLiteral("not json")),
-                 CourseDureeConfig::fallbackBands());
-        QCOMPARE(CourseDureeConfig::parseBands(QStringLiteral("  ")),
-                 CourseDureeConfig::defaultRegularityBands(7));
-        QVERIFY(CourseDureeConfig::parseBands(QStringLiteral("[]")).isEmpty());
-        QCOMPARE(CourseDureeConfig::parseBands(QStringLiteral("[{\"max_diff_sec\":\"8\"}]")),
-                 CourseDureeConfig::fallbackBands());
-        const QList<RegularityBand> one = CourseDureeConfig::parseBands(QStringLiteral("[{\"score\":2}]"));
+        QVERIFY(CourseDureeConfig::parseBands(QStringLiteral("[]"), 7).isEmpty());
+        const QList<RegularityBand> one = CourseDureeConfig::parseBands(QStringLiteral("[{\"score\":2}]"), 7);
         QCOMPARE(one, (QList<RegularityBand>{{999, 2, QString()}}));
 
         const auto p = CourseDureeConfig::parseProfileScores(QStringLiteral("{\"acceleration\":1.5}"), 4);

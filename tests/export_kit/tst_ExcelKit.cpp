@@ -11,6 +11,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
+
 using namespace zoz;
 using namespace zoz::exportkit;
 
@@ -212,6 +214,43 @@ print(json.dumps({
         QVERIFY(o[u"c7bold"].toBool());
         QCOMPARE(o[u"c7align"].toString(), QStringLiteral("left"));
         QCOMPARE(o[u"d7right"].toString(), QStringLiteral("medium"));
+    }
+
+    // NaN and infinities have no spreadsheet form: such a cell is written empty (keeping its
+    // style), so the file opens.
+    void nonFiniteNumbersAreEmptyCells_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("styled");
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << false;
+        QTest::newRow("infinity, styled") << std::numeric_limits<double>::infinity() << true;
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << false;
+    }
+    void nonFiniteNumbersAreEmptyCells()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, styled);
+        testkit::TempProfile profile;
+        Workbook workbook;
+        Sheet &sheet = workbook.addSheet(QStringLiteral("Notes"));
+        sheet.setValue(0, 0, value);
+        if (styled)
+            sheet.setStyle(0, 0, ExcelKit::bodyStyle());
+        sheet.setValue(0, 1, 12.5);
+        const ExportResult saved = ExportPaths::saveWorkbook(workbook, QStringLiteral("Notes.xlsx"), {});
+        QVERIFY2(saved.ok(), qPrintable(saved.error));
+        const QString script = QStringLiteral(R"(
+import json, sys, zipfile, openpyxl
+xml = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode().lower()
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+print(json.dumps({'a1': ws['A1'].value, 'b1': ws['B1'].value, 'odd': 'nan</v>' in xml or 'inf</v>' in xml}))
+)");
+        const ToolRun run = runTool(pythonProgram(), {QStringLiteral("-c"), script, saved.path});
+        QVERIFY2(run.ok(), run.err.constData());
+        const QJsonObject o = QJsonDocument::fromJson(run.out).object();
+        QVERIFY2(o[u"a1"].isNull(), run.out.constData());
+        QCOMPARE(o[u"b1"].toDouble(), 12.5);
+        QVERIFY(!o[u"odd"].toBool());
     }
 
     void workbookWithoutSheetIsAFailure()

@@ -41,6 +41,12 @@ private Q_SLOTS:
         QTest::newRow("only dots and blanks") << QStringLiteral(" . .. ") << QStringLiteral("Sans_Nom");
         QTest::newRow("climbing out")
             << QStringLiteral("../../etc/passwd") << QStringLiteral(".._.._etc_passwd");
+        QTest::newRow("trailing dot and blank") << QStringLiteral("name. ") << QStringLiteral("name");
+        QTest::newRow("trailing dots inside the blanks")
+            << QStringLiteral("Bilan TC1 . . ") << QStringLiteral("Bilan TC1");
+        QTest::newRow("device name with a trailing dot") << QStringLiteral("CON.") << QStringLiteral("CON_");
+        QTest::newRow("dot left at the cut")
+            << (QString(119, u'c') + QStringLiteral(".xyzxyzxyzxyz")) << QString(119, u'c');
         QTest::newRow("control characters") << QStringLiteral("a\nb\tc\x01") << QStringLiteral("a_b_c_");
         QTest::newRow("device name") << QStringLiteral("CON") << QStringLiteral("CON_");
         QTest::newRow("device name any case, with extension")
@@ -135,7 +141,7 @@ private Q_SLOTS:
             << QString() << QStringLiteral("1BAC/Rapports analytiques de niveau");
         QTest::newRow("hostile names stay inside the tree")
             << QStringLiteral("../..") << T::cycleBilan << QString() << QStringLiteral("../../../tmp")
-            << QStringLiteral("..") << QStringLiteral("TC/.._../.._.._.._tmp");
+            << QStringLiteral("..") << QStringLiteral("TC/.._/.._.._.._tmp");
     }
     void exportDirectory()
     {

@@ -84,6 +84,15 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
     const double motorMax = marks::motorMaxForLevel(schoolLevel);
     m_db->transaction([&](Database &tx) {
         const qint64 scaleId = scaleRowOf(tx, cycleId, eventName, schoolLevel);
+        // The diagnostic grid carries no collective score: a stored one stays as it is.
+        QMap<qint64, double> storedCollective;
+        if (!summative) {
+            for (const Row &row : tx.query(QStringLiteral("SELECT student_id, collective_score FROM ") +
+                                               table + QStringLiteral(" WHERE cycle_id = ?"),
+                                           {cycleId}))
+                storedCollective.insert(row.value(QStringLiteral("student_id")).toLongLong(),
+                                        row.value(QStringLiteral("collective_score")).toDouble());
+        }
         Batch batch = tx.batch();
         for (const StudentRecord &student : students) {
             if (!student.id)
@@ -100,7 +109,8 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
                 value = athletics::secondsToMinSec(*value);
             const double individual = athletics::OfficialAthleticsScale::scoreFor(
                 eventName, student.gender.value_or(QString()), schoolLevel, *value);
-            const double collective = summative ? collectiveScores->value(id, 0.0) : 0.0;
+            const double collective =
+                summative ? collectiveScores->value(id, 0.0) : storedCollective.value(id, 0.0);
             const double total = summative ? std::clamp(individual + collective, 0.0, motorMax) : individual;
             batch.insert(table, {{QStringLiteral("student_id"), id},
                                  {QStringLiteral("cycle_id"), cycleId},

@@ -54,27 +54,33 @@ QList<AttendanceRecord> AttendanceRepository::getSessionAttendance(qint64 sessio
     });
 }
 
-QMap<qint64, QString> AttendanceRepository::getCycleAttendanceStatesByDate(qint64 cycleId)
+QMap<qint64, QString> AttendanceRepository::getCycleAttendanceStatesByDate(qint64 cycleId, qint64 classroomId)
 {
     QMap<qint64, QString> out;
     try {
+        // The cycle is shared by every class of the year: only sheets holding this class's
+        // students count, and only their states are read.
+        const QString ofClass =
+            QStringLiteral("JOIN attendance a ON a.session_id = s.id JOIN student st ON st.id = a.student_id "
+                           "WHERE s.cycle_id = ? AND (st.classroom_id = ? OR st.classroom_id = ?) ");
+        const Args classArgs{cycleId, classroomId, repo::idText(classroomId)};
         const QString today = repo::today();
-        Rows found = m_db->query(QStringLiteral("SELECT s.id, s.session_number, s.date FROM session s "
-                                                "JOIN attendance a ON a.session_id = s.id "
-                                                "WHERE s.cycle_id = ? AND (s.date = ? OR s.date LIKE ?) "
-                                                "ORDER BY s.session_number DESC LIMIT 1"),
-                                 {cycleId, today, QString(today + u'%')});
-        if (found.isEmpty())
-            found =
-                m_db->query(QStringLiteral("SELECT s.id, s.session_number FROM session s "
-                                           "JOIN attendance a ON a.session_id = s.id WHERE s.cycle_id = ? "
+        Rows found =
+            m_db->query(QStringLiteral("SELECT s.id, s.session_number, s.date FROM session s ") + ofClass +
+                            QStringLiteral("AND (s.date = ? OR s.date LIKE ?) "
                                            "ORDER BY s.session_number DESC LIMIT 1"),
-                            {cycleId});
+                        classArgs + Args{today, QString(today + u'%')});
+        if (found.isEmpty())
+            found = m_db->query(QStringLiteral("SELECT s.id, s.session_number FROM session s ") + ofClass +
+                                    QStringLiteral("ORDER BY s.session_number DESC LIMIT 1"),
+                                classArgs);
         if (found.isEmpty())
             return out;
         const qint64 sessionId = rows::strictInt(found.first(), "id");
-        for (const Row &row :
-             m_db->query(QStringLiteral("SELECT * FROM attendance WHERE session_id = ?"), {sessionId}))
+        for (const Row &row : m_db->query(
+                 QStringLiteral("SELECT a.* FROM attendance a JOIN student st ON st.id = a.student_id "
+                                "WHERE a.session_id = ? AND (st.classroom_id = ? OR st.classroom_id = ?)"),
+                 {sessionId, classroomId, repo::idText(classroomId)}))
             out.insert(rows::strictInt(row, "student_id"),
                        rows::tolerantText(row.value(QStringLiteral("state_code")), QStringLiteral("P")));
     } catch (const std::exception &e) {

@@ -20,8 +20,9 @@ public:
     explicit AttendanceRepository(std::shared_ptr<Database> db);
 
     QList<AttendanceRecord> getSessionAttendance(qint64 sessionId);
-    // Student id -> state code of today's sheet, else of the latest sheet of the cycle.
-    QMap<qint64, QString> getCycleAttendanceStatesByDate(qint64 cycleId);
+    // Student id -> state code of the class's students on today's sheet, else on the latest
+    // sheet of the cycle that holds a row of one of them.
+    QMap<qint64, QString> getCycleAttendanceStatesByDate(qint64 cycleId, qint64 classroomId);
     // Student id -> summed deductions of the cycle.
     QMap<qint64, double> getCycleStudentPenalties(qint64 cycleId);
     // The roll call of one session, keyed by student id: a null state is "P", a missing deduction

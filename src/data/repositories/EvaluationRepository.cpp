@@ -4,6 +4,8 @@
 #include "data/repositories/RowReaders.h"
 #include "data/sql/Database.h"
 
+#include <QSet>
+
 namespace zoz::data {
 
 using repo::guarded;
@@ -34,17 +36,23 @@ std::optional<std::pair<qint64, qint64>> gridKey(const QString &key)
     return std::make_pair(student, sub);
 }
 
-// Replaces every row of the cycle in a grid table by the given cells, in one transaction.
+// Replaces the rows of the given students in a grid table by their cells, in one transaction.
+// The cycle is shared by every class of the year: other students' rows stay, and a cell of a
+// student outside the list is not written.
 template <typename V>
 void saveGrid(Database &db, const QString &table, const QString &valueColumn, qint64 cycleId,
-              const QMap<QString, V> &cells)
+              const QList<qint64> &studentIds, const QMap<QString, V> &cells)
 {
+    const QSet<qint64> students(studentIds.cbegin(), studentIds.cend());
     db.transaction([&](Database &tx) {
-        tx.remove(table, QStringLiteral("cycle_id = ?"), {cycleId});
         Batch batch = tx.batch();
+        for (const qint64 student : students)
+            batch.execute(QStringLiteral("DELETE FROM ") + table +
+                              QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+                          {cycleId, student});
         for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
             const auto key = gridKey(it.key());
-            if (!key)
+            if (!key || !students.contains(key->first))
                 continue;
             batch.insert(table, {{QStringLiteral("cycle_id"), cycleId},
                                  {QStringLiteral("student_id"), key->first},
@@ -68,10 +76,12 @@ QList<DiagnosticEval> EvaluationRepository::getDiagnosticEvals(qint64 cycleId)
         [&] { return readCycle<DiagnosticEval>(*m_db, QStringLiteral("diagnostic_eval"), cycleId); });
 }
 
-bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QMap<QString, QString> &levels)
+bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
+                                               const QMap<QString, QString> &levels)
 {
     return guarded(QStringLiteral("Error saving diagnostic evals for cycle: "), false, [&] {
-        saveGrid(*m_db, QStringLiteral("diagnostic_eval"), QStringLiteral("selected_level"), cycleId, levels);
+        saveGrid(*m_db, QStringLiteral("diagnostic_eval"), QStringLiteral("selected_level"), cycleId,
+                 studentIds, levels);
         return true;
     });
 }
@@ -83,10 +93,12 @@ QList<AssessmentEval> EvaluationRepository::getAssessmentEvals(qint64 cycleId)
         [&] { return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId); });
 }
 
-bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QMap<QString, double> &points)
+bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QList<qint64> &studentIds,
+                                               const QMap<QString, double> &points)
 {
     return guarded(QStringLiteral("Error saving assessment evals for cycle: "), false, [&] {
-        saveGrid(*m_db, QStringLiteral("assessment_eval"), QStringLiteral("points_earned"), cycleId, points);
+        saveGrid(*m_db, QStringLiteral("assessment_eval"), QStringLiteral("points_earned"), cycleId,
+                 studentIds, points);
         return true;
     });
 }
@@ -112,15 +124,21 @@ QMap<qint64, QMap<QString, MasteryLevel>> EvaluationRepository::getGymDiagnostic
     });
 }
 
-bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId,
+bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
                                                   const QMap<qint64, QMap<QString, MasteryLevel>> &levels)
 {
     return guarded(QStringLiteral("Error saving gym diagnostic evals batch: "), false, [&] {
+        const QSet<qint64> students(studentIds.cbegin(), studentIds.cend());
         m_db->transaction([&](Database &tx) {
-            tx.remove(QStringLiteral("gym_diagnostic_eval"), QStringLiteral("cycle_id = ?"), {cycleId});
             Batch batch = tx.batch();
+            for (const qint64 student : students)
+                batch.execute(QStringLiteral("DELETE FROM gym_diagnostic_eval WHERE cycle_id = ? AND "
+                                             "student_id = ?"),
+                              {cycleId, student});
             const QString now = repo::nowIso();
             for (auto s = levels.cbegin(); s != levels.cend(); ++s) {
+                if (!students.contains(s.key()))
+                    continue;
                 for (auto e = s.value().cbegin(); e != s.value().cend(); ++e)
                     batch.insert(QStringLiteral("gym_diagnostic_eval"),
                                  {{QStringLiteral("cycle_id"), cycleId},

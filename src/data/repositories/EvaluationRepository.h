@@ -14,8 +14,9 @@ namespace zoz::data {
 class Database;
 
 // The per-cycle marks that are not athletics or endurance results, on the connection it was
-// built with. A grid save replaces every row of the cycle in its table, in one transaction.
-// Failures are logged and give the neutral result.
+// built with. A grid save takes the ids of the class's students and replaces only their rows of
+// the cycle (a cycle is shared by every class of the year), in one transaction. Failures are
+// logged and give the neutral result.
 class EvaluationRepository
 {
 public:
@@ -23,14 +24,17 @@ public:
 
     QList<DiagnosticEval> getDiagnosticEvals(qint64 cycleId);
     // Grid keys are "<student id>_<sub-criterion id>"; a key of another shape is skipped.
-    bool saveDiagnosticEvals(qint64 cycleId, const QMap<QString, QString> &levels);
+    bool saveDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
+                             const QMap<QString, QString> &levels);
     QList<AssessmentEval> getAssessmentEvals(qint64 cycleId);
-    bool saveAssessmentEvals(qint64 cycleId, const QMap<QString, double> &points);
+    bool saveAssessmentEvals(qint64 cycleId, const QList<qint64> &studentIds,
+                             const QMap<QString, double> &points);
     QList<ConceptualEval> getConceptualEvals(qint64 cycleId);
 
     // Student id -> element id -> mastery.
     QMap<qint64, QMap<QString, MasteryLevel>> getGymDiagnosticEvals(qint64 cycleId);
-    bool saveGymDiagnosticEvals(qint64 cycleId, const QMap<qint64, QMap<QString, MasteryLevel>> &levels);
+    bool saveGymDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
+                                const QMap<qint64, QMap<QString, MasteryLevel>> &levels);
     QMap<qint64, GymRoutineEval> getGymRoutineEvals(qint64 cycleId);
     // Upsert by cycle and student.
     bool saveGymRoutineEval(const GymRoutineEval &routine);

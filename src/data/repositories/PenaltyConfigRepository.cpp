@@ -1,5 +1,6 @@
 #include "data/repositories/PenaltyConfigRepository.h"
 
+#include "data/DatabaseSetup.h"
 #include "data/PenaltyDefaults.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/RowReaders.h"
@@ -46,6 +47,9 @@ bool PenaltyConfigRepository::savePenaltiesForLevel(const QString &level,
     return guarded(
         QStringLiteral("Error saving penalties for level ") + level + QStringLiteral(": "), false, [&] {
             m_db->transaction([&](Database &tx) {
+                // Roll calls of earlier school years are closed records: only the active year's
+                // are rescored.
+                const qint64 year = setup::ensureActiveSchoolYear(tx);
                 for (auto it = deductions.cbegin(); it != deductions.cend(); ++it) {
                     const Rows found = tx.query(
                         QStringLiteral(
@@ -62,12 +66,14 @@ bool PenaltyConfigRepository::savePenaltiesForLevel(const QString &level,
                                   {rows::strictInt(found.first(), "id")});
                     tx.execute(
                         QStringLiteral(
-                            "UPDATE attendance SET penalty_applied = ? WHERE state_code = ? AND ("
+                            "UPDATE attendance SET penalty_applied = ? WHERE state_code = ? "
+                            "AND session_id IN (SELECT s.id FROM session s JOIN cycle c ON s.cycle_id = c.id "
+                            "WHERE c.school_year_id = ?) AND ("
                             "session_id IN (SELECT s.id FROM session s JOIN cycle c ON s.cycle_id = c.id "
                             "JOIN classroom cl ON c.classroom_id = cl.id WHERE cl.level = ?) "
                             "OR student_id IN (SELECT st.id FROM student st "
                             "JOIN classroom cl ON st.classroom_id = cl.id WHERE cl.level = ?))"),
-                        {it.value(), it.key(), level, level});
+                        {it.value(), it.key(), year, level, level});
                 }
             });
             return true;

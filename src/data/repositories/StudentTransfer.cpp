@@ -1,5 +1,6 @@
 #include "data/repositories/StudentTransfer.h"
 
+#include "data/SchoolLevel.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
@@ -115,6 +116,68 @@ std::optional<QVariant> matchingCycle(const Row &source, const Rows &targets)
     return std::nullopt;
 }
 
+QString massarCodeOf(const Row &student)
+{
+    const QString code = textOf(student.value(QStringLiteral("massar_code"))).trimmed().toUpper();
+    return code == u"NULL" ? QString() : code;
+}
+
+bool sameName(const QVariant &stored, const QString &name)
+{
+    return textOf(stored).simplified().compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The student of the target class who is the moved one: the same Massar code, or, when neither
+// has a code, the same name and the same known birth date. Namesakes are different children.
+std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targetClassroomId)
+{
+    const QString code = massarCodeOf(moved);
+    const QString name = textOf(moved.value(QStringLiteral("name"))).simplified();
+    const QString birth = textOf(moved.value(QStringLiteral("birth_date"))).trimmed();
+    if (code.isEmpty() && (name.isEmpty() || birth.isEmpty()))
+        return std::nullopt;
+    const Rows candidates =
+        tx.query(QStringLiteral("SELECT id, name, massar_code, birth_date FROM student "
+                                "WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? ORDER BY id"),
+                 {targetClassroomId, repo::idText(targetClassroomId), moved.value(QStringLiteral("id"))});
+    for (const Row &c : candidates) {
+        const QString otherCode = massarCodeOf(c);
+        const bool same = code.isEmpty()
+                              ? otherCode.isEmpty() && sameName(c.value(QStringLiteral("name")), name) &&
+                                    textOf(c.value(QStringLiteral("birth_date"))).trimmed() == birth
+                              : otherCode == code;
+        if (same)
+            return c.value(QStringLiteral("id")).toLongLong();
+    }
+    return std::nullopt;
+}
+
+// What the kept student's record lacks is taken from the moved one; his own values stay.
+void fillMissingDetails(Database &tx, const Row &moved, qint64 keptId)
+{
+    const Rows kept = tx.query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {keptId});
+    if (kept.isEmpty())
+        return;
+    Row missing;
+    for (const char *column : {"massar_code", "birth_date", "gender", "phone", "parent_phone", "photo_path",
+                               "height_cm", "weight_kg", "groupe", "couleur_tenue"}) {
+        const QString key = QString::fromLatin1(column);
+        if (!kept.first().contains(key))
+            continue;
+        if (!textOf(kept.first().value(key)).trimmed().isEmpty() ||
+            textOf(moved.value(key)).trimmed().isEmpty())
+            continue;
+        if (key == u"gender") {
+            if (const auto gender = normalizeGender(textOf(moved.value(key))))
+                missing.insert(key, *gender);
+        } else {
+            missing.insert(key, moved.value(key));
+        }
+    }
+    if (!missing.isEmpty())
+        tx.update(QStringLiteral("student"), missing, QStringLiteral("id = ?"), {keptId});
+}
+
 } // namespace
 
 void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId)
@@ -147,28 +210,8 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
 
     const QString targetText = repo::idText(targetClassroomId);
     const Rows student = tx.query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {studentId});
-    if (!student.isEmpty()) {
-        const QString code = textOf(student.first().value(QStringLiteral("massar_code"))).trimmed();
-        Rows copies;
-        if (!code.isEmpty() && code != u"null")
-            copies = tx.query(
-                QStringLiteral(
-                    "SELECT id FROM student WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? "
-                    "AND UPPER(TRIM(massar_code)) = ?"),
-                {targetClassroomId, targetText, studentId, code.toUpper()});
-        else
-            copies = tx.query(
-                QStringLiteral(
-                    "SELECT id FROM student WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? "
-                    "AND name = ?"),
-                {targetClassroomId, targetText, studentId,
-                 textOf(student.first().value(QStringLiteral("name"))).trimmed()});
-        for (const Row &copy : std::as_const(copies)) {
-            const qint64 copyId = copy.value(QStringLiteral("id")).toLongLong();
-            mergeDuplicateStudentData(tx, copyId, studentId);
-            tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {copyId});
-        }
-    }
+    const std::optional<qint64> copyId =
+        student.isEmpty() ? std::nullopt : sameStudentIn(tx, student.first(), targetClassroomId);
 
     const QVariant highest =
         tx.scalar(QStringLiteral("SELECT MAX(CAST(numero AS INTEGER)) FROM student "
@@ -211,6 +254,13 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
 
     tx.remove(QStringLiteral("ass_team_member"), QStringLiteral("student_id = ?"), {studentId});
     tx.remove(QStringLiteral("classroom_custom_group_member"), QStringLiteral("student_id = ?"), {studentId});
+    // The copy already in the target class stays: the moved record, its marks now in the target
+    // cycles, is merged into it and goes.
+    if (copyId) {
+        fillMissingDetails(tx, student.first(), *copyId);
+        mergeDuplicateStudentData(tx, studentId, *copyId);
+        tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {studentId});
+    }
     renumberClassStudents(tx, sourceClassroomId);
     renumberClassStudents(tx, targetClassroomId);
 }

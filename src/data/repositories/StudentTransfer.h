@@ -13,10 +13,12 @@ class Database;
 // kept student's history.
 void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId);
 
-// The transfer of a student between two classes of the same level, inside one transaction:
-// copies of him in the target class are merged into him, his marks follow him to the matching
-// cycles and his roll calls to the sessions of the same number (replacing what a merged copy
-// held there), team and group memberships go, both classes are renumbered. Throws
+// The transfer of a student between two classes of the same level, inside one transaction: his
+// marks follow him to the matching cycles and his roll calls to the sessions of the same number,
+// team and group memberships go, both classes are renumbered. When the target class already
+// holds him (same Massar code, or same name and birth date when neither has a code), the moved
+// record is merged into that student, who keeps what he already holds there; no other student
+// is ever deleted. Throws
 // RepositoryError or RepositoryArgumentError before writing anything when refused.
 void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId,
                                   qint64 targetClassroomId);

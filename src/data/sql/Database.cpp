@@ -223,14 +223,17 @@ Database::~Database()
     d->closeHandle();
 }
 
-std::shared_ptr<Database> Database::open(const QString &path)
+std::shared_ptr<Database> Database::open(const QString &path, OpenAccess access)
 {
     return DbWorker::instance().runSync([&] {
         std::shared_ptr<Database> db(new Database(path));
         const QByteArray file = path.toUtf8();
-        const int rc = sqlite3_open_v2(file.constData(), &db->d->db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                       nullptr);
+        const int rc =
+            sqlite3_open_v2(file.constData(), &db->d->db,
+                            (access == OpenAccess::ReadOnly ? SQLITE_OPEN_READONLY
+                                                            : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                                SQLITE_OPEN_FULLMUTEX,
+                            nullptr);
         if (rc != SQLITE_OK) {
             const QString message = errorText(db->d->db);
             db->d->closeHandle();
@@ -256,6 +259,12 @@ std::shared_ptr<Database> Database::open(const QString &path)
 bool Database::isOpen() const
 {
     return DbWorker::instance().runSync([this] { return d->db != nullptr; });
+}
+
+bool Database::isReadOnly() const
+{
+    return DbWorker::instance().runSync(
+        [this] { return d->db != nullptr && sqlite3_db_readonly(d->db, "main") == 1; });
 }
 
 void Database::close()

@@ -34,6 +34,9 @@ struct QueryParts
 
 class Batch;
 
+// How a file is opened: read-only is what SQLite falls back to for a write-protected file.
+enum class OpenAccess { ReadWrite, ReadOnly };
+
 // The one open SQLite connection. Every call runs on the database worker: a call from another
 // thread waits for its turn, a call made on the worker (inside a transaction or a unit of work)
 // runs at once. Failures throw SqlError. Values reach SQL only as bound parameters; table and
@@ -42,7 +45,7 @@ class Database : public std::enable_shared_from_this<Database>
 {
 public:
     // Opens (or creates) the file; throws SqlError when it cannot be opened.
-    static std::shared_ptr<Database> open(const QString &path);
+    static std::shared_ptr<Database> open(const QString &path, OpenAccess access = OpenAccess::ReadWrite);
     ~Database();
 
     Database(const Database &) = delete;
@@ -50,6 +53,8 @@ public:
 
     QString path() const { return m_path; }
     bool isOpen() const;
+    // True when SQLite opened the main file read-only (write-protected file or read-only open).
+    bool isReadOnly() const;
     void close();
 
     void execute(const QString &sql, const Args &args = {});

@@ -22,18 +22,26 @@ private:
     int m_code;
 };
 
-// The database file cannot be used as it is (not a database, damaged); it is left untouched.
+// The database file cannot be used as it is; it is left untouched.
 class DatabaseFileError : public SqlError
 {
 public:
-    DatabaseFileError(const QString &path, const QString &reason);
+    enum class Kind {
+        Unreadable,  // not a database, or damaged
+        ReadOnly,    // the file is write-protected
+        NotWritable, // the file or its companions cannot be opened for writing (folder, access)
+    };
+
+    DatabaseFileError(const QString &path, const QString &reason, Kind kind = Kind::Unreadable);
 
     QString path() const { return m_path; }
-    // The French text shown to the teacher.
+    Kind kind() const { return m_kind; }
+    // The French text shown to the teacher: what is wrong with the file, and what to do.
     QString userMessage() const;
 
 private:
     QString m_path;
+    Kind m_kind;
 };
 
 } // namespace zoz::data

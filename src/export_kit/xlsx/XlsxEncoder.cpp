@@ -9,6 +9,7 @@
 
 #include <xlsxwriter.h>
 
+#include <cmath>
 #include <memory>
 
 namespace zoz::exportkit {
@@ -147,8 +148,13 @@ lxw_error writeCell(lxw_worksheet *ws, int row, int column, const Cell &cell, lx
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return worksheet_write_number(ws, r, c, cell.value.toDouble(), format);
+    case QMetaType::Float: {
+        // A spreadsheet has no NaN or infinity: such a value would make the file unreadable.
+        const double number = cell.value.toDouble();
+        if (!std::isfinite(number))
+            return format ? worksheet_write_blank(ws, r, c, format) : LXW_NO_ERROR;
+        return worksheet_write_number(ws, r, c, number, format);
+    }
     case QMetaType::Bool:
         return worksheet_write_boolean(ws, r, c, cell.value.toBool(), format);
     case QMetaType::QDate: {
