@@ -13,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace zoz::app {
+class ChoiceGroup;
+}
+
 namespace zoz::classes {
 
 class ColorSwatch;
@@ -76,7 +80,9 @@ private:
     QLineEdit *m_name = nullptr;
     QLabel *m_nameErrorLabel = nullptr;
     QHash<QString, QPushButton *> m_levelTiles;
+    app::ChoiceGroup *m_levelGroup = nullptr;
     QList<ColorSwatch *> m_swatches;
+    app::ChoiceGroup *m_colorGroup = nullptr;
     QVBoxLayout *m_slotsLayout = nullptr;
     QWidget *m_slotsBox = nullptr;
     QWidget *m_fileTile = nullptr;

@@ -78,9 +78,8 @@ private Q_SLOTS:
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Sauvegardée")});
 
         m_notifier->restoreFromFile(archive + QStringLiteral(".absent"));
-        QTRY_COMPARE(
-            m_messages.last(),
-            QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
+        QTRY_COMPARE(m_messages.last(),
+                     QStringLiteral("Erreur de restauration : Fichier de sauvegarde introuvable."));
     }
 
     // The button uploads even an empty database over an existing copy, and shows the time.
