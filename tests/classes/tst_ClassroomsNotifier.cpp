@@ -196,7 +196,8 @@ private Q_SLOTS:
         QTest::newRow("student breaking a rule")
             << QList<QVariantMap>{studentRow(QStringLiteral("Bon")),
                                   studentRow(QStringLiteral("Mauvais"), {}, QStringLiteral("X"))}
-            << QList<QVariantMap>{slot(QStringLiteral("Mardi"), QStringLiteral("08:00"), QStringLiteral("09:00"))}
+            << QList<QVariantMap>{slot(QStringLiteral("Mardi"), QStringLiteral("08:00"),
+                                       QStringLiteral("09:00"))}
             << QStringLiteral("CHECK constraint failed");
         QTest::newRow("missing table") << QList<QVariantMap>{studentRow(QStringLiteral("Bon"))}
                                        << QList<QVariantMap>{} << QStringLiteral("no such table");
@@ -211,13 +212,19 @@ private Q_SLOTS:
         if (QByteArray(QTest::currentDataTag()) == "missing table")
             data::DatabaseHelper::instance().database()->execute(QStringLiteral("DROP TABLE student"));
         auto n = notifier();
-        NewClassroom req{QStringLiteral("1AC-A"), QStringLiteral("1AC"), 1, QStringLiteral("#F1948A"),
-                         students, slots, m_year};
+        NewClassroom req{QStringLiteral("1AC-A"),
+                         QStringLiteral("1AC"),
+                         1,
+                         QStringLiteral("#F1948A"),
+                         students,
+                         slots,
+                         m_year};
         auto f = n->createClassroomWithStudents(req);
         QVERIFY(await(f));
         platform::Log::setSink(nullptr);
         QVERIFY(!f.result());
-        QCOMPARE(n->state().error, std::optional<QString>(QStringLiteral("Erreur lors de la création de la classe.")));
+        QCOMPARE(n->state().error,
+                 std::optional<QString>(QStringLiteral("Erreur lors de la création de la classe.")));
         QVERIFY(!n->state().isLoading);
         QVERIFY2(log.join(u'\n').contains(logged), qPrintable(log.join(u'\n')));
         for (const char *table : {"classroom", "class_schedule"})
