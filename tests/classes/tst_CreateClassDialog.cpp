@@ -322,16 +322,16 @@ private Q_SLOTS:
 
         const QList<ColorSwatch *> swatches = dialog->findChildren<ColorSwatch *>();
         QVERIFY(swatch < swatches.size());
+        const QString hex = swatches.at(swatch)->palette().hex;
         QVERIFY(testkit::choose(swatches.at(swatch), how));
-        QCOMPARE(dialog->selectedColor(), swatches.at(swatch)->palette().hex);
+        QCOMPARE(dialog->selectedColor(), hex);
         for (ColorSwatch *s : swatches)
             QCOMPARE(s->isSelected(), s == swatches.at(swatch));
 
-        QVERIFY(await(dialog->submit()));
+        QVERIFY(await(dialog->submit())); // the form closes with its sheet
         QTRY_COMPARE(count(QStringLiteral("classroom")), 1);
         QCOMPARE(db()->scalar(QStringLiteral("SELECT level FROM classroom")).toString(), level);
-        QCOMPARE(db()->scalar(QStringLiteral("SELECT color_hex FROM classroom")).toString(),
-                 swatches.at(swatch)->palette().hex);
+        QCOMPARE(db()->scalar(QStringLiteral("SELECT color_hex FROM classroom")).toString(), hex);
     }
 
     void startsOnTheFirstFreeColour_data()
