@@ -221,8 +221,10 @@ QWidget *CreateClassDialog::buildForm()
         swatches->addWidget(swatch);
     }
     connect(m_colorGroup, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0 && id < m_swatches.size())
+        if (id >= 0 && id < m_swatches.size()) {
             m_color = m_swatches.at(id)->palette().hex;
+            m_colorChosen = true;
+        }
     });
     swatches->addStretch(1);
     layout->addLayout(swatches);
@@ -433,6 +435,8 @@ QFuture<void> CreateClassDialog::loadUsedColors()
     return data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { return usedClassColors(*hub.databaseHelper().database()); })
         .then(this, [this](QFuture<QList<std::optional<QString>>> f) {
+            if (m_colorChosen)
+                return; // a late read never undoes the teacher's choice
             try {
                 selectColor(firstUnusedColor(f.result()));
             } catch (const std::exception &) {
