@@ -30,4 +30,15 @@ QString errorText(const std::exception_ptr &error)
     }
 }
 
+QString userMessage(const std::exception_ptr &error, const QString &fallback)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AccountError &e) {
+        return e.message();
+    } catch (...) {
+        return fallback;
+    }
+}
+
 } // namespace zoz::account

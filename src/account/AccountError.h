@@ -22,8 +22,12 @@ private:
     QString m_message;
 };
 
-// The text of any exception, for log lines and messages.
+// The text of any exception, for log lines.
 QString errorText(const std::exception &error);
 QString errorText(const std::exception_ptr &error);
+
+// What a screen shows of a failure: an AccountError's own French message, else the fallback
+// sentence. The technical text belongs in the log.
+QString userMessage(const std::exception_ptr &error, const QString &fallback);
 
 } // namespace zoz::account

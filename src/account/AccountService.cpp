@@ -127,7 +127,11 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
     return SecureStore::read(kOnboardingEntry)
         .then(this,
               [this](const QString &value) {
-                  m_onboardingCompleted = value == u"true";
+                  // Without a keychain the flag (not a secret) lives in the preferences, so the
+                  // program opens on the teacher's data after a restart.
+                  m_onboardingCompleted = value.isEmpty() && SecureStore::isMemoryOnly()
+                                              ? Preferences::getBool(kOnboardingEntry, false)
+                                              : value == u"true";
                   return m_onboardingCompleted;
               })
         .onFailed(this, [] { return false; });
@@ -136,7 +140,28 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
 QFuture<void> AccountService::markOnboardingCompleted()
 {
     m_onboardingCompleted = true;
-    return SecureStore::write(kOnboardingEntry, QStringLiteral("true")).then([](bool) {}).onFailed([] {});
+    return SecureStore::write(kOnboardingEntry, QStringLiteral("true"))
+        .then([](bool) {
+            // Known only once the write has been tried: whether a keychain answered.
+            if (SecureStore::isMemoryOnly())
+                Preferences::setBool(kOnboardingEntry, true);
+        })
+        .onFailed([] {});
+}
+
+bool AccountService::takeSignInNeededNotice()
+{
+    if (m_signInNoticeGiven || !m_onboardingCompleted || !SecureStore::isMemoryOnly())
+        return false;
+    std::optional<bool> session;
+    try {
+        session = m_probe();
+    } catch (...) {
+    }
+    if (session.value_or(false))
+        return false;
+    m_signInNoticeGiven = true;
+    return true;
 }
 
 QFuture<void> AccountService::fetchAppConfiguration()

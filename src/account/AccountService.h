@@ -42,6 +42,7 @@ public:
     QFuture<void> markOnboardingCompleted() override;
     QFuture<void> fetchAppConfiguration() override;
     bool isStoreEnabled() const override;
+    bool takeSignInNeededNotice() override;
     QFuture<void> signOut(bool removeSafetyCopy = false) override;
 
     // Copies the configuration row's store and promotion columns into the preferences and keeps
@@ -68,6 +69,7 @@ private:
     std::function<platform::backend::BackendClient *()> m_client;
     int m_finalSyncBoundMs = kFinalSyncBoundMs;
     bool m_onboardingCompleted = false;
+    bool m_signInNoticeGiven = false;
     bool m_preferencesLoaded = false;
     QString m_supportWhatsapp;
 };

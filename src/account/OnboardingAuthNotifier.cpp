@@ -266,17 +266,20 @@ void OnboardingAuthNotifier::failed(const std::exception_ptr &error, bool signUp
 {
     if (!signUp)
         AttemptThrottle::recordFailure(kLogin);
-    QString text;
+    platform::Log::line(QStringLiteral("OnboardingAuthScreen: Erreur (") + errorText(error) + u')');
+    // The server's refusal of a sign-in says why in French; any other failure is told in a
+    // sentence of our own.
+    QString text = QStringLiteral("Erreur : une erreur inattendue est survenue. Veuillez réessayer.");
     try {
         std::rethrow_exception(error);
     } catch (const BackendError &e) {
-        text = e.kind() == BackendError::Kind::Auth
-                   ? QStringLiteral("Erreur d'authentification : ") + e.message()
-                   : QStringLiteral("Erreur : ") + e.message();
-    } catch (const std::exception &e) {
-        text = QStringLiteral("Erreur : ") + errorText(e);
+        if (e.kind() == BackendError::Kind::Auth)
+            text = QStringLiteral("Erreur d'authentification : ") + e.message();
+        else if (e.isOffline())
+            text = QStringLiteral("Erreur : le serveur est injoignable. Vérifiez votre connexion Internet.");
+        else
+            text = QStringLiteral("Erreur : le serveur n'a pas pu traiter la demande. Veuillez réessayer.");
     } catch (...) {
-        text = QStringLiteral("Erreur : erreur inconnue");
     }
     Q_EMIT message(text, SnackTone::error);
     auto next = m_state;

@@ -5,6 +5,7 @@
 #include "app/theme/AppColors.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
 
@@ -147,15 +148,19 @@ OnboardingAuthScreen::OnboardingAuthScreen(const app::ShellContext &context,
     segments->setSpacing(8);
     m_signUpSegment = new QPushButton(QStringLiteral("Créer un compte"), card);
     m_signInSegment = new QPushButton(QStringLiteral("Se connecter"), card);
+    m_modes = new app::ChoiceGroup(this);
     for (QPushButton *segment : {m_signUpSegment, m_signInSegment}) {
         segment->setProperty("kind", QStringLiteral("segment"));
-        segment->setCheckable(true);
         segment->setAccessibleName(segment->text());
         segment->setCursor(Qt::PointingHandCursor);
+        m_modes->addButton(segment);
         segments->addWidget(segment, 1);
     }
-    connect(m_signUpSegment, &QPushButton::clicked, this, [this] { m_notifier->setSignUp(true); });
-    connect(m_signInSegment, &QPushButton::clicked, this, [this] { m_notifier->setSignUp(false); });
+    // The mode is the checked segment's (id 0 is sign-up).
+    connect(m_modes, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0)
+            m_notifier->setSignUp(id == 0);
+    });
     layout->addLayout(segments);
     layout->addSpacing(6);
 
@@ -274,8 +279,7 @@ void OnboardingAuthScreen::render()
     m_subtitle->setText(s.isSignUp
                             ? QStringLiteral("Créez votre compte enseignant pour sauvegarder vos classes.")
                             : QStringLiteral("Connectez-vous pour retrouver vos classes."));
-    m_signUpSegment->setChecked(s.isSignUp);
-    m_signInSegment->setChecked(!s.isSignUp);
+    m_modes->setCurrent(s.isSignUp ? 0 : 1);
     for (QPushButton *segment : {m_signUpSegment, m_signInSegment}) {
         QFont font = segment->font();
         font.setBold(segment->isChecked());

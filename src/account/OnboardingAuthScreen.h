@@ -12,8 +12,9 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zoz::app {
+class ChoiceGroup;
 class Spinner;
-}
+} // namespace zoz::app
 
 namespace zoz::account {
 
@@ -46,6 +47,7 @@ private:
     QLabel *m_subtitle = nullptr;
     QPushButton *m_signUpSegment = nullptr;
     QPushButton *m_signInSegment = nullptr;
+    app::ChoiceGroup *m_modes = nullptr;
     QList<QWidget *> m_signUpOnly;
     QHash<AuthForm::Field, QLineEdit *> m_fields;
     QHash<AuthForm::Field, QLabel *> m_errors;

@@ -8,6 +8,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/DbWorker.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 
@@ -17,10 +18,12 @@ using app::SnackTone;
 
 namespace {
 
-// Errors of the archive service read as an exception's text.
-QString exceptionText(const std::exception_ptr &e)
+// The French text of a failure for the snack bar; the technical one goes to the log.
+QString failureText(const std::exception_ptr &e, const QString &step, const QString &fallback)
 {
-    return QStringLiteral("Exception: ") + errorText(e);
+    platform::Log::line(QStringLiteral("SettingsScreen: Erreur ") + step + QStringLiteral(" (") +
+                        errorText(e) + u')');
+    return userMessage(e, fallback);
 }
 
 } // namespace
@@ -75,7 +78,10 @@ void SettingsScreenNotifier::createBackup()
             update([](SettingsScreenState &s) { s.isBackingUp = false; });
         },
         [this](const std::exception_ptr &e) {
-            Q_EMIT message(QStringLiteral("Erreur de sauvegarde : ") + exceptionText(e), SnackTone::error);
+            Q_EMIT message(QStringLiteral("Erreur de sauvegarde : ") +
+                               failureText(e, QStringLiteral("sauvegarde"),
+                                           QStringLiteral("l'archive n'a pas pu être écrite.")),
+                           SnackTone::error);
             update([](SettingsScreenState &s) { s.isBackingUp = false; });
         });
 }
@@ -100,7 +106,10 @@ bool SettingsScreenNotifier::acceptPickedFile(const QString &file)
 void SettingsScreenNotifier::restoreFromFile(const QString &file)
 {
     const auto fail = [this](const std::exception_ptr &e) {
-        Q_EMIT message(QStringLiteral("Erreur de restauration : ") + exceptionText(e), SnackTone::error);
+        Q_EMIT message(QStringLiteral("Erreur de restauration : ") +
+                           failureText(e, QStringLiteral("restauration"),
+                                       QStringLiteral("l'archive n'a pas pu être restaurée.")),
+                       SnackTone::error);
     };
     whenDone(
         DatabaseBackupService::restoreFromFile(file), this,
@@ -165,7 +174,9 @@ void SettingsScreenNotifier::pushNow()
             probePreviousCloudCopy();
         },
         [this](const std::exception_ptr &e) {
-            Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") + errorText(e),
+            Q_EMIT message(QStringLiteral("Erreur synchronisation cloud : ") +
+                               failureText(e, QStringLiteral("synchronisation cloud"),
+                                           QStringLiteral("la synchronisation n'a pas pu aboutir.")),
                            SnackTone::error);
             update([](SettingsScreenState &s) { s.isSyncing = false; });
         });
@@ -203,7 +214,10 @@ void SettingsScreenNotifier::restoreCloudObject(bool previous)
         },
         [this](const std::exception_ptr &e) {
             update([](SettingsScreenState &s) { s.isRestoringCloud = false; });
-            Q_EMIT message(QStringLiteral("Erreur restauration cloud : ") + errorText(e), SnackTone::error);
+            Q_EMIT message(QStringLiteral("Erreur restauration cloud : ") +
+                               failureText(e, QStringLiteral("restauration cloud"),
+                                           QStringLiteral("la restauration n'a pas pu aboutir.")),
+                           SnackTone::error);
         });
 }
 

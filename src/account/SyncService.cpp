@@ -124,6 +124,8 @@ QString toText(SyncResolution resolution)
         return QStringLiteral("SyncResolution.offlineOrError");
     case SyncResolution::pushedToCloud:
         return QStringLiteral("SyncResolution.pushedToCloud");
+    case SyncResolution::autoRestoredFromCloud:
+        return QStringLiteral("SyncResolution.autoRestoredFromCloud");
     }
     return {};
 }
@@ -1098,9 +1100,7 @@ void SyncService::decideWithTimes(const DecisionPtr &d)
                         QStringLiteral("Règle 1 — Suppression volontaire de la dernière classe. Push."));
                     decidePush(d, true);
                 } else if (empty) {
-                    logDecision(
-                        QStringLiteral("Règle 1 — Base locale vide sans mutation explicite. Restauration."));
-                    decideRestore(d);
+                    restoreUnlessEmptyCopy(d);
                 } else if (w > s) {
                     logDecision(QStringLiteral("Règle 1 — Même appareil avec modif locale plus récente (") +
                                 QString::number(w) + QStringLiteral(" > ") + QString::number(s) +
@@ -1168,11 +1168,120 @@ void SyncService::decideRestore(const DecisionPtr &d)
             recordSuccessfulSync(utcAt(*d->remoteMs), d->remoteDevice.value_or(QString()));
             markLocalWrite(utcAt(*d->remoteMs));
             app::AppRefreshBus::instance().notifyDataRestored();
-            d->answer(SyncResolution::autoPulledFromCloud);
+            const bool otherDevice = d->remoteDevice && *d->remoteDevice != d->localDevice;
+            d->answer(otherDevice ? SyncResolution::autoPulledFromCloud
+                                  : SyncResolution::autoRestoredFromCloud);
         },
         [d](const std::exception_ptr &e) {
             logDecision(QStringLiteral("Erreur (") + errorText(e) + u')');
             d->answer(SyncResolution::offlineOrError);
+        });
+}
+
+// ---------------------------------------------------------------- this device's own copy
+
+void SyncService::restoreUnlessEmptyCopy(const DecisionPtr &d)
+{
+    // This device's copy over an empty database without a save: the file was lost, or the copy
+    // is the empty database this device has just pushed (a first sign-up), which is the same
+    // data and is left alone.
+    whenDone(
+        probeCloudCopyContent(), this,
+        [this, d](const std::optional<bool> &holdsData) {
+            if (holdsData && !*holdsData) {
+                logDecision(QStringLiteral(
+                    "Règle 1 — Base locale vide et copie Cloud de cet appareil sans données. Rien à "
+                    "restaurer."));
+                d->answer(SyncResolution::upToDate);
+                return;
+            }
+            logDecision(QStringLiteral("Règle 1 — Base locale vide sans mutation explicite. Restauration."));
+            decideRestore(d);
+        },
+        [d](const std::exception_ptr &e) {
+            logDecision(QStringLiteral("Erreur (") + errorText(e) + u')');
+            d->answer(SyncResolution::offlineOrError);
+        });
+}
+
+QFuture<bool> SyncService::isOwnEmptyCloudCopy()
+{
+    if (!signedInUser())
+        return app::readyFuture(false);
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    const auto answer = [promise](bool own) {
+        promise->addResult(own);
+        promise->finish();
+    };
+    const auto fail = [answer](const std::exception_ptr &e) {
+        log(QStringLiteral("Erreur isOwnEmptyCloudCopy (") + errorText(e) + u')');
+        answer(false);
+    };
+    whenDone(
+        getDeviceId(), this,
+        [this, answer, fail](const QString &local) {
+            whenDone(
+                probeSyncMeta(), this,
+                [this, answer, fail, local](const SyncMeta &meta) {
+                    const QJsonValue device =
+                        meta.meta ? meta.meta->value(QStringLiteral("device_id")) : QJsonValue();
+                    if (device.isUndefined() || device.isNull() || device.toVariant().toString() != local) {
+                        answer(false);
+                        return;
+                    }
+                    whenDone(
+                        probeCloudCopyContent(), this,
+                        [answer](const std::optional<bool> &holdsData) { answer(holdsData && !*holdsData); },
+                        fail);
+                },
+                fail);
+        },
+        fail);
+    return promise->future();
+}
+
+QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
+{
+    const auto user = signedInUser();
+    if (!user)
+        return app::readyFuture(std::optional<bool>());
+    const QString userId = user->id;
+    const QString scratch = DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud_probe");
+    return m_storage->download(userId + u'/' + kBackupObject)
+        .then(this,
+              [userId, scratch](const QByteArray &encrypted) {
+                  // Read in a file of its own on the worker; the live database is not touched.
+                  return DbWorker::instance().submit([encrypted, userId, scratch]() -> std::optional<bool> {
+                      const QByteArray plain =
+                          EncryptionService::instance().decryptForUser(encrypted, userId);
+                      if (!startsWithSqliteHeader(plain))
+                          return std::nullopt;
+                      const auto removeScratch = [&scratch] {
+                          for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                              QFile::remove(scratch + QLatin1String(suffix));
+                      };
+                      removeScratch();
+                      QFile out(scratch);
+                      if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
+                          throw AccountError(out.errorString());
+                      out.close();
+                      std::optional<bool> holds;
+                      try {
+                          auto copy = data::Database::open(scratch);
+                          holds = holdsTeacherData(*copy);
+                          copy->close();
+                      } catch (const std::exception &e) {
+                          log(QStringLiteral("Copie Cloud illisible (") + errorText(e) + u')');
+                      }
+                      removeScratch();
+                      return holds;
+                  });
+              })
+        .unwrap()
+        .onFailed(this, [](const std::exception &e) {
+            log(QStringLiteral("Lecture de la copie Cloud impossible (") + errorText(e) + u')');
+            return std::optional<bool>();
         });
 }
 

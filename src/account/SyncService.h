@@ -88,6 +88,7 @@ public:
 
     // --- the cloud copy
     QFuture<bool> hasCloudBackup() override;
+    QFuture<bool> isOwnEmptyCloudCopy() override;
     QFuture<std::optional<QDateTime>> getCloudBackupUpdatedAt();
     QFuture<std::optional<QJsonObject>> readSyncMeta();
 
@@ -142,6 +143,9 @@ private:
     void decideWithTimes(const DecisionPtr &d);
     void decidePush(const DecisionPtr &d, bool allowEmpty);
     void decideRestore(const DecisionPtr &d);
+    void restoreUnlessEmptyCopy(const DecisionPtr &d);
+    // Whether the cloud copy holds any of the teacher's data; nullopt when it cannot be read.
+    QFuture<std::optional<bool>> probeCloudCopyContent();
 
     std::unique_ptr<CloudStorage> m_storage;
     std::unique_ptr<PushTimer> m_timer;

@@ -3,6 +3,7 @@
 #include "data/RepositoryHub.h"
 #include "data/models/StudentRecord.h"
 #include "data/repositories/StudentRepository.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 
@@ -41,7 +42,9 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
                 next.students = f.result();
                 next.error.reset();
             } catch (const std::exception &e) {
-                next.error = QString::fromUtf8(e.what());
+                platform::Log::line(QStringLiteral("ClassStudentsNotifier.loadStudents error: ") +
+                                    QString::fromUtf8(e.what()));
+                next.error = QStringLiteral("Erreur lors du chargement des élèves.");
             }
             setState(next);
         });

@@ -85,7 +85,9 @@ QFuture<void> ClassroomsNotifier::loadClassrooms(qint64 schoolYearId)
                 next.slotsByClassroom = loaded.slots;
                 next.error.reset();
             } catch (const std::exception &e) {
-                next.error = QString::fromUtf8(e.what()); // previous lists stay
+                platform::Log::line(QStringLiteral("ClassroomsNotifier.loadClassrooms error: ") +
+                                    QString::fromUtf8(e.what()));
+                next.error = QStringLiteral("Erreur lors du chargement des classes."); // previous lists stay
             }
             setState(next);
         });
@@ -146,10 +148,11 @@ QFuture<std::optional<data::Classroom>> ClassroomsNotifier::createClassroomWithS
         .then(this, [this, req, name, level, created](QFuture<void> f) {
             const QString error = errorText(f);
             if (!error.isEmpty()) {
+                // The details (SQL, statement) stay in the log.
                 platform::Log::line(QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") + error);
                 ClassroomsState next = m_state;
                 next.isLoading = false;
-                next.error = error;
+                next.error = QStringLiteral("Erreur lors de la création de la classe.");
                 setState(next);
                 return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
             }

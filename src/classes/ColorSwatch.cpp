@@ -13,6 +13,7 @@ ColorSwatch::ColorSwatch(const ClassColorPalette &palette, QWidget *parent)
     , m_palette(palette)
     , m_animation(new QVariantAnimation(this))
 {
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Couleur ") + palette.hex);
@@ -22,13 +23,16 @@ ColorSwatch::ColorSwatch(const ClassColorPalette &palette, QWidget *parent)
         m_progress = v.toReal();
         update();
     });
+    connect(this, &QAbstractButton::toggled, this, &ColorSwatch::animateTo);
 }
 
 void ColorSwatch::setSelected(bool selected)
 {
-    if (selected == m_selected)
-        return;
-    m_selected = selected;
+    setChecked(selected);
+}
+
+void ColorSwatch::animateTo(bool selected)
+{
     setAccessibleDescription(selected ? QStringLiteral("sélectionnée") : QString());
     m_animation->stop();
     m_animation->setStartValue(m_progress);

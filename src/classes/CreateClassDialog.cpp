@@ -5,6 +5,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardGrid.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ClickableCard.h"
 #include "classes/ClassColorPalette.h"
 #include "classes/ClassQueries.h"
@@ -190,16 +191,21 @@ QWidget *CreateClassDialog::buildForm()
     layout->addWidget(sectionLabel(QStringLiteral("NIVEAU SCOLAIRE"), form));
     auto *levels = new app::CardGrid({{0, 3, 0, 2.2}}, 8, form);
     QList<QWidget *> tiles;
+    m_levelGroup = new app::ChoiceGroup(this);
     for (const QString &level : data::schoolLevels()) {
         auto *tile = new QPushButton(level);
         tile->setProperty("kind", QStringLiteral("segment"));
-        tile->setCheckable(true);
         tile->setAccessibleName(QStringLiteral("Niveau ") + level);
         tile->setCursor(Qt::PointingHandCursor);
-        connect(tile, &QPushButton::clicked, this, [this, level] { selectLevel(level); });
+        m_levelGroup->addButton(tile);
         m_levelTiles.insert(level, tile);
         tiles.append(tile);
     }
+    // The level is the checked tile's, however it got checked.
+    connect(m_levelGroup, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0 && id < data::schoolLevels().size())
+            m_level = data::schoolLevels().at(id);
+    });
     levels->setCards(tiles);
     layout->addWidget(levels);
 
@@ -207,13 +213,19 @@ QWidget *CreateClassDialog::buildForm()
     layout->addWidget(sectionLabel(QStringLiteral("COULEUR DE LA CLASSE"), form));
     auto *swatches = new QHBoxLayout;
     swatches->setSpacing(10 - 8); // the swatches carry 4 px of room on each side for the ring
+    m_colorGroup = new app::ChoiceGroup(this);
     for (int i = 0; i < ClassColorPalette::kPresetCount; ++i) {
         auto *swatch = new ColorSwatch(ClassColorPalette::preset(i), form);
-        connect(swatch, &ColorSwatch::clicked, this,
-                [this, hex = swatch->palette().hex] { selectColor(hex); });
+        m_colorGroup->addButton(swatch);
         m_swatches.append(swatch);
         swatches->addWidget(swatch);
     }
+    connect(m_colorGroup, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0 && id < m_swatches.size()) {
+            m_color = m_swatches.at(id)->palette().hex;
+            m_colorChosen = true;
+        }
+    });
     swatches->addStretch(1);
     layout->addLayout(swatches);
 
@@ -299,14 +311,17 @@ void CreateClassDialog::renderName()
 
 void CreateClassDialog::renderLevels()
 {
-    for (auto it = m_levelTiles.cbegin(); it != m_levelTiles.cend(); ++it)
-        it.value()->setChecked(it.key() == m_level);
+    m_levelGroup->setCurrent(int(data::schoolLevels().indexOf(m_level)));
 }
 
 void CreateClassDialog::renderColors()
 {
-    for (ColorSwatch *swatch : std::as_const(m_swatches))
-        swatch->setSelected(swatch->palette().hex.toUpper() == m_color.toUpper());
+    int current = -1;
+    for (int i = 0; i < m_swatches.size(); ++i) {
+        if (m_swatches.at(i)->palette().hex.toUpper() == m_color.toUpper())
+            current = i;
+    }
+    m_colorGroup->setCurrent(current);
 }
 
 void CreateClassDialog::renderSlots()
@@ -420,6 +435,8 @@ QFuture<void> CreateClassDialog::loadUsedColors()
     return data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { return usedClassColors(*hub.databaseHelper().database()); })
         .then(this, [this](QFuture<QList<std::optional<QString>>> f) {
+            if (m_colorChosen)
+                return; // a late read never undoes the teacher's choice
             try {
                 selectColor(firstUnusedColor(f.result()));
             } catch (const std::exception &) {

@@ -13,6 +13,10 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace zoz::app {
+class ChoiceGroup;
+}
+
 namespace zoz::classes {
 
 class ColorSwatch;
@@ -44,7 +48,8 @@ public:
     void removeSlot(int index);
     void setSlotValue(int index, const QString &key, const QString &value);
 
-    // Picks the first colour no class uses; "#AED6F1" when the read fails.
+    // Picks the first colour no class uses ("#AED6F1" when the read fails), unless the teacher
+    // already chose one.
     QFuture<void> loadUsedColors();
     void pickStudentFile();
     // Completes when the form has handed its values on, or stopped (blank name, refused clash).
@@ -76,7 +81,9 @@ private:
     QLineEdit *m_name = nullptr;
     QLabel *m_nameErrorLabel = nullptr;
     QHash<QString, QPushButton *> m_levelTiles;
+    app::ChoiceGroup *m_levelGroup = nullptr;
     QList<ColorSwatch *> m_swatches;
+    app::ChoiceGroup *m_colorGroup = nullptr;
     QVBoxLayout *m_slotsLayout = nullptr;
     QWidget *m_slotsBox = nullptr;
     QWidget *m_fileTile = nullptr;
@@ -92,6 +99,7 @@ private:
     QList<QVariantMap> m_students;
     QList<QVariantMap> m_slots;
     bool m_submitting = false;
+    bool m_colorChosen = false; // by the teacher, on a swatch
 };
 
 } // namespace zoz::classes

@@ -82,6 +82,7 @@ private Q_SLOTS:
             platform::SecureStore::write(QStringLiteral("has_completed_onboarding"), entry).waitForFinished();
         else
             platform::SecureStore::remove(QStringLiteral("has_completed_onboarding")).waitForFinished();
+        Preferences::remove(QStringLiteral("has_completed_onboarding")); // the store's entry alone
         QCOMPARE(await(service.checkOnboardingCompleted()), answer);
         QCOMPARE(service.onboardingCompleted(), flagAfter);
     }
@@ -95,8 +96,42 @@ private Q_SLOTS:
         QCOMPARE(platform::SecureStore::read(QStringLiteral("has_completed_onboarding")).result(),
                  QStringLiteral("true"));
         QCOMPARE(changed.count(), 0);
-        // Never in the preferences file.
-        QVERIFY(!Preferences::contains(QStringLiteral("has_completed_onboarding")));
+        // In the preferences file only where no keychain keeps it.
+        QCOMPARE(Preferences::contains(QStringLiteral("has_completed_onboarding")),
+                 platform::SecureStore::isMemoryOnly());
+    }
+
+    // Without a keychain nothing secret survives a restart, but the onboarding flag does (it
+    // lies in the preferences): the program opens on the teacher's data and says once per run
+    // that the cloud sync needs a sign-in.
+    void keychainlessRestart_data()
+    {
+        QTest::addColumn<bool>("signOut");
+        QTest::addColumn<bool>("session"); // after the restart
+        QTest::addColumn<bool>("onboarded");
+        QTest::addColumn<bool>("notice");
+        QTest::newRow("no session after the restart") << false << false << true << true;
+        QTest::newRow("signed in again") << false << true << true << false;
+        QTest::newRow("signed out before") << true << false << false << false;
+    }
+    void keychainlessRestart()
+    {
+        QFETCH(bool, signOut);
+        QFETCH(bool, session);
+        QFETCH(bool, onboarded);
+        QFETCH(bool, notice);
+        QVERIFY(platform::SecureStore::isMemoryOnly());
+        {
+            AccountService before([] { return std::optional<bool>(false); });
+            before.markOnboardingCompleted().waitForFinished();
+            if (signOut)
+                QVERIFY(testkit::await(before.signOut()));
+        }
+        platform::SecureStore::setMemoryOnly(true); // the restart: memory is empty again
+        AccountService after([session] { return std::optional<bool>(session); });
+        QCOMPARE(await(after.checkOnboardingCompleted()), onboarded);
+        QCOMPARE(after.takeSignInNeededNotice(), notice);
+        QVERIFY(!after.takeSignInNeededNotice()); // once per run
     }
 
     void signOutClearsTheFlagAndNotifies()

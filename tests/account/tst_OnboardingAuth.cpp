@@ -5,6 +5,7 @@
 #include "account/OnboardingAuthNotifier.h"
 #include "account/OnboardingAuthScreen.h"
 #include "app/bus/AttemptThrottle.h"
+#include "testkit/Choose.h"
 #include "testkit/TestMain.h"
 
 #include <QLabel>
@@ -294,6 +295,32 @@ private Q_SLOTS:
         m_notifier->setSignUp(false);
         submitAndWait(signInForm(QStringLiteral("nouveau.prof@ecole.ma"), QStringLiteral("secret123")));
         QVERIFY(m_f.client->hasSession());
+    }
+
+    // The mode is the checked segment's, whether a click or a screen reader's toggle checked it.
+    void segmentsFollowTheCheckedState_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("toggle") << QStringLiteral("toggle");
+    }
+    void segmentsFollowTheCheckedState()
+    {
+        QFETCH(QString, how);
+        app::ShellContext context;
+        context.account = m_account.get();
+        OnboardingAuthScreen screen(context, services());
+        screen.resize(900, 900);
+        screen.show();
+        QVERIFY(testkit::choose(screen.signInSegment(), how));
+        QVERIFY(!screen.notifier()->state().isSignUp);
+        QVERIFY(!screen.signUpSegment()->isChecked());
+        QVERIFY(!screen.field(Field::fullName)->isVisibleTo(&screen));
+        QCOMPARE(screen.submitButton()->text(), QStringLiteral("Se connecter"));
+        QVERIFY(testkit::choose(screen.signUpSegment(), how));
+        QVERIFY(screen.notifier()->state().isSignUp);
+        QVERIFY(!screen.signInSegment()->isChecked());
+        QVERIFY(screen.field(Field::fullName)->isVisibleTo(&screen));
     }
 
     // The screen shows the fields of its mode and the refusals under them.

@@ -81,9 +81,8 @@ private Q_SLOTS:
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Sauvegardée")});
 
         m_notifier->restoreFromFile(archive + QStringLiteral(".absent"));
-        QTRY_COMPARE(
-            m_messages.last(),
-            QStringLiteral("Erreur de restauration : Exception: Fichier de sauvegarde introuvable."));
+        QTRY_COMPARE(m_messages.last(),
+                     QStringLiteral("Erreur de restauration : Fichier de sauvegarde introuvable."));
     }
 
     // An empty database replaces a cloud copy holding classes only after the teacher said yes;

@@ -1,6 +1,11 @@
 #include "SyncFixture.h"
 
+#include "app/dashboard/DashboardChecks.h"
+#include "app/dashboard/DashboardNotifier.h"
+#include "app/widgets/SnackBar.h"
 #include "testkit/TestMain.h"
+
+#include <QWidget>
 
 using namespace zoz;
 using namespace zoz::account;
@@ -47,9 +52,10 @@ private Q_SLOTS:
         QTest::newRow("1: last class deleted on purpose")
             << none << theirs << "self" << qint64(100) << qint64(50) << qint64(40) << true << R::pushedToCloud
             << none << none;
+        // This device's copy over an empty database: the file was lost.
         QTest::newRow("1: empty without a save")
             << none << theirs << "self" << qint64(100) << qint64(50) << qint64(40) << false
-            << R::autoPulledFromCloud << theirs << theirs;
+            << R::autoRestoredFromCloud << theirs << theirs;
         QTest::newRow("1: newer local write") << mine << theirs << "self" << qint64(10) << qint64(200)
                                               << qint64(100) << false << R::pushedToCloud << mine << mine;
         QTest::newRow("1: up to date") << mine << theirs << "self" << qint64(999) << qint64(100)
@@ -65,7 +71,7 @@ private Q_SLOTS:
                                            << qint64(0) << true << R::autoPulledFromCloud << theirs << theirs;
         // No sync_meta.json: R is the object's date (now), the device unknown.
         QTest::newRow("no meta: object date") << mine << theirs << "" << qint64(0) << qint64(1) << qint64(0)
-                                              << false << R::autoPulledFromCloud << theirs << theirs;
+                                              << false << R::autoRestoredFromCloud << theirs << theirs;
     }
     void decision()
     {
@@ -109,7 +115,8 @@ private Q_SLOTS:
             if (!localAfter.isEmpty())
                 QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::upToDate);
         }
-        if (answer == SyncResolution::autoPulledFromCloud) {
+        if (answer == SyncResolution::autoPulledFromCloud ||
+            answer == SyncResolution::autoRestoredFromCloud) {
             // Once by the restore, once by the decision.
             QCOMPARE(app::AppRefreshBus::instance().revision(), revision + 2);
             if (!device.isEmpty()) {
@@ -123,6 +130,75 @@ private Q_SLOTS:
             if (device == u"other")
                 QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::upToDate);
         }
+    }
+
+    // The dashboard's restore check then its sync, over what the cloud holds: the empty copy
+    // this device has just pushed is never restored over the same empty database, and another
+    // device is named only for a copy that came from one.
+    void dashboardAfterTheCloudCopy_data()
+    {
+        QTest::addColumn<QStringList>("local");
+        QTest::addColumn<QStringList>("cloud"); // empty: the first sync pushes the empty database
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("restoreDialog");
+        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QStringList>("localAfter");
+        const QStringList none;
+        QTest::newRow("first sign-up") << none << none << "" << false << QString() << none;
+        QTest::newRow("another device's newer copy")
+            << QStringList{QStringLiteral("Locale")} << QStringList{QStringLiteral("Cloud")} << "pc-maison"
+            << false
+            << QStringLiteral(
+                   "✅ Synchronisation automatique : données mises à jour depuis votre autre appareil.")
+            << QStringList{QStringLiteral("Cloud")};
+        QTest::newRow("this device's copy, database file lost")
+            << none << QStringList{QStringLiteral("Cloud")} << kThisDevice << true
+            << QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !")
+            << QStringList{QStringLiteral("Cloud")};
+    }
+    void dashboardAfterTheCloudCopy()
+    {
+        QFETCH(QStringList, local);
+        QFETCH(QStringList, cloud);
+        QFETCH(QString, device);
+        QFETCH(bool, restoreDialog);
+        QFETCH(QString, message);
+        QFETCH(QStringList, localAfter);
+        if (cloud.isEmpty()) {
+            // The sign-up's own sync: nothing in the cloud yet, the empty database goes up.
+            QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::pushedToCloud);
+        } else {
+            m_f.seedCloud(cloud, device, 200);
+            Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 100);
+            Preferences::setInt(QStringLiteral("pelmi_last_sync_epoch_ms"), 300);
+        }
+        for (const QString &name : local)
+            m_f.fx.addClass(name);
+        const int revision = app::AppRefreshBus::instance().revision();
+
+        QWidget host;
+        host.resize(800, 600);
+        host.show();
+        app::AppRefreshBus bus;
+        app::dashboard::DashboardNotifier notifier(&bus);
+        app::dashboard::DashboardChecks checks(&host, {}, {.sync = m_f.sync.get()}, &notifier);
+        bool dialogSeen = false;
+        QFuture<void> check = checks.checkAutoRestoreIfEmpty();
+        while (!check.isFinished()) {
+            dialogSeen = dialogSeen || checks.restoreDialog();
+            QTest::qWait(5);
+        }
+        QCOMPARE(dialogSeen, restoreDialog);
+        QVERIFY(testkit::await(checks.runAutoSync(), 30000));
+        if (message.isEmpty()) {
+            QTest::qWait(50);
+            QVERIFY(!app::SnackBar::current(&host));
+            QCOMPARE(app::AppRefreshBus::instance().revision(), revision); // nothing was restored
+        } else {
+            QTRY_VERIFY(app::SnackBar::current(&host));
+            QCOMPARE(app::SnackBar::current(&host)->text(), message);
+        }
+        QCOMPARE(m_f.localClasses(), localAfter);
     }
 
     // A cloud that cannot be asked is never taken for an empty one: nothing is pushed over the

@@ -5,6 +5,8 @@
 #include "app/ports/GuidancePort.h"
 #include "platform/Preferences.h"
 
+#include <utility>
+
 namespace zoz::testkit {
 
 using app::readyFuture;
@@ -15,9 +17,12 @@ class FakeAccount : public app::AccountPort
 public:
     bool onboarded = false;
     bool store = false;
+    bool signInNotice = false; // given once, as the real service does per run
     int marks = 0;
     int signOuts = 0;
     bool removedSafetyCopy = false;
+
+    bool takeSignInNeededNotice() override { return std::exchange(signInNotice, false); }
 
     bool onboardingCompleted() const override { return onboarded; }
     QFuture<bool> checkOnboardingCompleted() override { return readyFuture(onboarded); }

@@ -18,6 +18,7 @@
 
 #include "FakePorts.h"
 #include "testkit/Await.h"
+#include "testkit/Choose.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -29,6 +30,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(zoz::data::StudentRecord)
+Q_DECLARE_METATYPE(zoz::app::SyncResolution)
 
 using namespace zoz;
 using namespace zoz::app;
@@ -79,25 +81,39 @@ public:
     std::optional<SessionUser> user;
     bool empty = false;
     bool backup = false;
+    bool ownEmptyCopy = false;
     SyncResolution resolution = SyncResolution::upToDate;
     int restores = 0;
+    QStringList calls; // "restore" and "sync", in the order they were made
     std::shared_ptr<QPromise<SyncResult>> pendingRestore;
 
     std::optional<SessionUser> currentUser() const override { return user; }
     QFuture<bool> isLocalDatabaseEmpty() override { return readyFuture(empty); }
     QFuture<bool> hasCloudBackup() override { return readyFuture(backup); }
+    QFuture<bool> isOwnEmptyCloudCopy() override { return readyFuture(ownEmptyCopy); }
     QFuture<SyncResult> restoreFromCloud() override
     {
         ++restores;
+        calls << QStringLiteral("restore");
         pendingRestore = std::make_shared<QPromise<SyncResult>>();
         pendingRestore->start();
         return pendingRestore->future();
     }
-    QFuture<SyncResolution> smartAutoSync() override { return readyFuture(resolution); }
+    QFuture<SyncResolution> smartAutoSync() override
+    {
+        calls << QStringLiteral("sync");
+        return readyFuture(resolution);
+    }
 
     void finishRestore(const SyncResult &result)
     {
         pendingRestore->addResult(result);
+        pendingRestore->finish();
+    }
+    void failRestore()
+    {
+        pendingRestore->setException(std::make_exception_ptr(
+            std::runtime_error("disk I/O error: INSERT INTO classroom (name) VALUES (?)")));
         pendingRestore->finish();
     }
 };
@@ -450,31 +466,153 @@ private Q_SLOTS:
         QCOMPARE(db()->scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt(), 1);
     }
 
+    // A failed restore is told in red, in French: the service's own sentence, or ours when the
+    // restore threw (its text goes to the log only).
+    void failedRestoreIsShownInRed_data()
+    {
+        QTest::addColumn<bool>("throws");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused")
+            << false
+            << QStringLiteral("⚠️ Échec de la restauration : Une opération est déjà en cours.");
+        QTest::newRow("threw")
+            << true
+            << QStringLiteral("⚠️ Échec de la restauration : La restauration n'a pas pu aboutir.");
+    }
     void failedRestoreIsShownInRed()
     {
+        QFETCH(bool, throws);
+        QFETCH(QString, text);
         ChecksRig rig;
         rig.cloud.user = SessionUser{QStringLiteral("u1"), QStringLiteral("a@b.ma")};
         rig.cloud.empty = true;
         rig.cloud.backup = true;
         rig.checks.checkAutoRestoreIfEmpty();
         QTRY_COMPARE(rig.cloud.restores, 1);
-        rig.cloud.finishRestore({false, QStringLiteral("Une opération est déjà en cours.")});
+        if (throws)
+            rig.cloud.failRestore();
+        else
+            rig.cloud.finishRestore({false, QStringLiteral("Une opération est déjà en cours.")});
         QTRY_VERIFY(SnackBar::current(&rig.host));
-        QCOMPARE(SnackBar::current(&rig.host)->text(),
-                 QStringLiteral("⚠️ Échec de la restauration : Une opération est déjà en cours."));
+        QCOMPARE(SnackBar::current(&rig.host)->text(), text);
         QCOMPARE(SnackBar::current(&rig.host)->background(), QColor(0xD6, 0x29, 0x1B));
     }
 
-    void autoPullReloadsAndTells()
+    // The sync starts once the restore check has ended, so it never finds the restore running.
+    void syncWaitsForTheRestoreCheck()
     {
         ChecksRig rig;
-        rig.cloud.resolution = SyncResolution::autoPulledFromCloud;
-        rig.checks.runAutoSync();
+        rig.cloud.user = SessionUser{QStringLiteral("u1"), QStringLiteral("a@b.ma")};
+        rig.cloud.empty = true;
+        rig.cloud.backup = true;
+        rig.checks.runAfterFirstFrame();
+        QTRY_COMPARE(rig.cloud.restores, 1);
+        QTest::qWait(20);
+        QCOMPARE(rig.cloud.calls, QStringList{QStringLiteral("restore")});
+        rig.cloud.finishRestore({true, {}});
+        QTRY_COMPARE(rig.cloud.calls, (QStringList{QStringLiteral("restore"), QStringLiteral("sync")}));
         QTRY_VERIFY(SnackBar::current(&rig.host));
         QCOMPARE(SnackBar::current(&rig.host)->text(),
-                 QStringLiteral(
-                     "✅ Synchronisation automatique : données mises à jour depuis votre autre appareil."));
+                 QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"));
+    }
+
+    // The empty copy this computer has just pushed (a first sign-up) is not restored over the
+    // same empty database; the sync still runs.
+    void ownEmptyCopyIsNotRestored()
+    {
+        ChecksRig rig;
+        rig.cloud.user = SessionUser{QStringLiteral("u1"), QStringLiteral("a@b.ma")};
+        rig.cloud.empty = true;
+        rig.cloud.backup = true;
+        rig.cloud.ownEmptyCopy = true;
+        rig.checks.runAfterFirstFrame();
+        QTRY_COMPARE(rig.cloud.calls, QStringList{QStringLiteral("sync")});
+        QCOMPARE(rig.cloud.restores, 0);
+        QVERIFY(!rig.checks.restoreDialog());
+        QVERIFY(!SnackBar::current(&rig.host));
+    }
+
+    // Another device is named only when the copy came from one.
+    void autoSyncTells_data()
+    {
+        QTest::addColumn<SyncResolution>("resolution");
+        QTest::addColumn<QString>("text"); // empty: no message
+        QTest::newRow("another device's copy")
+            << SyncResolution::autoPulledFromCloud
+            << QStringLiteral(
+                   "✅ Synchronisation automatique : données mises à jour depuis votre autre appareil.");
+        QTest::newRow("a copy of no other device")
+            << SyncResolution::autoRestoredFromCloud
+            << QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
+        QTest::newRow("pushed") << SyncResolution::pushedToCloud << QString();
+        QTest::newRow("up to date") << SyncResolution::upToDate << QString();
+    }
+    void autoSyncTells()
+    {
+        QFETCH(SyncResolution, resolution);
+        QFETCH(QString, text);
+        ChecksRig rig;
+        rig.cloud.resolution = resolution;
+        QVERIFY(await(rig.checks.runAutoSync()));
+        if (text.isEmpty()) {
+            QTest::qWait(20);
+            QVERIFY(!SnackBar::current(&rig.host));
+            return;
+        }
+        QTRY_VERIFY(SnackBar::current(&rig.host));
+        QCOMPARE(SnackBar::current(&rig.host)->text(), text);
         QCOMPARE(SnackBar::current(&rig.host)->duration(), std::chrono::milliseconds(3000));
+    }
+
+    // Where no keychain keeps the sign-in, the dashboard says so once per run.
+    void signInNeededIsSaidOnce()
+    {
+        testkit::FakeAccount account;
+        account.onboarded = true;
+        account.signInNotice = true;
+        AppRouter router;
+        router.go(QStringLiteral("/"));
+        {
+            ChecksRig rig({&router, &account, nullptr, {}});
+            rig.checks.checkOnboarding();
+            QTRY_VERIFY(SnackBar::current(&rig.host));
+            QCOMPARE(SnackBar::current(&rig.host)->text(), kSignInNeededText);
+        }
+        ChecksRig again({&router, &account, nullptr, {}});
+        again.checks.checkOnboarding();
+        QTest::qWait(20);
+        QVERIFY(!SnackBar::current(&again.host));
+        QCOMPARE(router.currentLocation(), QStringLiteral("/"));
+    }
+
+    // A level or gender chip checked by a click or by a screen reader's toggle is the filter.
+    void filterChipsFollowTheCheckedState_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("toggle") << QStringLiteral("toggle");
+    }
+    void filterChipsFollowTheCheckedState()
+    {
+        QFETCH(QString, how);
+        AppRefreshBus bus;
+        DashboardNotifier notifier(&bus);
+        QWidget host;
+        auto *sheet = new DashboardFilterSheet(&notifier, &host);
+        host.resize(900, 400);
+        host.show();
+        QVERIFY(testkit::choose(sheet->levelChip(QStringLiteral("1BAC")), how));
+        QCOMPARE(notifier.state().filter.level, OptText(QStringLiteral("1BAC")));
+        QVERIFY(!sheet->levelChip(QStringLiteral("Tous"))->isChecked());
+        QVERIFY(testkit::choose(sheet->genderChip(QStringLiteral("Garçons")), how));
+        QCOMPARE(notifier.state().filter.gender, OptText(QStringLiteral("M")));
+        QVERIFY(testkit::choose(sheet->genderChip(QStringLiteral("Filles")), how));
+        QCOMPARE(notifier.state().filter.gender, OptText(QStringLiteral("F")));
+        QVERIFY(!sheet->genderChip(QStringLiteral("Garçons"))->isChecked());
+        QVERIFY(testkit::choose(sheet->levelChip(QStringLiteral("Tous")), how));
+        QCOMPARE(notifier.state().filter.level, OptText());
+        QVERIFY(!sheet->levelChip(QStringLiteral("1BAC"))->isChecked());
+        QVERIFY(sheet->resetButton()->isVisibleTo(sheet));
     }
 
     void notOnboardedGoesToTheAccountScreen()

@@ -9,6 +9,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "testkit/Choose.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -298,6 +299,33 @@ private Q_SLOTS:
         tap(QStringLiteral("ZozidORE Store"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/store"));
         QCOMPARE(router.pages().size(), 2); // pushed on top
+    }
+
+    // A screen reader's toggle on an entry opens it as a click does; the mark stays on the
+    // host's route.
+    void entriesAnswerAToggle_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("toggle") << QStringLiteral("toggle");
+    }
+    void entriesAnswerAToggle()
+    {
+        QFETCH(QString, how);
+        testkit::FakeAccount account;
+        account.onboarded = true;
+        testkit::FakeGuidance guidance;
+        AppRouter router;
+        router.go(QStringLiteral("/"));
+        AppSidebar sidebar({&router, &account, &guidance, {}}, QStringLiteral("/"), noProfile());
+        sidebar.show();
+        for (SidebarNavItem *item : sidebar.items()) {
+            if (item->entry().label != u"Cycles")
+                continue;
+            QVERIFY(testkit::choose(item, how));
+            QVERIFY(!item->isChecked());
+        }
+        QCOMPARE(router.currentLocation(), QStringLiteral("/cycles"));
     }
 
     // The sign-out asks first, says a safety copy stays, and deletes it when the box is ticked.

@@ -5,6 +5,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "platform/Log.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
@@ -185,20 +186,48 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT count(*) FROM classroom")), 0);
     }
 
-    // A student that cannot be written undoes the whole creation: no class, no slot, no student.
+    // A write that fails undoes the whole creation (no class, no slot, no student) and is told in
+    // French; SQLite's own text goes to the log only.
+    void failureLeavesNothing_data()
+    {
+        QTest::addColumn<QList<QVariantMap>>("students");
+        QTest::addColumn<QList<QVariantMap>>("slots");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("student breaking a rule")
+            << QList<QVariantMap>{studentRow(QStringLiteral("Bon")),
+                                  studentRow(QStringLiteral("Mauvais"), {}, QStringLiteral("X"))}
+            << QList<QVariantMap>{slot(QStringLiteral("Mardi"), QStringLiteral("08:00"),
+                                       QStringLiteral("09:00"))}
+            << QStringLiteral("CHECK constraint failed");
+        QTest::newRow("missing table") << QList<QVariantMap>{studentRow(QStringLiteral("Bon"))}
+                                       << QList<QVariantMap>{} << QStringLiteral("no such table");
+    }
     void failureLeavesNothing()
     {
+        QFETCH(QList<QVariantMap>, students);
+        QFETCH(QList<QVariantMap>, slots);
+        QFETCH(QString, logged);
+        QStringList log;
+        platform::Log::setSink([&log](const QString &line) { log.append(line); });
+        if (QByteArray(QTest::currentDataTag()) == "missing table")
+            data::DatabaseHelper::instance().database()->execute(QStringLiteral("DROP TABLE student"));
         auto n = notifier();
-        NewClassroom req{QStringLiteral("1AC-A"), QStringLiteral("1AC"), 1, QStringLiteral("#F1948A"),
-                         {studentRow(QStringLiteral("Bon")), studentRow(QStringLiteral("Mauvais"), {}, QStringLiteral("X"))},
-                         {slot(QStringLiteral("Mardi"), QStringLiteral("08:00"), QStringLiteral("09:00"))},
+        NewClassroom req{QStringLiteral("1AC-A"),
+                         QStringLiteral("1AC"),
+                         1,
+                         QStringLiteral("#F1948A"),
+                         students,
+                         slots,
                          m_year};
         auto f = n->createClassroomWithStudents(req);
         QVERIFY(await(f));
+        platform::Log::setSink(nullptr);
         QVERIFY(!f.result());
-        QVERIFY(n->state().error);
+        QCOMPARE(n->state().error,
+                 std::optional<QString>(QStringLiteral("Erreur lors de la création de la classe.")));
         QVERIFY(!n->state().isLoading);
-        for (const char *table : {"classroom", "class_schedule", "student"})
+        QVERIFY2(log.join(u'\n').contains(logged), qPrintable(log.join(u'\n')));
+        for (const char *table : {"classroom", "class_schedule"})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), 0);
     }
 

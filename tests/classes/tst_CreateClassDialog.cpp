@@ -8,6 +8,7 @@
 #include "classes/ClassCard.h"
 #include "classes/ClassesScreen.h"
 #include "classes/ClassroomsNotifier.h"
+#include "classes/ColorSwatch.h"
 #include "classes/CreateClassDialog.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
@@ -15,6 +16,7 @@
 
 #include "FakeFileDialogs.h"
 #include "testkit/Await.h"
+#include "testkit/Choose.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
@@ -284,6 +286,54 @@ private Q_SLOTS:
                  QStringLiteral("09:00"));
     }
 
+    // A level tile or a colour chosen by a click or by a screen reader's toggle is the one saved,
+    // and the only one shown as chosen.
+    void choicesFollowTheCheckedTile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<int>("swatch");
+        QTest::newRow("click TC") << QStringLiteral("click") << QStringLiteral("TC") << 3;
+        QTest::newRow("toggle TC") << QStringLiteral("toggle") << QStringLiteral("TC") << 3;
+        QTest::newRow("toggle 1AC") << QStringLiteral("toggle") << QStringLiteral("1AC") << 5;
+        QTest::newRow("click 1BAC") << QStringLiteral("click") << QStringLiteral("1BAC") << 1;
+    }
+    void choicesFollowTheCheckedTile()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, level);
+        QFETCH(int, swatch);
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("Choix"));
+        QVERIFY(await(dialog->loadUsedColors()));
+        QPushButton *tile = nullptr;
+        QList<QPushButton *> tiles;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            if (b->accessibleName().startsWith(QStringLiteral("Niveau ")))
+                tiles.append(b);
+            if (b->accessibleName() == QStringLiteral("Niveau ") + level)
+                tile = b;
+        }
+        QVERIFY(tile && !tile->isChecked());
+        QVERIFY(testkit::choose(tile, how));
+        QCOMPARE(dialog->selectedLevel(), level);
+        for (QPushButton *b : std::as_const(tiles))
+            QCOMPARE(b->isChecked(), b == tile);
+
+        const QList<ColorSwatch *> swatches = dialog->findChildren<ColorSwatch *>();
+        QVERIFY(swatch < swatches.size());
+        const QString hex = swatches.at(swatch)->palette().hex;
+        QVERIFY(testkit::choose(swatches.at(swatch), how));
+        QCOMPARE(dialog->selectedColor(), hex);
+        for (ColorSwatch *s : swatches)
+            QCOMPARE(s->isSelected(), s == swatches.at(swatch));
+
+        QVERIFY(await(dialog->submit())); // the form closes with its sheet
+        QTRY_COMPARE(count(QStringLiteral("classroom")), 1);
+        QCOMPARE(db()->scalar(QStringLiteral("SELECT level FROM classroom")).toString(), level);
+        QCOMPARE(db()->scalar(QStringLiteral("SELECT color_hex FROM classroom")).toString(), hex);
+    }
+
     void startsOnTheFirstFreeColour_data()
     {
         QTest::addColumn<QStringList>("used");
@@ -322,7 +372,7 @@ private Q_SLOTS:
         QVERIFY(!f.result());
         app::SnackBar *bar = app::SnackBar::current(screen);
         QVERIFY(bar);
-        QVERIFY(bar->text().startsWith(QStringLiteral("❌ ")));
+        QCOMPARE(bar->text(), QStringLiteral("❌ Erreur lors de la création de la classe."));
         QCOMPARE(bar->background(), QColor(0xD6, 0x29, 0x1B));
         QCOMPARE(m_mutations.count, 0);
         QCOMPARE(count(QStringLiteral("classroom")), 0);

@@ -15,6 +15,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPromise>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -102,8 +103,9 @@ DashboardChecks::DashboardChecks(QWidget *host, ShellContext context, DashboardS
 void DashboardChecks::runAfterFirstFrame()
 {
     checkOnboarding();
-    checkAutoRestoreIfEmpty();
-    runAutoSync();
+    // The sync waits for the restore check: both would replace the database, and the one that
+    // came second would be refused as busy.
+    checkAutoRestoreIfEmpty().then(this, [this] { runAutoSync(); });
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
@@ -112,9 +114,13 @@ void DashboardChecks::runAfterFirstFrame()
 
 void DashboardChecks::onApplicationStateChanged(Qt::ApplicationState state)
 {
-    // Back to the foreground: sync once more after the next frame.
+    // Back to the foreground: sync once more after the next frame (a restore check still
+    // running syncs when it ends).
     if (state == Qt::ApplicationActive && m_lastState != Qt::ApplicationActive)
-        QTimer::singleShot(0, this, &DashboardChecks::runAutoSync);
+        QTimer::singleShot(0, this, [this] {
+            if (!m_restoreCheckRunning)
+                runAutoSync();
+        });
     m_lastState = state;
 }
 
@@ -138,51 +144,94 @@ void DashboardChecks::checkOnboarding()
             }
             if (!account->onboardingCompleted())
                 account->markOnboardingCompleted();
+            if (account->takeSignInNeededNotice() && m_host)
+                SnackBar::show(m_host, kSignInNeededText, {.duration = 8s, .background = colors::warning});
         } catch (...) {
             // the step ends silently
         }
     });
 }
 
-void DashboardChecks::checkAutoRestoreIfEmpty()
+QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
 {
     CloudSyncPort *sync = m_services.sync;
     if (!sync)
-        return;
+        return readyFuture();
     std::optional<SessionUser> user;
     try {
         user = sync->currentUser();
     } catch (const std::exception &e) {
         logRestoreError(errorText(e));
-        return;
+        return readyFuture();
     }
     if (!user || user->id.isEmpty())
-        return;
+        return readyFuture();
 
-    const auto afterPurge = [this, sync, user = *user](bool purged) {
-        platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
-        sync->isLocalDatabaseEmpty().then(this, [this, sync, user, purged](QFuture<bool> f) {
+    // Settled once on every path, after a restore it started has ended.
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_restoreCheckRunning = true;
+    const auto done = [this, promise] {
+        m_restoreCheckRunning = false;
+        promise->finish();
+    };
+    const auto restoreUnlessSameData = [this, sync, user = *user, done](bool purged) {
+        if (purged) {
+            restore(user).then(this, done);
+            return;
+        }
+        // A copy this computer pushed of the same empty database brings nothing back.
+        sync->isOwnEmptyCloudCopy().then(this, [this, user, done](QFuture<bool> own) {
             try {
-                if (!(f.result() || purged) || !m_host)
+                if (own.result()) {
+                    platform::Log::line(QStringLiteral(
+                        "Dashboard: Sauvegarde distante issue de cet appareil, sans données : rien à "
+                        "restaurer."));
+                    done();
                     return;
-                sync->hasCloudBackup().then(this, [this, user](QFuture<bool> g) {
-                    try {
-                        if (g.result() && m_host)
-                            restore(user);
-                    } catch (const std::exception &e) {
-                        logRestoreError(errorText(e));
-                    }
-                });
+                }
             } catch (const std::exception &e) {
                 logRestoreError(errorText(e));
             }
+            if (!m_host) {
+                done();
+                return;
+            }
+            restore(user).then(this, done);
         });
+    };
+    const auto afterPurge = [this, sync, user = *user, done, restoreUnlessSameData](bool purged) {
+        platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
+        sync->isLocalDatabaseEmpty().then(
+            this, [this, sync, purged, done, restoreUnlessSameData](QFuture<bool> f) {
+                try {
+                    if (!(f.result() || purged) || !m_host) {
+                        done();
+                        return;
+                    }
+                    sync->hasCloudBackup().then(this,
+                                                [this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
+                                                    try {
+                                                        if (g.result() && m_host) {
+                                                            restoreUnlessSameData(purged);
+                                                            return;
+                                                        }
+                                                    } catch (const std::exception &e) {
+                                                        logRestoreError(errorText(e));
+                                                    }
+                                                    done();
+                                                });
+                } catch (const std::exception &e) {
+                    logRestoreError(errorText(e));
+                    done();
+                }
+            });
     };
 
     const QString stored = platform::Preferences::getString(kLastLoggedUserIdKey);
     if (stored.isEmpty() || stored == user->id) {
         afterPurge(false);
-        return;
+        return promise->future();
     }
     platform::Log::line(QStringLiteral("Dashboard: Changement d'utilisateur détecté (") +
                         platform::Log::digest(stored) + QStringLiteral(" -> ") +
@@ -196,18 +245,20 @@ void DashboardChecks::checkAutoRestoreIfEmpty()
                   return data::RepositoryHub::instance().reinitialize();
               })
         .unwrap()
-        .then(this, [afterPurge](QFuture<void> f) {
+        .then(this, [afterPurge, done](QFuture<void> f) {
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
                 logRestoreError(errorText(e)); // the preference stays as it was
+                done();
                 return;
             }
             afterPurge(true);
         });
+    return promise->future();
 }
 
-void DashboardChecks::restore(const SessionUser &user)
+QFuture<void> DashboardChecks::restore(const SessionUser &user)
 {
     platform::Log::line(QStringLiteral("Dashboard: Sauvegarde distante détectée pour ") +
                         maskedEmail(user.email) + QStringLiteral(" -> Restauration..."));
@@ -221,15 +272,15 @@ void DashboardChecks::restore(const SessionUser &user)
         logRestoreError(errorText(e));
         if (m_restoreDialog)
             m_restoreDialog->done(QDialog::Accepted);
-        return;
+        return readyFuture();
     }
-    restoring.then(this, [this](QFuture<SyncResult> f) {
+    return restoring.then(this, [this](QFuture<SyncResult> f) {
         SyncResult result;
         try {
             result = f.result();
         } catch (const std::exception &e) {
-            result = {false, errorText(e)};
-            logRestoreError(result.message);
+            logRestoreError(errorText(e));
+            result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
         }
         if (!m_host)
             return; // the dialog went with the screen
@@ -248,11 +299,11 @@ void DashboardChecks::restore(const SessionUser &user)
     });
 }
 
-void DashboardChecks::runAutoSync()
+QFuture<void> DashboardChecks::runAutoSync()
 {
     CloudSyncPort *sync = m_services.sync;
     if (!sync)
-        return;
+        return readyFuture();
     const auto silent = [](const QString &error) {
         platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique silencieuse (") +
                             error + u')');
@@ -262,9 +313,9 @@ void DashboardChecks::runAutoSync()
         syncing = sync->smartAutoSync();
     } catch (const std::exception &e) {
         silent(errorText(e));
-        return;
+        return readyFuture();
     }
-    syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
+    return syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
         SyncResolution resolution;
         try {
             resolution = f.result();
@@ -274,16 +325,19 @@ void DashboardChecks::runAutoSync()
         }
         if (!m_host)
             return;
-        if (resolution == SyncResolution::autoPulledFromCloud) {
+        if (resolution == SyncResolution::autoPulledFromCloud ||
+            resolution == SyncResolution::autoRestoredFromCloud) {
             platform::Log::line(
                 QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
-            m_notifier->loadDashboardData().then(this, [this] {
+            // Another device is named only when the copy came from one.
+            const QString text =
+                resolution == SyncResolution::autoPulledFromCloud
+                    ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
+                                     "votre autre appareil.")
+                    : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
+            m_notifier->loadDashboardData().then(this, [this, text] {
                 if (m_host)
-                    SnackBar::show(
-                        m_host,
-                        QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
-                                       "votre autre appareil."),
-                        {.duration = 3s, .background = colors::success});
+                    SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
             });
         } else if (resolution == SyncResolution::pushedToCloud) {
             platform::Log::line(

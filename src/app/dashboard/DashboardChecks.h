@@ -4,6 +4,7 @@
 #include "app/ports/CloudSyncPort.h"
 #include "app/router/ShellContext.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 
@@ -16,6 +17,11 @@ class DashboardNotifier;
 // Preference that remembers who last signed in on this computer.
 inline const QString kLastLoggedUserIdKey = QStringLiteral("last_logged_user_id");
 
+// Shown once per run when no keychain keeps the sign-in on this system.
+inline const QString kSignInNeededText =
+    QStringLiteral("Vos données sont bien sur cet ordinateur. Ce système ne conserve pas les mots de passe : "
+                   "connectez-vous à nouveau pour reprendre la synchronisation cloud.");
+
 // The home screen's background steps, run once after its first frame and, for the automatic
 // sync, again whenever the program comes back to the foreground. Each step catches its own
 // errors and stops as soon as the screen is gone.
@@ -26,12 +32,14 @@ public:
     DashboardChecks(QWidget *host, ShellContext context, DashboardServices services,
                     DashboardNotifier *notifier, QObject *parent = nullptr);
 
-    // Starts every step in order; none waits for the previous one.
+    // Starts every step in order; only the automatic sync waits, for the restore check.
     void runAfterFirstFrame();
 
     void checkOnboarding();
-    void checkAutoRestoreIfEmpty();
-    void runAutoSync();
+    // Completes when the check has ended, after the restore it started if any.
+    QFuture<void> checkAutoRestoreIfEmpty();
+    // Completes when the sync's outcome has been handled (its message is shown after a reload).
+    QFuture<void> runAutoSync();
     void showAnnouncements();
     void startGuidedTourIfNeeded();
 
@@ -40,7 +48,7 @@ public:
 
 private:
     void onApplicationStateChanged(Qt::ApplicationState state);
-    void restore(const SessionUser &user);
+    QFuture<void> restore(const SessionUser &user);
 
     QPointer<QWidget> m_host;
     ShellContext m_context;
@@ -48,6 +56,7 @@ private:
     DashboardNotifier *m_notifier;
     QPointer<QDialog> m_restoreDialog;
     Qt::ApplicationState m_lastState;
+    bool m_restoreCheckRunning = false;
 };
 
 } // namespace zoz::app::dashboard

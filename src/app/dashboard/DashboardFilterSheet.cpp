@@ -4,6 +4,7 @@
 #include "app/dashboard/DashboardWidgets.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/BottomSheet.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "data/SchoolLevel.h"
 
 #include <QFrame>
@@ -30,7 +31,6 @@ QPushButton *chip(const QString &label, const QColor &selected, QWidget *parent)
 {
     auto *button = new QPushButton(label, parent);
     button->setProperty("kind", QStringLiteral("chip"));
-    button->setCheckable(true);
     button->setAccessibleName(label);
     button->setCursor(Qt::PointingHandCursor);
     if (selected != colors::primary)
@@ -44,10 +44,14 @@ QPushButton *chip(const QString &label, const QColor &selected, QWidget *parent)
 DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget *parent)
     : QWidget(parent)
     , m_notifier(notifier)
+    , m_levelGroup(new ChoiceGroup(this))
+    , m_genderGroup(new ChoiceGroup(this))
     , m_reset(new QPushButton(QStringLiteral("Réinitialiser"), this))
     , m_apply(new QPushButton(QStringLiteral("Appliquer les filtres"), this))
 {
     setAccessibleName(QStringLiteral("Filtres de recherche"));
+    m_levelGroup->setSecondClickClears(true);
+    m_genderGroup->setSecondClickClears(true);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -66,16 +70,17 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
     layout->addWidget(heading(QStringLiteral("Niveau Scolaire"), 14, this));
     auto *levels = new QHBoxLayout;
     levels->setSpacing(8);
-    for (const QString &label : QStringList{kAll} + data::schoolLevels()) {
+    const QStringList levelLabels = QStringList{kAll} + data::schoolLevels();
+    for (const QString &label : levelLabels) {
         QPushButton *button = chip(label, colors::primary, this);
         m_levelChips.insert(label, button);
+        m_levelGroup->addButton(button);
         levels->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, label](bool checked) {
-            // "Tous", or a second tap on the chosen level, means every level.
-            m_notifier->setLevelFilter(label == kAll || !checked ? std::nullopt
-                                                                 : std::optional<QString>(label));
-        });
     }
+    connect(m_levelGroup, &ChoiceGroup::chosen, this, [this, levelLabels](int id) {
+        // "Tous", or a second tap on the chosen level, means every level.
+        m_notifier->setLevelFilter(id <= 0 ? std::nullopt : std::optional<QString>(levelLabels.at(id)));
+    });
     levels->addStretch(1);
     layout->addLayout(levels);
 
@@ -90,14 +95,17 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
     } genderChoices[] = {{kAll, std::nullopt, colors::ink},
                          {QStringLiteral("Garçons"), QStringLiteral("M"), colors::primary},
                          {QStringLiteral("Filles"), QStringLiteral("F"), kGirlPink}};
+    QList<std::optional<QString>> genderValues;
     for (const auto &choice : genderChoices) {
         QPushButton *button = chip(choice.label, choice.color, this);
         m_genderChips.insert(choice.label, button);
+        m_genderGroup->addButton(button);
+        genderValues.append(choice.value);
         genders->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, value = choice.value](bool checked) {
-            m_notifier->setGenderFilter(checked ? value : std::nullopt);
-        });
     }
+    connect(m_genderGroup, &ChoiceGroup::chosen, this, [this, genderValues](int id) {
+        m_notifier->setGenderFilter(id < 0 ? std::nullopt : genderValues.at(id));
+    });
     genders->addStretch(1);
     layout->addLayout(genders);
 
@@ -117,11 +125,15 @@ DashboardFilterSheet::DashboardFilterSheet(DashboardNotifier *notifier, QWidget 
 void DashboardFilterSheet::render()
 {
     const StudentFilter &f = m_notifier->state().filter;
-    for (auto it = m_levelChips.cbegin(); it != m_levelChips.cend(); ++it)
-        it.value()->setChecked(f.level ? it.key() == *f.level : it.key() == kAll);
-    m_genderChips.value(kAll)->setChecked(!f.gender);
-    m_genderChips.value(QStringLiteral("Garçons"))->setChecked(f.gender == QStringLiteral("M"));
-    m_genderChips.value(QStringLiteral("Filles"))->setChecked(f.gender == QStringLiteral("F"));
+    QAbstractButton *level = m_levelChips.value(f.level.value_or(kAll), m_levelChips.value(kAll));
+    for (int id = 0; id < m_levelGroup->count(); ++id) {
+        if (m_levelGroup->button(id) == level)
+            m_levelGroup->setCurrent(id);
+    }
+    m_genderGroup->setCurrent(!f.gender                         ? 0
+                              : f.gender == QStringLiteral("M") ? 1
+                              : f.gender == QStringLiteral("F") ? 2
+                                                                : -1);
     m_reset->setVisible(f.level || f.gender);
 }
 

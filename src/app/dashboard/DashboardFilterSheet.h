@@ -7,12 +7,17 @@
 
 class QPushButton;
 
+namespace zoz::app {
+class ChoiceGroup;
+}
+
 namespace zoz::app::dashboard {
 
 class DashboardNotifier;
 
-// The level and gender choices of the student search. Every tap applies at once; the button
-// only closes the sheet.
+// The level and gender choices of the student search. Every choice (a tap, or a screen reader's
+// toggle) applies at once; a second tap on the chosen chip gives it up; the button only closes
+// the sheet.
 class DashboardFilterSheet : public QWidget
 {
     Q_OBJECT
@@ -28,6 +33,8 @@ private:
     void render();
 
     DashboardNotifier *m_notifier;
+    ChoiceGroup *m_levelGroup;
+    ChoiceGroup *m_genderGroup;
     QHash<QString, QPushButton *> m_levelChips;
     QHash<QString, QPushButton *> m_genderChips;
     QPushButton *m_reset;

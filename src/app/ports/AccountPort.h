@@ -23,6 +23,9 @@ public:
     // Refreshes the cached remote configuration in the background; never fails.
     virtual QFuture<void> fetchAppConfiguration() = 0;
     virtual bool isStoreEnabled() const = 0;
+    // True once per run when the teacher's data opened without a session because no keychain
+    // keeps the sign-in on this system: the cloud sync waits for the teacher to sign in again.
+    virtual bool takeSignInNeededNotice() { return false; }
     // Ends the account session on this computer, then notifies. With removeSafetyCopy, the
     // encrypted safety copies the account's data left on this computer are deleted as well.
     virtual QFuture<void> signOut(bool removeSafetyCopy = false) = 0;

@@ -9,8 +9,16 @@
 
 namespace zoz::app {
 
-// What an automatic sync did.
-enum class SyncResolution { upToDate, autoPulledFromCloud, offlineOrError, pushedToCloud };
+// What an automatic sync did. autoPulledFromCloud: another device's copy replaced the local
+// database; autoRestoredFromCloud: a copy of no other known device did (this computer's own, its
+// database file having been lost, or one without sync metadata).
+enum class SyncResolution {
+    upToDate,
+    autoPulledFromCloud,
+    offlineOrError,
+    pushedToCloud,
+    autoRestoredFromCloud
+};
 
 struct SyncResult
 {
@@ -36,6 +44,9 @@ public:
     // True when the local database holds no class (also on error).
     virtual QFuture<bool> isLocalDatabaseEmpty() { return readyFuture(true); }
     virtual QFuture<bool> hasCloudBackup() { return readyFuture(false); }
+    // True when the cloud copy is one this computer pushed and it holds none of the teacher's
+    // data: over an empty local database it would only bring the same data back.
+    virtual QFuture<bool> isOwnEmptyCloudCopy() { return readyFuture(false); }
     // Never fails: a failure is a result whose success is false.
     virtual QFuture<SyncResult> restoreFromCloud()
     {

@@ -103,8 +103,14 @@ SidebarNavItem::SidebarNavItem(const SidebarNavEntry &entry, bool selected, QWid
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(48);
-    // A click only selects through navigation; the check mark follows the route, not the click.
-    connect(this, &QAbstractButton::toggled, this, [this](bool) { setChecked(m_selected); });
+    // A click, or an accessibility client's toggle, asks for the entry; the check mark then
+    // follows the route, not the toggle.
+    connect(this, &QAbstractButton::toggled, this, [this](bool checked) {
+        if (checked == m_selected)
+            return; // the mark put back below
+        setChecked(m_selected);
+        Q_EMIT chosen();
+    });
 }
 
 void SidebarNavItem::enterEvent(QEnterEvent *event)
@@ -235,7 +241,7 @@ AppSidebar::AppSidebar(const ShellContext &context, const QString &currentRoute,
     const bool store = m_context.account && m_context.account->isStoreEnabled();
     for (const SidebarNavEntry &entry : sidebarEntries(store)) {
         auto *item = new SidebarNavItem(entry, isEntrySelected(entry.route, currentRoute), this);
-        connect(item, &QAbstractButton::clicked, this, [this, entry] { onEntryTap(entry); });
+        connect(item, &SidebarNavItem::chosen, this, [this, entry] { onEntryTap(entry); });
         list->addWidget(item);
         m_items.append(item);
     }

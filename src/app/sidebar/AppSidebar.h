@@ -22,6 +22,10 @@ public:
     bool isSelected() const { return m_selected; }
     QSize sizeHint() const override { return {280, 48}; }
 
+Q_SIGNALS:
+    // The teacher asked for this entry (a click or a toggle).
+    void chosen();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
