@@ -20,12 +20,14 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWheelEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -479,28 +481,38 @@ QFuture<void> CreateClassDialog::pickStudentFile()
                }
                return massar::StudentFileParser::read(file.content, file.name);
            })
-        .then(this, [this, generation, name = picked->name](QFuture<massar::StudentListRead> f) {
-            if (generation != m_readGeneration)
-                return; // a file chosen since replaces this one
-            massar::StudentListRead read;
-            try {
-                read = f.result();
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("CreateClassDialog: student list not read (") +
-                                    QString::fromUtf8(e.what()) + u')');
-                read.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
-            }
-            QList<QVariantMap> students;
-            students.reserve(read.rows.size());
-            for (const massar::StudentListRow &row : std::as_const(read.rows))
-                students.append(row.toMap());
-            m_students = students; // another file replaces the previous students
-            m_fileLabel = studentFileLabel(name, int(students.size()));
-            m_fileFailed = read.error.has_value();
-            m_fileNotices = read.error ? QStringList{*read.error} : read.warnings;
-            m_readingFile = false;
-            renderFile();
+        // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
+        // continuation runs on the application and drops the result of a closed sheet.
+        .then(QCoreApplication::instance(), [self = QPointer<CreateClassDialog>(this), generation,
+                                             name = picked->name](QFuture<massar::StudentListRead> read) {
+            if (self)
+                self->showStudentFile(generation, name, read);
         });
+}
+
+void CreateClassDialog::showStudentFile(int generation, const QString &name,
+                                        QFuture<massar::StudentListRead> future)
+{
+    if (generation != m_readGeneration)
+        return; // a file chosen since replaces this one
+    massar::StudentListRead read;
+    try {
+        read = future.result();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("CreateClassDialog: student list not read (") +
+                            QString::fromUtf8(e.what()) + u')');
+        read.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
+    }
+    QList<QVariantMap> students;
+    students.reserve(read.rows.size());
+    for (const massar::StudentListRow &row : std::as_const(read.rows))
+        students.append(row.toMap());
+    m_students = students; // another file replaces the previous students
+    m_fileLabel = studentFileLabel(name, int(students.size()));
+    m_fileFailed = read.error.has_value();
+    m_fileNotices = read.error ? QStringList{*read.error} : read.warnings;
+    m_readingFile = false;
+    renderFile();
 }
 
 QFuture<void> CreateClassDialog::submit()

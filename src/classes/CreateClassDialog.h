@@ -14,6 +14,10 @@ class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
+namespace zoz::massar {
+struct StudentListRead;
+}
+
 namespace zoz::classes {
 
 class ColorSwatch;
@@ -76,6 +80,7 @@ private:
     void renderColors();
     void renderSlots();
     void renderFile();
+    void showStudentFile(int generation, const QString &name, QFuture<massar::StudentListRead> read);
     void finish();
     void fitHeight();
 

@@ -295,11 +295,14 @@ private Q_SLOTS:
         QVERIFY(!dialog->isReadingFile());
     }
 
+    // A long list is still being read when the sheet is gone.
     void closingTheSheetDuringAReadDropsIt()
     {
         testkit::FakeFileDialogs files;
-        files.answers.enqueue(
-            platform::PickedFile{QStringLiteral("a.csv"), {}, classListCsv(QStringLiteral("A")), {}});
+        QByteArray longList = "Nom et prénom\n";
+        for (int i = 0; i < 20000; ++i)
+            longList += "Élève " + QByteArray::number(i) + '\n';
+        files.answers.enqueue(platform::PickedFile{QStringLiteral("a.csv"), {}, longList, {}});
         ClassesScreen *screen = openScreen();
         QPointer<CreateClassDialog> dialog = openDialog(screen, QStringLiteral("3AC-1"));
         QFuture<void> read = dialog->pickStudentFile();
