@@ -120,7 +120,7 @@ class TestCreateClass : public QObject
     {
         QByteArray bytes = "Nom et prénom\n";
         for (int i = 1; i <= 45; ++i)
-            bytes += (prefix + QString::number(i) + u'\n').toUtf8();
+            bytes += QString(prefix + QString::number(i) + u'\n').toUtf8();
         return bytes;
     }
 
@@ -229,7 +229,11 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
         QCOMPARE(dialog->fileLabel(), std::optional<QString>(label));
         QCOMPARE(dialog->fileNotices(), notices);
-        QCOMPARE(shownTexts(dialog->fileTile()).contains(notices.join(u'\n')), !notices.isEmpty());
+        const QString shown = shownTexts(dialog->fileTile()).join(u'\n');
+        for (const QString &notice : std::as_const(notices))
+            QVERIFY2(shown.contains(notice), qPrintable(shown));
+        if (notices.isEmpty())
+            QVERIFY(!shown.contains(QStringLiteral("⚠️")) && !shown.contains(QStringLiteral("❌")));
 
         QVERIFY(await(dialog->submit()));
         QVERIFY(!question()); // the default slots clash with nothing

@@ -279,12 +279,20 @@ private Q_SLOTS:
         QTest::newRow("csv read as written")
             << csv << classListCsv().toUtf8() << 45 << last << QStringList{} << QString();
         QString quoted = classListCsv();
-        quoted.replace(QStringLiteral("2;Élève 2"), QStringLiteral("2;\"Élève 2"));
+        quoted.replace(QStringLiteral("\n2;Élève 2\r"), QStringLiteral("\n2;\"Élève 2\r"));
         QTest::newRow("unbalanced quote on line 3")
             << csv << quoted.toUtf8() << 45 << last
             << QStringList{str(
                    "⚠️ Ligne 3 : un guillemet n'est pas refermé. La ligne a été lue telle quelle, "
                    "vérifiez-la.")}
+            << QString();
+        QString twice = quoted;
+        twice.replace(QStringLiteral("\n22;Élève 22\r"), QStringLiteral("\n22;\"Élève 22\r"));
+        QTest::newRow("stray quotes on lines 3 and 23")
+            << csv << twice.toUtf8() << 45 << last
+            << QStringList{str(
+                   "⚠️ Lignes 3, 23 : un guillemet n'est pas refermé. Ces lignes ont été lues telles "
+                   "quelles, vérifiez-les.")}
             << QString();
         QTest::newRow("UTF-16 little-endian")
             << csv << utf16(classListCsv(), true) << 45 << last << QStringList{} << QString();

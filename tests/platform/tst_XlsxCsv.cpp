@@ -249,23 +249,29 @@ private Q_SLOTS:
         QTest::addColumn<QList<QVariantList>>("rows");
         QTest::addColumn<Lines>("unclosedQuoteLines");
         QTest::addColumn<bool>("truncated");
-        const QString q = QStringLiteral("\"");
         QTest::newRow("unclosed quote does not swallow the lines after it")
             << QStringLiteral("N;Nom\n1;\"Ali\n2;Sara\r\n3;Omar\n") << 100
             << QList<QVariantList>{{QStringLiteral("N"), QStringLiteral("Nom")},
-                                   {qlonglong(1), q + QStringLiteral("Ali")},
+                                   {qlonglong(1), QStringLiteral("\"Ali")},
                                    {qlonglong(2), QStringLiteral("Sara")},
                                    {qlonglong(3), QStringLiteral("Omar")}}
             << Lines{2} << false;
         QTest::newRow("line counted after a closed multi-line field")
             << QStringLiteral("\"a\nb\";1\nx;\"y\nz") << 100
             << QList<QVariantList>{{QStringLiteral("a\nb"), qlonglong(1)},
-                                   {QStringLiteral("x"), q + QStringLiteral("y")},
+                                   {QStringLiteral("x"), QStringLiteral("\"y")},
                                    {QStringLiteral("z")}}
             << Lines{3} << false;
+        QTest::newRow("two stray quotes do not pair over the lines between")
+            << QStringLiteral("1;\"Ali\n2;Sara\n3;\"Omar\n4;Hind") << 100
+            << QList<QVariantList>{{qlonglong(1), QStringLiteral("\"Ali")},
+                                   {qlonglong(2), QStringLiteral("Sara")},
+                                   {qlonglong(3), QStringLiteral("\"Omar")},
+                                   {qlonglong(4), QStringLiteral("Hind")}}
+            << Lines{1, 3} << false;
         QTest::newRow("unclosed quote on the last line")
             << QStringLiteral("a;\"b") << 100
-            << QList<QVariantList>{{QStringLiteral("a"), q + QStringLiteral("b")}} << Lines{1} << false;
+            << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("\"b")}} << Lines{1} << false;
         QTest::newRow("cut at the row limit")
             << QStringLiteral("a\nb\nc\nd\n") << 2
             << QList<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("b")}} << Lines{} << true;

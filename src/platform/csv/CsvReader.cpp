@@ -71,6 +71,9 @@ QList<QVariantList> parse(const QString &text, const Options &options, Report *r
     qsizetype openAt = -1; // the quote that opened the current quoted field
     int openLine = 0;
     qsizetype literalAt = -1; // a quote that never closed, read again as a character
+    constexpr int kMaxReopened = 64;
+    int reopened = 0;
+    bool quotesAreText = false;
     const qsizetype n = text.size();
 
     auto endField = [&] {
@@ -92,22 +95,28 @@ QList<QVariantList> parse(const QString &text, const Options &options, Report *r
         row.clear();
     };
 
+    // Re-reads the open quoted field from its quote as unquoted text; nothing was added to the
+    // row since that quote opened.
+    auto reopenAsText = [&] {
+        if (report)
+            report->unclosedQuoteLines.append(openLine);
+        if (++reopened >= kMaxReopened)
+            quotesAreText = true; // bounds the re-reading of a text full of stray quotes
+        field.clear();
+        quoted = false;
+        inQuotes = false;
+        fieldStarted = false;
+        literalAt = openAt;
+        line = openLine;
+        return openAt;
+    };
+
     qsizetype i = 0;
     while (!truncated) {
         if (i >= n) {
             if (!inQuotes)
                 break;
-            // The quoted field ran to the end of the text: read it again from its quote as
-            // unquoted text. Nothing was added to the row since that quote opened.
-            if (report)
-                report->unclosedQuoteLines.append(openLine);
-            field.clear();
-            quoted = false;
-            inQuotes = false;
-            fieldStarted = false;
-            literalAt = openAt;
-            i = openAt;
-            line = openLine;
+            i = reopenAsText(); // the quoted field ran to the end of the text
             continue;
         }
         const QChar c = text.at(i);
@@ -116,6 +125,12 @@ QList<QVariantList> parse(const QString &text, const Options &options, Report *r
                 if (i + 1 < n && text.at(i + 1) == options.quote) {
                     field.append(c);
                     ++i;
+                } else if (line > openLine && i + 1 < n && text.at(i + 1) != options.separator &&
+                           text.at(i + 1) != u'\n' && text.at(i + 1) != u'\r') {
+                    // A field that ran over lines to a quote that does not end it: two stray
+                    // quotes, not a field holding line breaks.
+                    i = reopenAsText();
+                    continue;
                 } else {
                     inQuotes = false;
                 }
@@ -127,7 +142,7 @@ QList<QVariantList> parse(const QString &text, const Options &options, Report *r
             ++i;
             continue;
         }
-        if (c == options.quote && !fieldStarted && i != literalAt) {
+        if (c == options.quote && !fieldStarted && i != literalAt && !quotesAreText) {
             quoted = true;
             inQuotes = true;
             fieldStarted = true;

@@ -20,7 +20,7 @@ struct Options
 struct Report
 {
     // Lines (from 1) where a quote opened a field that never closed; that field was read as
-    // unquoted text, the quote kept as a character.
+    // unquoted text, the quote kept as a character. After 64 of them every quote is text.
     QList<int> unclosedQuoteLines;
     // Rows holding values past maxRows were left out.
     bool truncated = false;
@@ -28,8 +28,9 @@ struct Report
 
 // Parses CSV text. CR LF, LF and a lone CR all end a line outside quotes. Malformed quoting is
 // read leniently: a quote that does not open a field is kept as a character, and a quoted field
-// still open at the end of the text is read again as unquoted, so one stray quote cannot swallow
-// the lines after it.
+// that never closes (it runs to the end of the text, or over lines to a quote followed by more
+// text) is read again as unquoted from its quote, so stray quotes cannot swallow the lines after
+// them.
 QList<QVariantList> parse(const QString &text, const Options &options = {}, Report *report = nullptr);
 
 enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Latin1 };
