@@ -20,14 +20,12 @@
 #include "platform/dialogs/FileDialogs.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QWheelEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -468,7 +466,8 @@ QFuture<void> CreateClassDialog::pickStudentFile()
     const int generation = ++m_readGeneration;
     m_readingFile = true;
     renderFile();
-    // The read owns a copy of the file: closing the sheet meanwhile drops its result unseen.
+    // The read owns a copy of the file; when the sheet is closed meanwhile, the continuation is
+    // dropped with its context and the future ends cancelled.
     return QtConcurrent::run([file = *picked]() mutable {
                if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
                    platform::FileDialogs::readContent(file);
@@ -483,10 +482,8 @@ QFuture<void> CreateClassDialog::pickStudentFile()
            })
         // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
         // continuation runs on the application and drops the result of a closed sheet.
-        .then(QCoreApplication::instance(), [self = QPointer<CreateClassDialog>(this), generation,
-                                             name = picked->name](QFuture<massar::StudentListRead> read) {
-            if (self)
-                self->showStudentFile(generation, name, read);
+        .then(this, [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+            showStudentFile(generation, name, read);
         });
 }
 
