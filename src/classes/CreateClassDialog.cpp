@@ -27,11 +27,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zoz::classes {
 
@@ -274,6 +276,14 @@ QWidget *CreateClassDialog::buildForm()
     m_fileSubtitle = text({}, {}, tile);
     tileTexts->addWidget(m_fileTitle);
     tileTexts->addWidget(m_fileSubtitle);
+    m_fileProgress = new QProgressBar(tile);
+    m_fileProgress->setRange(0, 0); // busy: a list's reading has no known length
+    m_fileProgress->setTextVisible(false);
+    m_fileProgress->setMaximumHeight(6);
+    m_fileProgress->setAccessibleName(QStringLiteral("Lecture du fichier en cours"));
+    tileTexts->addWidget(m_fileProgress);
+    m_fileNotice = text({}, {}, tile);
+    tileTexts->addWidget(m_fileNotice);
     tileLayout->addLayout(tileTexts, 1);
     connect(tile, &app::ClickableCard::clicked, this, &CreateClassDialog::pickStudentFile);
     layout->addWidget(tile);
@@ -381,6 +391,23 @@ void CreateClassDialog::renderSlots()
 
 void CreateClassDialog::renderFile()
 {
+    m_fileProgress->setVisible(m_readingFile);
+    m_submit->setEnabled(!m_readingFile);
+    m_fileNotice->setText(m_fileNotices.join(u'\n'));
+    m_fileNotice->setVisible(!m_readingFile && !m_fileNotices.isEmpty());
+    m_fileNotice->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 700; color: %1;")
+                                    .arg((m_fileFailed ? app::colors::error : app::colors::warning).name()));
+    if (m_readingFile) {
+        m_fileIcon->setPixmap(
+            app::iconPixmap(app::AppIcon::upload, app::colors::primary, 28, devicePixelRatioF()));
+        m_fileTitle->setText(QStringLiteral("Lecture du fichier…"));
+        m_fileTitle->setStyleSheet(
+            QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(app::colors::primary.name()));
+        m_fileSubtitle->setText(QStringLiteral("Vous pouvez continuer à remplir le formulaire."));
+        m_fileSubtitle->setStyleSheet(
+            QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()));
+        return;
+    }
     const bool chosen = m_fileLabel.has_value();
     const QColor tone = chosen ? app::colors::success : app::colors::primary;
     m_fileIcon->setPixmap(app::iconPixmap(chosen ? app::AppIcon::checkCircle : app::AppIcon::upload, tone, 28,
@@ -445,27 +472,66 @@ QFuture<void> CreateClassDialog::loadUsedColors()
         });
 }
 
-void CreateClassDialog::pickStudentFile()
+QFuture<void> CreateClassDialog::pickStudentFile()
 {
     auto picked = platform::FileDialogs::instance().pickFile(
         this, {QStringLiteral("Choisir la liste des élèves"),
                {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
                true});
     if (!picked)
-        return;
-    if (picked->content.isEmpty() && picked->error.isEmpty() && !picked->path.isEmpty())
-        platform::FileDialogs::readContent(*picked);
+        return app::readyFuture();
+    const int generation = ++m_readGeneration;
+    m_readingFile = true;
+    renderFile();
+    // The read owns a copy of the file; when the sheet is closed meanwhile, the continuation is
+    // dropped with its context and the future ends cancelled.
+    return QtConcurrent::run([file = *picked]() mutable {
+               if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
+                   platform::FileDialogs::readContent(file);
+               if (!file.error.isEmpty()) {
+                   platform::Log::line(QStringLiteral("CreateClassDialog: student list not opened (") +
+                                       file.error + u')');
+                   massar::StudentListRead unread;
+                   unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
+                   return unread;
+               }
+               return massar::StudentFileParser::read(file.content, file.name);
+           })
+        // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
+        // continuation runs on the application and drops the result of a closed sheet.
+        .then(this, [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+            showStudentFile(generation, name, read);
+        });
+}
+
+void CreateClassDialog::showStudentFile(int generation, const QString &name,
+                                        QFuture<massar::StudentListRead> future)
+{
+    if (generation != m_readGeneration)
+        return; // a file chosen since replaces this one
+    massar::StudentListRead read;
+    try {
+        read = future.result();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("CreateClassDialog: student list not read (") +
+                            QString::fromUtf8(e.what()) + u')');
+        read.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
+    }
     QList<QVariantMap> students;
-    for (const massar::StudentListRow &row : massar::StudentFileParser::parse(picked->content, picked->name))
+    students.reserve(read.rows.size());
+    for (const massar::StudentListRow &row : std::as_const(read.rows))
         students.append(row.toMap());
     m_students = students; // another file replaces the previous students
-    m_fileLabel = studentFileLabel(picked->name, int(students.size()));
+    m_fileLabel = studentFileLabel(name, int(students.size()));
+    m_fileFailed = read.error.has_value();
+    m_fileNotices = read.error ? QStringList{*read.error} : read.warnings;
+    m_readingFile = false;
     renderFile();
 }
 
 QFuture<void> CreateClassDialog::submit()
 {
-    if (m_submitting)
+    if (m_submitting || m_readingFile)
         return app::readyFuture();
     if (m_name->text().trimmed().isEmpty()) {
         m_nameError = QStringLiteral("Le nom de la classe est obligatoire");

@@ -10,11 +10,16 @@
 
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QVBoxLayout;
 
 namespace zoz::app {
 class ChoiceGroup;
+}
+
+namespace zoz::massar {
+struct StudentListRead;
 }
 
 namespace zoz::classes {
@@ -37,6 +42,10 @@ public:
     QString selectedColor() const { return m_color; }
     std::optional<QString> nameError() const { return m_nameError; }
     std::optional<QString> fileLabel() const { return m_fileLabel; }
+    // What the tile says about the file read last: its warnings, or why it could not be read.
+    const QStringList &fileNotices() const { return m_fileNotices; }
+    bool isReadingFile() const { return m_readingFile; }
+    QProgressBar *fileProgress() const { return m_fileProgress; }
     const QList<QVariantMap> &importedStudents() const { return m_students; }
     const QList<QVariantMap> &weeklySlots() const { return m_slots; }
     QPushButton *submitButton() const { return m_submit; }
@@ -51,7 +60,10 @@ public:
     // Picks the first colour no class uses ("#AED6F1" when the read fails), unless the teacher
     // already chose one.
     QFuture<void> loadUsedColors();
-    void pickStudentFile();
+    // Reads the chosen list off the UI thread, the tile busy meanwhile and the form usable
+    // (but not submitted); completes when the tile shows the result. A file chosen during a
+    // read replaces it.
+    QFuture<void> pickStudentFile();
     // Completes when the form has handed its values on, or stopped (blank name, refused clash).
     QFuture<void> submit();
 
@@ -73,6 +85,7 @@ private:
     void renderColors();
     void renderSlots();
     void renderFile();
+    void showStudentFile(int generation, const QString &name, QFuture<massar::StudentListRead> read);
     void finish();
     void fitHeight();
 
@@ -90,12 +103,18 @@ private:
     QLabel *m_fileIcon = nullptr;
     QLabel *m_fileTitle = nullptr;
     QLabel *m_fileSubtitle = nullptr;
+    QLabel *m_fileNotice = nullptr;
+    QProgressBar *m_fileProgress = nullptr;
     QPushButton *m_submit = nullptr;
 
     QString m_level = QStringLiteral("2BAC");
     QString m_color;
     std::optional<QString> m_nameError;
     std::optional<QString> m_fileLabel;
+    QStringList m_fileNotices;
+    bool m_fileFailed = false;
+    bool m_readingFile = false;
+    int m_readGeneration = 0;
     QList<QVariantMap> m_students;
     QList<QVariantMap> m_slots;
     bool m_submitting = false;

@@ -5,9 +5,11 @@
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <new>
 
 namespace zoz::massar {
 
@@ -17,7 +19,8 @@ namespace {
 
 QString stripMarks(QString text)
 {
-    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{00A0}\\x{FEFF}]"));
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{00A0}\\x{FEFF}]"));
     return text.remove(marks);
 }
 
@@ -53,29 +56,51 @@ bool containsAny(const QString &haystack, const QStringList &needles, bool norma
     return false;
 }
 
-const QStringList kCodeWords{QStringLiteral("رقم التلميذ"), QStringLiteral("رمز مسار"), QStringLiteral("رمز الطالب"),
-                             QStringLiteral("رقم مسار"), QStringLiteral("رقم طالب"), QStringLiteral("رمز التلميذ"),
-                             QStringLiteral("الرمز"), QStringLiteral("كود مسار"), QStringLiteral("رقم التسجيل"),
-                             QStringLiteral("massar"), QStringLiteral("code massar"), QStringLiteral("cne")};
-const QStringList kFullNameWords{QStringLiteral("إسم التلميذ"), QStringLiteral("اسم التلميذ"), QStringLiteral("الاسم والنسب"),
-                                 QStringLiteral("الاسم الكامل"), QStringLiteral("nom et prénom"), QStringLiteral("fullname")};
+const QStringList kCodeWords{
+    QStringLiteral("رقم التلميذ"), QStringLiteral("رمز مسار"),    QStringLiteral("رمز الطالب"),
+    QStringLiteral("رقم مسار"),    QStringLiteral("رقم طالب"),    QStringLiteral("رمز التلميذ"),
+    QStringLiteral("الرمز"),       QStringLiteral("كود مسار"),    QStringLiteral("رقم التسجيل"),
+    QStringLiteral("massar"),      QStringLiteral("code massar"), QStringLiteral("cne")};
+const QStringList kFullNameWords{QStringLiteral("إسم التلميذ"),   QStringLiteral("اسم التلميذ"),
+                                 QStringLiteral("الاسم والنسب"),  QStringLiteral("الاسم الكامل"),
+                                 QStringLiteral("nom et prénom"), QStringLiteral("fullname")};
 const QStringList kLastNameWords{QStringLiteral("النسب"), QStringLiteral("nom de famille")};
-const QStringList kFirstNameWords{QStringLiteral("إسم"), QStringLiteral("اسم"), QStringLiteral("الإسم"), QStringLiteral("الاسم"),
-                                  QStringLiteral("prénom"), QStringLiteral("prenom"), QStringLiteral("first name")};
-const QStringList kGenderWords{QStringLiteral("النوع"), QStringLiteral("الجنس"), QStringLiteral("sexe"), QStringLiteral("genre"),
-                               QStringLiteral("gender")};
-const QStringList kPlaceWords{QStringLiteral("مكان"), QStringLiteral("lieu"), QStringLiteral("place"), QStringLiteral("ville"),
-                              QStringLiteral("محل"), QStringLiteral("بلد")};
-const QStringList kDateWords{QStringLiteral("تاريخ"), QStringLiteral("date"), QStringLiteral("naissance"), QStringLiteral("ميلاد"),
-                             QStringLiteral("dob"), QStringLiteral("birth")};
-const QStringList kBirthSynonyms{
-    QStringLiteral("تاريخ الإزدياد"), QStringLiteral("تاريخ الازدياد"), QStringLiteral("تاريخ الميلاد"), QStringLiteral("تاريخ الولادة"),
-    QStringLiteral("ت.الازدياد"), QStringLiteral("ت.الميلاد"), QStringLiteral("date de naissance"), QStringLiteral("date naissance"),
-    QStringLiteral("date naiss"), QStringLiteral("date_naissance"), QStringLiteral("date_naiss"), QStringLiteral("date_de_naissance"),
-    QStringLiteral("d. naissance"), QStringLiteral("d.n"), QStringLiteral("dn"), QStringLiteral("dob"), QStringLiteral("birthdate"),
-    QStringLiteral("birth date"), QStringLiteral("birth_date")};
-const QStringList kOrderWords{QStringLiteral("الرقم الترتيبي"), QStringLiteral("ر.ت"), QStringLiteral("الترتيبي"), QStringLiteral("numero"),
-                              QStringLiteral("numéro"), QStringLiteral("n°"), QStringLiteral("no"), QStringLiteral("rank")};
+const QStringList kFirstNameWords{
+    QStringLiteral("إسم"),    QStringLiteral("اسم"),    QStringLiteral("الإسم"),     QStringLiteral("الاسم"),
+    QStringLiteral("prénom"), QStringLiteral("prenom"), QStringLiteral("first name")};
+const QStringList kGenderWords{QStringLiteral("النوع"), QStringLiteral("الجنس"), QStringLiteral("sexe"),
+                               QStringLiteral("genre"), QStringLiteral("gender")};
+const QStringList kPlaceWords{QStringLiteral("مكان"),  QStringLiteral("lieu"), QStringLiteral("place"),
+                              QStringLiteral("ville"), QStringLiteral("محل"),  QStringLiteral("بلد")};
+const QStringList kDateWords{QStringLiteral("تاريخ"), QStringLiteral("date"), QStringLiteral("naissance"),
+                             QStringLiteral("ميلاد"), QStringLiteral("dob"),  QStringLiteral("birth")};
+const QStringList kBirthSynonyms{QStringLiteral("تاريخ الإزدياد"),
+                                 QStringLiteral("تاريخ الازدياد"),
+                                 QStringLiteral("تاريخ الميلاد"),
+                                 QStringLiteral("تاريخ الولادة"),
+                                 QStringLiteral("ت.الازدياد"),
+                                 QStringLiteral("ت.الميلاد"),
+                                 QStringLiteral("date de naissance"),
+                                 QStringLiteral("date naissance"),
+                                 QStringLiteral("date naiss"),
+                                 QStringLiteral("date_naissance"),
+                                 QStringLiteral("date_naiss"),
+                                 QStringLiteral("date_de_naissance"),
+                                 QStringLiteral("d. naissance"),
+                                 QStringLiteral("d.n"),
+                                 QStringLiteral("dn"),
+                                 QStringLiteral("dob"),
+                                 QStringLiteral("birthdate"),
+                                 QStringLiteral("birth date"),
+                                 QStringLiteral("birth_date")};
+const QStringList kOrderWords{QStringLiteral("الرقم الترتيبي"),
+                              QStringLiteral("ر.ت"),
+                              QStringLiteral("الترتيبي"),
+                              QStringLiteral("numero"),
+                              QStringLiteral("numéro"),
+                              QStringLiteral("n°"),
+                              QStringLiteral("no"),
+                              QStringLiteral("rank")};
 
 std::optional<QDate> isoDate(const QString &t)
 {
@@ -95,8 +120,122 @@ std::optional<QDate> isoDate(const QString &t)
 
 QString isoText(const QDate &d)
 {
-    return QString::number(d.year()) + u'-' + QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0')) + u'-'
-           + QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+    return QString::number(d.year()) + u'-' + QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0')) + u'-' +
+           QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+}
+
+const QString kTooLarge =
+    QStringLiteral("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+const QString kNotAWorkbook = QStringLiteral(
+    "❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au format .xlsx ou .csv, "
+    "puis choisissez-le à nouveau.");
+const QString kEncodingGuessed =
+    QStringLiteral("⚠️ Encodage du fichier deviné (Latin-1) : vérifiez les accents des noms.");
+
+QString truncatedWarning(int maxRows)
+{
+    return QStringLiteral("⚠️ Liste coupée à %1 lignes : la suite du fichier n'a pas été lue.")
+        .arg(QLocale(QLocale::French).toString(maxRows));
+}
+
+QString unclosedQuoteWarning(const QList<int> &lines)
+{
+    constexpr int kShown = 5;
+    QStringList shown;
+    for (int i = 0; i < lines.size() && i < kShown; ++i)
+        shown.append(QString::number(lines.at(i)));
+    const QString list =
+        shown.join(QStringLiteral(", ")) + (lines.size() > kShown ? QStringLiteral("…") : QString());
+    if (lines.size() == 1)
+        return QStringLiteral(
+                   "⚠️ Ligne %1 : un guillemet n'est pas refermé. La ligne a été lue telle quelle, "
+                   "vérifiez-la.")
+            .arg(list);
+    return QStringLiteral("⚠️ Lignes %1 : un guillemet n'est pas refermé. Ces lignes ont été lues telles "
+                          "quelles, "
+                          "vérifiez-les.")
+        .arg(list);
+}
+
+QList<QStringList> sheetTexts(const platform::xlsx::Sheet &sheet)
+{
+    QList<QStringList> rows;
+    rows.reserve(sheet.rows.size());
+    for (const QList<Cell> &row : sheet.rows) {
+        QStringList texts;
+        texts.reserve(row.size());
+        for (const Cell &cell : row)
+            texts.append(StudentFileParser::cellText(cell));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+StudentListRead readWorkbookList(const QByteArray &bytes)
+{
+    StudentListRead out;
+    QString error;
+    platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
+    const platform::xlsx::Limits limits;
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, limits, &failure);
+    if (!book) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
+        out.error = failure == platform::xlsx::ReadFailure::TooLarge ? kTooLarge : kNotAWorkbook;
+        return out;
+    }
+    try {
+        for (const platform::xlsx::Sheet &sheet : book->sheets) {
+            if (sheet.rows.isEmpty())
+                continue;
+            out.rows = StudentFileParser::mapRows(sheetTexts(sheet));
+            if (!out.rows.isEmpty()) {
+                if (sheet.truncated)
+                    out.warnings.append(truncatedWarning(limits.maxRows));
+                return out;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: out of memory"));
+        out = {};
+        out.error = kTooLarge;
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + QString::fromUtf8(e.what()));
+        out = {};
+    }
+    return out;
+}
+
+StudentListRead readCsvList(const QByteArray &bytes)
+{
+    StudentListRead out;
+    platform::csv::Encoding encoding = platform::csv::Encoding::Utf8;
+    const QString text = platform::csv::decode(bytes, &encoding);
+    platform::csv::Options options;
+    platform::csv::Report report;
+    QList<QVariantList> rows = platform::csv::parse(text, options, &report);
+    if (!rows.isEmpty() && rows.first().size() <= 1) {
+        options.separator = u',';
+        report = {};
+        rows = platform::csv::parse(text, options, &report);
+    }
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const QVariantList &row : std::as_const(rows)) {
+        QStringList t;
+        t.reserve(row.size());
+        for (const QVariant &v : row)
+            t.append(StudentFileParser::cellText(v));
+        texts.append(t);
+    }
+    rows.clear();
+    out.rows = StudentFileParser::mapRows(texts);
+    if (encoding == platform::csv::Encoding::Latin1)
+        out.warnings.append(kEncodingGuessed);
+    if (!report.unclosedQuoteLines.isEmpty())
+        out.warnings.append(unclosedQuoteWarning(report.unclosedQuoteLines));
+    if (report.truncated)
+        out.warnings.append(truncatedWarning(options.maxRows));
+    return out;
 }
 
 } // namespace
@@ -117,56 +256,28 @@ QList<StudentListRow> StudentFileParser::parse(const QByteArray &bytes, const QS
     return readWorkbook(bytes);
 }
 
+StudentListRead StudentFileParser::read(const QByteArray &bytes, const QString &fileName)
+{
+    if (!fileName.toLower().endsWith(QStringLiteral(".csv")))
+        return readWorkbookList(bytes);
+    try {
+        return readCsvList(bytes);
+    } catch (const std::bad_alloc &) {
+        platform::Log::line(QStringLiteral("Error decoding CSV file: out of memory"));
+        StudentListRead out;
+        out.error = kTooLarge;
+        return out;
+    }
+}
+
 QList<StudentListRow> StudentFileParser::readWorkbook(const QByteArray &bytes)
 {
-    QString error;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error);
-    if (!book) {
-        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
-        return {};
-    }
-    try {
-        for (const platform::xlsx::Sheet &sheet : book->sheets) {
-            if (sheet.rows.isEmpty())
-                continue;
-            QList<QStringList> rows;
-            rows.reserve(sheet.rows.size());
-            for (const QList<Cell> &row : sheet.rows) {
-                QStringList texts;
-                texts.reserve(row.size());
-                for (const Cell &cell : row)
-                    texts.append(cellText(cell));
-                rows.append(texts);
-            }
-            QList<StudentListRow> students = mapRows(rows);
-            if (!students.isEmpty())
-                return students;
-        }
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + QString::fromUtf8(e.what()));
-    }
-    return {};
+    return readWorkbookList(bytes).rows;
 }
 
 QList<StudentListRow> StudentFileParser::readCsv(const QByteArray &bytes)
 {
-    const QString text = platform::csv::decode(bytes);
-    platform::csv::Options options;
-    QList<QVariantList> rows = platform::csv::parse(text, options);
-    if (!rows.isEmpty() && rows.first().size() <= 1) {
-        options.separator = u',';
-        rows = platform::csv::parse(text, options);
-    }
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const QVariantList &row : rows) {
-        QStringList t;
-        t.reserve(row.size());
-        for (const QVariant &v : row)
-            t.append(cellText(v));
-        texts.append(t);
-    }
-    return mapRows(texts);
+    return readCsvList(bytes).rows;
 }
 
 QString StudentFileParser::cellText(const Cell &cell)
@@ -182,8 +293,9 @@ QString StudentFileParser::cellText(const Cell &cell)
     case Cell::Kind::Text:
         return finish(cell.text);
     case Cell::Kind::Number:
-        return finish(isWhole(cell.number) ? wholeDigits(cell.number)
-                                           : QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+        return finish(isWhole(cell.number)
+                          ? wholeDigits(cell.number)
+                          : QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
     case Cell::Kind::Time:
         return finish(cell.dateTime.time().toString(QStringLiteral("HH:mm:ss")));
     case Cell::Kind::Error:
@@ -225,7 +337,8 @@ QString StudentFileParser::guardFormula(const QString &text)
     if (text.startsWith(u'\t') || text.startsWith(u'\r'))
         return u'\'' + text;
     const QString cleaned = guidance::sanitizeText(text);
-    if (cleaned.startsWith(u'=') || cleaned.startsWith(u'+') || cleaned.startsWith(u'-') || cleaned.startsWith(u'@'))
+    if (cleaned.startsWith(u'=') || cleaned.startsWith(u'+') || cleaned.startsWith(u'-') ||
+        cleaned.startsWith(u'@'))
         return u'\'' + cleaned;
     return cleaned;
 }
@@ -347,8 +460,8 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
                 first = i;
             } else if (containsAny(n, kGenderWords, true)) {
                 gender = i;
-            } else if (!containsAny(cell, kPlaceWords, false)
-                       && (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
+            } else if (!containsAny(cell, kPlaceWords, false) &&
+                       (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
                 birth = i;
             } else if (containsAny(n, kOrderWords, true)) {
                 order = i;
@@ -393,8 +506,8 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
             name = (!l.isEmpty() && !f.isEmpty()) ? l + u' ' + f : (!l.isEmpty() ? l : f);
         }
         const QString n = normalizeForMatch(name);
-        if (name.isEmpty() || n.startsWith(QStringLiteral("nom")) || n == QStringLiteral("اسم") || n == QStringLiteral("النسب")
-            || n.contains(QStringLiteral("اسم التلميذ")))
+        if (name.isEmpty() || n.startsWith(QStringLiteral("nom")) || n == QStringLiteral("اسم") ||
+            n == QStringLiteral("النسب") || n.contains(QStringLiteral("اسم التلميذ")))
             continue;
 
         StudentListRow student;

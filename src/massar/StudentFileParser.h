@@ -16,15 +16,23 @@ namespace zoz::massar {
 // One student read from a list.
 struct StudentListRow
 {
-    QString numero;                    // never empty
+    QString numero; // never empty
     std::optional<QString> massarCode;
-    QString name;                      // never empty, last name first
+    QString name; // never empty, last name first
     QString gender = QStringLiteral("M");
-    std::optional<QString> birthDate;  // YYYY-MM-DD
+    std::optional<QString> birthDate; // YYYY-MM-DD
 
     bool operator==(const StudentListRow &) const = default;
     // The row as a map with the keys "numero", "massar_code", "name", "gender", "birth_date".
     QVariantMap toMap() const;
+};
+
+// A list read for the teacher: the students, and what the preview must say about the file.
+struct StudentListRead
+{
+    QList<StudentListRow> rows;
+    QStringList warnings;         // French sentences: the file was read, but not as written
+    std::optional<QString> error; // French sentence: the file could not be read (rows are empty)
 };
 
 // Reads any student list (xlsx workbook or CSV file, headers in Arabic, French or English) into
@@ -33,6 +41,9 @@ class StudentFileParser
 {
 public:
     static QList<StudentListRow> parse(const QByteArray &bytes, const QString &fileName);
+    // As parse, with the warnings and the failure the teacher is told about. Safe to call off
+    // the UI thread.
+    static StudentListRead read(const QByteArray &bytes, const QString &fileName);
     // Never fails: an unreadable workbook gives an empty list (logged).
     static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
     static QList<StudentListRow> readCsv(const QByteArray &bytes);

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QWheelEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +109,22 @@ class TestCreateClass : public QObject
         return dialog;
     }
     app::ConfirmDialog *question() { return m_window->findChild<app::ConfirmDialog *>(); }
+    static QStringList shownTexts(QWidget *parent)
+    {
+        QStringList texts;
+        for (QLabel *label : parent->findChildren<QLabel *>()) {
+            if (label->isVisible())
+                texts.append(label->text());
+        }
+        return texts;
+    }
+    static QByteArray classListCsv(const QString &prefix)
+    {
+        QByteArray bytes = "Nom et prénom\n";
+        for (int i = 1; i <= 45; ++i)
+            bytes += QString(prefix + QString::number(i) + u'\n').toUtf8();
+        return bytes;
+    }
 
 private Q_SLOTS:
     void init()
@@ -148,6 +166,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("notices");
         QTest::newRow("xlsx with a header")
             << QStringLiteral("TC-A.xlsx")
             << testkit::makeXlsx(
@@ -158,20 +177,39 @@ private Q_SLOTS:
                       {3, QStringLiteral("Omar Kettani"), QVariant()}}}})
             << QStringLiteral("TC-A.xlsx (3 élèves)")
             << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
-                           QStringLiteral("Omar Kettani")};
+                           QStringLiteral("Omar Kettani")}
+            << QStringList{};
         // Without a header the reader takes the first row for one and the second column for names.
         QTest::newRow("xlsx without a header")
             << QStringLiteral("sans-entete.xlsx")
             << testkit::makeXlsx({{QStringLiteral("Feuil1"),
                                    {{1, QStringLiteral("Sara Alaoui")}, {2, QStringLiteral("Ali Tazi")}}}})
-            << QStringLiteral("sans-entete.xlsx (1 élève)") << QStringList{QStringLiteral("Ali Tazi")};
+            << QStringLiteral("sans-entete.xlsx (1 élève)") << QStringList{QStringLiteral("Ali Tazi")}
+            << QStringList{};
         QTest::newRow("csv with semicolons and a BOM")
             << QStringLiteral("liste.csv")
             << QByteArray("\xEF\xBB\xBFNom et pr\xC3\xA9nom;Genre\r\nSara Alaoui;Fille\r\nAli Tazi;M\r\n")
             << QStringLiteral("liste.csv (2 élèves)")
-            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi")};
-        QTest::newRow("damaged xlsx") << QStringLiteral("abime.xlsx") << damagedXlsx()
-                                      << QStringLiteral("abime.xlsx (0 élève)") << QStringList{};
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi")} << QStringList{};
+        QTest::newRow("csv with an unclosed quote")
+            << QStringLiteral("liste.csv")
+            << QByteArray("Nom et pr\xC3\xA9nom;Genre\nSara Alaoui;\"F\nAli Tazi;M\nOmar Kettani;M\n")
+            << QStringLiteral("liste.csv (3 élèves)")
+            << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
+                           QStringLiteral("Omar Kettani")}
+            << QStringList{QStringLiteral(
+                   "⚠️ Ligne 2 : un guillemet n'est pas refermé. La ligne a été lue telle "
+                   "quelle, vérifiez-la.")};
+        // Without content the file is read from its path, which does not exist here.
+        QTest::newRow("file that cannot be opened")
+            << QStringLiteral("perdu.csv") << QByteArray() << QStringLiteral("perdu.csv (0 élève)")
+            << QStringList{} << QStringList{QStringLiteral("❌ Le fichier n'a pas pu être ouvert.")};
+        QTest::newRow("damaged xlsx")
+            << QStringLiteral("abime.xlsx") << damagedXlsx() << QStringLiteral("abime.xlsx (0 élève)")
+            << QStringList{}
+            << QStringList{
+                   QStringLiteral("❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au "
+                                  "format .xlsx ou .csv, puis choisissez-le à nouveau.")};
     }
     void studentListFiles()
     {
@@ -179,6 +217,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, label);
         QFETCH(QStringList, names);
+        QFETCH(QStringList, notices);
         testkit::FakeFileDialogs files;
         files.answers.enqueue(
             platform::PickedFile{fileName, QStringLiteral("/nulle/part/") + fileName, bytes, {}});
@@ -186,11 +225,17 @@ private Q_SLOTS:
         ClassesScreen *screen = openScreen();
         CreateClassDialog *dialog = openDialog(screen, QStringLiteral(" TC-A "));
         dialog->selectLevel(QStringLiteral("TC"));
-        dialog->pickStudentFile();
+        QVERIFY(await(dialog->pickStudentFile()));
         QCOMPARE(files.requests.size(), 1);
         QCOMPARE(files.requests.first().extensions,
                  (QStringList{QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
         QCOMPARE(dialog->fileLabel(), std::optional<QString>(label));
+        QCOMPARE(dialog->fileNotices(), notices);
+        const QString shown = shownTexts(dialog->fileTile()).join(u'\n');
+        for (const QString &notice : std::as_const(notices))
+            QVERIFY2(shown.contains(notice), qPrintable(shown));
+        if (notices.isEmpty())
+            QVERIFY(!shown.contains(QStringLiteral("⚠️")) && !shown.contains(QStringLiteral("❌")));
 
         QVERIFY(await(dialog->submit()));
         QVERIFY(!question()); // the default slots clash with nothing
@@ -209,6 +254,68 @@ private Q_SLOTS:
         QCOMPARE(created.level, QStringLiteral("TC"));
         QCOMPARE(created.studentCount, names.size());
         QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    // The list is read off the UI thread: the tile shows that it is busy and the form stays usable.
+    void studentListIsReadWhileTheFormStaysUsable()
+    {
+        testkit::FakeFileDialogs files;
+        files.answers.enqueue(
+            platform::PickedFile{QStringLiteral("3AC.csv"), {}, classListCsv(QStringLiteral("A")), {}});
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("3AC-1"));
+        QFuture<void> read = dialog->pickStudentFile();
+        QVERIFY(dialog->isReadingFile());
+        QVERIFY(dialog->fileProgress()->isVisible());
+        QVERIFY(shownTexts(dialog->fileTile()).contains(QStringLiteral("Lecture du fichier…")));
+        QVERIFY(!dialog->submitButton()->isEnabled());
+        QVERIFY(!dialog->fileLabel());
+        dialog->nameField()->setText(QStringLiteral("3AC-2")); // the form is not blocked
+        QVERIFY(await(dialog->submit()));
+        QCOMPARE(count(QStringLiteral("classroom")), 0); // not created without its students
+
+        QVERIFY(await(read));
+        QVERIFY(!dialog->isReadingFile());
+        QVERIFY(!dialog->fileProgress()->isVisible());
+        QVERIFY(dialog->submitButton()->isEnabled());
+        QCOMPARE(dialog->fileLabel(), std::optional<QString>(QStringLiteral("3AC.csv (45 élèves)")));
+        QCOMPARE(dialog->importedStudents().size(), 45);
+    }
+
+    // Of two files chosen in a row, the second one's students are kept.
+    void aFileChosenDuringAReadReplacesIt()
+    {
+        testkit::FakeFileDialogs files;
+        files.answers.enqueue(
+            platform::PickedFile{QStringLiteral("a.csv"), {}, classListCsv(QStringLiteral("A")), {}});
+        files.answers.enqueue(platform::PickedFile{
+            QStringLiteral("b.csv"), {}, QByteArray("Nom et pr\xC3\xA9nom\nSara Alaoui\n"), {}});
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("3AC-1"));
+        QFuture<void> first = dialog->pickStudentFile();
+        QFuture<void> second = dialog->pickStudentFile();
+        QVERIFY(await(first));
+        QVERIFY(await(second));
+        QCOMPARE(dialog->fileLabel(), std::optional<QString>(QStringLiteral("b.csv (1 élève)")));
+        QCOMPARE(dialog->importedStudents().size(), 1);
+        QVERIFY(!dialog->isReadingFile());
+    }
+
+    // A long list is still being read when the sheet is gone.
+    void closingTheSheetDuringAReadDropsIt()
+    {
+        testkit::FakeFileDialogs files;
+        QByteArray longList = "Nom et prénom\n";
+        for (int i = 0; i < 20000; ++i)
+            longList += "Élève " + QByteArray::number(i) + '\n';
+        files.answers.enqueue(platform::PickedFile{QStringLiteral("a.csv"), {}, longList, {}});
+        ClassesScreen *screen = openScreen();
+        QPointer<CreateClassDialog> dialog = openDialog(screen, QStringLiteral("3AC-1"));
+        QFuture<void> read = dialog->pickStudentFile();
+        app::BottomSheet::of(dialog)->close();
+        QVERIFY(await(read));
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(count(QStringLiteral("classroom")), 0);
     }
 
     void clashAsksFirst()

@@ -6,8 +6,26 @@
 #include <QTest>
 
 using namespace zoz::platform;
+using zoz::testkit::FixtureBlank;
 using zoz::testkit::FixtureSheet;
 using zoz::testkit::makeXlsx;
+
+using Blanks = QList<FixtureBlank>;
+using Lines = QList<int>;
+Q_DECLARE_METATYPE(Blanks)
+
+namespace {
+
+// A header and 45 students, the shape of a class list.
+QList<QVariantList> classList()
+{
+    QList<QVariantList> rows{{QStringLiteral("N°"), QStringLiteral("Nom et prénom")}};
+    for (int i = 1; i <= 45; ++i)
+        rows.append({i, QStringLiteral("Élève %1").arg(i)});
+    return rows;
+}
+
+} // namespace
 
 class TestXlsxCsv : public QObject
 {
@@ -45,7 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("Nom;Prénom\n");
-        QTest::newRow("legacy xls signature") << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0');
+        QTest::newRow("legacy xls signature")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0');
         QByteArray truncated = makeXlsx({{QStringLiteral("S"), {{QStringLiteral("a")}}}});
         truncated.truncate(truncated.size() / 2);
         QTest::newRow("truncated zip") << truncated;
@@ -72,6 +91,71 @@ private Q_SLOTS:
         small = {};
         small.maxPartBytes = 200;
         QVERIFY(!xlsx::readWorkbook(bytes, &error, small));
+    }
+
+    // The limits count cells that hold a value, each row as wide as it is kept.
+    void limitsCountWhatHoldsAValue_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("extraRows"); // written after the class list
+        QTest::addColumn<Blanks>("blanks");
+        QTest::addColumn<qint64>("maxCells"); // 0: the default
+        QTest::addColumn<int>("failure");     // -1: read
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("truncated");
+        const int tooLarge = int(xlsx::ReadFailure::TooLarge);
+        QTest::newRow("styled blank at XFD2")
+            << QList<QVariantList>{} << Blanks{{0, 1, 16383}} << qint64(0) << -1 << 46 << false;
+        QTest::newRow("formatted empty row past the row limit")
+            << QList<QVariantList>{} << Blanks{{0, 250000, -1}} << qint64(0) << -1 << 46 << false;
+        QTest::newRow("styled blank past the row limit")
+            << QList<QVariantList>{} << Blanks{{0, 250000, 3}} << qint64(0) << -1 << 46 << false;
+        QList<QVariantList> farRow(250000);
+        farRow.last() = {QStringLiteral("note")};
+        QTest::newRow("value past the row limit: cut, and said")
+            << farRow << Blanks{} << qint64(0) << -1 << 46 << true;
+        QList<QVariantList> wideRow{QVariantList(3000)};
+        wideRow.first().last() = QStringLiteral("note");
+        QTest::newRow("value past the column limit")
+            << wideRow << Blanks{} << qint64(0) << tooLarge << 0 << false;
+        // 46 rows of 2 cells fit in 200 cells; one cell at column 200 of each of 10 more rows
+        // is 2010 cells once the rows are padded to it.
+        QList<QVariantList> sparse;
+        for (int i = 0; i < 10; ++i) {
+            QVariantList r(201);
+            r.last() = i;
+            sparse.append(r);
+        }
+        QTest::newRow("wide sparse rows count their padding")
+            << sparse << Blanks{} << qint64(200) << tooLarge << 0 << false;
+        QTest::newRow("narrow rows within the same cell limit")
+            << QList<QVariantList>{{1, 2}} << Blanks{} << qint64(200) << -1 << 47 << false;
+    }
+    void limitsCountWhatHoldsAValue()
+    {
+        QFETCH(QList<QVariantList>, extraRows);
+        QFETCH(Blanks, blanks);
+        QFETCH(qint64, maxCells);
+        QFETCH(int, failure);
+        QFETCH(int, rows);
+        QFETCH(bool, truncated);
+        const QByteArray bytes = makeXlsx({{QStringLiteral("Liste"), classList() + extraRows}}, blanks);
+        xlsx::Limits limits;
+        if (maxCells > 0)
+            limits.maxCells = maxCells;
+        QString error;
+        xlsx::ReadFailure why = xlsx::ReadFailure::NotAWorkbook;
+        const auto book = xlsx::readWorkbook(bytes, &error, limits, &why);
+        QCOMPARE(book.has_value(), failure < 0);
+        if (!book) {
+            QCOMPARE(int(why), failure);
+            return;
+        }
+        const xlsx::Sheet &sheet = book->sheets.first();
+        QCOMPARE(sheet.rows.size(), rows);
+        QCOMPARE(sheet.truncated, truncated);
+        QCOMPARE(sheet.rows[45][1].text, QStringLiteral("Élève 45"));
+        for (const QList<xlsx::Cell> &row : sheet.rows)
+            QVERIFY(row.size() <= 201);
     }
 
     void cellReferences_data()
@@ -127,17 +211,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("separator");
         QTest::addColumn<QList<QVariantList>>("rows");
         QTest::newRow("semicolons") << QStringLiteral("a;b\nc;d\n") << QStringLiteral(";")
-                                    << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}};
+                                    << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("b")},
+                                                           {QStringLiteral("c"), QStringLiteral("d")}};
         QTest::newRow("numbers") << QStringLiteral("007;12.0;\"007\";1e3") << QStringLiteral(";")
                                  << QList<QVariantList>{{qlonglong(7), 12.0, QStringLiteral("007"), 1000.0}};
-        QTest::newRow("quoted separator and quote") << QStringLiteral("\"a;b\";\"say \"\"hi\"\"\"") << QStringLiteral(";")
-                                                    << QList<QVariantList>{{QStringLiteral("a;b"), QStringLiteral("say \"hi\"")}};
-        QTest::newRow("quoted line break") << QStringLiteral("\"l1\nl2\";x\r\ny;z") << QStringLiteral(";")
-                                           << QList<QVariantList>{{QStringLiteral("l1\nl2"), QStringLiteral("x")}, {QStringLiteral("y"), QStringLiteral("z")}};
-        QTest::newRow("stray quote kept") << QStringLiteral("ab\"c;d") << QStringLiteral(";")
-                                          << QList<QVariantList>{{QStringLiteral("ab\"c"), QStringLiteral("d")}};
+        QTest::newRow("quoted separator and quote")
+            << QStringLiteral("\"a;b\";\"say \"\"hi\"\"\"") << QStringLiteral(";")
+            << QList<QVariantList>{{QStringLiteral("a;b"), QStringLiteral("say \"hi\"")}};
+        QTest::newRow("quoted line break")
+            << QStringLiteral("\"l1\nl2\";x\r\ny;z") << QStringLiteral(";")
+            << QList<QVariantList>{{QStringLiteral("l1\nl2"), QStringLiteral("x")},
+                                   {QStringLiteral("y"), QStringLiteral("z")}};
+        QTest::newRow("stray quote kept")
+            << QStringLiteral("ab\"c;d") << QStringLiteral(";")
+            << QList<QVariantList>{{QStringLiteral("ab\"c"), QStringLiteral("d")}};
         QTest::newRow("commas, CR LF") << QStringLiteral("a,b\r\nc,d") << QStringLiteral(",")
-                                       << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("b")}, {QStringLiteral("c"), QStringLiteral("d")}};
+                                       << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("b")},
+                                                              {QStringLiteral("c"), QStringLiteral("d")}};
         QTest::newRow("empty fields") << QStringLiteral(";;x") << QStringLiteral(";")
                                       << QList<QVariantList>{{QString(), QString(), QStringLiteral("x")}};
     }
@@ -151,10 +241,86 @@ private Q_SLOTS:
         QCOMPARE(csv::parse(text, o), rows);
     }
 
+    // What the lenient reading forgives, and what it tells.
+    void csvForgivesAndTells_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxRows");
+        QTest::addColumn<QList<QVariantList>>("rows");
+        QTest::addColumn<Lines>("unclosedQuoteLines");
+        QTest::addColumn<bool>("truncated");
+        QTest::newRow("unclosed quote does not swallow the lines after it")
+            << QStringLiteral("N;Nom\n1;\"Ali\n2;Sara\r\n3;Omar\n") << 100
+            << QList<QVariantList>{{QStringLiteral("N"), QStringLiteral("Nom")},
+                                   {qlonglong(1), QStringLiteral("\"Ali")},
+                                   {qlonglong(2), QStringLiteral("Sara")},
+                                   {qlonglong(3), QStringLiteral("Omar")}}
+            << Lines{2} << false;
+        QTest::newRow("line counted after a closed multi-line field")
+            << QStringLiteral("\"a\nb\";1\nx;\"y\nz") << 100
+            << QList<QVariantList>{{QStringLiteral("a\nb"), qlonglong(1)},
+                                   {QStringLiteral("x"), QStringLiteral("\"y")},
+                                   {QStringLiteral("z")}}
+            << Lines{3} << false;
+        QTest::newRow("two stray quotes do not pair over the lines between")
+            << QStringLiteral("1;\"Ali\n2;Sara\n3;\"Omar\n4;Hind") << 100
+            << QList<QVariantList>{{qlonglong(1), QStringLiteral("\"Ali")},
+                                   {qlonglong(2), QStringLiteral("Sara")},
+                                   {qlonglong(3), QStringLiteral("\"Omar")},
+                                   {qlonglong(4), QStringLiteral("Hind")}}
+            << Lines{1, 3} << false;
+        QTest::newRow("unclosed quote on the last line")
+            << QStringLiteral("a;\"b") << 100
+            << QList<QVariantList>{{QStringLiteral("a"), QStringLiteral("\"b")}} << Lines{1} << false;
+        QTest::newRow("cut at the row limit")
+            << QStringLiteral("a\nb\nc\nd\n") << 2
+            << QList<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("b")}} << Lines{} << true;
+        QTest::newRow("only blank lines past the row limit")
+            << QStringLiteral("a\nb\n\n;\n") << 2
+            << QList<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("b")}} << Lines{} << false;
+    }
+    void csvForgivesAndTells()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxRows);
+        QFETCH(QList<QVariantList>, rows);
+        QFETCH(Lines, unclosedQuoteLines);
+        QFETCH(bool, truncated);
+        csv::Options o;
+        o.maxRows = maxRows;
+        csv::Report report;
+        QCOMPARE(csv::parse(text, o, &report), rows);
+        QCOMPARE(report.unclosedQuoteLines, unclosedQuoteLines);
+        QCOMPARE(report.truncated, truncated);
+    }
+
+    void csvDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("encoding");
+        const QString name = QStringLiteral("Nom;Prénom");
+        QTest::newRow("UTF-8 with its mark")
+            << QByteArray("\xEF\xBB\xBFNom;Pr\xC3\xA9nom") << name << int(csv::Encoding::Utf8);
+        QTest::newRow("Latin-1 guessed") << QByteArray("Nom;Pr\xE9nom") << name << int(csv::Encoding::Latin1);
+        QByteArray le("\xFF\xFE");
+        le.append(reinterpret_cast<const char *>(name.utf16()), name.size() * 2);
+        QTest::newRow("UTF-16 little-endian") << le << name << int(csv::Encoding::Utf16LittleEndian);
+        QByteArray be("\xFE\xFF");
+        for (QChar c : name) {
+            be.append(char(c.unicode() >> 8));
+            be.append(char(c.unicode() & 0xFF));
+        }
+        QTest::newRow("UTF-16 big-endian") << be << name << int(csv::Encoding::Utf16BigEndian);
+    }
     void csvDecoding()
     {
-        QCOMPARE(csv::decode(QByteArray("\xEF\xBB\xBFNom;Pr\xC3\xA9nom")), QStringLiteral("Nom;Prénom"));
-        QCOMPARE(csv::decode(QByteArray("Pr\xE9nom")), QStringLiteral("Prénom")); // Latin-1 fallback
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(int, encoding);
+        csv::Encoding used = csv::Encoding::Utf8;
+        QCOMPARE(csv::decode(bytes, &used), text);
+        QCOMPARE(int(used), encoding);
     }
 };
 

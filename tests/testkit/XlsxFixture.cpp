@@ -10,14 +10,30 @@ namespace zoz::testkit {
 
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets)
 {
+    return makeXlsx(sheets, {});
+}
+
+QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks)
+{
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("fixture.xlsx")).toUtf8();
     lxw_workbook *wb = workbook_new(path.constData());
     lxw_format *dateFormat = workbook_add_format(wb);
     format_set_num_format(dateFormat, "dd/mm/yyyy");
-    for (const FixtureSheet &s : sheets) {
+    lxw_format *blankFormat = workbook_add_format(wb);
+    format_set_bold(blankFormat);
+    for (int index = 0; index < sheets.size(); ++index) {
+        const FixtureSheet &s = sheets.at(index);
         const QByteArray name = s.name.toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
+        for (const FixtureBlank &blank : blanks) {
+            if (blank.sheet != index)
+                continue;
+            if (blank.column < 0)
+                worksheet_set_row(ws, lxw_row_t(blank.row), LXW_DEF_ROW_HEIGHT, blankFormat);
+            else
+                worksheet_write_blank(ws, lxw_row_t(blank.row), lxw_col_t(blank.column), blankFormat);
+        }
         for (int r = 0; r < s.rows.size(); ++r) {
             for (int c = 0; c < s.rows[r].size(); ++c) {
                 const QVariant &v = s.rows[r][c];

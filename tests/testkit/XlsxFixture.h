@@ -15,6 +15,16 @@ struct FixtureSheet
     QList<QVariantList> rows;
 };
 
+// What spreadsheet programs leave behind without a value: a formatted cell (<c r="XFD2" s="1"/>),
+// or with column -1 a formatted row without cells. Sheet, row and column count from 0.
+struct FixtureBlank
+{
+    int sheet = 0;
+    int row = 0;
+    int column = -1;
+};
+
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets);
+QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks);
 
 } // namespace zoz::testkit

@@ -16,11 +16,28 @@ struct Options
     int maxFields = 2048;
 };
 
-// Parses CSV text. CR LF, LF and a lone CR all end a line outside quotes. Malformed quoting is
-// read leniently: a quote that does not open a field is kept as a character.
-QList<QVariantList> parse(const QString &text, const Options &options = {});
+// What a parse had to forgive or leave out.
+struct Report
+{
+    // Lines (from 1) where a quote opened a field that never closed; that field was read as
+    // unquoted text, the quote kept as a character. After 64 of them every quote is text.
+    QList<int> unclosedQuoteLines;
+    // Rows holding values past maxRows were left out.
+    bool truncated = false;
+};
 
-// UTF-8 when the bytes are valid UTF-8, else Latin-1; a leading byte-order mark is dropped.
-QString decode(const QByteArray &bytes);
+// Parses CSV text. CR LF, LF and a lone CR all end a line outside quotes. Malformed quoting is
+// read leniently: a quote that does not open a field is kept as a character, and a quoted field
+// that never closes (it runs to the end of the text, or over lines to a quote followed by more
+// text) is read again as unquoted from its quote, so stray quotes cannot swallow the lines after
+// them.
+QList<QVariantList> parse(const QString &text, const Options &options = {}, Report *report = nullptr);
+
+enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Latin1 };
+
+// UTF-16 when the bytes start with its byte-order mark (FF FE or FE FF), else UTF-8 when they are
+// valid UTF-8, else Latin-1 (a guess: such bytes may be another 8-bit encoding); a leading
+// byte-order mark is dropped.
+QString decode(const QByteArray &bytes, Encoding *encoding = nullptr);
 
 } // namespace zoz::platform::csv

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace zoz::platform::xlsx {
 
@@ -17,6 +18,8 @@ bool parseXml(pugi::xml_document &doc, const QByteArray &bytes, QString *error, 
 {
     // Default options: no DTD processing, only the predefined entities.
     const pugi::xml_parse_result r = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+    if (r.status == pugi::status_out_of_memory)
+        throw std::bad_alloc();
     if (!r) {
         if (error)
             *error = part + QStringLiteral(": ") + QString::fromUtf8(r.description());
@@ -82,6 +85,71 @@ QString resolveTarget(const QString &baseFolder, const QString &target)
     return out.join(u'/');
 }
 
+// The value of one <c> element; Empty when it holds nothing readable.
+Cell readCell(const pugi::xml_node &c, const QList<QString> &shared, const QList<FormatKind> &styleKinds,
+              bool date1904)
+{
+    Cell cell;
+    const QString type = QString::fromLatin1(c.attribute("t").value());
+    const pugi::xml_node v = child(c, "v");
+    const QString value = v ? text(v) : QString();
+    if (type == u"s") {
+        bool ok = false;
+        const int idx = value.toInt(&ok);
+        if (ok && idx >= 0 && idx < shared.size()) {
+            cell.kind = Cell::Kind::Text;
+            cell.text = shared.at(idx);
+        }
+    } else if (type == u"inlineStr") {
+        cell.kind = Cell::Kind::Text;
+        cell.text = stringItem(child(c, "is"));
+    } else if (type == u"str") {
+        cell.kind = Cell::Kind::Text;
+        cell.text = value;
+    } else if (type == u"b") {
+        if (v) {
+            cell.kind = Cell::Kind::Bool;
+            cell.boolean = value.trimmed() == u"1" || value.trimmed() == u"true";
+        }
+    } else if (type == u"e") {
+        cell.kind = Cell::Kind::Error;
+        cell.text = value;
+    } else if (type == u"d") {
+        const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
+        if (dt.isValid()) {
+            cell.kind = dt.time() == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
+            cell.dateTime = dt;
+        }
+    } else if (v && !value.isEmpty()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        if (ok && std::isfinite(number)) {
+            cell.number = number;
+            const int style = c.attribute("s").as_int(0);
+            const FormatKind kind =
+                style >= 0 && style < styleKinds.size() ? styleKinds.at(style) : FormatKind::Plain;
+            switch (kind) {
+            case FormatKind::Plain:
+                cell.kind = Cell::Kind::Number;
+                break;
+            case FormatKind::Date:
+                cell.kind = Cell::Kind::Date;
+                cell.dateTime = serialToDateTime(number, date1904);
+                break;
+            case FormatKind::DateTime:
+                cell.kind = Cell::Kind::DateTime;
+                cell.dateTime = serialToDateTime(number, date1904);
+                break;
+            case FormatKind::Time:
+                cell.kind = Cell::Kind::Time;
+                cell.dateTime = serialToDateTime(number - std::floor(number), false);
+                break;
+            }
+        }
+    }
+    return cell;
+}
+
 } // namespace
 
 bool parseCellReference(const QString &ref, int *column, int *row)
@@ -120,12 +188,13 @@ QDateTime serialToDateTime(double serial, bool date1904)
 
 FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode)
 {
-    if ((numFmtId >= 14 && numFmtId <= 17) || (numFmtId >= 27 && numFmtId <= 31) || (numFmtId >= 34 && numFmtId <= 36)
-        || (numFmtId >= 50 && numFmtId <= 58))
+    if ((numFmtId >= 14 && numFmtId <= 17) || (numFmtId >= 27 && numFmtId <= 31) ||
+        (numFmtId >= 34 && numFmtId <= 36) || (numFmtId >= 50 && numFmtId <= 58))
         return FormatKind::Date;
     if (numFmtId == 22)
         return FormatKind::DateTime;
-    if ((numFmtId >= 18 && numFmtId <= 21) || (numFmtId >= 45 && numFmtId <= 47) || numFmtId == 32 || numFmtId == 33)
+    if ((numFmtId >= 18 && numFmtId <= 21) || (numFmtId >= 45 && numFmtId <= 47) || numFmtId == 32 ||
+        numFmtId == 33)
         return FormatKind::Time;
     if (formatCode.isEmpty())
         return FormatKind::Plain;
@@ -147,7 +216,8 @@ FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode)
         } else if (c == u'[') {
             const int end = formatCode.indexOf(u']', i);
             const QString block = formatCode.mid(i + 1, end < 0 ? -1 : end - i - 1).toLower();
-            if (block == u"h" || block == u"hh" || block == u"m" || block == u"mm" || block == u"s" || block == u"ss")
+            if (block == u"h" || block == u"hh" || block == u"m" || block == u"mm" || block == u"s" ||
+                block == u"ss")
                 time = true;
             if (end < 0)
                 break;
@@ -173,12 +243,23 @@ FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode)
     return FormatKind::Plain;
 }
 
-std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, const Limits &limits)
+namespace {
+
+std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *error, const Limits &limits,
+                                            ReadFailure *failure)
 {
     auto fail = [&](const QString &why) -> std::optional<Workbook> {
         if (error)
             *error = why;
         return std::nullopt;
+    };
+    auto tooLarge = [&](const QString &why) {
+        if (failure)
+            *failure = ReadFailure::TooLarge;
+        return fail(why);
+    };
+    auto failPart = [&](const QString &why) {
+        return why.startsWith(QLatin1String("part too large")) ? tooLarge(why) : fail(why);
     };
     QString zipError;
     auto zip = ZipArchive::open(bytes, &zipError);
@@ -197,21 +278,24 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
             }
         }
     }
-    const QString folder = workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1) : QString();
+    const QString folder =
+        workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1) : QString();
     QString partError;
     auto workbookXml = zip->read(workbookPath, limits.maxPartBytes, &partError);
     if (!workbookXml)
         return fail(QStringLiteral("not an xlsx workbook (") + partError + u')');
 
     QHash<QString, QString> targets; // relationship id -> part
-    const QString relsPath = folder + QStringLiteral("_rels/") + workbookPath.mid(folder.size()) + QStringLiteral(".rels");
+    const QString relsPath =
+        folder + QStringLiteral("_rels/") + workbookPath.mid(folder.size()) + QStringLiteral(".rels");
     QString sharedStringsPath = folder + QStringLiteral("sharedStrings.xml");
     QString stylesPath = folder + QStringLiteral("styles.xml");
     if (auto rels = zip->read(relsPath, limits.maxPartBytes, nullptr)) {
         pugi::xml_document doc;
         if (parseXml(doc, *rels, nullptr, {})) {
             for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
-                const QString target = resolveTarget(folder, QString::fromUtf8(r.attribute("Target").value()));
+                const QString target =
+                    resolveTarget(folder, QString::fromUtf8(r.attribute("Target").value()));
                 const QString type = QString::fromUtf8(r.attribute("Type").value());
                 targets.insert(QString::fromUtf8(r.attribute("Id").value()), target);
                 if (type.endsWith(QStringLiteral("/sharedStrings")))
@@ -236,7 +320,7 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
     if (zip->contains(sharedStringsPath)) {
         auto bytesSst = zip->read(sharedStringsPath, limits.maxPartBytes, &partError);
         if (!bytesSst)
-            return fail(partError);
+            return failPart(partError);
         pugi::xml_document doc;
         if (!parseXml(doc, *bytesSst, error, sharedStringsPath))
             return std::nullopt;
@@ -244,7 +328,7 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
             if (localName(si) == QLatin1String("si"))
                 shared.append(stringItem(si));
             if (shared.size() > limits.maxCells)
-                return fail(QStringLiteral("too many shared strings"));
+                return tooLarge(QStringLiteral("too many shared strings"));
         }
     }
 
@@ -255,7 +339,8 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
             const pugi::xml_node root = child(doc, "styleSheet");
             QHash<int, QString> codes;
             for (pugi::xml_node f = child(root, "numFmts").first_child(); f; f = f.next_sibling())
-                codes.insert(f.attribute("numFmtId").as_int(), QString::fromUtf8(f.attribute("formatCode").value()));
+                codes.insert(f.attribute("numFmtId").as_int(),
+                             QString::fromUtf8(f.attribute("formatCode").value()));
             for (pugi::xml_node xf = child(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
                 const int id = xf.attribute("numFmtId").as_int();
                 styleKinds.append(classifyNumberFormat(id, codes.value(id)));
@@ -268,7 +353,7 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
         if (localName(s) != QLatin1String("sheet"))
             continue;
         if (book.sheets.size() >= limits.maxSheets)
-            return fail(QStringLiteral("too many sheets"));
+            return tooLarge(QStringLiteral("too many sheets"));
         Sheet sheet;
         sheet.name = QString::fromUtf8(s.attribute("name").value());
         QString rid;
@@ -284,7 +369,7 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
         }
         auto sheetBytes = zip->read(part, limits.maxPartBytes, &partError);
         if (!sheetBytes)
-            return fail(partError);
+            return failPart(partError);
         pugi::xml_document doc;
         if (!parseXml(doc, *sheetBytes, error, part))
             return std::nullopt;
@@ -296,9 +381,7 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
             int rowIndex = nextRow;
             if (pugi::xml_attribute ra = r.attribute("r"); ra && ra.as_int() >= 1)
                 rowIndex = ra.as_int() - 1;
-            if (rowIndex >= limits.maxRows)
-                return fail(QStringLiteral("too many rows"));
-            nextRow = rowIndex + 1;
+            nextRow = rowIndex < limits.maxRows ? rowIndex + 1 : limits.maxRows;
             QList<Cell> row;
             int nextCol = 0;
             for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
@@ -308,78 +391,33 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
                 int ignoredRow = 0;
                 if (const char *ref = c.attribute("r").value(); *ref)
                     parseCellReference(QString::fromLatin1(ref), &col, &ignoredRow);
-                if (col >= limits.maxColumns)
-                    return fail(QStringLiteral("too many columns"));
                 nextCol = col + 1;
-                if (++cells > limits.maxCells)
-                    return fail(QStringLiteral("too many cells"));
-
-                Cell cell;
-                const QString type = QString::fromLatin1(c.attribute("t").value());
-                const pugi::xml_node v = child(c, "v");
-                const QString value = v ? text(v) : QString();
-                if (type == u"s") {
-                    bool ok = false;
-                    const int idx = value.toInt(&ok);
-                    if (ok && idx >= 0 && idx < shared.size()) {
-                        cell.kind = Cell::Kind::Text;
-                        cell.text = shared.at(idx);
-                    }
-                } else if (type == u"inlineStr") {
-                    cell.kind = Cell::Kind::Text;
-                    cell.text = stringItem(child(c, "is"));
-                } else if (type == u"str") {
-                    cell.kind = Cell::Kind::Text;
-                    cell.text = value;
-                } else if (type == u"b") {
-                    if (v) {
-                        cell.kind = Cell::Kind::Bool;
-                        cell.boolean = value.trimmed() == u"1" || value.trimmed() == u"true";
-                    }
-                } else if (type == u"e") {
-                    cell.kind = Cell::Kind::Error;
-                    cell.text = value;
-                } else if (type == u"d") {
-                    const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-                    if (dt.isValid()) {
-                        cell.kind = dt.time() == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
-                        cell.dateTime = dt;
-                    }
-                } else if (v && !value.isEmpty()) {
-                    bool ok = false;
-                    const double number = value.toDouble(&ok);
-                    if (ok && std::isfinite(number)) {
-                        cell.number = number;
-                        const int style = c.attribute("s").as_int(0);
-                        const FormatKind kind = style >= 0 && style < styleKinds.size() ? styleKinds.at(style) : FormatKind::Plain;
-                        switch (kind) {
-                        case FormatKind::Plain:
-                            cell.kind = Cell::Kind::Number;
-                            break;
-                        case FormatKind::Date:
-                            cell.kind = Cell::Kind::Date;
-                            cell.dateTime = serialToDateTime(number, book.date1904);
-                            break;
-                        case FormatKind::DateTime:
-                            cell.kind = Cell::Kind::DateTime;
-                            cell.dateTime = serialToDateTime(number, book.date1904);
-                            break;
-                        case FormatKind::Time:
-                            cell.kind = Cell::Kind::Time;
-                            cell.dateTime = serialToDateTime(number - std::floor(number), false);
-                            break;
-                        }
-                    }
-                }
+                // Styled blanks and empty rows cost nothing: the limits count what is kept.
+                Cell cell = readCell(c, shared, styleKinds, book.date1904);
                 if (cell.isEmpty())
                     continue;
-                if (row.size() <= col)
+                if (rowIndex >= limits.maxRows || col >= limits.maxColumns) {
+                    if (cell.kind == Cell::Kind::Text && cell.text.isEmpty())
+                        continue;
+                    if (col >= limits.maxColumns)
+                        return tooLarge(QStringLiteral("too many columns"));
+                    sheet.truncated = true; // rows past the limit are left out, and the sheet says so
+                    break;
+                }
+                // A row is kept padded up to its last cell, so the padding counts too.
+                if (row.size() <= col) {
+                    cells += col + 1 - row.size();
+                    if (cells > limits.maxCells)
+                        return tooLarge(QStringLiteral("too many cells"));
                     row.resize(col + 1);
-                row[col] = cell;
+                }
+                row[col] = std::move(cell);
             }
+            if (row.isEmpty())
+                continue;
             if (sheet.rows.size() <= rowIndex)
                 sheet.rows.resize(rowIndex + 1);
-            sheet.rows[rowIndex] = row;
+            sheet.rows[rowIndex] = std::move(row);
         }
         // Trailing rows without any cell are not rows of the sheet.
         while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
@@ -389,6 +427,24 @@ std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, co
     if (book.sheets.isEmpty())
         return fail(QStringLiteral("workbook has no sheets"));
     return book;
+}
+
+} // namespace
+
+std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, const Limits &limits,
+                                     ReadFailure *failure)
+{
+    if (failure)
+        *failure = ReadFailure::NotAWorkbook;
+    try {
+        return readWorkbookOrThrow(bytes, error, limits, failure);
+    } catch (const std::bad_alloc &) {
+        if (failure)
+            *failure = ReadFailure::TooLarge;
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return std::nullopt;
+    }
 }
 
 } // namespace zoz::platform::xlsx

@@ -15,8 +15,8 @@ struct Cell
     Kind kind = Kind::Empty;
     double number = 0.0; // Number, and the serial value of Date/DateTime/Time
     bool boolean = false;
-    QString text;        // Text, and the error code of Error
-    QDateTime dateTime;  // Date (time 00:00), DateTime, Time (on 1899-12-30)
+    QString text;       // Text, and the error code of Error
+    QDateTime dateTime; // Date (time 00:00), DateTime, Time (on 1899-12-30)
 
     bool isEmpty() const { return kind == Kind::Empty; }
 };
@@ -25,8 +25,10 @@ struct Sheet
 {
     QString name;
     // Rows by position (row 1 of the sheet is index 0); each row holds its cells by column
-    // position up to its last stored cell.
+    // position up to its last cell that holds a value.
     QList<QList<Cell>> rows;
+    // Rows past the row limit held values and were left out.
+    bool truncated = false;
 };
 
 struct Workbook
@@ -35,7 +37,10 @@ struct Workbook
     bool date1904 = false;
 };
 
-// Bounds that keep a hostile file from exhausting memory.
+// Bounds that keep a hostile file from exhausting memory. They apply to cells that hold a value:
+// a styled blank or an empty row past them costs nothing. A value past maxColumns, or more than
+// maxCells kept cells (each row counted up to its last value, as it is stored), refuses the
+// workbook; values past maxRows are left out and the sheet is marked truncated.
 struct Limits
 {
     qint64 maxPartBytes = 64 * 1024 * 1024; // one decompressed part
@@ -45,10 +50,14 @@ struct Limits
     qint64 maxCells = 4000000;
 };
 
+// Why a workbook was refused.
+enum class ReadFailure { NotAWorkbook, TooLarge };
+
 // Reads an xlsx workbook from its bytes. Part names inside the archive are only looked up, never
 // used as file paths; XML is parsed without entities or DTDs. None, with the reason, when the
-// bytes are not a readable workbook.
-std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr, const Limits &limits = {});
+// bytes are not a readable workbook or exceed the limits (memory exhaustion included).
+std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr,
+                                     const Limits &limits = {}, ReadFailure *failure = nullptr);
 
 // "C7" -> column 2, row 6 (both from 0); false when the reference is malformed.
 bool parseCellReference(const QString &ref, int *column, int *row);
