@@ -1,6 +1,6 @@
 // Reading student lists: a 45-student workbook, and wide sparse workbooks whose rows each hold
 // one value at column 2046, so that every row is padded to 2047 cells when it is kept.
-#include "massar/StudentFileParser.h"
+#include "domain/massar/StudentFileParser.h"
 #include "testkit/XlsxFixture.h"
 
 #include <QCoreApplication>

@@ -41,11 +41,24 @@ function(zoz_apply_defaults target)
         QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 endfunction()
 
-# zoz_library(<name> [DEPS targets...] [QT modules...] [EXTRA sources...])
-# Builds every .cpp of the calling folder (recursively) into zoz_<name>.
+# zoz_library(<name> [DEPS targets...] [EXTRA sources...])
+# Builds every .cpp of the calling folder (recursively, less the subfolders that are libraries of
+# their own) into zoz_<name>; configuring fails when a DEPS library is not defined yet.
 function(zoz_library name)
     cmake_parse_arguments(ARG "" "" "DEPS;EXTRA" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    # A subfolder with a CMakeLists.txt of its own is a library of its own (data/sql, platform/ui).
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+    foreach(list_file IN LISTS own_lists)
+        get_filename_component(sub_dir ${list_file} DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${sub_dir}/")
+    endforeach()
+    # The floors: a library links only libraries that stand before it in ZOZ_SUBSYSTEMS.
+    foreach(dep IN LISTS ARG_DEPS)
+        if(dep MATCHES "^zoz_" AND NOT TARGET ${dep})
+            message(FATAL_ERROR "zoz_${name} links ${dep}, which is not a library standing before it in ZOZ_SUBSYSTEMS")
+        endif()
+    endforeach()
     add_library(zoz_${name} STATIC ${sources} ${ARG_EXTRA})
     target_include_directories(zoz_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zoz_${name} PUBLIC ${ARG_DEPS})

@@ -11,7 +11,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/DbWorker.h"
-#include "guidance/TextSanitizer.h"
+#include "platform/text/TextSanitizer.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/backend/BackendClient.h"
@@ -24,7 +24,7 @@ namespace zoz::account {
 
 using app::AttemptThrottle;
 using app::SnackTone;
-using guidance::sanitizeText;
+using platform::sanitizeText;
 using platform::Preferences;
 using platform::backend::BackendClient;
 using platform::backend::BackendError;

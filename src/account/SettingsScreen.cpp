@@ -11,7 +11,7 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
-#include "data/SchoolYearRules.h"
+#include "domain/school/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
 
 #include <QEvent>

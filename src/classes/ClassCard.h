@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/widgets/ClickableCard.h"
-#include "data/models/Classroom.h"
-#include "data/models/ScheduleSlot.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/ScheduleSlot.h"
 
 #include <QList>
 

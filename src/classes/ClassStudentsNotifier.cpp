@@ -1,7 +1,7 @@
 #include "classes/ClassStudentsNotifier.h"
 
 #include "data/RepositoryHub.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/StudentRecord.h"
 #include "data/repositories/StudentRepository.h"
 #include "platform/Log.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "classes/Student.h"
+#include "domain/classes/Student.h"
 
 #include <QFuture>
 #include <QList>

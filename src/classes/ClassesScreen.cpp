@@ -15,8 +15,6 @@
 #include "classes/ClassQueries.h"
 #include "classes/ClassroomsNotifier.h"
 #include "classes/CreateClassDialog.h"
-#include "data/DatabaseHelper.h"
-#include "data/RepositoryHub.h"
 #include "platform/Log.h"
 
 #include <QHBoxLayout>
@@ -143,8 +141,7 @@ void ClassesScreen::showEvent(QShowEvent *event)
 
 void ClassesScreen::onDataRestored()
 {
-    data::RepositoryHub::instance()
-        .run([](data::RepositoryHub &hub) { return hub.classroomRepository(); })
+    ClassroomsNotifier::classroomRepository()
         .then(this,
               [this](std::shared_ptr<data::ClassroomRepository> repository) {
                   if (m_notifier)
@@ -163,8 +160,7 @@ void ClassesScreen::onDataRestored()
 QFuture<void> ClassesScreen::loadData()
 {
     QPointer<ClassroomsNotifier> notifier = m_notifier;
-    return data::RepositoryHub::instance()
-        .getActiveSchoolYearId()
+    return ClassroomsNotifier::activeSchoolYearId()
         .then(this,
               [this, notifier](qint64 year) {
                   m_schoolYearId = year;
@@ -172,11 +168,7 @@ QFuture<void> ClassesScreen::loadData()
               })
         .unwrap()
         .then(this,
-              [] {
-                  return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
-                      return exemptedStudentCount(*hub.databaseHelper().database());
-                  });
-              })
+              [] { return ClassroomsNotifier::exemptedStudentCount(); })
         .unwrap()
         .then(this,
               [this](qint64 count) {
@@ -255,7 +247,7 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const QVar
     QPointer<ClassroomsNotifier> notifier = m_notifier;
     // The school year the list shows; read it first when the list has not loaded yet.
     QFuture<qint64> year = m_schoolYearId > 0 ? QtFuture::makeReadyFuture(m_schoolYearId)
-                                              : data::RepositoryHub::instance().getActiveSchoolYearId();
+                                              : ClassroomsNotifier::activeSchoolYearId();
     return year
         .then(this,
               [notifier, request](qint64 schoolYearId) mutable {

@@ -3,7 +3,7 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "classes/ClassroomsNotifier.h"
-#include "data/models/Classroom.h"
+#include "domain/school/Classroom.h"
 
 #include <QFuture>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "classes/ClassesScreens.h"
 
 #include "app/router/ScreenRegistry.h"
-#include "classes/Student.h"
+#include "domain/classes/Student.h"
 #include "classes/StudentAvatar.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/StudentRecord.h"
 
 namespace zoz::classes {
 

@@ -1,10 +1,11 @@
 #include "classes/ClassroomsNotifier.h"
+#include "classes/ClassQueries.h"
 
 #include "classes/ClassColorPalette.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/SchoolLevel.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/SchoolLevel.h"
+#include "domain/school/StudentRecord.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
@@ -205,6 +206,34 @@ QList<data::Classroom> ClassroomsNotifier::filteredClassrooms() const
             out.append(c);
     }
     return out;
+}
+
+QFuture<std::shared_ptr<data::ClassroomRepository>> ClassroomsNotifier::classroomRepository()
+{
+    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) { return hub.classroomRepository(); });
+}
+
+QFuture<qint64> ClassroomsNotifier::activeSchoolYearId()
+{
+    return data::RepositoryHub::instance().getActiveSchoolYearId();
+}
+
+QFuture<qint64> ClassroomsNotifier::exemptedStudentCount()
+{
+    return data::RepositoryHub::instance().run(
+        [](data::RepositoryHub &hub) { return classes::exemptedStudentCount(*hub.databaseHelper().database()); });
+}
+
+QFuture<QList<std::optional<QString>>> ClassroomsNotifier::usedClassColors()
+{
+    return data::RepositoryHub::instance().run(
+        [](data::RepositoryHub &hub) { return classes::usedClassColors(*hub.databaseHelper().database()); });
+}
+
+QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
+{
+    return data::RepositoryHub::instance().run(
+        [](data::RepositoryHub &hub) { return classes::activeScheduleRows(*hub.databaseHelper().database()); });
 }
 
 } // namespace zoz::classes

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "data/models/Classroom.h"
-#include "data/models/ScheduleSlot.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/ScheduleSlot.h"
 
 #include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QVariantMap>
 
 #include <memory>
 #include <optional>
@@ -54,6 +55,14 @@ public:
     // The class, its slots and its students land in one transaction; none (with the error in the
     // state) when anything fails, and then nothing is written.
     QFuture<std::optional<data::Classroom>> createClassroomWithStudents(const NewClassroom &request);
+
+    // The reads the classes list and the class form run on the database worker, so the screens
+    // never reach the database themselves.
+    static QFuture<std::shared_ptr<data::ClassroomRepository>> classroomRepository();
+    static QFuture<qint64> activeSchoolYearId();
+    static QFuture<qint64> exemptedStudentCount();
+    static QFuture<QList<std::optional<QString>>> usedClassColors();
+    static QFuture<QList<QVariantMap>> activeScheduleRows();
 
     void setSearchQuery(const QString &query);
     void selectClassroom(const std::optional<data::Classroom> &classroom);

@@ -1,4 +1,5 @@
 #include "classes/CreateClassDialog.h"
+#include "classes/ClassroomsNotifier.h"
 
 #include "app/ports/Futures.h"
 #include "app/theme/AppColors.h"
@@ -12,13 +13,11 @@
 #include "classes/ColorSwatch.h"
 #include "classes/CreateClassRules.h"
 #include "classes/ScheduleConflictDialog.h"
-#include "classes/ScheduleRules.h"
-#include "data/DatabaseHelper.h"
-#include "data/RepositoryHub.h"
-#include "data/SchoolLevel.h"
-#include "massar/StudentFileParser.h"
+#include "domain/classes/ScheduleRules.h"
+#include "domain/school/SchoolLevel.h"
+#include "domain/massar/StudentFileParser.h"
 #include "platform/Log.h"
-#include "platform/dialogs/FileDialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -459,8 +458,7 @@ void CreateClassDialog::setSlotValue(int index, const QString &key, const QStrin
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return data::RepositoryHub::instance()
-        .run([](data::RepositoryHub &hub) { return usedClassColors(*hub.databaseHelper().database()); })
+    return ClassroomsNotifier::usedClassColors()
         .then(this, [this](QFuture<QList<std::optional<QString>>> f) {
             if (m_colorChosen)
                 return; // a late read never undoes the teacher's choice
@@ -544,8 +542,7 @@ QFuture<void> CreateClassDialog::submit()
     }
     m_submitting = true;
     const QList<QVariantMap> slots = m_slots;
-    return data::RepositoryHub::instance()
-        .run([](data::RepositoryHub &hub) { return activeScheduleRows(*hub.databaseHelper().database()); })
+    return ClassroomsNotifier::activeScheduleRows()
         .then(this,
               [this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
                   ScheduleConflict conflict;

@@ -1,6 +1,6 @@
 #include "classes/StudentAvatar.h"
 
-#include "classes/Student.h"
+#include "domain/classes/Student.h"
 
 #include <QImageReader>
 #include <QBuffer>

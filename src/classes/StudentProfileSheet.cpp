@@ -3,9 +3,9 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardDecoration.h"
-#include "classes/Student.h"
+#include "domain/classes/Student.h"
 #include "classes/StudentAvatar.h"
-#include "classes/StudentProfileRules.h"
+#include "domain/classes/StudentProfileRules.h"
 #include "platform/Clock.h"
 
 #include <QFrame>

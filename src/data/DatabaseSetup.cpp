@@ -2,8 +2,8 @@
 
 #include "data/PenaltyDefaults.h"
 #include "data/Schema.h"
-#include "data/SchoolLevel.h"
-#include "data/SchoolYearRules.h"
+#include "domain/school/SchoolLevel.h"
+#include "domain/school/SchoolYearRules.h"
 #include "data/sql/Database.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"

@@ -2,7 +2,7 @@
 
 #include "export_kit/ExportFileRules.h"
 #include "platform/Log.h"
-#include "platform/launcher/Launcher.h"
+#include "platform/ui/Launcher.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #include "export_kit/ReportHeaderInfo.h"
 
 #include "data/DatabaseHelper.h"
-#include "data/SchoolYearRules.h"
+#include "domain/school/SchoolYearRules.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
 #include "platform/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/dialogs/FileDialogs.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QQueue>
 

@@ -1,4 +1,4 @@
-#include "classes/ScheduleRules.h"
+#include "domain/classes/ScheduleRules.h"
 #include "testkit/TestMain.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "app/widgets/BottomSheet.h"
-#include "classes/Student.h"
+#include "domain/classes/Student.h"
 #include "classes/StudentAvatar.h"
-#include "classes/StudentProfileRules.h"
+#include "domain/classes/StudentProfileRules.h"
 #include "classes/StudentProfileSheet.h"
 
 #include "testkit/TestMain.h"

@@ -1,7 +1,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/DatabaseSetup.h"
 #include "data/Schema.h"
-#include "data/SchoolYearRules.h"
+#include "domain/school/SchoolYearRules.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/sql/Database.h"
 #include "data/sql/SqlError.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/launcher/Launcher.h"
+#include "platform/ui/Launcher.h"
 
 #include <QList>
 #include <QUrl>

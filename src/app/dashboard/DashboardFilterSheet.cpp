@@ -5,7 +5,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
-#include "data/SchoolLevel.h"
+#include "domain/school/SchoolLevel.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "app/bus/AppRefreshBus.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/models/Cycle.h"
+#include "domain/school/Cycle.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/repositories/ProfessorRepository.h"

@@ -1,6 +1,6 @@
 #include "app/dashboard/DashboardRules.h"
 
-#include "data/SchoolLevel.h"
+#include "domain/school/SchoolLevel.h"
 #include "platform/text/TimeOfDay.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/widgets/CardGrid.h"
-#include "data/models/Classroom.h"
-#include "data/models/ProfessorProfile.h"
-#include "data/models/ScheduleSlot.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/ProfessorProfile.h"
+#include "domain/school/ScheduleSlot.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QDate>
 #include <QHash>

@@ -14,7 +14,7 @@
 #include "app/widgets/CardGrid.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/Spinner.h"
-#include "data/SchoolYearRules.h"
+#include "domain/school/SchoolYearRules.h"
 #include "platform/Clock.h"
 
 #include <QHBoxLayout>

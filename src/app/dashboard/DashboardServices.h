@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/Classroom.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QColor>
 #include <QFuture>

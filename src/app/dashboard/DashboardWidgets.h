@@ -3,8 +3,8 @@
 #include "app/dashboard/DashboardServices.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ClickableCard.h"
-#include "data/models/Classroom.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QColor>
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "data/repositories/AthleticsEvalRepository.h"
 
-#include "athletics/OfficialAthleticsScale.h"
-#include "athletics/RunTime.h"
+#include "domain/athletics/OfficialAthleticsScale.h"
+#include "domain/athletics/RunTime.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
-#include "marks/MarkRules.h"
+#include "domain/marks/MarkRules.h"
 
 #include <algorithm>
 

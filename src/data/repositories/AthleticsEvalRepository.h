@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/AthleticsEval.h"
-#include "data/models/StudentRecord.h"
+#include "domain/school/AthleticsEval.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QList>
 #include <QMap>

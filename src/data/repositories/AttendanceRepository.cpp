@@ -1,7 +1,7 @@
 #include "data/repositories/AttendanceRepository.h"
 
 #include "data/repositories/RepositorySupport.h"
-#include "data/repositories/RowReaders.h"
+#include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
 #include <QHash>

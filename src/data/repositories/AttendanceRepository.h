@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/models/AttendanceRecord.h"
-#include "data/models/CycleAttendanceSummary.h"
+#include "domain/school/AttendanceRecord.h"
+#include "domain/school/CycleAttendanceSummary.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/ClassroomSummary.h"
+#include "domain/school/ClassroomSummary.h"
 
 #include <QList>
 

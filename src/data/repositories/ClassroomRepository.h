@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/models/ClassObservation.h"
-#include "data/models/Classroom.h"
-#include "data/models/ScheduleSlot.h"
+#include "domain/school/ClassObservation.h"
+#include "domain/school/Classroom.h"
+#include "domain/school/ScheduleSlot.h"
 
 #include <QList>
 #include <QVariantMap>

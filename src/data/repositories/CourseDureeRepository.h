@@ -1,7 +1,7 @@
 #pragma once
 
-#include "endurance/CourseDureeConfig.h"
-#include "endurance/CourseDureeEval.h"
+#include "domain/endurance/CourseDureeConfig.h"
+#include "domain/endurance/CourseDureeEval.h"
 
 #include <QMap>
 

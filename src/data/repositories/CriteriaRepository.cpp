@@ -2,7 +2,7 @@
 
 #include "data/CommonCriteriaBank.h"
 #include "data/DatabaseHelper.h"
-#include "data/repositories/RowReaders.h"
+#include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
 #include <QSet>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/CustomGroupMember.h"
+#include "domain/school/CustomGroupMember.h"
 
 #include <QList>
 

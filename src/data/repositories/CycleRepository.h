@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/Cycle.h"
+#include "domain/school/Cycle.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/models/AssessmentCriterion.h"
-#include "data/models/DiagnosticEval.h"
-#include "data/models/GymRoutineEval.h"
+#include "domain/school/AssessmentCriterion.h"
+#include "domain/school/DiagnosticEval.h"
+#include "domain/school/GymRoutineEval.h"
 
 #include <QList>
 #include <QMap>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "health/StudentMedicalRecord.h"
+#include "domain/health/StudentMedicalRecord.h"
 
 #include <QMap>
 

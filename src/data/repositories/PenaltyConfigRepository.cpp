@@ -3,7 +3,7 @@
 #include "data/DatabaseSetup.h"
 #include "data/PenaltyDefaults.h"
 #include "data/repositories/RepositorySupport.h"
-#include "data/repositories/RowReaders.h"
+#include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
 namespace zoz::data {

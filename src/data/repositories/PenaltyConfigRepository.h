@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/PenaltyConfig.h"
+#include "domain/school/PenaltyConfig.h"
 
 #include <QList>
 #include <QMap>

@@ -4,7 +4,7 @@
 #include "data/PhysicalTestCatalogue.h"
 #include "data/repositories/Measurements.h"
 #include "data/repositories/RepositorySupport.h"
-#include "data/repositories/RowReaders.h"
+#include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
 namespace zoz::data {

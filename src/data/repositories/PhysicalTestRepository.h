@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/PhysicalTest.h"
+#include "domain/school/PhysicalTest.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/ProfessorProfile.h"
+#include "domain/school/ProfessorProfile.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/DateTimeText.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -50,12 +52,10 @@ inline QString idText(qint64 id)
     return QString::number(id);
 }
 
-// Today's local date "YYYY-MM-DD" and the local date-time "YYYY-MM-DDTHH:MM:SS.mmm".
-QString today();
-QString nowIso();
-
-// A stored date-time: ISO 8601 with "T" or a blank between date and time, or a date alone.
-std::optional<QDateTime> parseDateTime(const QString &text);
+// Date helpers shared with the lower floors.
+using platform::nowIso;
+using platform::parseDateTime;
+using platform::today;
 
 } // namespace repo
 } // namespace zoz::data

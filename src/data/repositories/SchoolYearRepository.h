@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/SchoolYear.h"
+#include "domain/school/SchoolYear.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/Session.h"
+#include "domain/school/Session.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/models/StudentRecord.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QList>
 

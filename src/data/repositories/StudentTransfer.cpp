@@ -1,6 +1,6 @@
 #include "data/repositories/StudentTransfer.h"
 
-#include "data/SchoolLevel.h"
+#include "domain/school/SchoolLevel.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"

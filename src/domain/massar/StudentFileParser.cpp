@@ -1,0 +1,544 @@
+#include "domain/massar/StudentFileParser.h"
+
+#include "platform/text/TextSanitizer.h"
+#include "platform/Log.h"
+#include "platform/csv/CsvReader.h"
+#include "platform/xlsx/XlsxReader.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <new>
+
+namespace zoz::massar {
+
+using platform::xlsx::Cell;
+
+namespace {
+
+QString stripMarks(QString text)
+{
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{00A0}\\x{FEFF}]"));
+    return text.remove(marks);
+}
+
+QString finish(const QString &text)
+{
+    return StudentFileParser::guardFormula(stripMarks(text).trimmed());
+}
+
+QString wholeDigits(double v)
+{
+    return QString::number(qint64(v));
+}
+
+bool isWhole(double v)
+{
+    return std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 9.0e15;
+}
+
+// The text a number read from CSV prints as: a decimal point is kept (12.0).
+QString csvDoubleText(double v)
+{
+    if (isWhole(v))
+        return wholeDigits(v) + QStringLiteral(".0");
+    return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+bool containsAny(const QString &haystack, const QStringList &needles, bool normalize)
+{
+    for (const QString &needle : needles) {
+        if (haystack.contains(normalize ? StudentFileParser::normalizeForMatch(needle) : needle))
+            return true;
+    }
+    return false;
+}
+
+const QStringList kCodeWords{
+    QStringLiteral("رقم التلميذ"), QStringLiteral("رمز مسار"),    QStringLiteral("رمز الطالب"),
+    QStringLiteral("رقم مسار"),    QStringLiteral("رقم طالب"),    QStringLiteral("رمز التلميذ"),
+    QStringLiteral("الرمز"),       QStringLiteral("كود مسار"),    QStringLiteral("رقم التسجيل"),
+    QStringLiteral("massar"),      QStringLiteral("code massar"), QStringLiteral("cne")};
+const QStringList kFullNameWords{QStringLiteral("إسم التلميذ"),   QStringLiteral("اسم التلميذ"),
+                                 QStringLiteral("الاسم والنسب"),  QStringLiteral("الاسم الكامل"),
+                                 QStringLiteral("nom et prénom"), QStringLiteral("fullname")};
+const QStringList kLastNameWords{QStringLiteral("النسب"), QStringLiteral("nom de famille")};
+const QStringList kFirstNameWords{
+    QStringLiteral("إسم"),    QStringLiteral("اسم"),    QStringLiteral("الإسم"),     QStringLiteral("الاسم"),
+    QStringLiteral("prénom"), QStringLiteral("prenom"), QStringLiteral("first name")};
+const QStringList kGenderWords{QStringLiteral("النوع"), QStringLiteral("الجنس"), QStringLiteral("sexe"),
+                               QStringLiteral("genre"), QStringLiteral("gender")};
+const QStringList kPlaceWords{QStringLiteral("مكان"),  QStringLiteral("lieu"), QStringLiteral("place"),
+                              QStringLiteral("ville"), QStringLiteral("محل"),  QStringLiteral("بلد")};
+const QStringList kDateWords{QStringLiteral("تاريخ"), QStringLiteral("date"), QStringLiteral("naissance"),
+                             QStringLiteral("ميلاد"), QStringLiteral("dob"),  QStringLiteral("birth")};
+const QStringList kBirthSynonyms{QStringLiteral("تاريخ الإزدياد"),
+                                 QStringLiteral("تاريخ الازدياد"),
+                                 QStringLiteral("تاريخ الميلاد"),
+                                 QStringLiteral("تاريخ الولادة"),
+                                 QStringLiteral("ت.الازدياد"),
+                                 QStringLiteral("ت.الميلاد"),
+                                 QStringLiteral("date de naissance"),
+                                 QStringLiteral("date naissance"),
+                                 QStringLiteral("date naiss"),
+                                 QStringLiteral("date_naissance"),
+                                 QStringLiteral("date_naiss"),
+                                 QStringLiteral("date_de_naissance"),
+                                 QStringLiteral("d. naissance"),
+                                 QStringLiteral("d.n"),
+                                 QStringLiteral("dn"),
+                                 QStringLiteral("dob"),
+                                 QStringLiteral("birthdate"),
+                                 QStringLiteral("birth date"),
+                                 QStringLiteral("birth_date")};
+const QStringList kOrderWords{QStringLiteral("الرقم الترتيبي"),
+                              QStringLiteral("ر.ت"),
+                              QStringLiteral("الترتيبي"),
+                              QStringLiteral("numero"),
+                              QStringLiteral("numéro"),
+                              QStringLiteral("n°"),
+                              QStringLiteral("no"),
+                              QStringLiteral("rank")};
+
+std::optional<QDate> isoDate(const QString &t)
+{
+    static const QRegularExpression extended(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    static const QRegularExpression basic(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
+    QRegularExpressionMatch m = extended.match(t);
+    if (!m.hasMatch())
+        m = basic.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    // Out-of-range months and days carry over, as an ISO date parser with normalisation reads them.
+    const int y = m.captured(1).toInt();
+    const int mo = m.captured(2).toInt();
+    const int d = m.captured(3).toInt();
+    return QDate(y, 1, 1).addMonths(mo - 1).addDays(d - 1);
+}
+
+QString isoText(const QDate &d)
+{
+    return QString::number(d.year()) + u'-' + QStringLiteral("%1").arg(d.month(), 2, 10, QChar(u'0')) + u'-' +
+           QStringLiteral("%1").arg(d.day(), 2, 10, QChar(u'0'));
+}
+
+const QString kTooLarge =
+    QStringLiteral("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+const QString kNotAWorkbook = QStringLiteral(
+    "❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au format .xlsx ou .csv, "
+    "puis choisissez-le à nouveau.");
+const QString kEncodingGuessed =
+    QStringLiteral("⚠️ Encodage du fichier deviné (Latin-1) : vérifiez les accents des noms.");
+
+QString truncatedWarning(int maxRows)
+{
+    return QStringLiteral("⚠️ Liste coupée à %1 lignes : la suite du fichier n'a pas été lue.")
+        .arg(QLocale(QLocale::French).toString(maxRows));
+}
+
+QString unclosedQuoteWarning(const QList<int> &lines)
+{
+    constexpr int kShown = 5;
+    QStringList shown;
+    for (int i = 0; i < lines.size() && i < kShown; ++i)
+        shown.append(QString::number(lines.at(i)));
+    const QString list =
+        shown.join(QStringLiteral(", ")) + (lines.size() > kShown ? QStringLiteral("…") : QString());
+    if (lines.size() == 1)
+        return QStringLiteral(
+                   "⚠️ Ligne %1 : un guillemet n'est pas refermé. La ligne a été lue telle quelle, "
+                   "vérifiez-la.")
+            .arg(list);
+    return QStringLiteral("⚠️ Lignes %1 : un guillemet n'est pas refermé. Ces lignes ont été lues telles "
+                          "quelles, "
+                          "vérifiez-les.")
+        .arg(list);
+}
+
+QList<QStringList> sheetTexts(const platform::xlsx::Sheet &sheet)
+{
+    QList<QStringList> rows;
+    rows.reserve(sheet.rows.size());
+    for (const QList<Cell> &row : sheet.rows) {
+        QStringList texts;
+        texts.reserve(row.size());
+        for (const Cell &cell : row)
+            texts.append(StudentFileParser::cellText(cell));
+        rows.append(texts);
+    }
+    return rows;
+}
+
+StudentListRead readWorkbookList(const QByteArray &bytes)
+{
+    StudentListRead out;
+    QString error;
+    platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
+    const platform::xlsx::Limits limits;
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, limits, &failure);
+    if (!book) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
+        out.error = failure == platform::xlsx::ReadFailure::TooLarge ? kTooLarge : kNotAWorkbook;
+        return out;
+    }
+    try {
+        for (const platform::xlsx::Sheet &sheet : book->sheets) {
+            if (sheet.rows.isEmpty())
+                continue;
+            out.rows = StudentFileParser::mapRows(sheetTexts(sheet));
+            if (!out.rows.isEmpty()) {
+                if (sheet.truncated)
+                    out.warnings.append(truncatedWarning(limits.maxRows));
+                return out;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: out of memory"));
+        out = {};
+        out.error = kTooLarge;
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error decoding Excel file: ") + QString::fromUtf8(e.what()));
+        out = {};
+    }
+    return out;
+}
+
+StudentListRead readCsvList(const QByteArray &bytes)
+{
+    StudentListRead out;
+    platform::csv::Encoding encoding = platform::csv::Encoding::Utf8;
+    const QString text = platform::csv::decode(bytes, &encoding);
+    platform::csv::Options options;
+    platform::csv::Report report;
+    QList<QVariantList> rows = platform::csv::parse(text, options, &report);
+    if (!rows.isEmpty() && rows.first().size() <= 1) {
+        options.separator = u',';
+        report = {};
+        rows = platform::csv::parse(text, options, &report);
+    }
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const QVariantList &row : std::as_const(rows)) {
+        QStringList t;
+        t.reserve(row.size());
+        for (const QVariant &v : row)
+            t.append(StudentFileParser::cellText(v));
+        texts.append(t);
+    }
+    rows.clear();
+    out.rows = StudentFileParser::mapRows(texts);
+    if (encoding == platform::csv::Encoding::Latin1)
+        out.warnings.append(kEncodingGuessed);
+    if (!report.unclosedQuoteLines.isEmpty())
+        out.warnings.append(unclosedQuoteWarning(report.unclosedQuoteLines));
+    if (report.truncated)
+        out.warnings.append(truncatedWarning(options.maxRows));
+    return out;
+}
+
+} // namespace
+
+QVariantMap StudentListRow::toMap() const
+{
+    return {{QStringLiteral("numero"), numero},
+            {QStringLiteral("massar_code"), massarCode ? QVariant(*massarCode) : QVariant()},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("gender"), gender},
+            {QStringLiteral("birth_date"), birthDate ? QVariant(*birthDate) : QVariant()}};
+}
+
+QList<StudentListRow> StudentFileParser::parse(const QByteArray &bytes, const QString &fileName)
+{
+    if (fileName.toLower().endsWith(QStringLiteral(".csv")))
+        return readCsv(bytes);
+    return readWorkbook(bytes);
+}
+
+StudentListRead StudentFileParser::read(const QByteArray &bytes, const QString &fileName)
+{
+    if (!fileName.toLower().endsWith(QStringLiteral(".csv")))
+        return readWorkbookList(bytes);
+    try {
+        return readCsvList(bytes);
+    } catch (const std::bad_alloc &) {
+        platform::Log::line(QStringLiteral("Error decoding CSV file: out of memory"));
+        StudentListRead out;
+        out.error = kTooLarge;
+        return out;
+    }
+}
+
+QList<StudentListRow> StudentFileParser::readWorkbook(const QByteArray &bytes)
+{
+    return readWorkbookList(bytes).rows;
+}
+
+QList<StudentListRow> StudentFileParser::readCsv(const QByteArray &bytes)
+{
+    return readCsvList(bytes).rows;
+}
+
+QString StudentFileParser::cellText(const Cell &cell)
+{
+    switch (cell.kind) {
+    case Cell::Kind::Empty:
+        return {};
+    case Cell::Kind::Date:
+    case Cell::Kind::DateTime:
+        return finish(isoText(cell.dateTime.date()));
+    case Cell::Kind::Bool:
+        return finish(cell.boolean ? QStringLiteral("true") : QStringLiteral("false"));
+    case Cell::Kind::Text:
+        return finish(cell.text);
+    case Cell::Kind::Number:
+        return finish(isWhole(cell.number)
+                          ? wholeDigits(cell.number)
+                          : QString::number(cell.number, 'g', QLocale::FloatingPointShortest));
+    case Cell::Kind::Time:
+        return finish(cell.dateTime.time().toString(QStringLiteral("HH:mm:ss")));
+    case Cell::Kind::Error:
+        return finish(cell.text);
+    }
+    return {};
+}
+
+QString StudentFileParser::cellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    QString text;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        text = QString::number(value.toLongLong());
+        break;
+    case QMetaType::Double:
+        text = csvDoubleText(value.toDouble());
+        break;
+    case QMetaType::Bool:
+        text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    default:
+        text = value.toString();
+        break;
+    }
+    static const QRegularExpression wrapped(QStringLiteral("^\\w+CellValue\\((.*)\\)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = wrapped.match(text);
+    if (m.hasMatch())
+        text = m.captured(1);
+    return finish(text);
+}
+
+QString StudentFileParser::guardFormula(const QString &text)
+{
+    if (text.startsWith(u'\t') || text.startsWith(u'\r'))
+        return u'\'' + text;
+    const QString cleaned = platform::sanitizeText(text);
+    if (cleaned.startsWith(u'=') || cleaned.startsWith(u'+') || cleaned.startsWith(u'-') ||
+        cleaned.startsWith(u'@'))
+        return u'\'' + cleaned;
+    return cleaned;
+}
+
+QString StudentFileParser::normalizeForMatch(const QString &text)
+{
+    QString out = stripMarks(text);
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u == 0x0623 || u == 0x0625 || u == 0x0622)
+            c = QChar(0x0627);
+        else if (u == 0x0629)
+            c = QChar(0x0647);
+    }
+    return out.toLower().trimmed();
+}
+
+QString StudentFileParser::latinDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
+            c = QChar(u'0' + (c.unicode() - 0x0660));
+    }
+    return out;
+}
+
+QString StudentFileParser::parseGender(const QString &text)
+{
+    const QString n = normalizeForMatch(text);
+    static const QStringList girls{QStringLiteral("f"), QStringLiteral("fille"), QStringLiteral("female"),
+                                   QStringLiteral("انثى"), QStringLiteral("بنت")};
+    return girls.contains(n) ? QStringLiteral("F") : QStringLiteral("M");
+}
+
+std::optional<QString> StudentFileParser::normalizeDate(const std::optional<QString> &input)
+{
+    if (!input || input->trimmed().isEmpty())
+        return std::nullopt;
+    QString t = latinDigits(input->trimmed());
+    static const QRegularExpression digit(QStringLiteral("[0-9]"));
+    if (!t.contains(digit))
+        return std::nullopt;
+    static const QRegularExpression cut(QStringLiteral("[T\\s]"));
+    const int at = int(t.indexOf(cut));
+    if (at >= 0) {
+        const QString first = t.left(at).trimmed();
+        if (!first.isEmpty())
+            t = first;
+    }
+    if (auto d = isoDate(t); d && d->isValid() && d->year() >= 1970 && d->year() <= 2035)
+        return isoText(*d);
+    static const QRegularExpression wholeNumber(QStringLiteral("^\\d+$"));
+    const bool whole = wholeNumber.match(t).hasMatch();
+    if (whole && t.size() <= 6) {
+        const int serial = t.toInt();
+        if (serial >= 25000 && serial <= 55000)
+            return isoText(QDate(1899, 12, 30).addDays(serial));
+    }
+    static const QRegularExpression separators(QStringLiteral("[/.\\-]"));
+    const QStringList pieces = t.split(separators);
+    if (pieces.size() == 3) {
+        auto isInt = [](const QString &s) {
+            bool ok = false;
+            s.toInt(&ok);
+            return ok;
+        };
+        QString y, m, d;
+        if (pieces[0].size() == 4 && isInt(pieces[0])) {
+            y = pieces[0];
+            m = pieces[1];
+            d = pieces[2];
+        } else if (pieces[2].size() == 4 && isInt(pieces[2])) {
+            d = pieces[0];
+            m = pieces[1];
+            y = pieces[2];
+        }
+        if (!y.isEmpty()) {
+            m = m.rightJustified(2, u'0');
+            d = d.rightJustified(2, u'0');
+            bool okM = false;
+            bool okD = false;
+            const int mi = m.toInt(&okM);
+            const int di = d.toInt(&okD);
+            if (okM && okD && mi >= 1 && mi <= 12 && di >= 1 && di <= 31)
+                return y + u'-' + m + u'-' + d;
+        }
+    }
+    if (whole && t.size() == 8) {
+        const int year = t.left(4).toInt();
+        if (year >= 1970 && year <= 2035)
+            return t.left(4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2);
+    }
+    return std::nullopt;
+}
+
+QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &inputRows)
+{
+    if (inputRows.isEmpty())
+        return {};
+    int code = -1, full = -1, last = -1, first = -1, gender = -1, birth = -1, order = -1;
+    int header = -1;
+    const int scan = int(qMin<qsizetype>(25, inputRows.size()));
+    for (int r = 0; r < scan && header < 0; ++r) {
+        full = last = first = -1;
+        const QStringList &row = inputRows.at(r);
+        for (int i = 0; i < row.size(); ++i) {
+            const QString cell = cellText(QVariant(row.at(i)));
+            if (cell.isEmpty())
+                continue;
+            const QString n = normalizeForMatch(cell);
+            if (containsAny(n, kCodeWords, true)) {
+                code = i;
+            } else if (containsAny(n, kFullNameWords, true)) {
+                full = i;
+            } else if (containsAny(n, kLastNameWords, true)) {
+                last = i;
+            } else if (containsAny(n, kFirstNameWords, true)) {
+                first = i;
+            } else if (containsAny(n, kGenderWords, true)) {
+                gender = i;
+            } else if (!containsAny(cell, kPlaceWords, false) &&
+                       (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
+                birth = i;
+            } else if (containsAny(n, kOrderWords, true)) {
+                order = i;
+            }
+        }
+        if (full >= 0 || last >= 0 || first >= 0)
+            header = r;
+    }
+    if (header < 0) {
+        header = 0;
+        full = 1;
+        last = first = -1;
+    }
+    if (birth < 0)
+        birth = 5;
+    if (code < 0 && header + 1 < inputRows.size()) {
+        static const QRegularExpression codeShape(QStringLiteral("^[A-Za-z0-9]{5,15}$"));
+        const QStringList &row = inputRows.at(header + 1);
+        for (int i = 0; i < row.size(); ++i) {
+            if (i == full || i == last || i == first || i == gender)
+                continue;
+            if (codeShape.match(cellText(QVariant(row.at(i)))).hasMatch()) {
+                code = i;
+                break;
+            }
+        }
+    }
+
+    QList<StudentListRow> out;
+    int counter = 1;
+    for (int r = header + 1; r < inputRows.size(); ++r) {
+        const QStringList &row = inputRows.at(r);
+        auto reaches = [&](int i) { return i >= 0 && i < row.size(); };
+        auto cell = [&](int i) { return reaches(i) ? cellText(QVariant(row.at(i))) : QString(); };
+
+        QString name;
+        if (reaches(full)) {
+            name = cell(full);
+        } else {
+            const QString l = cell(last);
+            const QString f = cell(first);
+            name = (!l.isEmpty() && !f.isEmpty()) ? l + u' ' + f : (!l.isEmpty() ? l : f);
+        }
+        const QString n = normalizeForMatch(name);
+        if (name.isEmpty() || n.startsWith(QStringLiteral("nom")) || n == QStringLiteral("اسم") ||
+            n == QStringLiteral("النسب") || n.contains(QStringLiteral("اسم التلميذ")))
+            continue;
+
+        StudentListRow student;
+        student.name = name;
+        if (reaches(code)) {
+            const QString c = cell(code);
+            if (!c.isEmpty() && c.toLower() != u"null")
+                student.massarCode = c;
+        }
+        student.gender = reaches(gender) ? parseGender(cell(gender)) : QStringLiteral("M");
+        QList<int> candidates;
+        if (reaches(birth))
+            candidates.append(birth);
+        if (row.size() >= 6)
+            candidates.append(5);
+        for (int i = 4; i <= 8; ++i) {
+            if (reaches(i) && i != last && i != first && i != code)
+                candidates.append(i);
+        }
+        for (int i : std::as_const(candidates)) {
+            if (auto d = normalizeDate(cell(i))) {
+                student.birthDate = d;
+                break;
+            }
+        }
+        const QString num = cell(order);
+        student.numero = reaches(order) && !num.isEmpty() ? num : QString::number(counter);
+        out.append(student);
+        ++counter;
+    }
+    return out;
+}
+
+} // namespace zoz::massar
