@@ -29,7 +29,9 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,6 +58,35 @@ QByteArray damagedXlsx()
 }
 
 } // namespace
+
+// Keeps the shared thread pool's one thread busy until opened, so a background read stays
+// pending while the test looks at the form.
+class PoolGate
+{
+public:
+    PoolGate() : m_previous(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([this] { m_release.acquire(); });
+    }
+    ~PoolGate()
+    {
+        open();
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(m_previous);
+    }
+    void open()
+    {
+        if (!m_opened)
+            m_release.release();
+        m_opened = true;
+    }
+
+private:
+    QSemaphore m_release;
+    int m_previous;
+    bool m_opened = false;
+};
 
 class TestCreateClass : public QObject
 {
@@ -264,6 +295,7 @@ private Q_SLOTS:
             platform::PickedFile{QStringLiteral("3AC.csv"), {}, classListCsv(QStringLiteral("A")), {}});
         ClassesScreen *screen = openScreen();
         CreateClassDialog *dialog = openDialog(screen, QStringLiteral("3AC-1"));
+        PoolGate gate;
         QFuture<void> read = dialog->pickStudentFile();
         QVERIFY(dialog->isReadingFile());
         QVERIFY(dialog->fileProgress()->isVisible());
@@ -274,6 +306,7 @@ private Q_SLOTS:
         QVERIFY(await(dialog->submit()));
         QCOMPARE(count(QStringLiteral("classroom")), 0); // not created without its students
 
+        gate.open();
         QVERIFY(await(read));
         QVERIFY(!dialog->isReadingFile());
         QVERIFY(!dialog->fileProgress()->isVisible());
