@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QTableView>
+
+namespace zoz::app {
+
+class StudentGridDelegate;
+
+// The view of a StudentGridModel: one painted table (no widget per cell, an editor only on the
+// cell being entered), students as row headers, the columns' French headers on top.
+// Keyboard: typing on a cell starts its entry (the typed text replaces the value), F2 or a double
+// click edits it, Enter commits and moves to the next student (Shift+Enter the previous one), Tab
+// commits and moves to the next column, the arrows move between cells, Escape drops the entry.
+class StudentGridView : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit StudentGridView(QWidget *parent = nullptr);
+
+    StudentGridDelegate *gridDelegate() const { return m_delegate; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void moveCurrent(CursorAction action);
+
+    StudentGridDelegate *m_delegate;
+};
+
+} // namespace zoz::app
