@@ -23,7 +23,18 @@ void PelmiApp::registerShellScreens(ScreenRegistry &registry)
                  });
 }
 
-PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry, QObject *parent)
+std::unique_ptr<QMainWindow> PelmiApp::createMainWindow()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("ZozidORE"));
+    window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
+    window->setMinimumSize(960, 640);
+    window->resize(1280, 820);
+    return window;
+}
+
+PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
+                   std::unique_ptr<QMainWindow> window, QObject *parent)
     : QObject(parent)
     , m_registry(std::move(registry))
     , m_router(new AppRouter(StartupRedirect(account, guidance, &isBackendSignedIn), this))
@@ -36,11 +47,7 @@ PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry 
     applyTheme();
     connect(&SettingsNotifier::instance(), &SettingsNotifier::changed, this, &PelmiApp::applyTheme);
 
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(QStringLiteral("ZozidORE"));
-    m_window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
-    m_window->setMinimumSize(960, 640);
-    m_window->resize(1280, 820);
+    m_window = window ? std::move(window) : createMainWindow();
     m_router->go(QStringLiteral("/"));
     m_window->setCentralWidget(new RouterView(m_registry, m_context, m_window.get()));
     m_window->show();

@@ -20,9 +20,10 @@ class PelmiApp : public QObject
 {
     Q_OBJECT
 public:
-    // The registry receives the shell's own screens; the router starts on "/".
+    // The registry receives the shell's own screens; the router starts on "/". The window, when
+    // given, is one createMainWindow() made (the start-up shows it before the database opens).
     PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
-             QObject *parent = nullptr);
+             std::unique_ptr<QMainWindow> window = {}, QObject *parent = nullptr);
     ~PelmiApp() override;
 
     QMainWindow *window() const { return m_window.get(); }
@@ -31,6 +32,8 @@ public:
 
     // Registers the screens that the shell builds itself.
     static void registerShellScreens(ScreenRegistry &registry);
+    // The empty main window titled "ZozidORE", at its start-up size.
+    static std::unique_ptr<QMainWindow> createMainWindow();
 
 private:
     void applyTheme();

@@ -13,6 +13,7 @@
 #include "testkit/TestMain.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -281,6 +282,29 @@ private Q_SLOTS:
               QStringLiteral("Documents/ZozidORE/backups"), QStringLiteral("copie du cloud")})
             QVERIFY2(message.contains(part), qPrintable(message));
         QCOMPARE(started.count(), 0);
+    }
+
+    void windowMapsBeforeTheDatabaseOpens()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        testkit::FakeAccount account;
+        testkit::FakeGuidance guidance;
+        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QCOMPARE(started.count(), 0); // the database opens on its worker
+        QMainWindow *shown = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<QMainWindow *>(widget);
+            if (window && window->isVisible() && window->windowTitle() == u"ZozidORE")
+                shown = window;
+        }
+        QVERIFY(shown);
+        QVERIFY(!shown->centralWidget());
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QCOMPARE(startup.app()->window(), shown); // the same window receives the screens
+        QVERIFY(shown->centralWidget());
     }
 
     void windowWaitsForTheOnboardingCheck()

@@ -4,13 +4,17 @@
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/ScreenRegistry.h"
+#include "app/settings/SettingsNotifier.h"
 #include "app/startup/BackendStart.h"
+#include "app/startup/FirstPaintProbe.h"
+#include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -25,6 +29,9 @@ Startup::~Startup() = default;
 
 void Startup::start()
 {
+    m_window = PelmiApp::createMainWindow();
+    QApplication::setPalette(buildAppTheme(SettingsNotifier::instance().state().sunlightMode).palette);
+    m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
     // SQLite and its worker; the French date names come with QLocale and need no loading.
@@ -85,7 +92,7 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
-    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry));
+    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window));
     Q_EMIT started();
 }
 
@@ -95,6 +102,7 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QApplication::setApplicationName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
+    FirstPaintProbe::installIfAsked();
 
     Startup startup(std::move(parts));
     QObject::connect(&startup, &Startup::failed, &startup, [](const QString &message) {

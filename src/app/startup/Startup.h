@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+class QMainWindow;
+
 namespace zoz::app {
 
 class AccountPort;
@@ -22,7 +24,8 @@ struct ProgramParts
 };
 
 // The start-up sequence, each step awaited before the next: database, guided-tour flag, the
-// hosted backend (bounded), the account's onboarding flag, then the window.
+// hosted backend (bounded), the account's onboarding flag, then the window's screens. The empty
+// window itself is shown first, in the theme's colours, so it maps while the database opens.
 class Startup : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,7 @@ private:
     void startApp();
 
     ProgramParts m_parts;
+    std::unique_ptr<QMainWindow> m_window;
     AccountPort *m_account = nullptr;
     GuidancePort *m_guidance = nullptr;
     std::unique_ptr<PelmiApp> m_app;
