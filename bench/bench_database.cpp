@@ -50,19 +50,22 @@ void fillSchoolYear(Database &db)
                                           {QStringLiteral("level"), QStringLiteral("TC")},
                                           {QStringLiteral("school_year_id"), 1}});
             for (int s = 1; s <= 40; ++s)
-                tx.insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), cls},
-                                                       {QStringLiteral("name"), QStringLiteral("Élève %1-%2").arg(c).arg(s)},
-                                                       {QStringLiteral("numero"), QString::number(s)},
-                                                       {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
+                tx.insert(QStringLiteral("student"),
+                          {{QStringLiteral("classroom_id"), cls},
+                           {QStringLiteral("name"), QStringLiteral("Élève %1-%2").arg(c).arg(s)},
+                           {QStringLiteral("numero"), QString::number(s)},
+                           {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
         }
         for (int cy = 1; cy <= 6; ++cy) {
-            const qint64 cycle = tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), 1},
-                                                                     {QStringLiteral("cycle_number"), cy},
-                                                                     {QStringLiteral("semester"), cy <= 3 ? 1 : 2},
-                                                                     {QStringLiteral("sport_name"), QStringLiteral("Sport")}});
+            const qint64 cycle =
+                tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), 1},
+                                                    {QStringLiteral("cycle_number"), cy},
+                                                    {QStringLiteral("semester"), cy <= 3 ? 1 : 2},
+                                                    {QStringLiteral("sport_name"), QStringLiteral("Sport")}});
             for (int n = 1; n <= 12; ++n) {
-                const qint64 session = tx.insert(QStringLiteral("session"), {{QStringLiteral("cycle_id"), cycle},
-                                                                             {QStringLiteral("session_number"), n}});
+                const qint64 session =
+                    tx.insert(QStringLiteral("session"),
+                              {{QStringLiteral("cycle_id"), cycle}, {QStringLiteral("session_number"), n}});
                 tx.execute(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) "
                                           "SELECT ?, id, 'P' FROM student"),
                            {session});
@@ -90,8 +93,10 @@ void BM_OpenFullSchoolYear(benchmark::State &state)
     DatabaseHelper::instance().reset();
     removeDatabase(path);
     fillSchoolYear(*DatabaseHelper::instance().database());
-    state.counters["attendance_rows"] =
-        double(DatabaseHelper::instance().database()->scalar(QStringLiteral("SELECT count(*) FROM attendance")).toLongLong());
+    state.counters["attendance_rows"] = double(DatabaseHelper::instance()
+                                                   .database()
+                                                   ->scalar(QStringLiteral("SELECT count(*) FROM attendance"))
+                                                   .toLongLong());
     for (auto _ : state) {
         DatabaseHelper::instance().close();
         benchmark::DoNotOptimize(DatabaseHelper::instance().database());
@@ -108,7 +113,8 @@ void BM_InsertThroughWorker(benchmark::State &state)
     db->execute(QStringLiteral("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, name TEXT, v REAL)"));
     for (auto _ : state) {
         for (int i = 0; i < kInserts; ++i)
-            db->insert(QStringLiteral("t"), {{QStringLiteral("name"), QStringLiteral("row")}, {QStringLiteral("v"), i}});
+            db->insert(QStringLiteral("t"),
+                       {{QStringLiteral("name"), QStringLiteral("row")}, {QStringLiteral("v"), i}});
     }
     state.SetItemsProcessed(state.iterations() * kInserts);
 }
@@ -119,7 +125,8 @@ void BM_InsertRawSqlite(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open(QDir(tempRoot().path()).filePath(QStringLiteral("raw.db")).toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, name TEXT, v REAL)", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, name TEXT, v REAL)", nullptr,
+                 nullptr, nullptr);
     sqlite3_stmt *stmt = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t (name, v) VALUES (?, ?)", -1, &stmt, nullptr);
     for (auto _ : state) {

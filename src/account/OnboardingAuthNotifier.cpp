@@ -24,8 +24,8 @@ namespace zoz::account {
 
 using app::AttemptThrottle;
 using app::SnackTone;
-using platform::sanitizeText;
 using platform::Preferences;
+using platform::sanitizeText;
 using platform::backend::BackendClient;
 using platform::backend::BackendError;
 

@@ -618,8 +618,8 @@ QFuture<SyncResult> SyncService::restoreObject(const QString &object)
     }
     op->user = *user;
     const QString path = op->user.id + u'/' + object;
-    log(QStringLiteral("[1/10] Début du téléchargement de ") + Log::digest(op->user.id) + u'/' +
-        object + QStringLiteral(" depuis le bucket \"") + QLatin1String(CloudStorage::kBucket) +
+    log(QStringLiteral("[1/10] Début du téléchargement de ") + Log::digest(op->user.id) + u'/' + object +
+        QStringLiteral(" depuis le bucket \"") + QLatin1String(CloudStorage::kBucket) +
         QStringLiteral("\"..."));
     whenDone(
         m_storage->download(path), this,

@@ -10,10 +10,11 @@ namespace zoz::classes {
 
 namespace {
 
-ClassColorPalette makePreset(const char *hex, const char *bg, const char *border, const char *text, const char *on)
+ClassColorPalette makePreset(const char *hex, const char *bg, const char *border, const char *text,
+                             const char *on)
 {
-    return {QColor(QLatin1String(bg)), QColor(QLatin1String(border)), QColor(QLatin1String(text)),
-            QColor(QLatin1String(hex)), QColor(QLatin1String(on)), QString::fromLatin1(hex)};
+    return {QColor(QLatin1String(bg)),  QColor(QLatin1String(border)), QColor(QLatin1String(text)),
+            QColor(QLatin1String(hex)), QColor(QLatin1String(on)),     QString::fromLatin1(hex)};
 }
 
 const std::array<ClassColorPalette, ClassColorPalette::kPresetCount> &presets()

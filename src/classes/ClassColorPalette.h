@@ -12,9 +12,9 @@ struct ClassColorPalette
 {
     QColor background; // soft background of a row or card
     QColor border;
-    QColor textColor;  // dark text on the background
-    QColor color;      // main colour: chips, dots, headers
-    QColor onColor;    // text and icons on the main colour
+    QColor textColor; // dark text on the background
+    QColor color;     // main colour: chips, dots, headers
+    QColor onColor;   // text and icons on the main colour
     QString hex;
 
     // The ten palettes the program offers, in their fixed order.

@@ -11,8 +11,7 @@ namespace zoz::classes {
 
 ClassStudentsNotifier::ClassStudentsNotifier(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void ClassStudentsNotifier::setState(ClassStudentsState state)
 {
@@ -31,8 +30,9 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
             QList<Student> students;
             for (const data::StudentRecord &r : hub.studentRepository()->getStudentsByClassroom(classroomId))
                 students.append(Student::fromRecord(r));
-            std::stable_sort(students.begin(), students.end(),
-                             [](const Student &a, const Student &b) { return compareStudentsByNumber(a, b) < 0; });
+            std::stable_sort(students.begin(), students.end(), [](const Student &a, const Student &b) {
+                return compareStudentsByNumber(a, b) < 0;
+            });
             return students;
         })
         .then(this, [this](QFuture<QList<Student>> f) {

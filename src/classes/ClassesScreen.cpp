@@ -167,8 +167,7 @@ QFuture<void> ClassesScreen::loadData()
                   return notifier ? notifier->loadClassrooms(year) : QtFuture::makeReadyFuture();
               })
         .unwrap()
-        .then(this,
-              [] { return ClassroomsNotifier::exemptedStudentCount(); })
+        .then(this, [] { return ClassroomsNotifier::exemptedStudentCount(); })
         .unwrap()
         .then(this,
               [this](qint64 count) {

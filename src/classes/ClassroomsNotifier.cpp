@@ -48,8 +48,7 @@ std::optional<QString> textOf(const QVariantMap &row, const char *key)
 ClassroomsNotifier::ClassroomsNotifier(std::shared_ptr<data::ClassroomRepository> repository, QObject *parent)
     : QObject(parent)
     , m_repository(std::move(repository))
-{
-}
+{}
 
 bool ClassroomsNotifier::isValidLevel(const QString &level)
 {
@@ -94,7 +93,8 @@ QFuture<void> ClassroomsNotifier::loadClassrooms(qint64 schoolYearId)
         });
 }
 
-QFuture<std::optional<data::Classroom>> ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
+QFuture<std::optional<data::Classroom>>
+ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
 {
     const QString name = request.name.trimmed();
     auto refuse = [this](const QString &error) {
@@ -106,8 +106,9 @@ QFuture<std::optional<data::Classroom>> ClassroomsNotifier::createClassroomWithS
     if (name.isEmpty())
         return refuse(QStringLiteral("Le nom de la classe ne peut pas être vide"));
     if (!isValidLevel(request.level))
-        return refuse(QStringLiteral("Niveau invalide: ") + request.level + QStringLiteral(". Niveaux acceptés: ")
-                      + data::schoolLevels().join(QStringLiteral(", ")));
+        return refuse(QStringLiteral("Niveau invalide: ") + request.level +
+                      QStringLiteral(". Niveaux acceptés: ") +
+                      data::schoolLevels().join(QStringLiteral(", ")));
     const QString level = request.level.trimmed().toUpper();
 
     ClassroomsState s = m_state;
@@ -123,8 +124,8 @@ QFuture<std::optional<data::Classroom>> ClassroomsNotifier::createClassroomWithS
             auto db = hub.databaseHelper().database();
             auto students = hub.studentRepository();
             db->transaction([&](data::Database &) {
-                const qint64 id = repo->createClassroom(name, level, req.schoolYearId, req.colorHex.value_or(QString()),
-                                                        req.classNumber);
+                const qint64 id = repo->createClassroom(name, level, req.schoolYearId,
+                                                        req.colorHex.value_or(QString()), req.classNumber);
                 if (id < 1)
                     throw std::runtime_error("Échec de la création de la classe en base de données.");
                 if (!req.slots.isEmpty() && !repo->saveClassroomSchedule(id, req.slots, req.schoolYearId))
@@ -140,42 +141,45 @@ QFuture<std::optional<data::Classroom>> ClassroomsNotifier::createClassroomWithS
                     record.isExempted = false;
                     if (students->insertStudent(record) < 1)
                         throw std::runtime_error(
-                            QString(QStringLiteral("Échec de l'enregistrement de l'élève ") + record.name + u'.')
+                            QString(QStringLiteral("Échec de l'enregistrement de l'élève ") + record.name +
+                                    u'.')
                                 .toStdString());
                 }
                 *created = id;
             });
         })
-        .then(this, [this, req, name, level, created](QFuture<void> f) {
-            const QString error = errorText(f);
-            if (!error.isEmpty()) {
-                // The details (SQL, statement) stay in the log.
-                platform::Log::line(QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") + error);
-                ClassroomsState next = m_state;
-                next.isLoading = false;
-                next.error = QStringLiteral("Erreur lors de la création de la classe.");
-                setState(next);
-                return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
-            }
-            const qint64 id = *created;
-            if (req.colorHex && !req.colorHex->isEmpty())
-                ClassNameCache::registerClass(id, name, *req.colorHex);
-            return loadClassrooms(req.schoolYearId).then(this, [this, id, name, level]() {
-                std::optional<data::Classroom> found;
-                for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
-                    if (c.id == id)
-                        found = c;
-                }
-                if (!found) {
-                    data::Classroom c;
-                    c.id = id;
-                    c.name = name;
-                    c.level = level;
-                    found = c;
-                }
-                return found;
-            });
-        })
+        .then(this,
+              [this, req, name, level, created](QFuture<void> f) {
+                  const QString error = errorText(f);
+                  if (!error.isEmpty()) {
+                      // The details (SQL, statement) stay in the log.
+                      platform::Log::line(
+                          QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") + error);
+                      ClassroomsState next = m_state;
+                      next.isLoading = false;
+                      next.error = QStringLiteral("Erreur lors de la création de la classe.");
+                      setState(next);
+                      return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
+                  }
+                  const qint64 id = *created;
+                  if (req.colorHex && !req.colorHex->isEmpty())
+                      ClassNameCache::registerClass(id, name, *req.colorHex);
+                  return loadClassrooms(req.schoolYearId).then(this, [this, id, name, level]() {
+                      std::optional<data::Classroom> found;
+                      for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
+                          if (c.id == id)
+                              found = c;
+                      }
+                      if (!found) {
+                          data::Classroom c;
+                          c.id = id;
+                          c.name = name;
+                          c.level = level;
+                          found = c;
+                      }
+                      return found;
+                  });
+              })
         .unwrap();
 }
 
@@ -210,7 +214,8 @@ QList<data::Classroom> ClassroomsNotifier::filteredClassrooms() const
 
 QFuture<std::shared_ptr<data::ClassroomRepository>> ClassroomsNotifier::classroomRepository()
 {
-    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) { return hub.classroomRepository(); });
+    return data::RepositoryHub::instance().run(
+        [](data::RepositoryHub &hub) { return hub.classroomRepository(); });
 }
 
 QFuture<qint64> ClassroomsNotifier::activeSchoolYearId()
@@ -220,8 +225,9 @@ QFuture<qint64> ClassroomsNotifier::activeSchoolYearId()
 
 QFuture<qint64> ClassroomsNotifier::exemptedStudentCount()
 {
-    return data::RepositoryHub::instance().run(
-        [](data::RepositoryHub &hub) { return classes::exemptedStudentCount(*hub.databaseHelper().database()); });
+    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+        return classes::exemptedStudentCount(*hub.databaseHelper().database());
+    });
 }
 
 QFuture<QList<std::optional<QString>>> ClassroomsNotifier::usedClassColors()
@@ -232,8 +238,9 @@ QFuture<QList<std::optional<QString>>> ClassroomsNotifier::usedClassColors()
 
 QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
 {
-    return data::RepositoryHub::instance().run(
-        [](data::RepositoryHub &hub) { return classes::activeScheduleRows(*hub.databaseHelper().database()); });
+    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+        return classes::activeScheduleRows(*hub.databaseHelper().database());
+    });
 }
 
 } // namespace zoz::classes

@@ -45,7 +45,8 @@ class ClassroomsNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit ClassroomsNotifier(std::shared_ptr<data::ClassroomRepository> repository, QObject *parent = nullptr);
+    explicit ClassroomsNotifier(std::shared_ptr<data::ClassroomRepository> repository,
+                                QObject *parent = nullptr);
 
     const ClassroomsState &state() const { return m_state; }
 

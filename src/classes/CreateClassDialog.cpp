@@ -458,16 +458,15 @@ void CreateClassDialog::setSlotValue(int index, const QString &key, const QStrin
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return ClassroomsNotifier::usedClassColors()
-        .then(this, [this](QFuture<QList<std::optional<QString>>> f) {
-            if (m_colorChosen)
-                return; // a late read never undoes the teacher's choice
-            try {
-                selectColor(firstUnusedColor(f.result()));
-            } catch (const std::exception &) {
-                selectColor(kDefaultClassColorHex);
-            }
-        });
+    return ClassroomsNotifier::usedClassColors().then(this, [this](QFuture<QList<std::optional<QString>>> f) {
+        if (m_colorChosen)
+            return; // a late read never undoes the teacher's choice
+        try {
+            selectColor(firstUnusedColor(f.result()));
+        } catch (const std::exception &) {
+            selectColor(kDefaultClassColorHex);
+        }
+    });
 }
 
 QFuture<void> CreateClassDialog::pickStudentFile()

@@ -23,8 +23,8 @@ QString firstUnusedColor(const QList<std::optional<QString>> &usedColors)
 
 QString studentFileLabel(const QString &fileName, int count)
 {
-    return fileName + QStringLiteral(" (") + QString::number(count) + QStringLiteral(" élève")
-           + (count >= 2 ? QStringLiteral("s") : QString()) + u')';
+    return fileName + QStringLiteral(" (") + QString::number(count) + QStringLiteral(" élève") +
+           (count >= 2 ? QStringLiteral("s") : QString()) + u')';
 }
 
 } // namespace zoz::classes

@@ -12,7 +12,8 @@ enum class Form { None, Inline, BareBase64, Network, File };
 
 std::optional<QByteArray> decodeBase64(const QString &text)
 {
-    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || result.decoded.isEmpty())
         return std::nullopt;
     return result.decoded;
@@ -21,8 +22,8 @@ std::optional<QByteArray> decodeBase64(const QString &text)
 bool isNetwork(const QString &t)
 {
     const QString lower = t.toLower();
-    return lower.startsWith(QStringLiteral("http://")) || lower.startsWith(QStringLiteral("https://"))
-           || lower.startsWith(QStringLiteral("blob:"));
+    return lower.startsWith(QStringLiteral("http://")) || lower.startsWith(QStringLiteral("https://")) ||
+           lower.startsWith(QStringLiteral("blob:"));
 }
 
 bool looksBareBase64(const QString &t)
@@ -63,7 +64,8 @@ std::optional<PhotoSource> getSafeImageProvider(const std::optional<QString> &ph
         const int comma = int(t.indexOf(u','));
         const auto bytes = decodeBase64(comma >= 0 ? t.mid(comma + 1) : t);
         if (!bytes) {
-            platform::Log::line(QStringLiteral("StudentAvatar getSafeImageProvider error: invalid Base64 image data"));
+            platform::Log::line(
+                QStringLiteral("StudentAvatar getSafeImageProvider error: invalid Base64 image data"));
             return std::nullopt;
         }
         return PhotoSource{PhotoSource::Kind::Memory, *bytes, {}};

@@ -138,8 +138,7 @@ DatabaseHelper &DatabaseHelper::instance()
 
 DatabaseHelper::DatabaseHelper()
     : d(std::make_unique<Impl>())
-{
-}
+{}
 
 DatabaseHelper::~DatabaseHelper() = default;
 
@@ -214,8 +213,8 @@ void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QSt
             const QString to = newPath + QLatin1String(suffix);
             if (QFile::exists(to)) {
                 // A companion of another file must never be applied to the copy: set it aside.
-                QFile::rename(to, to + QStringLiteral(".stale-")
-                                      + QString::number(QDateTime::currentMSecsSinceEpoch()));
+                QFile::rename(to, to + QStringLiteral(".stale-") +
+                                      QString::number(QDateTime::currentMSecsSinceEpoch()));
             }
             if (QFile::exists(from))
                 ok = copyWhole(from, to, &error);
@@ -229,12 +228,12 @@ void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QSt
             }
         }
         if (!ok) {
-            Log::line(QStringLiteral("DatabaseHelper: Erreur migration ") + candidate + QStringLiteral(" : ")
-                      + error);
+            Log::line(QStringLiteral("DatabaseHelper: Erreur migration ") + candidate +
+                      QStringLiteral(" : ") + error);
             continue;
         }
-        Log::line(QStringLiteral("DatabaseHelper: Migration transparente de ") + candidate
-                  + QStringLiteral(" vers ") + newPath + QStringLiteral(" réussie."));
+        Log::line(QStringLiteral("DatabaseHelper: Migration transparente de ") + candidate +
+                  QStringLiteral(" vers ") + newPath + QStringLiteral(" réussie."));
         return;
     }
 }
@@ -376,18 +375,25 @@ void DatabaseHelper::purgeAllUserData()
         }
         d->connection.reset();
         if (failure.isEmpty()) {
-            Log::line(QStringLiteral("DatabaseHelper: Base de données ") + path
-                      + QStringLiteral(" supprimée avec succès."));
+            Log::line(QStringLiteral("DatabaseHelper: Base de données ") + path +
+                      QStringLiteral(" supprimée avec succès."));
         } else {
-            Log::line(QStringLiteral("DatabaseHelper: Avertissement deleteDatabase (") + failure
-                      + QStringLiteral("). Purge SQL de secours..."));
+            Log::line(QStringLiteral("DatabaseHelper: Avertissement deleteDatabase (") + failure +
+                      QStringLiteral("). Purge SQL de secours..."));
             try {
                 auto db = openAt(path);
                 db->transaction([](Database &tx) {
-                    static const char *const tables[] = {
-                        "student_medical_record", "assessment_eval", "diagnostic_eval", "course_duree_eval",
-                        "athletics_eval", "class_observation", "class_schedule", "cycle", "student",
-                        "classroom", "professor_profile"};
+                    static const char *const tables[] = {"student_medical_record",
+                                                         "assessment_eval",
+                                                         "diagnostic_eval",
+                                                         "course_duree_eval",
+                                                         "athletics_eval",
+                                                         "class_observation",
+                                                         "class_schedule",
+                                                         "cycle",
+                                                         "student",
+                                                         "classroom",
+                                                         "professor_profile"};
                     for (const char *table : tables) {
                         try {
                             tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -397,8 +403,8 @@ void DatabaseHelper::purgeAllUserData()
                 });
                 db->close();
             } catch (const std::exception &e) {
-                Log::line(QStringLiteral("DatabaseHelper: Erreur purge SQL (") + QString::fromUtf8(e.what())
-                          + u')');
+                Log::line(QStringLiteral("DatabaseHelper: Erreur purge SQL (") + QString::fromUtf8(e.what()) +
+                          u')');
             }
         }
         auto db = openAt(path);

@@ -18,8 +18,8 @@ using platform::Log;
 
 QString tableSql(Database &db, const QString &table)
 {
-    return db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                     {table})
+    return db
+        .scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
         .toString();
 }
 
@@ -27,8 +27,7 @@ bool tableExists(Database &db, const QString &table)
 {
     return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
                      {table})
-               .toLongLong()
-           > 0;
+               .toLongLong() > 0;
 }
 
 // A step with its own guard: its failure is the normal case on a current file (a column that
@@ -72,18 +71,19 @@ void rebuildSessionTable(Database &db)
                     tx.scalar(QStringLiteral("SELECT count(*) FROM session_new")).toLongLong();
                 // The old table was dropped before the rename: its rows live only in the copy.
                 if (kept == 0 && copied > 0)
-                    tx.execute(QStringLiteral("INSERT INTO session (") + kSessionColumns
-                               + QStringLiteral(") SELECT ") + kSessionColumns
-                               + QStringLiteral(" FROM session_new"));
+                    tx.execute(QStringLiteral("INSERT INTO session (") + kSessionColumns +
+                               QStringLiteral(") SELECT ") + kSessionColumns +
+                               QStringLiteral(" FROM session_new"));
                 tx.execute(QStringLiteral("DROP TABLE session_new"));
             }
             if (tableSql(tx, QStringLiteral("session")).contains(u"BETWEEN 1 AND 10")) {
                 tx.execute(schema::sessionTableDefinition(QStringLiteral("session_new")));
-                tx.execute(QStringLiteral("INSERT INTO session_new (") + kSessionColumns
-                           + QStringLiteral(") SELECT ") + kSessionColumns + QStringLiteral(" FROM session"));
+                tx.execute(QStringLiteral("INSERT INTO session_new (") + kSessionColumns +
+                           QStringLiteral(") SELECT ") + kSessionColumns + QStringLiteral(" FROM session"));
                 tx.execute(QStringLiteral("DROP TABLE session"));
                 tx.execute(QStringLiteral("ALTER TABLE session_new RENAME TO session"));
-                tx.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_session_cycle ON session(cycle_id)"));
+                tx.execute(
+                    QStringLiteral("CREATE INDEX IF NOT EXISTS idx_session_cycle ON session(cycle_id)"));
             }
         });
     } catch (const SqlError &e) {
@@ -94,9 +94,9 @@ void rebuildSessionTable(Database &db)
 
 void clearImplausibleBirthDates(Database &db, const QString &table)
 {
-    db.execute(QStringLiteral("UPDATE ") + table
-               + QStringLiteral(" SET birth_date = NULL WHERE birth_date IS NOT NULL AND ("
-                                "birth_date NOT GLOB '*[0-9]*' OR birth_date = 'N/A' OR birth_date = '')"));
+    db.execute(QStringLiteral("UPDATE ") + table +
+               QStringLiteral(" SET birth_date = NULL WHERE birth_date IS NOT NULL AND ("
+                              "birth_date NOT GLOB '*[0-9]*' OR birth_date = 'N/A' OR birth_date = '')"));
 }
 
 } // namespace
@@ -193,7 +193,8 @@ void runMigrations(Database &db)
                                   "student_medical_record(student_id)"));
     } catch (const SqlError &) {
     }
-    addColumn(db, QStringLiteral("student_medical_record"), QStringLiteral("has_medical_certificate INTEGER DEFAULT 0"));
+    addColumn(db, QStringLiteral("student_medical_record"),
+              QStringLiteral("has_medical_certificate INTEGER DEFAULT 0"));
     addColumn(db, QStringLiteral("student_medical_record"), QStringLiteral("certificate_path TEXT"));
     // 18
     ensureClassroomColorColumns(db);
@@ -211,23 +212,24 @@ void runMigrations(Database &db)
     } catch (const SqlError &) {
     }
     // 21
-    alone(db, QStringLiteral(
-                  "UPDATE physical_tests SET unit = 'cm', th1 = 400.0, th2 = 600.0, th3 = 800.0, th4 = 801.0, "
-                  "test_description = 'Lancer explosif du médecine-ball à deux mains vers l''avant. "
-                  "Score = distance (cm).' WHERE test_code = 'PWR_MB_THROW' AND (unit IS NULL OR unit <> 'cm')"));
+    alone(db,
+          QStringLiteral(
+              "UPDATE physical_tests SET unit = 'cm', th1 = 400.0, th2 = 600.0, th3 = 800.0, th4 = 801.0, "
+              "test_description = 'Lancer explosif du médecine-ball à deux mains vers l''avant. "
+              "Score = distance (cm).' WHERE test_code = 'PWR_MB_THROW' AND (unit IS NULL OR unit <> 'cm')"));
     // 22: an empty class cycle goes; one holding any mark or roll call stays.
-    alone(db, QStringLiteral(
-                  "DELETE FROM cycle WHERE sport_name = 'EPS Général' AND classroom_id IS NOT NULL"
-                  " AND id NOT IN (SELECT cycle_id FROM assessment_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM diagnostic_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM course_duree_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM gym_routine_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM gym_diagnostic_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM athletics_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM athletics_diagnostic_eval)"
-                  " AND id NOT IN (SELECT cycle_id FROM conceptual_eval)"
-                  " AND NOT EXISTS (SELECT 1 FROM attendance a JOIN session s ON s.id = a.session_id"
-                  " WHERE s.cycle_id = cycle.id)"));
+    alone(db,
+          QStringLiteral("DELETE FROM cycle WHERE sport_name = 'EPS Général' AND classroom_id IS NOT NULL"
+                         " AND id NOT IN (SELECT cycle_id FROM assessment_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM diagnostic_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM course_duree_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM gym_routine_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM gym_diagnostic_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM athletics_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM athletics_diagnostic_eval)"
+                         " AND id NOT IN (SELECT cycle_id FROM conceptual_eval)"
+                         " AND NOT EXISTS (SELECT 1 FROM attendance a JOIN session s ON s.id = a.session_id"
+                         " WHERE s.cycle_id = cycle.id)"));
 }
 
 void normalizeStoredForms(Database &db)
@@ -285,15 +287,15 @@ void ensureDefaultPenaltyConfig(Database &db)
     const qint64 present = db.scalar(QStringLiteral("SELECT count(*) FROM penalty_config")).toLongLong();
     const auto &scale = defaultPenaltyScale();
     // A teacher's own deductions are never changed; only missing rows come back.
-    const QString sql = QStringLiteral(
-        "INSERT INTO penalty_config (level, state_code, deduction_value) SELECT ?, ?, ? "
-        "WHERE NOT EXISTS (SELECT 1 FROM penalty_config WHERE level = ? AND state_code = ?)");
+    const QString sql =
+        QStringLiteral("INSERT INTO penalty_config (level, state_code, deduction_value) SELECT ?, ?, ? "
+                       "WHERE NOT EXISTS (SELECT 1 FROM penalty_config WHERE level = ? AND state_code = ?)");
     if (present >= scale.size()) {
         // Fast path on a current file: every default pair is there.
-        const qint64 pairs = db.scalar(
-                                   QStringLiteral("SELECT count(DISTINCT level || '|' || state_code) FROM penalty_config "
-                                                  "WHERE state_code IN ('P','A','M','R','ST','SD','AV')"))
-                                 .toLongLong();
+        const qint64 pairs =
+            db.scalar(QStringLiteral("SELECT count(DISTINCT level || '|' || state_code) FROM penalty_config "
+                                     "WHERE state_code IN ('P','A','M','R','ST','SD','AV')"))
+                .toLongLong();
         if (pairs >= scale.size())
             return;
     }
@@ -317,8 +319,8 @@ qint64 ensureActiveSchoolYear(Database &db)
         const Rows rows = tx.query(find, {label});
         if (rows.isEmpty()) {
             tx.execute(QStringLiteral("UPDATE school_year SET is_active = 0"));
-            id = tx.insert(QStringLiteral("school_year"), {{QStringLiteral("label"), label},
-                                                           {QStringLiteral("is_active"), 1}});
+            id = tx.insert(QStringLiteral("school_year"),
+                           {{QStringLiteral("label"), label}, {QStringLiteral("is_active"), 1}});
             return;
         }
         id = rows.first().value(QStringLiteral("id")).toLongLong();

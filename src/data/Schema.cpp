@@ -445,8 +445,8 @@ const char kSessionBody[] = R"(
 
 QString definition(const QString &name, const char *body)
 {
-    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + name + QStringLiteral(" (")
-           + QString::fromUtf8(body) + u')';
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + name + QStringLiteral(" (") +
+           QString::fromUtf8(body) + u')';
 }
 
 } // namespace

@@ -8,10 +8,10 @@ namespace zoz::platform {
 class Clock
 {
 public:
-    static QDateTime now();          // local time
-    static QDate today();            // local date
-    static QString todayIso();       // "YYYY-MM-DD"
-    static qint64 nowMs();           // milliseconds since the epoch
+    static QDateTime now();    // local time
+    static QDate today();      // local date
+    static QString todayIso(); // "YYYY-MM-DD"
+    static qint64 nowMs();     // milliseconds since the epoch
 
     static void setFixed(const QDateTime &localTime); // an invalid value restores the real clock
 };

@@ -20,10 +20,10 @@ namespace {
 const QString kService = QStringLiteral("ZozidORE");
 
 QMutex g_mutex;
-QHash<QString, QString> g_memory;     // values written or read during this run
-QSet<QString> g_removed;              // keys removed during this run
+QHash<QString, QString> g_memory; // values written or read during this run
+QSet<QString> g_removed;          // keys removed during this run
 bool g_memoryOnly = false;
-bool g_keychainFailed = false;        // no keychain answered: memory for the rest of the run
+bool g_keychainFailed = false; // no keychain answered: memory for the rest of the run
 
 bool useKeychain()
 {
@@ -33,16 +33,15 @@ bool useKeychain()
 
 void markKeychainUnavailable(QKeychain::Error error)
 {
-    if (error == QKeychain::NoBackendAvailable || error == QKeychain::AccessDenied
-        || error == QKeychain::OtherError || error == QKeychain::NotImplemented) {
+    if (error == QKeychain::NoBackendAvailable || error == QKeychain::AccessDenied ||
+        error == QKeychain::OtherError || error == QKeychain::NotImplemented) {
         QMutexLocker lock(&g_mutex);
         g_keychainFailed = true;
     }
 }
 
 // Keychain jobs live on the application's thread.
-template<typename Fn>
-void onAppThread(Fn fn)
+template <typename Fn> void onAppThread(Fn fn)
 {
     QObject *app = QCoreApplication::instance();
     if (QThread::currentThread() == app->thread())
@@ -96,8 +95,7 @@ namespace {
 
 // Mirrors a change already made in memory into the keychain. The memory copy serves the run
 // either way, so the future always answers true.
-template<typename MakeJob>
-QFuture<bool> mirrorToKeychain(MakeJob makeJob)
+template <typename MakeJob> QFuture<bool> mirrorToKeychain(MakeJob makeJob)
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -157,8 +155,8 @@ QString SecureStore::readBlocking(const QString &key, int timeoutMs)
     QFuture<QString> f = read(key);
     QElapsedTimer timer;
     timer.start();
-    const bool onAppThread = QCoreApplication::instance()
-                             && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool onAppThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
     while (!f.isFinished() && timer.elapsed() < timeoutMs) {
         if (onAppThread)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

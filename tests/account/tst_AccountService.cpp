@@ -38,10 +38,7 @@ class TestAccountService : public QObject
     std::unique_ptr<testkit::TempProfile> m_profile;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_profile = std::make_unique<testkit::TempProfile>();
-    }
+    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
     void cleanup()
     {
         platform::Log::setSink({});

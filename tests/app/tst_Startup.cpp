@@ -227,14 +227,8 @@ class TestStartup : public QObject
     std::unique_ptr<testkit::TempProfile> m_profile;
 
 private Q_SLOTS:
-    void init()
-    {
-        m_profile = std::make_unique<testkit::TempProfile>();
-    }
-    void cleanup()
-    {
-        m_profile.reset();
-    }
+    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
+    void cleanup() { m_profile.reset(); }
 
     void emptyProfileOpensOnTheProductTour()
     {

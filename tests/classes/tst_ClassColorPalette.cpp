@@ -16,18 +16,30 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("id");    // 0: none given
         QTest::addColumn<QString>("expectedHex");
         QTest::addColumn<bool>("derived");
-        QTest::newRow("preset lower case") << QStringLiteral("x") << QVariant(QStringLiteral("#aed6f1")) << qint64(0) << QStringLiteral("#AED6F1") << false;
-        QTest::newRow("preset with blanks") << QStringLiteral("x") << QVariant(QStringLiteral("  #A9DFBF ")) << qint64(0) << QStringLiteral("#A9DFBF") << false;
-        QTest::newRow("preset without #") << QStringLiteral("x") << QVariant(QStringLiteral("AED6F1")) << qint64(0) << QStringLiteral("AED6F1") << true;
-        QTest::newRow("other colour kept") << QStringLiteral("x") << QVariant(QStringLiteral("#2563EB")) << qint64(7) << QStringLiteral("#2563EB") << true;
-        QTest::newRow("id 13") << QStringLiteral("x") << QVariant() << qint64(13) << QStringLiteral("#F9E79F") << false;
-        QTest::newRow("id 10") << QStringLiteral("x") << QVariant() << qint64(10) << QStringLiteral("#D5DBDB") << false;
-        QTest::newRow("name abc") << QStringLiteral("abc") << QVariant() << qint64(0) << QStringLiteral("#D7BDE2") << false;
-        QTest::newRow("name A") << QStringLiteral("A") << QVariant() << qint64(0) << QStringLiteral("#FAD7A0") << false;
-        QTest::newRow("name Classe") << QStringLiteral("  Classe ") << QVariant() << qint64(0) << QStringLiteral("#FDEBD0") << false;
-        QTest::newRow("three digits") << QStringLiteral("abc") << QVariant(QStringLiteral("#ABC")) << qint64(0) << QStringLiteral("#D7BDE2") << false;
-        QTest::newRow("not hex") << QStringLiteral("x") << QVariant(QStringLiteral("#GGGGGG")) << qint64(13) << QStringLiteral("#F9E79F") << false;
-        QTest::newRow("long name wraps") << QString(200, u'z') << QVariant() << qint64(0) << QString() << false;
+        QTest::newRow("preset lower case") << QStringLiteral("x") << QVariant(QStringLiteral("#aed6f1"))
+                                           << qint64(0) << QStringLiteral("#AED6F1") << false;
+        QTest::newRow("preset with blanks") << QStringLiteral("x") << QVariant(QStringLiteral("  #A9DFBF "))
+                                            << qint64(0) << QStringLiteral("#A9DFBF") << false;
+        QTest::newRow("preset without #") << QStringLiteral("x") << QVariant(QStringLiteral("AED6F1"))
+                                          << qint64(0) << QStringLiteral("AED6F1") << true;
+        QTest::newRow("other colour kept") << QStringLiteral("x") << QVariant(QStringLiteral("#2563EB"))
+                                           << qint64(7) << QStringLiteral("#2563EB") << true;
+        QTest::newRow("id 13") << QStringLiteral("x") << QVariant() << qint64(13) << QStringLiteral("#F9E79F")
+                               << false;
+        QTest::newRow("id 10") << QStringLiteral("x") << QVariant() << qint64(10) << QStringLiteral("#D5DBDB")
+                               << false;
+        QTest::newRow("name abc") << QStringLiteral("abc") << QVariant() << qint64(0)
+                                  << QStringLiteral("#D7BDE2") << false;
+        QTest::newRow("name A") << QStringLiteral("A") << QVariant() << qint64(0) << QStringLiteral("#FAD7A0")
+                                << false;
+        QTest::newRow("name Classe") << QStringLiteral("  Classe ") << QVariant() << qint64(0)
+                                     << QStringLiteral("#FDEBD0") << false;
+        QTest::newRow("three digits") << QStringLiteral("abc") << QVariant(QStringLiteral("#ABC"))
+                                      << qint64(0) << QStringLiteral("#D7BDE2") << false;
+        QTest::newRow("not hex") << QStringLiteral("x") << QVariant(QStringLiteral("#GGGGGG")) << qint64(13)
+                                 << QStringLiteral("#F9E79F") << false;
+        QTest::newRow("long name wraps")
+            << QString(200, u'z') << QVariant() << qint64(0) << QString() << false;
     }
     void chooses()
     {
@@ -36,8 +48,9 @@ private Q_SLOTS:
         QFETCH(qint64, id);
         QFETCH(QString, expectedHex);
         QFETCH(bool, derived);
-        const auto palette = ClassColorPalette::forClass(name, hex.isNull() ? std::nullopt : std::optional<QString>(hex.toString()),
-                                                         id > 0 ? std::optional<qint64>(id) : std::nullopt);
+        const auto palette = ClassColorPalette::forClass(
+            name, hex.isNull() ? std::nullopt : std::optional<QString>(hex.toString()),
+            id > 0 ? std::optional<qint64>(id) : std::nullopt);
         if (!expectedHex.isEmpty())
             QCOMPARE(palette.hex, expectedHex);
         QCOMPARE(palette.onColor == QColor(Qt::white), derived);
@@ -68,21 +81,26 @@ private Q_SLOTS:
         QCOMPARE(p.color, QColor(QStringLiteral("#2563EB")));
         QCOMPARE(qRound(p.background.alphaF() * 100), 12);
         QCOMPARE(qRound(p.border.alphaF() * 100), 50);
-        QCOMPARE(ClassColorPalette::darken(QColor(QStringLiteral("#AED6F1"))).name(), QStringLiteral("#1f78b4"));
+        QCOMPARE(ClassColorPalette::darken(QColor(QStringLiteral("#AED6F1"))).name(),
+                 QStringLiteral("#1f78b4"));
     }
 
     void cacheRemembersColours()
     {
         QVERIFY(!resolveClassColorHex(5, QStringLiteral("2BAC-1")));
         ClassNameCache::registerClass(5, QStringLiteral("2BAC-1"), QStringLiteral(" #A9DFBF "));
-        QCOMPARE(resolveClassColorHex(5, QStringLiteral("autre")), std::optional<QString>(QStringLiteral("#A9DFBF")));
-        QCOMPARE(resolveClassColorHex(std::nullopt, QStringLiteral("  2bac-1 ")), std::optional<QString>(QStringLiteral("#A9DFBF")));
+        QCOMPARE(resolveClassColorHex(5, QStringLiteral("autre")),
+                 std::optional<QString>(QStringLiteral("#A9DFBF")));
+        QCOMPARE(resolveClassColorHex(std::nullopt, QStringLiteral("  2bac-1 ")),
+                 std::optional<QString>(QStringLiteral("#A9DFBF")));
         ClassNameCache::registerClass(0, QStringLiteral("  "), QStringLiteral("#F1948A"));
         QVERIFY(!ClassNameCache::byId(0));
         QVERIFY(!ClassNameCache::byName(QString()));
         // An absent hex asks the cache, an empty one does not.
-        QCOMPARE(ClassColorPalette::forClass(QStringLiteral("2BAC-1"), std::nullopt).hex, QStringLiteral("#A9DFBF"));
-        QCOMPARE(ClassColorPalette::forClass(QStringLiteral("2BAC-1"), QString()).hex, QStringLiteral("#ABCDEF")); // name fold: preset 8
+        QCOMPARE(ClassColorPalette::forClass(QStringLiteral("2BAC-1"), std::nullopt).hex,
+                 QStringLiteral("#A9DFBF"));
+        QCOMPARE(ClassColorPalette::forClass(QStringLiteral("2BAC-1"), QString()).hex,
+                 QStringLiteral("#ABCDEF")); // name fold: preset 8
     }
 };
 

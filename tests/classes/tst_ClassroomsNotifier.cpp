@@ -20,13 +20,17 @@ namespace {
 
 QVariantMap studentRow(const QString &name, const QVariant &numero = {}, const QVariant &gender = {})
 {
-    return {{QStringLiteral("name"), name}, {QStringLiteral("numero"), numero}, {QStringLiteral("gender"), gender},
-            {QStringLiteral("massar_code"), QVariant()}, {QStringLiteral("birth_date"), QVariant()}};
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("numero"), numero},
+            {QStringLiteral("gender"), gender},
+            {QStringLiteral("massar_code"), QVariant()},
+            {QStringLiteral("birth_date"), QVariant()}};
 }
 
 QVariantMap slot(const QString &day, const QString &start, const QString &end)
 {
-    return {{QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
+    return {
+        {QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
 }
 
 Student numbered(qint64 id, const std::optional<QString> &numero)
@@ -48,7 +52,9 @@ class TestClassroomsNotifier : public QObject
 
     std::unique_ptr<ClassroomsNotifier> notifier()
     {
-        auto repo = data::RepositoryHub::instance().run([](data::RepositoryHub &h) { return h.classroomRepository(); }).result();
+        auto repo = data::RepositoryHub::instance()
+                        .run([](data::RepositoryHub &h) { return h.classroomRepository(); })
+                        .result();
         return std::make_unique<ClassroomsNotifier>(repo);
     }
     qint64 count(const QString &sql)
@@ -63,10 +69,7 @@ private Q_SLOTS:
         data::RepositoryHub::instance().reinitialize().waitForFinished();
         m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
     }
-    void cleanup()
-    {
-        m_profile.reset();
-    }
+    void cleanup() { m_profile.reset(); }
 
     void levels_data()
     {
@@ -87,9 +90,12 @@ private Q_SLOTS:
 
     void studentOrder()
     {
-        QList<Student> list{numbered(5, std::nullopt), numbered(1, QStringLiteral("10")), numbered(2, QStringLiteral("2")),
-                            numbered(3, QStringLiteral("x")), numbered(4, QStringLiteral(" 1"))};
-        std::stable_sort(list.begin(), list.end(), [](const Student &a, const Student &b) { return compareStudentsByNumber(a, b) < 0; });
+        QList<Student> list{numbered(5, std::nullopt), numbered(1, QStringLiteral("10")),
+                            numbered(2, QStringLiteral("2")), numbered(3, QStringLiteral("x")),
+                            numbered(4, QStringLiteral(" 1"))};
+        std::stable_sort(list.begin(), list.end(), [](const Student &a, const Student &b) {
+            return compareStudentsByNumber(a, b) < 0;
+        });
         QList<qint64> ids;
         for (const Student &s : list)
             ids.append(s.id);
@@ -101,9 +107,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<std::optional<QString>>>("used");
         QTest::addColumn<QString>("expected");
         QTest::newRow("none used") << QList<std::optional<QString>>{} << QStringLiteral("#AED6F1");
-        QTest::newRow("first two used") << QList<std::optional<QString>>{QStringLiteral(" #aed6f1"), QStringLiteral("#A9DFBF"), std::nullopt}
-                                        << QStringLiteral("#F9E79F");
-        QTest::newRow("outside presets") << QList<std::optional<QString>>{QStringLiteral("#2563EB")} << QStringLiteral("#AED6F1");
+        QTest::newRow("first two used")
+            << QList<std::optional<QString>>{QStringLiteral(" #aed6f1"), QStringLiteral("#A9DFBF"),
+                                             std::nullopt}
+            << QStringLiteral("#F9E79F");
+        QTest::newRow("outside presets")
+            << QList<std::optional<QString>>{QStringLiteral("#2563EB")} << QStringLiteral("#AED6F1");
         QList<std::optional<QString>> all;
         for (int i = 0; i < ClassColorPalette::kPresetCount; ++i)
             all.append(ClassColorPalette::preset(i).hex);
@@ -134,8 +143,9 @@ private Q_SLOTS:
         req.schoolYearId = m_year;
         req.slots = {slot(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
                      slot(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))};
-        req.importedStudents = {studentRow(QStringLiteral("Sara Alaoui"), QStringLiteral("2"), QStringLiteral("F")),
-                                studentRow(QStringLiteral("Ali Tazi"))};
+        req.importedStudents = {
+            studentRow(QStringLiteral("Sara Alaoui"), QStringLiteral("2"), QStringLiteral("F")),
+            studentRow(QStringLiteral("Ali Tazi"))};
         auto f = n->createClassroomWithStudents(req);
         QVERIFY(await(f));
         const auto created = f.result();
@@ -168,9 +178,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("error");
-        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("TC") << QStringLiteral("Le nom de la classe ne peut pas être vide");
-        QTest::newRow("bad level") << QStringLiteral("X") << QStringLiteral("4ac")
-                                   << QStringLiteral("Niveau invalide: 4ac. Niveaux acceptés: 1AC, 2AC, 3AC, TC, 1BAC, 2BAC");
+        QTest::newRow("blank name") << QStringLiteral("   ") << QStringLiteral("TC")
+                                    << QStringLiteral("Le nom de la classe ne peut pas être vide");
+        QTest::newRow("bad level")
+            << QStringLiteral("X") << QStringLiteral("4ac")
+            << QStringLiteral("Niveau invalide: 4ac. Niveaux acceptés: 1AC, 2AC, 3AC, TC, 1BAC, 2BAC");
     }
     void refusesBadInput()
     {

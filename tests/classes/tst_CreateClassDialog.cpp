@@ -64,7 +64,8 @@ QByteArray damagedXlsx()
 class PoolGate
 {
 public:
-    PoolGate() : m_previous(QThreadPool::globalInstance()->maxThreadCount())
+    PoolGate()
+        : m_previous(QThreadPool::globalInstance()->maxThreadCount())
     {
         QThreadPool::globalInstance()->setMaxThreadCount(1);
         QThreadPool::globalInstance()->start([this] { m_release.acquire(); });

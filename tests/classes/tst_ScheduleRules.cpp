@@ -7,16 +7,21 @@ using namespace zoz::classes;
 
 namespace {
 
-QVariantMap stored(qint64 id, const QVariant &classId, const QString &name, const QString &day, const QString &start,
-                   const QString &end)
+QVariantMap stored(qint64 id, const QVariant &classId, const QString &name, const QString &day,
+                   const QString &start, const QString &end)
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("classroom_id"), classId}, {QStringLiteral("classroom_name"), name},
-            {QStringLiteral("day_of_week"), day}, {QStringLiteral("start_time"), start}, {QStringLiteral("end_time"), end}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("classroom_id"), classId},
+            {QStringLiteral("classroom_name"), name},
+            {QStringLiteral("day_of_week"), day},
+            {QStringLiteral("start_time"), start},
+            {QStringLiteral("end_time"), end}};
 }
 
 QVariantMap entry(const QString &day, const QString &start, const QString &end)
 {
-    return {{QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
+    return {
+        {QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
 }
 
 } // namespace
@@ -60,16 +65,26 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("classroomId");
         QTest::addColumn<QVariant>("exclude");
         QTest::addColumn<QString>("message"); // empty: no conflict
-        const QString overlap = QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Lundi 09:30-10:30] chevauche la séance de 2BAC1 (10:00-11:00).");
-        QTest::newRow("touching") << QStringLiteral("Lundi") << QStringLiteral("08:00") << QStringLiteral("10:00") << QVariant() << QVariant() << QString();
-        QTest::newRow("overlap") << QStringLiteral("Lundi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant() << QVariant() << overlap;
-        QTest::newRow("other day") << QStringLiteral("Mardi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant() << QVariant() << QString();
-        QTest::newRow("own class as text") << QStringLiteral("Lundi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant(7) << QVariant() << QString();
-        QTest::newRow("edited slot itself") << QStringLiteral("Lundi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant() << QVariant(1) << QString();
-        QTest::newRow("bad format") << QStringLiteral("Lundi") << QStringLiteral("9.30") << QStringLiteral("10:30") << QVariant() << QVariant()
+        const QString overlap = QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Lundi 09:30-10:30] "
+                                               "chevauche la séance de 2BAC1 (10:00-11:00).");
+        QTest::newRow("touching") << QStringLiteral("Lundi") << QStringLiteral("08:00")
+                                  << QStringLiteral("10:00") << QVariant() << QVariant() << QString();
+        QTest::newRow("overlap") << QStringLiteral("Lundi") << QStringLiteral("09:30")
+                                 << QStringLiteral("10:30") << QVariant() << QVariant() << overlap;
+        QTest::newRow("other day") << QStringLiteral("Mardi") << QStringLiteral("09:30")
+                                   << QStringLiteral("10:30") << QVariant() << QVariant() << QString();
+        QTest::newRow("own class as text")
+            << QStringLiteral("Lundi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant(7)
+            << QVariant() << QString();
+        QTest::newRow("edited slot itself")
+            << QStringLiteral("Lundi") << QStringLiteral("09:30") << QStringLiteral("10:30") << QVariant()
+            << QVariant(1) << QString();
+        QTest::newRow("bad format") << QStringLiteral("Lundi") << QStringLiteral("9.30")
+                                    << QStringLiteral("10:30") << QVariant() << QVariant()
                                     << QStringLiteral("Format d'heure invalide (ex: 08:30 ou 08h30).");
-        QTest::newRow("start equals end") << QStringLiteral("Lundi") << QStringLiteral("10:00") << QStringLiteral("10:00") << QVariant() << QVariant()
-                                          << QStringLiteral("L'heure de début doit être antérieure à l'heure de fin.");
+        QTest::newRow("start equals end")
+            << QStringLiteral("Lundi") << QStringLiteral("10:00") << QStringLiteral("10:00") << QVariant()
+            << QVariant() << QStringLiteral("L'heure de début doit être antérieure à l'heure de fin.");
     }
     void singleEntry()
     {
@@ -79,8 +94,11 @@ private Q_SLOTS:
         QFETCH(QVariant, classroomId);
         QFETCH(QVariant, exclude);
         QFETCH(QString, message);
-        const QList<QVariantMap> rows{stored(1, QStringLiteral("7"), QStringLiteral("2BAC1"), QStringLiteral("  LUNDI "), QStringLiteral("10:00"), QStringLiteral("11:00")),
-                                      stored(2, 8, QStringLiteral("TC2"), QStringLiteral("Lundi"), QStringLiteral("xx"), QStringLiteral("11:00"))};
+        const QList<QVariantMap> rows{stored(1, QStringLiteral("7"), QStringLiteral("2BAC1"),
+                                             QStringLiteral("  LUNDI "), QStringLiteral("10:00"),
+                                             QStringLiteral("11:00")),
+                                      stored(2, 8, QStringLiteral("TC2"), QStringLiteral("Lundi"),
+                                             QStringLiteral("xx"), QStringLiteral("11:00"))};
         const ScheduleConflict c = checkScheduleConflict(day, start, end, rows, classroomId, exclude);
         QCOMPARE(c.hasConflict, !message.isEmpty());
         QCOMPARE(c.message.value_or(QString()), message);
@@ -92,14 +110,24 @@ private Q_SLOTS:
         QTest::addColumn<QList<QVariantMap>>("slots");
         QTest::addColumn<QString>("message");
         const QList<QVariantMap> none;
-        QTest::newRow("defaults") << QList<QVariantMap>{entry(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
-                                                        entry(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))}
+        QTest::newRow("defaults") << QList<QVariantMap>{entry(QStringLiteral("Lundi"),
+                                                              QStringLiteral("09:00"),
+                                                              QStringLiteral("10:00")),
+                                                        entry(QStringLiteral("Vendredi"),
+                                                              QStringLiteral("10:00"),
+                                                              QStringLiteral("11:00"))}
                                   << QString();
-        QTest::newRow("internal overlap") << QList<QVariantMap>{entry(QStringLiteral("Lundi"), QStringLiteral("08:00"), QStringLiteral("10:00")),
-                                                                entry(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("11:00"))}
-                                          << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-10:00) chevauche la séance 2 (09:00-11:00) le Lundi.");
-        QTest::newRow("end before start") << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("10:00"), QStringLiteral("09:00"))}
-                                          << QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).");
+        QTest::newRow("internal overlap")
+            << QList<QVariantMap>{entry(QStringLiteral("Lundi"), QStringLiteral("08:00"),
+                                        QStringLiteral("10:00")),
+                                  entry(QStringLiteral("Lundi"), QStringLiteral("09:00"),
+                                        QStringLiteral("11:00"))}
+            << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-10:00) chevauche la séance 2 "
+                              "(09:00-11:00) le Lundi.");
+        QTest::newRow("end before start")
+            << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("10:00"),
+                                        QStringLiteral("09:00"))}
+            << QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).");
         QTest::newRow("slot 3 unreadable, reported last")
             << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("08:00"),
                                         QStringLiteral("09:00")),
@@ -108,18 +136,28 @@ private Q_SLOTS:
                                   entry(QStringLiteral("Mardi"), QStringLiteral("8.30"),
                                         QStringLiteral("09:30"))}
             << QStringLiteral("Séance 3 : Format d'heure invalide (ex: 08:30 ou 14:30).");
-        QTest::newRow("stored clash before slot 2") << QList<QVariantMap>{entry(QStringLiteral("Jeudi"), QStringLiteral("14:00"), QStringLiteral("15:00")),
-                                                                          entry(QStringLiteral("Jeudi"), QStringLiteral("14:30"), QStringLiteral("16:00"))}
-                                                    << QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Jeudi 14:00-15:00] chevauche la séance de 1AC3 (14:30-15:30).");
-        QTest::newRow("missing day reads Lundi") << QList<QVariantMap>{{{QStringLiteral("startTime"), QStringLiteral("08:00")}, {QStringLiteral("endTime"), QStringLiteral("09:00")}},
-                                                                       entry(QStringLiteral("lundi"), QStringLiteral("08:30"), QStringLiteral("09:30"))}
-                                                 << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-09:00) chevauche la séance 2 (08:30-09:30) le Lundi.");
+        QTest::newRow("stored clash before slot 2")
+            << QList<QVariantMap>{entry(QStringLiteral("Jeudi"), QStringLiteral("14:00"),
+                                        QStringLiteral("15:00")),
+                                  entry(QStringLiteral("Jeudi"), QStringLiteral("14:30"),
+                                        QStringLiteral("16:00"))}
+            << QStringLiteral(
+                   "⚠️ Conflit d'horaire : Le créneau [Jeudi 14:00-15:00] chevauche la séance "
+                   "de 1AC3 (14:30-15:30).");
+        QTest::newRow("missing day reads Lundi")
+            << QList<QVariantMap>{{{QStringLiteral("startTime"), QStringLiteral("08:00")},
+                                   {QStringLiteral("endTime"), QStringLiteral("09:00")}},
+                                  entry(QStringLiteral("lundi"), QStringLiteral("08:30"),
+                                        QStringLiteral("09:30"))}
+            << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-09:00) chevauche la séance 2 "
+                              "(08:30-09:30) le Lundi.");
     }
     void weeklySlots()
     {
         QFETCH(QList<QVariantMap>, slots);
         QFETCH(QString, message);
-        const QList<QVariantMap> rows{stored(3, 4, QStringLiteral("1AC3"), QStringLiteral("Jeudi"), QStringLiteral("14:30"), QStringLiteral("15:30"))};
+        const QList<QVariantMap> rows{stored(3, 4, QStringLiteral("1AC3"), QStringLiteral("Jeudi"),
+                                             QStringLiteral("14:30"), QStringLiteral("15:30"))};
         const ScheduleConflict c = validateWeeklySlots(rows, slots);
         QCOMPARE(c.message.value_or(QString()), message);
         QCOMPARE(c.hasConflict, !message.isEmpty());

@@ -41,10 +41,13 @@ private Q_SLOTS:
         QTest::newRow("inline image") << QStringLiteral("data:image/png;base64,") + base64 << true << 0;
         QTest::newRow("damaged inline image") << QStringLiteral("data:image/png;base64,@@@@") << true << -1;
         QTest::newRow("bare base64") << base64 << true << 0;
-        QTest::newRow("web address never fetched") << QStringLiteral("https://example.org/a.png") << false << -1;
+        QTest::newRow("web address never fetched")
+            << QStringLiteral("https://example.org/a.png") << false << -1;
         QTest::newRow("blob address") << QStringLiteral("blob:xyz") << false << -1;
         QTest::newRow("existing file") << QStringLiteral("@file") << true << 1;
-        QTest::newRow("missing file") << QStringLiteral("C:\\Users\\prof\\photos\\eleve_qui_n_existe_pas_du_tout_ici.jpg") << false << -1;
+        QTest::newRow("missing file")
+            << QStringLiteral("C:\\Users\\prof\\photos\\eleve_qui_n_existe_pas_du_tout_ici.jpg") << false
+            << -1;
         QTest::newRow("50 chars is a path") << QString(50, u'A') << false << -1;
         QTest::newRow("60 chars not base64") << QString(59, u'A') + u'!' << false << -1;
     }
@@ -77,10 +80,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("gender");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QColor>("color");
-        QTest::newRow("number label") << QStringLiteral("sara") << QVariant(QStringLiteral("7")) << QStringLiteral("F") << QStringLiteral("7") << avatar::kGirlColor;
-        QTest::newRow("blank label") << QStringLiteral("sara") << QVariant(QStringLiteral("  ")) << QStringLiteral(" f ") << QStringLiteral("S") << avatar::kGirlColor;
-        QTest::newRow("no name") << QStringLiteral("   ") << QVariant() << QStringLiteral("M") << QStringLiteral("?") << avatar::kBoyColor;
-        QTest::newRow("Fille is not F") << QStringLiteral("Hind") << QVariant() << QStringLiteral("Fille") << QStringLiteral("H") << avatar::kBoyColor;
+        QTest::newRow("number label") << QStringLiteral("sara") << QVariant(QStringLiteral("7"))
+                                      << QStringLiteral("F") << QStringLiteral("7") << avatar::kGirlColor;
+        QTest::newRow("blank label") << QStringLiteral("sara") << QVariant(QStringLiteral("  "))
+                                     << QStringLiteral(" f ") << QStringLiteral("S") << avatar::kGirlColor;
+        QTest::newRow("no name") << QStringLiteral("   ") << QVariant() << QStringLiteral("M")
+                                 << QStringLiteral("?") << avatar::kBoyColor;
+        QTest::newRow("Fille is not F") << QStringLiteral("Hind") << QVariant() << QStringLiteral("Fille")
+                                        << QStringLiteral("H") << avatar::kBoyColor;
     }
     void letterAndColour()
     {

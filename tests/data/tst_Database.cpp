@@ -29,11 +29,13 @@ private Q_SLOTS:
 
     void valuesRoundTrip()
     {
-        const qint64 id = m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("é'\"; --")},
-                                                             {QStringLiteral("v"), 2.5},
-                                                             {QStringLiteral("b"), QByteArray("\0x", 2)}});
+        const qint64 id =
+            m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("é'\"; --")},
+                                               {QStringLiteral("v"), 2.5},
+                                               {QStringLiteral("b"), QByteArray("\0x", 2)}});
         QCOMPARE(id, 1);
-        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {QStringLiteral("é'\"; --")});
+        const Rows rows =
+            m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {QStringLiteral("é'\"; --")});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(QStringLiteral("id")).typeId(), QMetaType::LongLong);
         QCOMPARE(rows[0].value(QStringLiteral("v")).toDouble(), 2.5);
@@ -43,10 +45,15 @@ private Q_SLOTS:
 
     void insertConflicts()
     {
-        m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
-        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}));
-        QCOMPARE(m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}, OnConflict::Ignore), 0);
-        m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 9}},
+        m_db->insert(QStringLiteral("t"),
+                     {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 1}});
+        QVERIFY_THROWS_EXCEPTION(
+            SqlError, m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}}));
+        QCOMPARE(m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QStringLiteral("a")}},
+                              OnConflict::Ignore),
+                 0);
+        m_db->insert(QStringLiteral("t"),
+                     {{QStringLiteral("k"), QStringLiteral("a")}, {QStringLiteral("v"), 9}},
                      OnConflict::Replace);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT v FROM t WHERE k = 'a'")).toDouble(), 9.0);
         QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 1);
@@ -55,10 +62,15 @@ private Q_SLOTS:
     void updateDeleteAndParts()
     {
         for (int i = 0; i < 5; ++i)
-            m_db->insert(QStringLiteral("t"), {{QStringLiteral("k"), QString::number(i)}, {QStringLiteral("v"), i}});
-        QCOMPARE(m_db->update(QStringLiteral("t"), {{QStringLiteral("who"), 7}}, QStringLiteral("v >= ?"), {3}), 2);
-        const Rows rows = m_db->queryTable(QStringLiteral("t"), QueryParts{{QStringLiteral("k")}, QStringLiteral("who = ?"),
-                                                                      {7}, {}, QStringLiteral("v DESC"), 1});
+            m_db->insert(QStringLiteral("t"),
+                         {{QStringLiteral("k"), QString::number(i)}, {QStringLiteral("v"), i}});
+        QCOMPARE(
+            m_db->update(QStringLiteral("t"), {{QStringLiteral("who"), 7}}, QStringLiteral("v >= ?"), {3}),
+            2);
+        const Rows rows = m_db->queryTable(
+            QStringLiteral("t"),
+            QueryParts{
+                {QStringLiteral("k")}, QStringLiteral("who = ?"), {7}, {}, QStringLiteral("v DESC"), 1});
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value(QStringLiteral("k")).toString(), QStringLiteral("4"));
         QCOMPARE(m_db->remove(QStringLiteral("t"), QStringLiteral("v < ?"), {2}), 2);
@@ -67,9 +79,12 @@ private Q_SLOTS:
 
     void refusesNamesThatAreNotIdentifiers()
     {
-        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->insert(QStringLiteral("t; DROP TABLE t"), {{QStringLiteral("k"), 1}}));
-        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->update(QStringLiteral("t"), {{QStringLiteral("k = 1 --"), 1}}, {}, {}));
-        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't'")).toInt(), 1);
+        QVERIFY_THROWS_EXCEPTION(SqlError,
+                                 m_db->insert(QStringLiteral("t; DROP TABLE t"), {{QStringLiteral("k"), 1}}));
+        QVERIFY_THROWS_EXCEPTION(
+            SqlError, m_db->update(QStringLiteral("t"), {{QStringLiteral("k = 1 --"), 1}}, {}, {}));
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 't'")).toInt(),
+                 1);
     }
 
     void wrongArgumentCountFails()
@@ -131,14 +146,17 @@ private Q_SLOTS:
             for (int i = 0; i < kPerThread; ++i) {
                 if (i % 10 == 0) {
                     m_db->transaction([&](Database &tx) {
-                        const qint64 a = tx.insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
+                        const qint64 a = tx.insert(QStringLiteral("t"),
+                                                   {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
                         std::this_thread::sleep_for(std::chrono::microseconds(200));
-                        const qint64 b = tx.insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i + 0.5}});
+                        const qint64 b = tx.insert(QStringLiteral("t"), {{QStringLiteral("who"), who},
+                                                                         {QStringLiteral("v"), i + 0.5}});
                         if (b != a + 1)
                             throw std::runtime_error("transaction interleaved");
                     });
                 } else {
-                    m_db->insert(QStringLiteral("t"), {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
+                    m_db->insert(QStringLiteral("t"),
+                                 {{QStringLiteral("who"), who}, {QStringLiteral("v"), i}});
                 }
             }
         };

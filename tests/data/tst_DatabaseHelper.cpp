@@ -43,9 +43,10 @@ void makeMarkedDatabase(const QString &path, const QString &className, bool with
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     auto db = Database::open(path);
-    db->execute(QStringLiteral("CREATE TABLE classroom (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-                               "class_number INTEGER, level TEXT NOT NULL, school_year_id INTEGER, is_archived "
-                               "BOOLEAN DEFAULT 0, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+    db->execute(
+        QStringLiteral("CREATE TABLE classroom (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                       "class_number INTEGER, level TEXT NOT NULL, school_year_id INTEGER, is_archived "
+                       "BOOLEAN DEFAULT 0, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
     db->execute(QStringLiteral("INSERT INTO classroom (name, level) VALUES (?, 'TC')"), {className});
     if (withTrigger)
         db->execute(QStringLiteral("CREATE TRIGGER keep_one AFTER INSERT ON classroom BEGIN DELETE FROM "
@@ -117,16 +118,26 @@ private Q_SLOTS:
         auto db = helper().database();
         QCOMPARE(QFileInfo(db->path()).absolutePath(), QDir(m_profile->applicationSupport()).absolutePath());
         QCOMPARE(count(*db, QStringLiteral("PRAGMA user_version")), 1);
-        for (const QString &table : schema::scriptTables() + QStringList{QStringLiteral("classroom_custom_group_member")})
-            QVERIFY2(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"), {table}) == 1,
+        for (const QString &table :
+             schema::scriptTables() + QStringList{QStringLiteral("classroom_custom_group_member")})
+            QVERIFY2(count(*db,
+                           QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=?"),
+                           {table}) == 1,
                      qPrintable(table));
         QCOMPARE(schema::scriptTables().size(), 39);
-        for (const QString &index : schema::scriptIndexes() + QStringList{QStringLiteral("idx_custom_group_class"),
-                                                                           QStringLiteral("idx_ass_pool_massar")})
-            QVERIFY2(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"), {index}) == 1,
+        for (const QString &index :
+             schema::scriptIndexes() +
+                 QStringList{QStringLiteral("idx_custom_group_class"), QStringLiteral("idx_ass_pool_massar")})
+            QVERIFY2(count(*db,
+                           QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"),
+                           {index}) == 1,
                      qPrintable(index));
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM penalty_config")), 42);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT deduction_value FROM penalty_config WHERE level='1BAC' AND state_code='AV'")).toDouble(), 0.8);
+        QCOMPARE(db
+                     ->scalar(QStringLiteral(
+                         "SELECT deduction_value FROM penalty_config WHERE level='1BAC' AND state_code='AV'"))
+                     .toDouble(),
+                 0.8);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM school_year WHERE is_active = 1")), 1);
         QCOMPARE(count(*db, QStringLiteral("PRAGMA foreign_keys")), 1);
         QCOMPARE(db->scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
@@ -139,13 +150,18 @@ private Q_SLOTS:
     void reopeningAddsNothing()
     {
         auto db = helper().database();
-        db->execute(QStringLiteral("UPDATE penalty_config SET deduction_value = 2 WHERE level='TC' AND state_code='A'"));
+        db->execute(QStringLiteral(
+            "UPDATE penalty_config SET deduction_value = 2 WHERE level='TC' AND state_code='A'"));
         db->execute(QStringLiteral("DELETE FROM penalty_config WHERE level='3AC' AND state_code='R'"));
         const qint64 years = count(*db, QStringLiteral("SELECT count(*) FROM school_year"));
         helper().close();
         db = helper().database();
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM penalty_config")), 42);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT deduction_value FROM penalty_config WHERE level='TC' AND state_code='A'")).toDouble(), 2.0);
+        QCOMPARE(
+            db->scalar(QStringLiteral(
+                           "SELECT deduction_value FROM penalty_config WHERE level='TC' AND state_code='A'"))
+                .toDouble(),
+            2.0);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM school_year")), years);
         // Running the whole set-up again by hand changes nothing either.
         setup::createSchema(*db);
@@ -163,16 +179,31 @@ private Q_SLOTS:
         QTest::newRow("gender F") << stu.arg(QStringLiteral("'F'")) << true;
         QTest::newRow("gender null") << stu.arg(QStringLiteral("NULL")) << true;
         QTest::newRow("gender X") << stu.arg(QStringLiteral("'X'")) << false;
-        const QString cyc = QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, sport_type) VALUES (1, %1, %2, '%3')");
+        const QString cyc = QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester, "
+                                           "sport_type) VALUES (1, %1, %2, '%3')");
         QTest::newRow("cycle 6") << cyc.arg(6).arg(2).arg(QStringLiteral("athletics")) << true;
         QTest::newRow("cycle 7") << cyc.arg(7).arg(1).arg(QStringLiteral("collective")) << false;
         QTest::newRow("semester 3") << cyc.arg(1).arg(3).arg(QStringLiteral("collective")) << false;
         QTest::newRow("sport type") << cyc.arg(1).arg(1).arg(QStringLiteral("gym")) << false;
-        QTest::newRow("session 13") << QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (1, 13)") << false;
-        QTest::newRow("penalty level") << QStringLiteral("INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('X', 'A', 1)") << false;
-        QTest::newRow("penalty twice") << QStringLiteral("INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('TC', 'A', 1)") << false;
-        QTest::newRow("penalty D") << QStringLiteral("INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('TC', 'D', 1)") << true;
-        QTest::newRow("result unknown test") << QStringLiteral("INSERT INTO student_test_results (student_id, test_code, result_value) VALUES (1, 'NOPE', 1)") << false;
+        QTest::newRow("session 13") << QStringLiteral(
+                                           "INSERT INTO session (cycle_id, session_number) VALUES (1, 13)")
+                                    << false;
+        QTest::newRow("penalty level")
+            << QStringLiteral(
+                   "INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('X', 'A', 1)")
+            << false;
+        QTest::newRow("penalty twice")
+            << QStringLiteral(
+                   "INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('TC', 'A', 1)")
+            << false;
+        QTest::newRow("penalty D")
+            << QStringLiteral(
+                   "INSERT INTO penalty_config (level, state_code, deduction_value) VALUES ('TC', 'D', 1)")
+            << true;
+        QTest::newRow("result unknown test")
+            << QStringLiteral("INSERT INTO student_test_results (student_id, test_code, result_value) VALUES "
+                              "(1, 'NOPE', 1)")
+            << false;
         QTest::newRow("year with cycles") << QStringLiteral("DELETE FROM school_year") << false;
     }
     void schemaChecksHold()
@@ -181,7 +212,8 @@ private Q_SLOTS:
         QFETCH(bool, accepted);
         auto db = helper().database();
         db->execute(QStringLiteral("INSERT INTO student (name) VALUES ('base')"));
-        db->execute(QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (1, 1, 1)"));
+        db->execute(
+            QStringLiteral("INSERT INTO cycle (school_year_id, cycle_number, semester) VALUES (1, 1, 1)"));
         bool ok = true;
         try {
             db->execute(sql);
@@ -195,14 +227,20 @@ private Q_SLOTS:
     {
         auto db = helper().database();
         db->execute(QStringLiteral("INSERT INTO student (id, name) VALUES (1, 'S')"));
-        db->execute(QStringLiteral("INSERT INTO cycle (id, school_year_id, cycle_number, semester) VALUES (1, 1, 1, 1)"));
+        db->execute(QStringLiteral(
+            "INSERT INTO cycle (id, school_year_id, cycle_number, semester) VALUES (1, 1, 1, 1)"));
         db->execute(QStringLiteral("INSERT INTO session (id, cycle_id, session_number) VALUES (1, 1, 1)"));
-        db->execute(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) VALUES (1, 1, 'A')"));
-        db->execute(QStringLiteral("INSERT INTO assessment_criterion (id, cycle_id, label) VALUES (1, 1, 'c')"));
-        db->execute(QStringLiteral("INSERT INTO assessment_sub_criterion (criterion_id, label) VALUES (1, 's')"));
-        db->execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id) VALUES (1, 1, 1)"));
+        db->execute(
+            QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) VALUES (1, 1, 'A')"));
+        db->execute(
+            QStringLiteral("INSERT INTO assessment_criterion (id, cycle_id, label) VALUES (1, 1, 'c')"));
+        db->execute(
+            QStringLiteral("INSERT INTO assessment_sub_criterion (criterion_id, label) VALUES (1, 's')"));
+        db->execute(QStringLiteral(
+            "INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id) VALUES (1, 1, 1)"));
         db->execute(QStringLiteral("DELETE FROM cycle WHERE id = 1"));
-        for (const char *table : {"session", "attendance", "assessment_criterion", "assessment_sub_criterion", "assessment_eval"})
+        for (const char *table :
+             {"session", "attendance", "assessment_criterion", "assessment_sub_criterion", "assessment_eval"})
             QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), 0);
     }
 
@@ -214,37 +252,77 @@ private Q_SLOTS:
         {
             auto old = Database::open(path);
             old->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-            old->execute(QStringLiteral("CREATE TABLE school_year (id INTEGER PRIMARY KEY AUTOINCREMENT, label TEXT NOT NULL UNIQUE, is_active BOOLEAN DEFAULT 1, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
-            old->execute(QStringLiteral("CREATE TABLE classroom (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, class_number INTEGER, level TEXT NOT NULL, school_year_id INTEGER REFERENCES school_year(id), is_archived BOOLEAN DEFAULT 0, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CHECK (level IN ('1AC', '2AC', '3AC', 'TC', '1BAC', '2BAC')))"));
-            old->execute(QStringLiteral("CREATE TABLE student (id INTEGER PRIMARY KEY AUTOINCREMENT, classroom_id INTEGER REFERENCES classroom(id) ON DELETE SET NULL, name TEXT NOT NULL, numero TEXT, massar_code TEXT, birth_date TEXT, height_cm REAL, weight_kg REAL, gender TEXT, phone TEXT, photo_path TEXT, groupe TEXT, couleur_tenue TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CHECK (gender IN ('M', 'F')))"));
-            old->execute(QStringLiteral("CREATE TABLE cycle (id INTEGER PRIMARY KEY AUTOINCREMENT, school_year_id INTEGER NOT NULL REFERENCES school_year(id), classroom_id INTEGER REFERENCES classroom(id) ON DELETE CASCADE, cycle_number INTEGER NOT NULL, semester INTEGER NOT NULL, sport_name TEXT, sport_type TEXT DEFAULT 'collective', created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
-            old->execute(QStringLiteral("CREATE TABLE session (id INTEGER PRIMARY KEY AUTOINCREMENT, cycle_id INTEGER NOT NULL REFERENCES cycle(id) ON DELETE CASCADE, session_number INTEGER NOT NULL, date TEXT, notes TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CHECK (session_number BETWEEN 1 AND 10), UNIQUE(cycle_id, session_number))"));
-            old->execute(QStringLiteral("CREATE TABLE attendance (id INTEGER PRIMARY KEY AUTOINCREMENT, session_id INTEGER NOT NULL REFERENCES session(id) ON DELETE CASCADE, student_id INTEGER NOT NULL REFERENCES student(id) ON DELETE CASCADE, state_code TEXT DEFAULT 'P', penalty_applied REAL DEFAULT 0, notes TEXT, UNIQUE(session_id, student_id))"));
-            old->execute(QStringLiteral("CREATE TABLE assessment_eval (id INTEGER PRIMARY KEY AUTOINCREMENT, cycle_id INTEGER NOT NULL REFERENCES cycle(id) ON DELETE CASCADE, student_id INTEGER NOT NULL REFERENCES student(id) ON DELETE CASCADE, sub_criterion_id INTEGER NOT NULL, points_earned REAL DEFAULT 0, UNIQUE(cycle_id, student_id, sub_criterion_id))"));
-            old->execute(QStringLiteral("INSERT INTO school_year (id, label, is_active) VALUES (1, '2019/2020', 1)"));
-            old->execute(QStringLiteral("INSERT INTO classroom (id, name, level, school_year_id) VALUES (1, 'TC1', 'TC', 1)"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE school_year (id INTEGER PRIMARY KEY AUTOINCREMENT, label TEXT NOT NULL UNIQUE, "
+                "is_active BOOLEAN DEFAULT 1, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE classroom (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+                "class_number INTEGER, level TEXT NOT NULL, school_year_id INTEGER REFERENCES "
+                "school_year(id), is_archived BOOLEAN DEFAULT 0, created_at TIMESTAMP DEFAULT "
+                "CURRENT_TIMESTAMP, CHECK (level IN ('1AC', '2AC', '3AC', 'TC', '1BAC', '2BAC')))"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE student (id INTEGER PRIMARY KEY AUTOINCREMENT, classroom_id INTEGER REFERENCES "
+                "classroom(id) ON DELETE SET NULL, name TEXT NOT NULL, numero TEXT, massar_code TEXT, "
+                "birth_date TEXT, height_cm REAL, weight_kg REAL, gender TEXT, phone TEXT, photo_path TEXT, "
+                "groupe TEXT, couleur_tenue TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, CHECK "
+                "(gender IN ('M', 'F')))"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE cycle (id INTEGER PRIMARY KEY AUTOINCREMENT, school_year_id INTEGER NOT NULL "
+                "REFERENCES school_year(id), classroom_id INTEGER REFERENCES classroom(id) ON DELETE "
+                "CASCADE, cycle_number INTEGER NOT NULL, semester INTEGER NOT NULL, sport_name TEXT, "
+                "sport_type TEXT DEFAULT 'collective', created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)"));
+            old->execute(
+                QStringLiteral("CREATE TABLE session (id INTEGER PRIMARY KEY AUTOINCREMENT, cycle_id INTEGER "
+                               "NOT NULL REFERENCES cycle(id) ON DELETE CASCADE, session_number INTEGER NOT "
+                               "NULL, date TEXT, notes TEXT, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP, "
+                               "CHECK (session_number BETWEEN 1 AND 10), UNIQUE(cycle_id, session_number))"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE attendance (id INTEGER PRIMARY KEY AUTOINCREMENT, session_id INTEGER NOT NULL "
+                "REFERENCES session(id) ON DELETE CASCADE, student_id INTEGER NOT NULL REFERENCES "
+                "student(id) ON DELETE CASCADE, state_code TEXT DEFAULT 'P', penalty_applied REAL DEFAULT 0, "
+                "notes TEXT, UNIQUE(session_id, student_id))"));
+            old->execute(QStringLiteral(
+                "CREATE TABLE assessment_eval (id INTEGER PRIMARY KEY AUTOINCREMENT, cycle_id INTEGER NOT "
+                "NULL REFERENCES cycle(id) ON DELETE CASCADE, student_id INTEGER NOT NULL REFERENCES "
+                "student(id) ON DELETE CASCADE, sub_criterion_id INTEGER NOT NULL, points_earned REAL "
+                "DEFAULT 0, UNIQUE(cycle_id, student_id, sub_criterion_id))"));
+            old->execute(
+                QStringLiteral("INSERT INTO school_year (id, label, is_active) VALUES (1, '2019/2020', 1)"));
+            old->execute(QStringLiteral(
+                "INSERT INTO classroom (id, name, level, school_year_id) VALUES (1, 'TC1', 'TC', 1)"));
             const char *dates[] = {"N/A", "", "inconnue", "2008-01-01", "2009-09-01", "2008-03-15"};
             for (int i = 0; i < 6; ++i)
-                old->execute(QStringLiteral("INSERT INTO student (id, classroom_id, name, birth_date) VALUES (?, 1, ?, ?)"),
-                             {i + 1, QStringLiteral("S%1").arg(i + 1), QString::fromLatin1(dates[i])});
+                old->execute(
+                    QStringLiteral(
+                        "INSERT INTO student (id, classroom_id, name, birth_date) VALUES (?, 1, ?, ?)"),
+                    {i + 1, QStringLiteral("S%1").arg(i + 1), QString::fromLatin1(dates[i])});
             // cycles 1..4: an ordinary cycle, then three "EPS Général" class cycles: empty, with a roll
             // call, with a summative mark; cycle 5 belongs to the whole year.
             for (int c = 1; c <= 5; ++c)
-                old->execute(QStringLiteral("INSERT INTO cycle (id, school_year_id, classroom_id, cycle_number, semester, sport_name) VALUES (?, 1, ?, ?, 1, ?)"),
-                             {c, c == 5 ? QVariant() : QVariant(1), c, c == 1 ? QStringLiteral("Football") : QStringLiteral("EPS Général")});
+                old->execute(QStringLiteral("INSERT INTO cycle (id, school_year_id, classroom_id, "
+                                            "cycle_number, semester, sport_name) VALUES (?, 1, ?, ?, 1, ?)"),
+                             {c, c == 5 ? QVariant() : QVariant(1), c,
+                              c == 1 ? QStringLiteral("Football") : QStringLiteral("EPS Général")});
             for (int c = 1; c <= 5; ++c)
                 for (int s = 1; s <= 10; ++s)
-                    old->execute(QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (?, ?)"), {c, s});
-            old->execute(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) SELECT id, 1, 'A' FROM session WHERE cycle_id IN (1, 3)"));
-            old->execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id, points_earned) VALUES (4, 1, 99, 3)"));
+                    old->execute(
+                        QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (?, ?)"),
+                        {c, s});
+            old->execute(QStringLiteral("INSERT INTO attendance (session_id, student_id, state_code) SELECT "
+                                        "id, 1, 'A' FROM session WHERE cycle_id IN (1, 3)"));
+            old->execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, "
+                                        "sub_criterion_id, points_earned) VALUES (4, 1, 99, 3)"));
             old->execute(QStringLiteral("PRAGMA user_version = 1"));
             old->close();
         }
 
         auto db = helper().database();
         QVERIFY(m_log.contains(QStringLiteral("Migrating session table CHECK constraint to 1..12...")));
-        QVERIFY(db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'session'")).toString().contains(u"BETWEEN 1 AND 12"));
-        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'session_new'")), 0);
+        QVERIFY(db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'session'"))
+                    .toString()
+                    .contains(u"BETWEEN 1 AND 12"));
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'session_new'")),
+                 0);
         // Every roll call survived the rebuild; the empty class cycle went with its sessions.
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM attendance")), 20);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM cycle")), 4);
@@ -255,14 +333,24 @@ private Q_SLOTS:
         db->execute(QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (1, 12)"));
         // Birth dates: only values that cannot be dates are cleared.
         const Rows births = db->query(QStringLiteral("SELECT birth_date FROM student ORDER BY id"));
-        const QStringList expected{QString(), QString(), QString(), QStringLiteral("2008-01-01"),
-                                   QStringLiteral("2009-09-01"), QStringLiteral("2008-03-15")};
+        const QStringList expected{QString(),
+                                   QString(),
+                                   QString(),
+                                   QStringLiteral("2008-01-01"),
+                                   QStringLiteral("2009-09-01"),
+                                   QStringLiteral("2008-03-15")};
         for (int i = 0; i < 6; ++i)
             QCOMPARE(births[i].value(QStringLiteral("birth_date")).toString(), expected[i]);
-        QCOMPARE(db->scalar(QStringLiteral("SELECT color_hex FROM classroom WHERE id = 1")).toString(), QStringLiteral("#2563EB"));
-        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM pragma_table_info('student') WHERE name IN ('parent_phone', 'is_exempted')")), 2);
+        QCOMPARE(db->scalar(QStringLiteral("SELECT color_hex FROM classroom WHERE id = 1")).toString(),
+                 QStringLiteral("#2563EB"));
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM pragma_table_info('student') WHERE name IN "
+                                           "('parent_phone', 'is_exempted')")),
+                 2);
         // The old active year stays in the file; today's year is the active one.
-        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM school_year WHERE label = '2019/2020' AND is_active = 0")), 1);
+        QCOMPARE(
+            count(*db, QStringLiteral(
+                           "SELECT count(*) FROM school_year WHERE label = '2019/2020' AND is_active = 0")),
+            1);
     }
 
     // A rebuild of an older release that stopped after dropping the table left the rows in the copy.
@@ -271,16 +359,20 @@ private Q_SLOTS:
         const QString path = QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db"));
         {
             auto db = helper().database();
-            db->execute(QStringLiteral("INSERT INTO cycle (id, school_year_id, cycle_number, semester, sport_name) VALUES (1, 1, 1, 1, 'Hand')"));
+            db->execute(QStringLiteral("INSERT INTO cycle (id, school_year_id, cycle_number, semester, "
+                                       "sport_name) VALUES (1, 1, 1, 1, 'Hand')"));
             db->execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-            db->execute(schema::sessionTableDefinition(QStringLiteral("session_new")).replace(QStringLiteral("12"), QStringLiteral("10")));
-            db->execute(QStringLiteral("INSERT INTO session_new (cycle_id, session_number) VALUES (1, 1), (1, 2)"));
+            db->execute(schema::sessionTableDefinition(QStringLiteral("session_new"))
+                            .replace(QStringLiteral("12"), QStringLiteral("10")));
+            db->execute(
+                QStringLiteral("INSERT INTO session_new (cycle_id, session_number) VALUES (1, 1), (1, 2)"));
             db->execute(QStringLiteral("DROP TABLE session"));
             helper().close();
         }
         auto db = helper().database();
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM session WHERE cycle_id = 1")), 2);
-        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'session_new'")), 0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'session_new'")),
+                 0);
         QCOMPARE(QFileInfo(db->path()).absoluteFilePath(), QFileInfo(path).absoluteFilePath());
     }
 
@@ -288,8 +380,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QDateTime>("now");
         QTest::addColumn<QString>("label");
-        QTest::newRow("31 Aug 23:59") << QDateTime(QDate(2025, 8, 31), QTime(23, 59)) << QStringLiteral("2024/2025");
-        QTest::newRow("1 Sep 00:00") << QDateTime(QDate(2025, 9, 1), QTime(0, 0)) << QStringLiteral("2025/2026");
+        QTest::newRow("31 Aug 23:59")
+            << QDateTime(QDate(2025, 8, 31), QTime(23, 59)) << QStringLiteral("2024/2025");
+        QTest::newRow("1 Sep 00:00") << QDateTime(QDate(2025, 9, 1), QTime(0, 0))
+                                     << QStringLiteral("2025/2026");
         QTest::newRow("1 Jan") << QDateTime(QDate(2026, 1, 1), QTime(8, 0)) << QStringLiteral("2025/2026");
         QTest::newRow("31 Dec") << QDateTime(QDate(2026, 12, 31), QTime(8, 0)) << QStringLiteral("2026/2027");
     }
@@ -306,7 +400,8 @@ private Q_SLOTS:
         platform::Clock::setFixed(QDateTime(QDate(2025, 8, 31), QTime(23, 59)));
         auto db = helper().database();
         const qint64 first = helper().getActiveSchoolYearId();
-        QCOMPARE(db->scalar(QStringLiteral("SELECT label FROM school_year WHERE id = ?"), {first}).toString(), QStringLiteral("2024/2025"));
+        QCOMPARE(db->scalar(QStringLiteral("SELECT label FROM school_year WHERE id = ?"), {first}).toString(),
+                 QStringLiteral("2024/2025"));
         platform::Clock::setFixed(QDateTime(QDate(2025, 9, 1), QTime(0, 1)));
         const qint64 second = helper().getActiveSchoolYearId();
         QVERIFY(second != first);
@@ -334,42 +429,46 @@ private Q_SLOTS:
         QFETCH(QString, appData);
         QFETCH(bool, underAppData);
         KnownFolders::setTestRunOverride(0);
-        KnownFolders::setOverride(KnownFolders::Folder::AppData, appData.isEmpty() ? QString() : m_profile->path(appData));
+        KnownFolders::setOverride(KnownFolders::Folder::AppData,
+                                  appData.isEmpty() ? QString() : m_profile->path(appData));
         QDir(m_profile->appData()).removeRecursively();
         const QString path = helper().getDatabasePath();
-        const QString expected = underAppData ? m_profile->path(QStringLiteral("appdata/ZozidORE/zozidore.db"))
-                                              : m_profile->path(QStringLiteral("support/zozidore.db"));
+        const QString expected = underAppData
+                                     ? m_profile->path(QStringLiteral("appdata/ZozidORE/zozidore.db"))
+                                     : m_profile->path(QStringLiteral("support/zozidore.db"));
         QCOMPARE(QFileInfo(path).absoluteFilePath(), QFileInfo(expected).absoluteFilePath());
         QVERIFY(QFileInfo(path).absoluteDir().exists());
     }
 
     void legacyCopy_data()
     {
-        QTest::addColumn<QStringList>("files");    // relative path=contents, "" contents = 0 bytes
+        QTest::addColumn<QStringList>("files");     // relative path=contents, "" contents = 0 bytes
         QTest::addColumn<QString>("expectedClass"); // class found after the open, empty: new file
         QTest::addColumn<bool>("walCopied");
-        QTest::newRow("tolvan beside an empty file") << QStringList{QStringLiteral("appdata/ZozidORE/zozidore.db="),
-                                                                    QStringLiteral("appdata/ZozidORE/tolvan.db=A")}
-                                                     << QStringLiteral("A") << false;
+        QTest::newRow("tolvan beside an empty file")
+            << QStringList{QStringLiteral("appdata/ZozidORE/zozidore.db="),
+                           QStringLiteral("appdata/ZozidORE/tolvan.db=A")}
+            << QStringLiteral("A") << false;
         QTest::newRow("empty candidate skipped") << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db="),
                                                                 QStringLiteral("support/zozidore.db=B")}
                                                  << QStringLiteral("B") << false;
-        QTest::newRow("support tolvan after support zozidore") << QStringList{QStringLiteral("support/tolvan.db=C"),
-                                                                              QStringLiteral("support/databases/zozidore.db=D")}
-                                                               << QStringLiteral("C") << false;
-        QTest::newRow("databases folder") << QStringList{QStringLiteral("support/databases/tolvan.db=E")}
-                                          << QStringLiteral("E") << false;
-        QTest::newRow("with companions") << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=F+wal")}
-                                         << QStringLiteral("F") << true;
+        QTest::newRow("support tolvan after support zozidore")
+            << QStringList{QStringLiteral("support/tolvan.db=C"),
+                           QStringLiteral("support/databases/zozidore.db=D")}
+            << QStringLiteral("C") << false;
+        QTest::newRow("databases folder")
+            << QStringList{QStringLiteral("support/databases/tolvan.db=E")} << QStringLiteral("E") << false;
+        QTest::newRow("with companions")
+            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=F+wal")} << QStringLiteral("F") << true;
         QTest::newRow("file with a trigger refused")
             << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger")} << QString() << false;
         QTest::newRow("refused file, the next one taken")
             << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger"),
                            QStringLiteral("support/zozidore.db=B")}
             << QStringLiteral("B") << false;
-        QTest::newRow("working folder never used") << QStringList{QStringLiteral("cwd/tolvan.db=G"),
-                                                                  QStringLiteral("cwd/zozidore.db=G")}
-                                                   << QString() << false;
+        QTest::newRow("working folder never used")
+            << QStringList{QStringLiteral("cwd/tolvan.db=G"), QStringLiteral("cwd/zozidore.db=G")}
+            << QString() << false;
     }
     void legacyCopy()
     {
@@ -410,7 +509,8 @@ private Q_SLOTS:
             QVERIFY(m_log.join(u'\n').contains(QStringLiteral("Migration transparente de ")));
         }
         if (walCopied)
-            QVERIFY(QFile::exists(target + QStringLiteral("-wal")) || QFile::exists(target + QStringLiteral("-shm")));
+            QVERIFY(QFile::exists(target + QStringLiteral("-wal")) ||
+                    QFile::exists(target + QStringLiteral("-shm")));
         for (const QString &src : std::as_const(sources))
             QVERIFY2(QFile::exists(src), "the legacy file stays where it was");
     }
@@ -427,10 +527,12 @@ private Q_SLOTS:
         auto db = helper().database();
         db->execute(QStringLiteral("INSERT INTO classroom (name, level) VALUES ('TC1', 'TC')"));
         db->execute(QStringLiteral("INSERT INTO student (name, classroom_id) VALUES ('S', 1)"));
-        db->execute(QStringLiteral("INSERT INTO cycle (school_year_id, classroom_id, cycle_number, semester) VALUES (1, 1, 1, 1)"));
+        db->execute(QStringLiteral(
+            "INSERT INTO cycle (school_year_id, classroom_id, cycle_number, semester) VALUES (1, 1, 1, 1)"));
         db->execute(QStringLiteral("DELETE FROM penalty_config WHERE level = 'TC'"));
         // A legacy file that must not come back after the purge.
-        makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("tolvan.db")), QStringLiteral("OLD"));
+        makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("tolvan.db")),
+                           QStringLiteral("OLD"));
         QString archived;
         helper().setBeforeDestructiveChange([&](const QString &path) { archived = path; });
         if (deletionFails)
@@ -447,7 +549,8 @@ private Q_SLOTS:
         QCOMPARE(count(*fresh, QStringLiteral("SELECT count(*) FROM penalty_config")), 42);
         QCOMPARE(count(*fresh, QStringLiteral("SELECT count(*) FROM school_year WHERE is_active = 1")), 1);
         const QString log = m_log.join(u'\n');
-        QVERIFY(log.contains(QStringLiteral("DatabaseHelper: Base de données locale réinitialisée à blanc.")));
+        QVERIFY(
+            log.contains(QStringLiteral("DatabaseHelper: Base de données locale réinitialisée à blanc.")));
         QCOMPARE(log.contains(QStringLiteral("Purge SQL de secours")), deletionFails);
         QVERIFY(helper().cycleRepository()->getAllCycles().isEmpty());
     }

@@ -27,10 +27,7 @@ private Q_SLOTS:
         m_profile = std::make_unique<testkit::TempProfile>();
         hub().reinitialize().waitForFinished();
     }
-    void cleanup()
-    {
-        m_profile.reset();
-    }
+    void cleanup() { m_profile.reset(); }
 
     void concurrentInitsShareOneRun()
     {

@@ -42,10 +42,7 @@ class TestPdfKit : public QObject
 
 private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
-    void cleanup()
-    {
-        m_profile.reset();
-    }
+    void cleanup() { m_profile.reset(); }
 
     void arabicScript_data()
     {

@@ -345,13 +345,13 @@ private Q_SLOTS:
     {
         LayoutFixture f;
         TextTableContent textTable;
-        textTable.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105), TableColumn::flexible(),
-                        TableColumn::flexible(3)};
+        textTable.columns = {TableColumn::fixedWidth(24), TableColumn::fixedWidth(105),
+                             TableColumn::flexible(), TableColumn::flexible(3)};
         textTable.headers = {QStringLiteral("N°"), QStringLiteral("Nom"), QStringLiteral("A"),
-                        QStringLiteral("B")};
+                             QStringLiteral("B")};
         for (int i = 0; i < 30; ++i)
             textTable.rows << QStringList{QString::number(i), QStringLiteral("x"), QStringLiteral("y"),
-                                     QStringLiteral("z")};
+                                          QStringLiteral("z")};
         auto t = table(textTable);
         QCOMPARE(t->columnWidths(529), (QList<double>{24, 105, 100, 300}));
         // Fixed columns wider than the table shrink together.

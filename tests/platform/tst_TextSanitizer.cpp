@@ -14,12 +14,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<int>("max");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("script tag") << QStringLiteral("<script>alert</script>") << 255 << QStringLiteral("alert");
+        QTest::newRow("script tag") << QStringLiteral("<script>alert</script>") << 255
+                                    << QStringLiteral("alert");
         QTest::newRow("300 chars") << QString(300, u'a') << 255 << QString(255, u'a');
         QTest::newRow("max 50") << QString(300, u'a') << 50 << QString(50, u'a');
-        QTest::newRow("open angle kept") << QStringLiteral("a < b and more") << 255 << QStringLiteral("a < b and more");
+        QTest::newRow("open angle kept")
+            << QStringLiteral("a < b and more") << 255 << QStringLiteral("a < b and more");
         QTest::newRow("blanks and controls") << QStringLiteral("  \x01\x02 \x7f ") << 255 << QString();
-        QTest::newRow("inner line break") << QStringLiteral(" ligne 1\nligne 2\t ") << 255 << QStringLiteral("ligne 1\nligne 2");
+        QTest::newRow("inner line break")
+            << QStringLiteral(" ligne 1\nligne 2\t ") << 255 << QStringLiteral("ligne 1\nligne 2");
         QTest::newRow("arabic kept") << QStringLiteral("  محمد  ") << 255 << QStringLiteral("محمد");
     }
     void cleans()

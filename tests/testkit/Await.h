@@ -7,8 +7,7 @@
 namespace zoz::testkit {
 
 // Runs the event loop until the future is finished (continuations on the UI thread need it).
-template<typename T>
-bool await(QFuture<T> future, int timeoutMs = 20000)
+template <typename T> bool await(QFuture<T> future, int timeoutMs = 20000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!future.isFinished() && !deadline.hasExpired())

@@ -15,8 +15,8 @@ TempProfile::TempProfile()
 {
     // The next database access opens the file of this profile.
     data::DatabaseHelper::instance().reset();
-    for (const QString &sub : {QStringLiteral("appdata"), QStringLiteral("support"), QStringLiteral("documents"),
-                               QStringLiteral("support/databases")})
+    for (const QString &sub : {QStringLiteral("appdata"), QStringLiteral("support"),
+                               QStringLiteral("documents"), QStringLiteral("support/databases")})
         QDir().mkpath(path(sub));
     KnownFolders::clearOverrides();
     KnownFolders::setOverride(KnownFolders::Folder::AppData, appData());
@@ -34,10 +34,22 @@ TempProfile::~TempProfile()
     platform::Clock::setFixed({});
 }
 
-QString TempProfile::appData() const { return path(QStringLiteral("appdata")); }
-QString TempProfile::applicationSupport() const { return path(QStringLiteral("support")); }
-QString TempProfile::documents() const { return path(QStringLiteral("documents")); }
-QString TempProfile::databases() const { return path(QStringLiteral("support/databases")); }
+QString TempProfile::appData() const
+{
+    return path(QStringLiteral("appdata"));
+}
+QString TempProfile::applicationSupport() const
+{
+    return path(QStringLiteral("support"));
+}
+QString TempProfile::documents() const
+{
+    return path(QStringLiteral("documents"));
+}
+QString TempProfile::databases() const
+{
+    return path(QStringLiteral("support/databases"));
+}
 
 QString TempProfile::path(const QString &relative) const
 {

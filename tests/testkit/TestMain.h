@@ -12,7 +12,6 @@ int runAll(int argc, char **argv);
 
 } // namespace zoz::testkit
 
-#define ZOZ_TEST_CLASS(Class)                                                                        \
-    static const int zoz_registered_##Class = ::zoz::testkit::registerTestClass(#Class, [] {         \
-        return static_cast<QObject *>(new Class);                                                    \
-    });
+#define ZOZ_TEST_CLASS(Class)                                                                                \
+    static const int zoz_registered_##Class =                                                                \
+        ::zoz::testkit::registerTestClass(#Class, [] { return static_cast<QObject *>(new Class); });

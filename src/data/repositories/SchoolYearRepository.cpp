@@ -8,8 +8,7 @@ namespace zoz::data {
 
 SchoolYearRepository::SchoolYearRepository(std::shared_ptr<Database> db)
     : m_db(std::move(db))
-{
-}
+{}
 
 std::optional<SchoolYear> SchoolYearRepository::getActiveSchoolYear()
 {
@@ -19,7 +18,8 @@ std::optional<SchoolYear> SchoolYearRepository::getActiveSchoolYear()
             m_db->scalar(QStringLiteral("SELECT label FROM school_year WHERE id = ?"), {id}).toString();
         return SchoolYear{id, label};
     } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error fetching active school year: ") + QString::fromUtf8(e.what()));
+        platform::Log::line(QStringLiteral("Error fetching active school year: ") +
+                            QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }

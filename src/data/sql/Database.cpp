@@ -214,8 +214,7 @@ bool Database::isPlainIdentifier(const QString &name)
 Database::Database(const QString &path)
     : d(std::make_unique<Impl>())
     , m_path(path)
-{
-}
+{}
 
 Database::~Database()
 {
@@ -338,8 +337,8 @@ qint64 Database::insert(const QString &table, const Row &values, OnConflict onCo
             marks.append(QStringLiteral("?"));
             args.append(it.value());
         }
-        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-               + marks.join(QStringLiteral(", ")) + u')';
+        sql += QStringLiteral(" (") + cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               marks.join(QStringLiteral(", ")) + u')';
     }
     return DbWorker::instance().runSync([&] {
         d->run(sql, args, nullptr);
@@ -359,8 +358,8 @@ int Database::update(const QString &table, const Row &values, const QString &whe
         sets.append(quoted(it.key()) + QStringLiteral(" = ?"));
         args.append(it.value());
     }
-    QString sql = QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ")
-                  + sets.join(QStringLiteral(", "));
+    QString sql =
+        QStringLiteral("UPDATE ") + quoted(table) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "));
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     args += whereArgs;

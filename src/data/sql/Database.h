@@ -71,8 +71,7 @@ public:
     // Runs fn inside a transaction on the worker: committed when fn returns, rolled back when it
     // throws (the exception then reaches the caller). Nested calls use savepoints.
     void transaction(const std::function<void(Database &)> &fn, bool exclusive = false);
-    template<typename R>
-    R transactionResult(const std::function<R(Database &)> &fn)
+    template <typename R> R transactionResult(const std::function<R(Database &)> &fn)
     {
         std::optional<R> out;
         transaction([&](Database &db) { out.emplace(fn(db)); });
@@ -102,7 +101,9 @@ private:
 class Batch
 {
 public:
-    explicit Batch(Database &db) : m_db(db) {}
+    explicit Batch(Database &db)
+        : m_db(db)
+    {}
     void insert(const QString &table, const Row &values, OnConflict onConflict = OnConflict::Abort);
     void execute(const QString &sql, const Args &args = {});
     // Runs everything in one transaction; returns the result of each step (row id or changes).

@@ -25,8 +25,7 @@ public:
 
     // Runs fn on the worker and waits for its result (at once when already on the worker).
     // An exception thrown by fn reaches the caller.
-    template<typename F>
-    auto runSync(F &&fn) -> std::invoke_result_t<F>
+    template <typename F> auto runSync(F &&fn) -> std::invoke_result_t<F>
     {
         if (isCurrentThread())
             return fn();
@@ -59,8 +58,7 @@ public:
     }
 
     // Runs fn on the worker; its result or exception arrives through the future.
-    template<typename F>
-    auto submit(F fn) -> QFuture<std::invoke_result_t<F>>
+    template <typename F> auto submit(F fn) -> QFuture<std::invoke_result_t<F>>
     {
         using R = std::invoke_result_t<F>;
         auto promise = std::make_shared<QPromise<R>>();

@@ -3,20 +3,18 @@
 namespace zoz::data {
 
 SqlError::SqlError(const QString &message, const QString &sql, int code)
-    : std::runtime_error((sql.isEmpty() ? message : message + QStringLiteral(" (in: ") + sql + u')')
-                             .toStdString())
+    : std::runtime_error(
+          (sql.isEmpty() ? message : message + QStringLiteral(" (in: ") + sql + u')').toStdString())
     , m_message(message)
     , m_sql(sql)
     , m_code(code)
-{
-}
+{}
 
 DatabaseFileError::DatabaseFileError(const QString &path, const QString &reason, Kind kind)
     : SqlError(QStringLiteral("unusable database file ") + path + QStringLiteral(": ") + reason)
     , m_path(path)
     , m_kind(kind)
-{
-}
+{}
 
 QString DatabaseFileError::userMessage() const
 {

@@ -28,8 +28,9 @@ bool present(const QVariant &v)
 
 const QStringList &schoolDays()
 {
-    static const QStringList days{QStringLiteral("Lundi"), QStringLiteral("Mardi"), QStringLiteral("Mercredi"),
-                                  QStringLiteral("Jeudi"), QStringLiteral("Vendredi"), QStringLiteral("Samedi")};
+    static const QStringList days{QStringLiteral("Lundi"),    QStringLiteral("Mardi"),
+                                  QStringLiteral("Mercredi"), QStringLiteral("Jeudi"),
+                                  QStringLiteral("Vendredi"), QStringLiteral("Samedi")};
     return days;
 }
 
@@ -61,17 +62,17 @@ ScheduleConflict checkScheduleConflict(const QString &day, const QString &start,
         if (*s < *re && *rs < *e) {
             const QVariant name = row.value(QStringLiteral("classroom_name"));
             const QString className = present(name) ? name.toString() : QStringLiteral("Une autre classe");
-            return conflict(QStringLiteral("⚠️ Conflit d'horaire : Le créneau [") + day + u' ' + start + u'-' + end
-                                + QStringLiteral("] chevauche la séance de ") + className + QStringLiteral(" (")
-                                + rowStart + u'-' + rowEnd + QStringLiteral(")."),
+            return conflict(QStringLiteral("⚠️ Conflit d'horaire : Le créneau [") + day + u' ' + start +
+                                u'-' + end + QStringLiteral("] chevauche la séance de ") + className +
+                                QStringLiteral(" (") + rowStart + u'-' + rowEnd + QStringLiteral(")."),
                             row);
         }
     }
     return {};
 }
 
-ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots, const QList<QVariantMap> &newSlots,
-                                     const QVariant &classroomId)
+ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
+                                     const QList<QVariantMap> &newSlots, const QVariant &classroomId)
 {
     struct Entry
     {
@@ -92,11 +93,14 @@ ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots, co
         const Entry &a = entries[i];
         const QString n = QString::number(i + 1);
         if (!a.s || !a.e)
-            return conflict(QStringLiteral("Séance ") + n + QStringLiteral(" : Format d'heure invalide (ex: 08:30 ou 14:30)."));
+            return conflict(QStringLiteral("Séance ") + n +
+                            QStringLiteral(" : Format d'heure invalide (ex: 08:30 ou 14:30)."));
         if (*a.s >= *a.e)
-            return conflict(QStringLiteral("Séance ") + n + QStringLiteral(" : L'heure de début (") + a.start
-                            + QStringLiteral(") doit précéder l'heure de fin (") + a.end + QStringLiteral(")."));
-        const ScheduleConflict withStored = checkScheduleConflict(a.day, a.start, a.end, existingSlots, classroomId);
+            return conflict(QStringLiteral("Séance ") + n + QStringLiteral(" : L'heure de début (") +
+                            a.start + QStringLiteral(") doit précéder l'heure de fin (") + a.end +
+                            QStringLiteral(")."));
+        const ScheduleConflict withStored =
+            checkScheduleConflict(a.day, a.start, a.end, existingSlots, classroomId);
         if (withStored.hasConflict)
             return withStored;
         for (int j = i + 1; j < entries.size(); ++j) {
@@ -104,10 +108,11 @@ ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots, co
             if (b.day.trimmed().toLower() != a.day.toLower() || !b.s || !b.e)
                 continue;
             if (*a.s < *b.e && *b.s < *a.e)
-                return conflict(QStringLiteral("⚠️ Conflit interne : La séance ") + n + QStringLiteral(" (") + a.start
-                                + u'-' + a.end + QStringLiteral(") chevauche la séance ") + QString::number(j + 1)
-                                + QStringLiteral(" (") + b.start + u'-' + b.end + QStringLiteral(") le ") + a.day
-                                + u'.');
+                return conflict(QStringLiteral("⚠️ Conflit interne : La séance ") + n +
+                                QStringLiteral(" (") + a.start + u'-' + a.end +
+                                QStringLiteral(") chevauche la séance ") + QString::number(j + 1) +
+                                QStringLiteral(" (") + b.start + u'-' + b.end + QStringLiteral(") le ") +
+                                a.day + u'.');
         }
     }
     return {};

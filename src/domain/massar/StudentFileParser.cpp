@@ -151,9 +151,10 @@ QString unclosedQuoteWarning(const QList<int> &lines)
                    "⚠️ Ligne %1 : un guillemet n'est pas refermé. La ligne a été lue telle quelle, "
                    "vérifiez-la.")
             .arg(list);
-    return QStringLiteral("⚠️ Lignes %1 : un guillemet n'est pas refermé. Ces lignes ont été lues telles "
-                          "quelles, "
-                          "vérifiez-les.")
+    return QStringLiteral(
+               "⚠️ Lignes %1 : un guillemet n'est pas refermé. Ces lignes ont été lues telles "
+               "quelles, "
+               "vérifiez-les.")
         .arg(list);
 }
 

@@ -10,7 +10,7 @@ namespace zoz::data {
 // The same aliases as the SQL layer's: a row maps column names to values.
 using Row = QVariantMap;
 using Rows = QList<Row>;
-}
+} // namespace zoz::data
 
 namespace zoz::data::rows {
 

@@ -4,7 +4,7 @@ namespace zoz::data {
 
 const QStringList &schoolLevels()
 {
-    static const QStringList levels{QStringLiteral("1AC"), QStringLiteral("2AC"), QStringLiteral("3AC"),
+    static const QStringList levels{QStringLiteral("1AC"), QStringLiteral("2AC"),  QStringLiteral("3AC"),
                                     QStringLiteral("TC"),  QStringLiteral("1BAC"), QStringLiteral("2BAC")};
     return levels;
 }
@@ -24,12 +24,14 @@ QString levelOrTc(const QString &level)
 
 std::optional<QString> normalizeGender(const QString &gender)
 {
-    static const QStringList girls{QStringLiteral("f"), QStringLiteral("fille"), QStringLiteral("féminin"),
-                                   QStringLiteral("feminin"), QStringLiteral("female"), QStringLiteral("femme"),
-                                   QStringLiteral("انثى"), QStringLiteral("أنثى"), QStringLiteral("بنت")};
-    static const QStringList boys{QStringLiteral("m"), QStringLiteral("garçon"), QStringLiteral("garcon"),
-                                  QStringLiteral("masculin"), QStringLiteral("male"), QStringLiteral("homme"),
-                                  QStringLiteral("ذكر"), QStringLiteral("ولد")};
+    static const QStringList girls{
+        QStringLiteral("f"),       QStringLiteral("fille"),  QStringLiteral("féminin"),
+        QStringLiteral("feminin"), QStringLiteral("female"), QStringLiteral("femme"),
+        QStringLiteral("انثى"),    QStringLiteral("أنثى"),   QStringLiteral("بنت")};
+    static const QStringList boys{QStringLiteral("m"),      QStringLiteral("garçon"),
+                                  QStringLiteral("garcon"), QStringLiteral("masculin"),
+                                  QStringLiteral("male"),   QStringLiteral("homme"),
+                                  QStringLiteral("ذكر"),    QStringLiteral("ولد")};
     const QString key = gender.trimmed().toLower();
     if (girls.contains(key))
         return QStringLiteral("F");

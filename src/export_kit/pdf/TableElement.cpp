@@ -34,8 +34,8 @@ std::shared_ptr<Table> Table::fromTexts(const TextTableContent &textTable)
         header.minHeight = textTable.headerMinHeight;
         for (int c = 0; c < textTable.headers.size(); ++c) {
             TableCell cell;
-            cell.content =
-                std::make_shared<Text>(QList<TextSpan>{{textTable.headers[c], textTable.headerStyle}}, TextOptions{});
+            cell.content = std::make_shared<Text>(
+                QList<TextSpan>{{textTable.headers[c], textTable.headerStyle}}, TextOptions{});
             cell.align = textTable.headerAlign ? *textTable.headerAlign : alignOf(c);
             header.cells.append(cell);
         }

@@ -22,7 +22,8 @@ struct Decimal
 Decimal shortestDecimal(double value)
 {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string text(buffer, result.ptr);
     Decimal d;
     size_t i = 0;

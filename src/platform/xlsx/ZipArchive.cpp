@@ -24,7 +24,8 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *e
     out->d->bytes = bytes;
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t *src = zip_source_buffer_create(out->d->bytes.constData(), zip_uint64_t(out->d->bytes.size()), 0, &zerr);
+    zip_source_t *src =
+        zip_source_buffer_create(out->d->bytes.constData(), zip_uint64_t(out->d->bytes.size()), 0, &zerr);
     if (!src) {
         if (error)
             *error = QString::fromUtf8(zip_error_strerror(&zerr));
