@@ -1,12 +1,11 @@
 #include "account/AccountService.h"
 
 #include "account/AccountError.h"
-#include "account/AsyncSteps.h"
+#include "platform/async/Async.h"
 #include "account/DatabaseBackupService.h"
 #include "account/EmailMask.h"
 #include "account/SyncService.h"
 #include "app/bus/AppRefreshBus.h"
-#include "app/ports/Futures.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/DbWorker.h"
@@ -43,7 +42,7 @@ QFuture<std::optional<QVariantMap>> readConfigurationFromBackend()
 {
     auto *client = platform::backend::BackendClient::instance();
     if (!client)
-        return app::failedFuture<std::optional<QVariantMap>>("backend not available");
+        return platform::failedFuture<std::optional<QVariantMap>>("backend not available");
     return client->selectOne(
         platform::backend::RestQuery(QStringLiteral("app_configuration")).eq(QStringLiteral("id"), 1));
 }
@@ -116,13 +115,13 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
     try {
         session = m_probe();
     } catch (...) {
-        return app::readyFuture(false);
+        return platform::readyFuture(false);
     }
     if (!session)
-        return app::readyFuture(false);
+        return platform::readyFuture(false);
     if (*session) {
         m_onboardingCompleted = true;
-        return app::readyFuture(true);
+        return platform::readyFuture(true);
     }
     return SecureStore::read(kOnboardingEntry)
         .then(this,
@@ -173,7 +172,7 @@ QFuture<void> AccountService::fetchAppConfiguration()
     } catch (...) {
         platform::Log::line(QStringLiteral("AccountService: Erreur fetchAppConfiguration (") +
                             errorText(std::current_exception()) + u')');
-        return app::readyFuture();
+        return platform::readyFuture();
     }
     return read
         .then(this,
@@ -248,7 +247,7 @@ QFuture<void> AccountService::signOut(bool removeSafetyCopy)
                 "Synchronisation finale trop longue : la déconnexion continue sans l'attendre."));
         go();
     });
-    whenDone(
+    platform::whenDone(
         sync.smartAutoSync(), this,
         [go](SyncResolution r) {
             logLine(QStringLiteral("Synchronisation finale : ") + toText(r));
@@ -271,7 +270,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
 
     // The session is forgotten at once; the backend is told in the background.
     if (auto *client = m_client()) {
-        whenDone(
+        platform::whenDone(
             client->signOut(), this, [] {},
             [](const std::exception_ptr &e) {
                 logLine(QStringLiteral("Erreur lors du signOut Supabase (") + errorText(e) + u')');
@@ -286,7 +285,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
             if (!userId.isEmpty() && userId != owner)
                 DatabaseBackupService::removeSafetyArchivesOf(userId);
         }
-        whenDone(
+        platform::whenDone(
             data::RepositoryHub::instance().reinitialize(), this,
             [] { logLine(QStringLiteral("Dépôts réinitialisés après déconnexion.")); },
             [](const std::exception_ptr &e) {
@@ -311,7 +310,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
         Q_EMIT changed();
         done->finish();
     };
-    whenDone(
+    platform::whenDone(
         purge, this,
         [afterPurge] {
             logLine(QStringLiteral("Données locales purgées."));

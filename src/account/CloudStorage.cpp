@@ -1,6 +1,6 @@
 #include "account/CloudStorage.h"
 
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendError.h"
 

@@ -1,13 +1,12 @@
 #include "account/OnboardingAuthNotifier.h"
 
 #include "account/AccountError.h"
-#include "account/AsyncSteps.h"
+#include "platform/async/Async.h"
 #include "account/AuthRules.h"
 #include "account/SignedInUser.h"
 #include "account/SyncService.h"
 #include "app/bus/AttemptThrottle.h"
 #include "app/ports/AccountPort.h"
-#include "app/ports/Futures.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/DbWorker.h"
@@ -49,11 +48,11 @@ QFuture<void> purgeWithHub()
         promise->setException(e);
         promise->finish();
     };
-    whenDone(
+    platform::whenDone(
         data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); }),
         QCoreApplication::instance(),
         [promise, fail] {
-            whenDone(
+            platform::whenDone(
                 data::RepositoryHub::instance().reinitialize(), QCoreApplication::instance(),
                 [promise] { promise->finish(); }, fail);
         },
@@ -168,7 +167,7 @@ void OnboardingAuthNotifier::submit(const AuthForm &form)
     } else {
         call = client->signInWithPassword(form.email.trimmed(), form.password.trimmed());
     }
-    whenDone(
+    platform::whenDone(
         call, this,
         [this, signUp](const platform::backend::AuthResponse &answer) { signedIn(answer, signUp); },
         [this, signUp](const std::exception_ptr &e) { failed(e, signUp); });
@@ -183,14 +182,14 @@ void OnboardingAuthNotifier::signedIn(const platform::backend::AuthResponse &ans
                : QStringLiteral("Connexion réussie. Appareil synchronisé avec votre compte.");
     if (!answer.user || answer.user->id.trimmed().isEmpty()) {
         // A sign-up that awaits the confirmation of its address.
-        whenDone(
+        platform::whenDone(
             m_services.account->markOnboardingCompleted(), this,
             [this, success, signUp] { done(success, signUp); },
             [this, success, signUp](const std::exception_ptr &) { done(success, signUp); });
         return;
     }
     const SignedInUser user{answer.user->id, answer.user->email, answer.user->userMetadata};
-    whenDone(
+    platform::whenDone(
         accountSteps(user, signUp), this, [this, success, signUp] { done(success, signUp); },
         [this, success, signUp](const std::exception_ptr &e) {
             platform::Log::line(
@@ -210,16 +209,16 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
     };
     const auto syncStep = [this, promise, fail, signUp] {
         SyncService *sync = m_services.sync;
-        whenDone(
+        platform::whenDone(
             sync->isLocalDatabaseEmpty(), this,
             [this, promise, fail, signUp, sync](bool empty) {
                 const auto finish = [promise] { promise->finish(); };
                 if (!empty) {
-                    whenDone(
+                    platform::whenDone(
                         sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
                     return;
                 }
-                whenDone(
+                platform::whenDone(
                     sync->hasCloudBackup(), this,
                     [this, finish, fail, signUp, sync](bool hasCopy) {
                         if (hasCopy) {
@@ -228,11 +227,11 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
                                           "Base locale vierge et sauvegarde détectée -> Restauration auto...")
                                     : QStringLiteral("Base locale vierge et sauvegarde trouvée -> "
                                                      "Restauration auto..."));
-                            whenDone(
+                            platform::whenDone(
                                 sync->restoreFromCloud(), this,
                                 [finish](const app::SyncResult &) { finish(); }, fail);
                         } else {
-                            whenDone(
+                            platform::whenDone(
                                 sync->smartAutoSync(), this, [finish](SyncResolution) { finish(); }, fail);
                         }
                     },
@@ -242,7 +241,7 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
     };
     const auto afterPurge = [this, user, fail, syncStep] {
         Preferences::setString(kLastUser, user.id);
-        whenDone(m_services.account->markOnboardingCompleted(), this, syncStep, fail);
+        platform::whenDone(m_services.account->markOnboardingCompleted(), this, syncStep, fail);
     };
 
     const QString previous = Preferences::getString(kLastUser);
@@ -252,10 +251,11 @@ QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, boo
             platform::Log::digest(previous) + QStringLiteral(" -> ") + platform::Log::digest(user.id) +
             QStringLiteral("). Purge SQLite..."));
         // A purge that fails leaves the other account's data: nothing of this account is mixed in.
-        whenDone(m_services.purgeLocalData(), this, afterPurge, [promise](const std::exception_ptr &e) {
-            log(QStringLiteral("Erreur purge (") + errorText(e) + u')');
-            promise->finish();
-        });
+        platform::whenDone(m_services.purgeLocalData(), this, afterPurge,
+                           [promise](const std::exception_ptr &e) {
+                               log(QStringLiteral("Erreur purge (") + errorText(e) + u')');
+                               promise->finish();
+                           });
     } else {
         afterPurge();
     }

@@ -1,7 +1,7 @@
 #include "account/SettingsScreenNotifier.h"
 
 #include "account/AccountError.h"
-#include "account/AsyncSteps.h"
+#include "platform/async/Async.h"
 #include "account/DatabaseBackupService.h"
 #include "account/SyncService.h"
 #include "app/bus/AppRefreshBus.h"
@@ -54,7 +54,7 @@ void SettingsScreenNotifier::load()
 
 void SettingsScreenNotifier::probePreviousCloudCopy()
 {
-    whenDone(
+    platform::whenDone(
         m_sync->hasPreviousCloudCopy(), this,
         [this](bool found) { update([found](SettingsScreenState &s) { s.hasPreviousCloudCopy = found; }); },
         [](const std::exception_ptr &) {});
@@ -71,7 +71,7 @@ void SettingsScreenNotifier::createBackup()
     if (m_state.isBackingUp)
         return;
     update([](SettingsScreenState &s) { s.isBackingUp = true; });
-    whenDone(
+    platform::whenDone(
         DatabaseBackupService::createBackupFile(), this,
         [this](const QString &path) {
             Q_EMIT backupCreated(path);
@@ -111,15 +111,15 @@ void SettingsScreenNotifier::restoreFromFile(const QString &file)
                                        QStringLiteral("l'archive n'a pas pu être restaurée.")),
                        SnackTone::error);
     };
-    whenDone(
+    platform::whenDone(
         DatabaseBackupService::restoreFromFile(file), this,
         [this, fail](bool) {
             auto reopen =
                 data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().database(); });
-            whenDone(
+            platform::whenDone(
                 reopen, this,
                 [this, fail] {
-                    whenDone(
+                    platform::whenDone(
                         data::RepositoryHub::instance().reinitialize(), this,
                         [this] {
                             app::AppRefreshBus::instance().notifyDataRestored();
@@ -140,7 +140,7 @@ void SettingsScreenNotifier::syncNow()
     if (m_state.isSyncing || m_state.isRestoringCloud)
         return;
     update([](SettingsScreenState &s) { s.isSyncing = true; });
-    whenDone(
+    platform::whenDone(
         m_sync->previewManualPush(), this,
         [this](const SyncService::ManualPushPreview &preview) {
             const bool wouldErase = preview.localEmpty && preview.cloudCopy &&
@@ -160,7 +160,7 @@ void SettingsScreenNotifier::pushNow()
     if (m_state.isRestoringCloud)
         return;
     update([](SettingsScreenState &s) { s.isSyncing = true; });
-    whenDone(
+    platform::whenDone(
         m_sync->pushManually(), this,
         [this](const SyncResult &result) {
             if (result.success) {
@@ -201,7 +201,7 @@ void SettingsScreenNotifier::restoreCloudObject(bool previous)
         previous
             ? m_sync->restorePreviousCloudCopy().then([](const SyncResult &r) { return app::SyncResult(r); })
             : m_sync->restoreFromCloud();
-    whenDone(
+    platform::whenDone(
         restoring, this,
         [this](const app::SyncResult &result) {
             update([](SettingsScreenState &s) { s.isRestoringCloud = false; });

@@ -2,7 +2,7 @@
 
 #include "account/AccountError.h"
 #include "account/AccountProfileRules.h"
-#include "account/AsyncSteps.h"
+#include "platform/async/Async.h"
 #include "account/CloudStorage.h"
 #include "account/DatabaseBackupService.h"
 #include "account/DatabaseContent.h"
@@ -10,7 +10,6 @@
 #include "account/EncryptionService.h"
 #include "account/PushTimer.h"
 #include "app/bus/AppRefreshBus.h"
-#include "app/ports/Futures.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
@@ -216,7 +215,7 @@ void SyncService::fireBackgroundPush()
         return;
     }
     markLocalWrite();
-    whenDone(
+    platform::whenDone(
         pushToCloud(), this,
         [](const SyncResult &result) {
             log(QStringLiteral("Fin scheduleBackgroundPush (succès: ") +
@@ -279,7 +278,7 @@ std::optional<QDateTime> SyncService::getLastCloudSyncDate() const
 QFuture<QString> SyncService::getDeviceId()
 {
     if (!m_deviceId.isEmpty())
-        return app::readyFuture(m_deviceId);
+        return platform::readyFuture(m_deviceId);
     return platform::SecureStore::read(kDeviceIdEntry)
         .then(this,
               [this](const QString &stored) {
@@ -394,7 +393,7 @@ QFuture<SyncResult> SyncService::pushManually()
 QFuture<SyncResult> SyncService::startPush(bool forceUpload, bool allowEmpty, bool keepPrevious)
 {
     if (m_busy)
-        return app::readyFuture(failure(QStringLiteral("Synchronisation déjà en cours.")));
+        return platform::readyFuture(failure(QStringLiteral("Synchronisation déjà en cours.")));
     auto op = beginTransfer();
     op->forceUpload = forceUpload;
     op->allowEmpty = allowEmpty;
@@ -418,14 +417,14 @@ QFuture<SyncResult> SyncService::startPush(bool forceUpload, bool allowEmpty, bo
     }
     // An empty database is never uploaded over an existing copy; a copy that cannot be looked
     // for counts as existing.
-    whenDone(
+    platform::whenDone(
         isLocalDatabaseEmpty(), this,
         [this, op](bool empty) {
             if (!empty) {
                 pushAfterGuard(op);
                 return;
             }
-            whenDone(
+            platform::whenDone(
                 probeCloudBackup(), this,
                 [this, op](const CloudCopy &copy) {
                     if (copy.known && !copy.updatedAt) {
@@ -484,7 +483,7 @@ void SyncService::pushAfterGuard(const TransferPtr &op)
             throw AccountError(file.errorString());
         return EncryptionService::instance().encryptForUser(file.readAll(), userId);
     });
-    whenDone(
+    platform::whenDone(
         work, this,
         [this, op](const std::optional<QByteArray> &payload) {
             if (!payload) {
@@ -508,7 +507,7 @@ void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload
         keepPreviousCopy(op, [this, op, payload] { pushEncrypted(op, payload); });
         return;
     }
-    whenDone(
+    platform::whenDone(
         getDeviceId(), this,
         [this, op, payload](const QString &deviceId) {
             if (interrupted(op)) {
@@ -523,7 +522,7 @@ void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload
             options.upsert = true;
             options.metadata = {{QStringLiteral("device_id"), deviceId},
                                 {QStringLiteral("local_ts"), QString::number(t)}};
-            whenDone(
+            platform::whenDone(
                 m_storage->upload(objectPath, payload, options), this,
                 [this, op, deviceId, t] {
                     if (interrupted(op)) {
@@ -536,7 +535,7 @@ void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload
                     metaOptions.contentType = QStringLiteral("application/json");
                     metaOptions.cacheControl = QStringLiteral("3600");
                     metaOptions.upsert = true;
-                    whenDone(
+                    platform::whenDone(
                         m_storage->upload(op->user.id + u'/' + kMetaObject,
                                           QJsonDocument(meta).toJson(QJsonDocument::Compact), metaOptions),
                         this, [this, op, deviceId, t] { pushRecord(op, deviceId, t); },
@@ -601,7 +600,7 @@ QFuture<SyncResult> SyncService::restoreTransfer()
 QFuture<SyncResult> SyncService::restoreObject(const QString &object)
 {
     if (m_busy)
-        return app::readyFuture(failure(QStringLiteral("Une opération est déjà en cours.")));
+        return platform::readyFuture(failure(QStringLiteral("Une opération est déjà en cours.")));
     auto op = beginTransfer();
     op->isPush = false;
     QFuture<SyncResult> future = op->promise->future();
@@ -621,7 +620,7 @@ QFuture<SyncResult> SyncService::restoreObject(const QString &object)
     log(QStringLiteral("[1/10] Début du téléchargement de ") + Log::digest(op->user.id) + u'/' + object +
         QStringLiteral(" depuis le bucket \"") + QLatin1String(CloudStorage::kBucket) +
         QStringLiteral("\"..."));
-    whenDone(
+    platform::whenDone(
         m_storage->download(path), this,
         [this, op](const QByteArray &bytes) { restoreDownloaded(op, bytes); },
         [this, op](const std::exception_ptr &e) {
@@ -692,7 +691,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
         DatabaseHelper::instance().close();
         return DatabaseBackupService::restoreFromBytesNow(plain, true);
     });
-    whenDone(
+    platform::whenDone(
         install, this,
         [this, op](bool) {
             log(QStringLiteral("✅ Écriture fichier native terminée avec succès."));
@@ -702,7 +701,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
             const QString error = errorText(e);
             log(QStringLiteral("Erreur lors de la restauration cloud (") + error + u')');
             // The previous file is in place: the program keeps working on it.
-            whenDone(
+            platform::whenDone(
                 data::RepositoryHub::instance().reinitialize(), this,
                 [this, op, error] {
                     finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + error));
@@ -718,12 +717,12 @@ void SyncService::restoreInstalled(const TransferPtr &op)
     log(QStringLiteral("[7/10] Réouverture forcée de la base SQLite..."));
     const AccountProfile profile = accountProfileOf(op->user);
     auto reopen = DbWorker::instance().submit([] { DatabaseHelper::instance().database(); });
-    whenDone(
+    platform::whenDone(
         reopen, this,
         [this, op, profile] {
             log(QStringLiteral("✅ Base SQLite rouverte."));
             log(QStringLiteral("[8/10] Réinitialisation des dépôts de données en mémoire..."));
-            whenDone(
+            platform::whenDone(
                 data::RepositoryHub::instance().reinitialize(), this,
                 [this, op, profile] {
                     log(QStringLiteral("✅ Dépôts réinitialisés."));
@@ -739,7 +738,7 @@ void SyncService::restoreInstalled(const TransferPtr &op)
                         finishTransfer(op, syncSuccess(QStringLiteral("Vos données ont été restaurées avec "
                                                                       "succès depuis le Cloud !")));
                     };
-                    whenDone(
+                    platform::whenDone(
                         write, this,
                         [op, finish] {
                             log(QStringLiteral("✅ Profil professeur (") + maskEmail(op->user.email) +
@@ -801,7 +800,7 @@ QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
 {
     const auto user = signedInUser();
     if (!user || !hasNetwork())
-        return app::readyFuture(ManualPushPreview{});
+        return platform::readyFuture(ManualPushPreview{});
     auto promise = std::make_shared<QPromise<ManualPushPreview>>();
     promise->start();
     const auto answer = [promise](const ManualPushPreview &preview) {
@@ -809,17 +808,17 @@ QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
         promise->finish();
     };
     const QString userId = user->id;
-    whenDone(
+    platform::whenDone(
         isLocalDatabaseEmpty(), this,
         [this, answer, userId](bool empty) {
             if (!empty) {
                 answer(ManualPushPreview{});
                 return;
             }
-            whenDone(
+            platform::whenDone(
                 m_storage->download(userId + u'/' + kBackupObject), this,
                 [this, answer, userId](const QByteArray &encrypted) {
-                    whenDone(
+                    platform::whenDone(
                         classesOfCopy(encrypted, userId), this,
                         [answer](std::optional<int> classes) {
                             answer(ManualPushPreview{true, true, classes});
@@ -849,14 +848,14 @@ void SyncService::keepPreviousCopy(const TransferPtr &op, std::function<void()> 
         finishTransfer(
             op, failure(QStringLiteral("Impossible de conserver la copie Cloud précédente : ") + error));
     };
-    whenDone(
+    platform::whenDone(
         m_storage->download(folder + kBackupObject), this,
         [this, op, next, folder, fail](const QByteArray &current) {
             if (interrupted(op)) {
                 finishTransfer(op, failure(kInterrupted));
                 return;
             }
-            whenDone(
+            platform::whenDone(
                 classesOfCopy(current, op->user.id), this,
                 [this, next, folder, fail, current](std::optional<int> classes) {
                     if (classes && *classes == 0) {
@@ -869,7 +868,7 @@ void SyncService::keepPreviousCopy(const TransferPtr &op, std::function<void()> 
                     options.contentType = QStringLiteral("application/octet-stream");
                     options.cacheControl = QStringLiteral("3600");
                     options.upsert = true;
-                    whenDone(
+                    platform::whenDone(
                         m_storage->upload(folder + kPreviousObject, current, options), this,
                         [next] {
                             log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject +
@@ -893,10 +892,10 @@ QFuture<bool> SyncService::hasPreviousCloudCopy()
 {
     const auto user = signedInUser();
     if (!user)
-        return app::readyFuture(false);
+        return platform::readyFuture(false);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
-    whenDone(
+    platform::whenDone(
         m_storage->list(user->id), this,
         [promise](const QList<platform::backend::StorageObject> &entries) {
             bool found = false;
@@ -928,10 +927,10 @@ QFuture<SyncService::CloudCopy> SyncService::probeCloudBackup()
 {
     const auto user = signedInUser();
     if (!user)
-        return app::readyFuture(CloudCopy{true, std::nullopt, {}});
+        return platform::readyFuture(CloudCopy{true, std::nullopt, {}});
     auto promise = std::make_shared<QPromise<CloudCopy>>();
     promise->start();
-    whenDone(
+    platform::whenDone(
         m_storage->list(user->id), this,
         [promise](const QList<platform::backend::StorageObject> &entries) {
             CloudCopy copy{true, std::nullopt, {}};
@@ -971,10 +970,10 @@ QFuture<SyncService::SyncMeta> SyncService::probeSyncMeta()
 {
     const auto user = signedInUser();
     if (!user)
-        return app::readyFuture(SyncMeta{true, std::nullopt, {}});
+        return platform::readyFuture(SyncMeta{true, std::nullopt, {}});
     auto promise = std::make_shared<QPromise<SyncMeta>>();
     promise->start();
-    whenDone(
+    platform::whenDone(
         m_storage->download(user->id + u'/' + kMetaObject), this,
         [promise](const QByteArray &bytes) {
             SyncMeta meta{true, std::nullopt, {}};
@@ -1012,10 +1011,10 @@ QFuture<std::optional<QJsonObject>> SyncService::readSyncMeta()
 QFuture<SyncResolution> SyncService::smartAutoSync()
 {
     if (!hasNetwork())
-        return app::readyFuture(SyncResolution::offlineOrError);
+        return platform::readyFuture(SyncResolution::offlineOrError);
     if (!signedInUser()) {
         logDecision(QStringLiteral("Utilisateur non connecté."));
-        return app::readyFuture(SyncResolution::offlineOrError);
+        return platform::readyFuture(SyncResolution::offlineOrError);
     }
     auto d = std::make_shared<Decision>();
     d->promise->start();
@@ -1025,11 +1024,11 @@ QFuture<SyncResolution> SyncService::smartAutoSync()
         logDecision(QStringLiteral("Erreur (") + errorText(e) + u')');
         d->answer(SyncResolution::offlineOrError);
     };
-    whenDone(
+    platform::whenDone(
         getDeviceId(), this,
         [this, d, fail](const QString &local) {
             d->localDevice = local;
-            whenDone(
+            platform::whenDone(
                 probeSyncMeta(), this,
                 [this, d](const SyncMeta &meta) {
                     if (!meta.known) {
@@ -1060,7 +1059,7 @@ void SyncService::decide(const DecisionPtr &d)
         decideWithTimes(d);
         return;
     }
-    whenDone(
+    platform::whenDone(
         probeCloudBackup(), this,
         [this, d](const CloudCopy &copy) {
             if (!copy.known) {
@@ -1088,7 +1087,7 @@ void SyncService::decideWithTimes(const DecisionPtr &d)
     d->lastSync = getLastSyncMs();
     d->lastWrite = getLastLocalWriteMs();
     d->explicitMutation = Preferences::getBool(kExplicitMutation, false);
-    whenDone(
+    platform::whenDone(
         isLocalDatabaseEmpty(), this,
         [this, d](bool empty) {
             const qint64 s = d->lastSync;
@@ -1140,7 +1139,7 @@ void SyncService::decidePush(const DecisionPtr &d, bool allowEmpty)
         d->answer(SyncResolution::offlineOrError);
         return;
     }
-    whenDone(
+    platform::whenDone(
         pushToCloud(false, allowEmpty), this,
         [d](const SyncResult &result) {
             d->answer(result.success ? SyncResolution::pushedToCloud : SyncResolution::offlineOrError);
@@ -1158,7 +1157,7 @@ void SyncService::decideRestore(const DecisionPtr &d)
         d->answer(SyncResolution::offlineOrError);
         return;
     }
-    whenDone(
+    platform::whenDone(
         restoreTransfer(), this,
         [this, d](const SyncResult &result) {
             if (!result.success) {
@@ -1185,7 +1184,7 @@ void SyncService::restoreUnlessEmptyCopy(const DecisionPtr &d)
     // This device's copy over an empty database without a save: the file was lost, or the copy
     // is the empty database this device has just pushed (a first sign-up), which is the same
     // data and is left alone.
-    whenDone(
+    platform::whenDone(
         probeCloudCopyContent(), this,
         [this, d](const std::optional<bool> &holdsData) {
             if (holdsData && !*holdsData) {
@@ -1207,7 +1206,7 @@ void SyncService::restoreUnlessEmptyCopy(const DecisionPtr &d)
 QFuture<bool> SyncService::isOwnEmptyCloudCopy()
 {
     if (!signedInUser())
-        return app::readyFuture(false);
+        return platform::readyFuture(false);
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
     const auto answer = [promise](bool own) {
@@ -1218,10 +1217,10 @@ QFuture<bool> SyncService::isOwnEmptyCloudCopy()
         log(QStringLiteral("Erreur isOwnEmptyCloudCopy (") + errorText(e) + u')');
         answer(false);
     };
-    whenDone(
+    platform::whenDone(
         getDeviceId(), this,
         [this, answer, fail](const QString &local) {
-            whenDone(
+            platform::whenDone(
                 probeSyncMeta(), this,
                 [this, answer, fail, local](const SyncMeta &meta) {
                     const QJsonValue device =
@@ -1230,7 +1229,7 @@ QFuture<bool> SyncService::isOwnEmptyCloudCopy()
                         answer(false);
                         return;
                     }
-                    whenDone(
+                    platform::whenDone(
                         probeCloudCopyContent(), this,
                         [answer](const std::optional<bool> &holdsData) { answer(holdsData && !*holdsData); },
                         fail);
@@ -1245,7 +1244,7 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
 {
     const auto user = signedInUser();
     if (!user)
-        return app::readyFuture(std::optional<bool>());
+        return platform::readyFuture(std::optional<bool>());
     const QString userId = user->id;
     const QString scratch = DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud_probe");
     return m_storage->download(userId + u'/' + kBackupObject)

@@ -1,7 +1,7 @@
 #include "classes/CreateClassDialog.h"
 #include "classes/ClassroomsNotifier.h"
 
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
@@ -476,7 +476,7 @@ QFuture<void> CreateClassDialog::pickStudentFile()
                {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
                true});
     if (!picked)
-        return app::readyFuture();
+        return platform::readyFuture();
     const int generation = ++m_readGeneration;
     m_readingFile = true;
     renderFile();
@@ -529,15 +529,15 @@ void CreateClassDialog::showStudentFile(int generation, const QString &name,
 QFuture<void> CreateClassDialog::submit()
 {
     if (m_submitting || m_readingFile)
-        return app::readyFuture();
+        return platform::readyFuture();
     if (m_name->text().trimmed().isEmpty()) {
         m_nameError = QStringLiteral("Le nom de la classe est obligatoire");
         renderName();
-        return app::readyFuture();
+        return platform::readyFuture();
     }
     if (m_slots.isEmpty()) {
         finish();
-        return app::readyFuture();
+        return platform::readyFuture();
     }
     m_submitting = true;
     const QList<QVariantMap> slots = m_slots;
@@ -552,10 +552,10 @@ QFuture<void> CreateClassDialog::submit()
                       platform::Log::line(
                           QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
                           QString::fromUtf8(e.what()) + u')');
-                      return app::readyFuture(true);
+                      return platform::readyFuture(true);
                   }
                   if (!conflict.hasConflict)
-                      return app::readyFuture(true);
+                      return platform::readyFuture(true);
                   return confirmScheduleConflict(
                       this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
               })

@@ -1,6 +1,6 @@
 #include "guidance/GuidedTourService.h"
 
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 
@@ -40,7 +40,7 @@ QFuture<void> GuidedTourService::loadProductTourFlag()
     } catch (...) {
         // The flag stays as it was: the tour shows once more at worst.
     }
-    return app::readyFuture();
+    return platform::readyFuture();
 }
 
 QFuture<void> GuidedTourService::markProductTourSeen()
@@ -53,7 +53,7 @@ QFuture<void> GuidedTourService::markProductTourSeen()
         platform::Log::line(QStringLiteral("GuidedTourService: Erreur markProductTourSeen (") + errorText(e) +
                             u')');
     }
-    return app::readyFuture();
+    return platform::readyFuture();
 }
 
 QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
@@ -70,7 +70,7 @@ QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
     }
     // The welcome dialog over the context comes with the tour's dialogs; the step restarts now.
     setStep(CoachOnboardingStep::welcome);
-    return app::readyFuture();
+    return platform::readyFuture();
 }
 
 CoachOnboardingStep GuidedTourService::setStep(CoachOnboardingStep step)

@@ -1,5 +1,5 @@
 #include "account/AccountService.h"
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/SecureStore.h"
@@ -26,7 +26,7 @@ bool await(QFuture<bool> f)
 
 AccountService::ConfigurationReader rowReader(const QVariantMap &row)
 {
-    return [row] { return app::readyFuture(std::optional<QVariantMap>(row)); };
+    return [row] { return platform::readyFuture(std::optional<QVariantMap>(row)); };
 }
 
 } // namespace
@@ -206,7 +206,8 @@ private Q_SLOTS:
         QStringList log;
         platform::Log::setSink([&](const QString &line) { log << line; });
         Preferences::setBool(QStringLiteral("pelmi_store_enabled"), true);
-        AccountService service({}, [] { return app::failedFuture<std::optional<QVariantMap>>("offline"); });
+        AccountService service({},
+                               [] { return platform::failedFuture<std::optional<QVariantMap>>("offline"); });
         QFuture<void> done = service.fetchAppConfiguration();
         QTRY_VERIFY(done.isFinished());
         QCOMPARE(log.filter(QStringLiteral("AccountService: ")).size(), 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ports/AccountPort.h"
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "app/ports/GuidancePort.h"
 #include "platform/Preferences.h"
 
@@ -9,7 +9,7 @@
 
 namespace zoz::testkit {
 
-using app::readyFuture;
+using platform::readyFuture;
 
 // An account whose flags the test sets; counts what the shell asked of it.
 class FakeAccount : public app::AccountPort
@@ -25,14 +25,14 @@ public:
     bool takeSignInNeededNotice() override { return std::exchange(signInNotice, false); }
 
     bool onboardingCompleted() const override { return onboarded; }
-    QFuture<bool> checkOnboardingCompleted() override { return readyFuture(onboarded); }
+    QFuture<bool> checkOnboardingCompleted() override { return platform::readyFuture(onboarded); }
     QFuture<void> markOnboardingCompleted() override
     {
         ++marks;
         onboarded = true;
-        return readyFuture();
+        return platform::readyFuture();
     }
-    QFuture<void> fetchAppConfiguration() override { return readyFuture(); }
+    QFuture<void> fetchAppConfiguration() override { return platform::readyFuture(); }
     bool isStoreEnabled() const override { return store; }
     QFuture<void> signOut(bool removeSafetyCopy = false) override
     {
@@ -40,7 +40,7 @@ public:
         removedSafetyCopy = removeSafetyCopy;
         onboarded = false;
         Q_EMIT changed();
-        return readyFuture();
+        return platform::readyFuture();
     }
 };
 
@@ -56,7 +56,7 @@ public:
     {
         handle = true;
         seen = platform::Preferences::getBool(app::kProductTourSeenKey, false);
-        return readyFuture();
+        return platform::readyFuture();
     }
     bool hasPreferencesHandle() const override { return handle; }
     bool productTourSeen() const override { return seen; }
@@ -64,12 +64,12 @@ public:
     {
         seen = true;
         platform::Preferences::setBool(app::kProductTourSeenKey, true);
-        return readyFuture();
+        return platform::readyFuture();
     }
     QFuture<void> resetAllTipsAndTour(QWidget *) override
     {
         ++resets;
-        return readyFuture();
+        return platform::readyFuture();
     }
 };
 

@@ -88,9 +88,9 @@ public:
     std::shared_ptr<QPromise<SyncResult>> pendingRestore;
 
     std::optional<SessionUser> currentUser() const override { return user; }
-    QFuture<bool> isLocalDatabaseEmpty() override { return readyFuture(empty); }
-    QFuture<bool> hasCloudBackup() override { return readyFuture(backup); }
-    QFuture<bool> isOwnEmptyCloudCopy() override { return readyFuture(ownEmptyCopy); }
+    QFuture<bool> isLocalDatabaseEmpty() override { return platform::readyFuture(empty); }
+    QFuture<bool> hasCloudBackup() override { return platform::readyFuture(backup); }
+    QFuture<bool> isOwnEmptyCloudCopy() override { return platform::readyFuture(ownEmptyCopy); }
     QFuture<SyncResult> restoreFromCloud() override
     {
         ++restores;
@@ -102,7 +102,7 @@ public:
     QFuture<SyncResolution> smartAutoSync() override
     {
         calls << QStringLiteral("sync");
-        return readyFuture(resolution);
+        return platform::readyFuture(resolution);
     }
 
     void finishRestore(const SyncResult &result)
@@ -638,7 +638,7 @@ private Q_SLOTS:
         services.showStudentProfileSheet = [&](QWidget *, const std::optional<data::Classroom> &c,
                                                const data::StudentRecord &s) {
             opened.append({s.name, c ? c->name : QString()});
-            return readyFuture();
+            return platform::readyFuture();
         };
         AppRouter router;
         DashboardScreen screen({&router, nullptr, nullptr, {}}, services);

@@ -175,7 +175,7 @@ private Q_SLOTS:
             [&]() -> QFuture<SidebarState> {
                 ++loads;
                 if (fail)
-                    return app::failedFuture<SidebarState>("database gone");
+                    return platform::failedFuture<SidebarState>("database gone");
                 return testkit::readyFuture(
                     withProfile(QStringLiteral("L%1").arg(loads), QStringLiteral("F")));
             },

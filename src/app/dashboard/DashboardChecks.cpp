@@ -10,6 +10,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 #include "platform/Preferences.h"
 
 #include <QDialog>
@@ -156,16 +157,16 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
 {
     CloudSyncPort *sync = m_services.sync;
     if (!sync)
-        return readyFuture();
+        return platform::readyFuture();
     std::optional<SessionUser> user;
     try {
         user = sync->currentUser();
     } catch (const std::exception &e) {
         logRestoreError(errorText(e));
-        return readyFuture();
+        return platform::readyFuture();
     }
     if (!user || user->id.isEmpty())
-        return readyFuture();
+        return platform::readyFuture();
 
     // Settled once on every path, after a restore it started has ended.
     auto promise = std::make_shared<QPromise<void>>();
@@ -272,7 +273,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
         logRestoreError(errorText(e));
         if (m_restoreDialog)
             m_restoreDialog->done(QDialog::Accepted);
-        return readyFuture();
+        return platform::readyFuture();
     }
     return restoring.then(this, [this](QFuture<SyncResult> f) {
         SyncResult result;
@@ -303,7 +304,7 @@ QFuture<void> DashboardChecks::runAutoSync()
 {
     CloudSyncPort *sync = m_services.sync;
     if (!sync)
-        return readyFuture();
+        return platform::readyFuture();
     const auto silent = [](const QString &error) {
         platform::Log::line(QStringLiteral("Dashboard: Synchronisation cloud automatique silencieuse (") +
                             error + u')');
@@ -313,7 +314,7 @@ QFuture<void> DashboardChecks::runAutoSync()
         syncing = sync->smartAutoSync();
     } catch (const std::exception &e) {
         silent(errorText(e));
-        return readyFuture();
+        return platform::readyFuture();
     }
     return syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
         SyncResolution resolution;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 
 #include <QFuture>
 #include <QString>
@@ -42,18 +42,21 @@ public:
 
     virtual std::optional<SessionUser> currentUser() const { return std::nullopt; }
     // True when the local database holds no class (also on error).
-    virtual QFuture<bool> isLocalDatabaseEmpty() { return readyFuture(true); }
-    virtual QFuture<bool> hasCloudBackup() { return readyFuture(false); }
+    virtual QFuture<bool> isLocalDatabaseEmpty() { return platform::readyFuture(true); }
+    virtual QFuture<bool> hasCloudBackup() { return platform::readyFuture(false); }
     // True when the cloud copy is one this computer pushed and it holds none of the teacher's
     // data: over an empty local database it would only bring the same data back.
-    virtual QFuture<bool> isOwnEmptyCloudCopy() { return readyFuture(false); }
+    virtual QFuture<bool> isOwnEmptyCloudCopy() { return platform::readyFuture(false); }
     // Never fails: a failure is a result whose success is false.
     virtual QFuture<SyncResult> restoreFromCloud()
     {
-        return readyFuture(SyncResult{false, QStringLiteral("Synchronisation indisponible.")});
+        return platform::readyFuture(SyncResult{false, QStringLiteral("Synchronisation indisponible.")});
     }
     // Never fails: offlineOrError on any failure.
-    virtual QFuture<SyncResolution> smartAutoSync() { return readyFuture(SyncResolution::offlineOrError); }
+    virtual QFuture<SyncResolution> smartAutoSync()
+    {
+        return platform::readyFuture(SyncResolution::offlineOrError);
+    }
 };
 
 } // namespace zoz::app

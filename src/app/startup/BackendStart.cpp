@@ -1,6 +1,6 @@
 #include "app/startup/BackendStart.h"
 
-#include "app/ports/Futures.h"
+#include "platform/async/Async.h"
 #include "app/startup/BackendSettings.h"
 #include "platform/Log.h"
 #include "platform/backend/BackendClient.h"
@@ -61,14 +61,14 @@ QFuture<bool> startBackend(QObject *context)
     const QString key = backendPublicKey();
     if (url.isEmpty() || key.isEmpty()) {
         logOffline(QStringLiteral("aucun serveur configuré"));
-        return readyFuture(false);
+        return platform::readyFuture(false);
     }
     QFuture<void> initialization;
     try {
         initialization = platform::backend::BackendClient::initialize(url, key);
     } catch (const std::exception &e) {
         logOffline(QString::fromUtf8(e.what()));
-        return readyFuture(false);
+        return platform::readyFuture(false);
     }
     return awaitBackendStart(initialization, kBackendStartBound, context);
 }

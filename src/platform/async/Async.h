@@ -2,13 +2,42 @@
 
 #include <QFuture>
 #include <QObject>
+#include <QPromise>
 
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <type_traits>
 
-namespace zoz::account {
+namespace zoz::platform {
+
+// Futures that are already finished, for services that answer at once.
+template <typename T> QFuture<T> readyFuture(T value)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.addResult(std::move(value));
+    promise.finish();
+    return promise.future();
+}
+
+inline QFuture<void> readyFuture()
+{
+    QPromise<void> promise;
+    promise.start();
+    promise.finish();
+    return promise.future();
+}
+
+template <typename T = void> QFuture<T> failedFuture(const std::string &reason)
+{
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(std::make_exception_ptr(std::runtime_error(reason)));
+    promise.finish();
+    return promise.future();
+}
 
 // Continues on context's thread once future is finished: onValue with its value, or onError with
 // what it failed with (a cancelled future counts as failed). Nothing thrown by onValue reaches
@@ -43,4 +72,4 @@ void whenDone(QFuture<T> future, QObject *context, OnValue onValue, OnError onEr
                 });
 }
 
-} // namespace zoz::account
+} // namespace zoz::platform
