@@ -257,20 +257,7 @@ std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
             // be written lets the file open and read, and refuses every save.
             db->transaction([](Database &) {});
             db->execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-            const qint64 version = db->scalar(QStringLiteral("PRAGMA user_version")).toLongLong();
-            if (version != 1) {
-                db->transaction(
-                    [&](Database &tx) {
-                        if (version == 0) {
-                            setup::createSchema(tx);
-                            setup::ensureClassroomColorColumns(tx);
-                        }
-                        tx.execute(QStringLiteral("PRAGMA user_version = 1"));
-                    },
-                    true);
-            }
-            setup::createSchema(*db);
-            setup::ensureClassroomColorColumns(*db);
+            setup::bringUpToDate(*db);
         });
     } catch (const DatabaseFileError &) {
         db->close();
