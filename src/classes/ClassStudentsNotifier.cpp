@@ -1,16 +1,17 @@
 #include "classes/ClassStudentsNotifier.h"
 
 #include "data/RepositoryHub.h"
-#include "domain/school/StudentRecord.h"
 #include "data/repositories/StudentRepository.h"
+#include "domain/classes/StudentOrder.h"
 #include "platform/Log.h"
 
 #include <algorithm>
 
 namespace zoz::classes {
 
-ClassStudentsNotifier::ClassStudentsNotifier(QObject *parent)
+ClassStudentsNotifier::ClassStudentsNotifier(QObject *parent, data::RepositoryHub *hub)
     : QObject(parent)
+    , m_hub(hub ? hub : &data::RepositoryHub::instance())
 {}
 
 void ClassStudentsNotifier::setState(ClassStudentsState state)
@@ -25,17 +26,17 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
     s.isLoading = true;
     s.error.reset();
     setState(s);
-    return data::RepositoryHub::instance()
-        .run([classroomId](data::RepositoryHub &hub) {
-            QList<Student> students;
-            for (const data::StudentRecord &r : hub.studentRepository()->getStudentsByClassroom(classroomId))
-                students.append(Student::fromRecord(r));
-            std::stable_sort(students.begin(), students.end(), [](const Student &a, const Student &b) {
-                return compareStudentsByNumber(a, b) < 0;
-            });
+    return m_hub
+        ->run([classroomId](data::RepositoryHub &hub) {
+            QList<data::StudentRecord> students =
+                hub.studentRepository()->getStudentsByClassroom(classroomId);
+            std::stable_sort(students.begin(), students.end(),
+                             [](const data::StudentRecord &a, const data::StudentRecord &b) {
+                                 return compareStudentsByNumber(a, b) < 0;
+                             });
             return students;
         })
-        .then(this, [this](QFuture<QList<Student>> f) {
+        .then(this, [this](QFuture<QList<data::StudentRecord>> f) {
             ClassStudentsState next = m_state;
             next.isLoading = false;
             try {

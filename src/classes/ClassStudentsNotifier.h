@@ -1,6 +1,6 @@
 #pragma once
 
-#include "domain/classes/Student.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QFuture>
 #include <QList>
@@ -8,11 +8,15 @@
 
 #include <optional>
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::classes {
 
 struct ClassStudentsState
 {
-    QList<Student> students;
+    QList<data::StudentRecord> students;
     bool isLoading = false;
     std::optional<QString> error;
     QString searchQuery;
@@ -20,12 +24,13 @@ struct ClassStudentsState
     bool exemptedOnly = false;
 };
 
-// The students of one class in class order, with the list's filters.
+// The students of one class in class order, with the list's filters; read through the given hub
+// (the program's one by default).
 class ClassStudentsNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit ClassStudentsNotifier(QObject *parent = nullptr);
+    explicit ClassStudentsNotifier(QObject *parent = nullptr, data::RepositoryHub *hub = nullptr);
 
     const ClassStudentsState &state() const { return m_state; }
 
@@ -39,6 +44,8 @@ Q_SIGNALS:
 
 private:
     void setState(ClassStudentsState state);
+
+    data::RepositoryHub *m_hub;
     ClassStudentsState m_state;
 };
 

@@ -8,6 +8,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardGrid.h"
+#include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
@@ -15,7 +16,9 @@
 #include "classes/ClassQueries.h"
 #include "classes/ClassroomsNotifier.h"
 #include "classes/CreateClassDialog.h"
+#include "domain/classes/NewClassroom.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,11 +70,14 @@ ClassesScreen::ClassesScreen(const app::ShellContext &context, ClassesServices s
     addAction(app::timetableBarButton(m_context.router));
 
     m_stack = app::loadingStack(buildContent());
+    m_errorView = new app::LoadErrorView;
+    connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { loadData(); });
+    m_stack->addWidget(m_errorView);
     setBody(m_stack);
 
-    // The whole database changed: the hub may hold new repositories, so a new notifier reads them.
-    connect(&app::AppRefreshBus::instance(), &app::AppRefreshBus::revisionChanged, this,
-            &ClassesScreen::onDataRestored);
+    // The whole database changed: a new notifier starts from an empty state and reads it.
+    app::AppRefreshBus *bus = m_services.bus ? m_services.bus : &app::AppRefreshBus::instance();
+    connect(bus, &app::AppRefreshBus::revisionChanged, this, &ClassesScreen::onDataRestored);
     render();
     onDataRestored();
 }
@@ -141,33 +147,27 @@ void ClassesScreen::showEvent(QShowEvent *event)
 
 void ClassesScreen::onDataRestored()
 {
-    ClassroomsNotifier::classroomRepository()
-        .then(this,
-              [this](std::shared_ptr<data::ClassroomRepository> repository) {
-                  if (m_notifier)
-                      m_notifier->deleteLater(); // a load still running ends on it, unseen
-                  m_notifier = new ClassroomsNotifier(std::move(repository), this);
-                  m_notifier->setSearchQuery(m_search->text());
-                  connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
-                  Q_EMIT notifierReplaced();
-                  loadData();
-              })
-        .onFailed(this, [](const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
-        });
+    if (m_notifier)
+        m_notifier->deleteLater(); // a load still running ends on it, unseen
+    m_notifier = new ClassroomsNotifier(this, m_services.hub);
+    m_notifier->setSearchQuery(m_search->text());
+    connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
+    Q_EMIT notifierReplaced();
+    loadData();
 }
 
 QFuture<void> ClassesScreen::loadData()
 {
     QPointer<ClassroomsNotifier> notifier = m_notifier;
-    return ClassroomsNotifier::activeSchoolYearId()
+    if (!notifier)
+        return platform::readyFuture();
+    return notifier->loadActiveClassrooms()
         .then(this,
               [this, notifier](qint64 year) {
-                  m_schoolYearId = year;
-                  return notifier ? notifier->loadClassrooms(year) : QtFuture::makeReadyFuture();
+                  if (year > 0)
+                      m_schoolYearId = year;
+                  return notifier ? notifier->exemptedStudentCount() : platform::readyFuture(m_exemptedCount);
               })
-        .unwrap()
-        .then(this, [] { return ClassroomsNotifier::exemptedStudentCount(); })
         .unwrap()
         .then(this,
               [this](qint64 count) {
@@ -185,6 +185,11 @@ void ClassesScreen::render()
     m_badge->setAccessibleName(QStringLiteral("Élèves dispensés : ") + QString::number(m_exemptedCount));
     if (!m_notifier || m_notifier->state().isLoading) {
         m_stack->setCurrentIndex(0);
+        return;
+    }
+    if (const std::optional<QString> &error = m_notifier->state().loadError) {
+        m_errorView->setMessage(*error);
+        m_stack->setCurrentWidget(m_errorView);
         return;
     }
     m_stack->setCurrentIndex(1);
@@ -219,41 +224,31 @@ void ClassesScreen::openExemptedList()
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
 {
-    auto *dialog = new CreateClassDialog;
+    auto *dialog = new CreateClassDialog(m_services.hub);
     connect(dialog, &CreateClassDialog::createRequested, this,
-            [this](const QVariantMap &values, const QList<QVariantMap> &slots) {
-                onClassCreated(values, slots);
-            });
+            [this](const NewClassroom &request) { onClassCreated(request); });
     dialog->fitTo(window());
     app::BottomSheet::open(
         this, dialog, {.fullHeight = true, .accessibleName = QStringLiteral("Créer une nouvelle classe")});
     return dialog;
 }
 
-QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const QVariantMap &values,
-                                                                      const QList<QVariantMap> &slots)
+QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewClassroom &request)
 {
-    NewClassroom request;
-    request.name = values.value(QStringLiteral("nom")).toString();
-    request.level = values.value(QStringLiteral("level")).toString();
-    if (const QVariant n = values.value(QStringLiteral("classNumber")); n.isValid() && !n.isNull())
-        request.classNumber = n.toLongLong();
-    if (const QVariant c = values.value(QStringLiteral("color")); c.isValid() && !c.isNull())
-        request.colorHex = c.toString();
-    request.importedStudents = values.value(QStringLiteral("importedStudents")).value<QList<QVariantMap>>();
-    request.slots = slots;
-
     QPointer<ClassroomsNotifier> notifier = m_notifier;
+    if (!notifier)
+        return platform::readyFuture(std::optional<data::Classroom>());
     // The school year the list shows; read it first when the list has not loaded yet.
-    QFuture<qint64> year = m_schoolYearId > 0 ? QtFuture::makeReadyFuture(m_schoolYearId)
-                                              : ClassroomsNotifier::activeSchoolYearId();
+    QFuture<qint64> year =
+        m_schoolYearId > 0 ? platform::readyFuture(m_schoolYearId) : notifier->activeSchoolYearId();
     return year
         .then(this,
               [notifier, request](qint64 schoolYearId) mutable {
                   if (!notifier)
-                      return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
-                  request.schoolYearId = schoolYearId;
-                  return notifier->createClassroomWithStudents(request);
+                      return platform::readyFuture(std::optional<data::Classroom>());
+                  NewClassroom withYear = request;
+                  withYear.schoolYearId = schoolYearId;
+                  return notifier->createClassroomWithStudents(withYear);
               })
         .unwrap()
         .then(this, [this, notifier](std::optional<data::Classroom> created) {

@@ -7,7 +7,6 @@
 
 #include <QFuture>
 #include <QPointer>
-#include <QVariantMap>
 
 #include <functional>
 #include <optional>
@@ -18,14 +17,21 @@ class QStackedWidget;
 class QToolButton;
 
 namespace zoz::app {
+class AppRefreshBus;
 class CardGrid;
+class LoadErrorView;
 struct GridRule;
 class LocalMutationPort;
 } // namespace zoz::app
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::classes {
 
 class CreateClassDialog;
+struct NewClassroom;
 
 // What the classes list uses of the subsystems above it, handed in by the executable. A missing
 // hook is skipped (its button is not shown).
@@ -38,6 +44,9 @@ struct ClassesServices
     // Import of several classes from one school workbook; done() reloads the list.
     std::function<void(QWidget *context, std::function<void()> done)> pickMultiClassMassarWorkbook = {};
     std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+    // Where the notifiers read and what tells of a replaced database; the program's own when null.
+    data::RepositoryHub *hub = nullptr;
+    app::AppRefreshBus *bus = nullptr;
 };
 
 // "Mes classes" at "/classes": the classes of the active school year as cards, with search,
@@ -58,13 +67,16 @@ public:
     app::CardGrid *grid() const { return m_grid; }
     QLabel *countLabel() const { return m_count; }
     QToolButton *exemptedBadge() const { return m_badge; }
+    // Shown instead of the list when the classes could not be read.
+    app::LoadErrorView *errorView() const { return m_errorView; }
 
-    // School year, classes with their slots, exempted count; failures are logged only.
+    // School year, classes with their slots, exempted count. A list that could not be read shows
+    // the notifier's error with "Réessayer"; other failures are logged only.
     QFuture<void> loadData();
     CreateClassDialog *openCreateClassDialog();
-    // Creates the class the form describes; a failure shows a red snack bar.
-    QFuture<std::optional<data::Classroom>> onClassCreated(const QVariantMap &values,
-                                                           const QList<QVariantMap> &slots);
+    // Creates the class the form describes, in the screen's school year; a failure shows a red
+    // snack bar.
+    QFuture<std::optional<data::Classroom>> onClassCreated(const NewClassroom &request);
 
 Q_SIGNALS:
     // A new notifier holds the screen's state (at start and after each data revision).
@@ -91,6 +103,7 @@ private:
     QLabel *m_count = nullptr;
     QToolButton *m_badge = nullptr;
     app::CardGrid *m_grid = nullptr;
+    app::LoadErrorView *m_errorView = nullptr;
 };
 
 } // namespace zoz::classes

@@ -1,7 +1,6 @@
 #include "classes/ClassesScreens.h"
 
 #include "app/router/ScreenRegistry.h"
-#include "domain/classes/Student.h"
 #include "classes/StudentAvatar.h"
 #include "domain/school/StudentRecord.h"
 
@@ -18,8 +17,8 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
 QWidget *numberedStudentAvatar(const data::StudentRecord &student, const QColor &color, int size,
                                QWidget *parent)
 {
-    return StudentAvatar::fromStudent(Student::fromRecord(student), size,
-                                      {.color = color, .circular = true, .showNumber = true}, parent);
+    return StudentAvatar::fromStudent(student, size, {.color = color, .circular = true, .showNumber = true},
+                                      parent);
 }
 
 } // namespace zoz::classes

@@ -1,15 +1,17 @@
 #include "classes/ClassroomsNotifier.h"
-#include "classes/ClassQueries.h"
 
 #include "classes/ClassColorPalette.h"
+#include "classes/ClassQueries.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "domain/school/SchoolLevel.h"
-#include "domain/school/StudentRecord.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
+#include "domain/classes/NewClassroom.h"
+#include "domain/school/SchoolLevel.h"
+#include "domain/school/StudentRecord.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <stdexcept>
 
@@ -19,6 +21,7 @@ namespace {
 
 struct Loaded
 {
+    qint64 schoolYearId = 0;
     QList<data::Classroom> classrooms;
     QHash<qint64, QList<data::ScheduleSlot>> slots;
 };
@@ -35,19 +38,11 @@ QString errorText(QFuture<void> &f)
     return {};
 }
 
-std::optional<QString> textOf(const QVariantMap &row, const char *key)
-{
-    const QVariant v = row.value(QString::fromLatin1(key));
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
 } // namespace
 
-ClassroomsNotifier::ClassroomsNotifier(std::shared_ptr<data::ClassroomRepository> repository, QObject *parent)
+ClassroomsNotifier::ClassroomsNotifier(QObject *parent, data::RepositoryHub *hub)
     : QObject(parent)
-    , m_repository(std::move(repository))
+    , m_hub(hub ? hub : &data::RepositoryHub::instance())
 {}
 
 bool ClassroomsNotifier::isValidLevel(const QString &level)
@@ -63,15 +58,31 @@ void ClassroomsNotifier::setState(ClassroomsState state)
 
 QFuture<void> ClassroomsNotifier::loadClassrooms(qint64 schoolYearId)
 {
+    return load(schoolYearId).then([](qint64) {});
+}
+
+QFuture<qint64> ClassroomsNotifier::loadActiveClassrooms()
+{
+    return load(std::nullopt);
+}
+
+QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
+{
     ClassroomsState s = m_state;
     s.isLoading = true;
     s.error.reset();
     setState(s);
-    auto repo = m_repository;
-    return data::RepositoryHub::instance()
-        .run([repo, schoolYearId](data::RepositoryHub &) {
+    return m_hub
+        ->run([schoolYearId](data::RepositoryHub &hub) {
             Loaded out;
-            out.classrooms = repo->getClassroomsBySchoolYear(schoolYearId);
+            out.schoolYearId = schoolYearId ? *schoolYearId : hub.databaseHelper().getActiveSchoolYearId();
+            const auto repo = hub.classroomRepository();
+            // The repository logs why; an empty list would read as a year without classes.
+            std::optional<QList<data::Classroom>> classrooms =
+                repo->findClassroomsBySchoolYear(out.schoolYearId);
+            if (!classrooms)
+                throw std::runtime_error("classroom list not read");
+            out.classrooms = std::move(*classrooms);
             for (const data::Classroom &c : std::as_const(out.classrooms))
                 out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
             return out;
@@ -84,12 +95,17 @@ QFuture<void> ClassroomsNotifier::loadClassrooms(qint64 schoolYearId)
                 next.classrooms = loaded.classrooms;
                 next.slotsByClassroom = loaded.slots;
                 next.error.reset();
+                next.loadError.reset();
+                setState(next);
+                return loaded.schoolYearId;
             } catch (const std::exception &e) {
                 platform::Log::line(QStringLiteral("ClassroomsNotifier.loadClassrooms error: ") +
                                     QString::fromUtf8(e.what()));
-                next.error = QStringLiteral("Erreur lors du chargement des classes."); // previous lists stay
             }
+            // The previous lists stay, behind the error.
+            next.error = next.loadError = QStringLiteral("Impossible de charger vos classes.");
             setState(next);
+            return qint64(0);
         });
 }
 
@@ -101,7 +117,7 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
         ClassroomsState s = m_state;
         s.error = error;
         setState(s);
-        return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
+        return platform::readyFuture(std::optional<data::Classroom>());
     };
     if (name.isEmpty())
         return refuse(QStringLiteral("Le nom de la classe ne peut pas être vide"));
@@ -116,29 +132,23 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
     s.error.reset();
     setState(s);
 
-    auto repo = m_repository;
     const NewClassroom req = request;
     auto created = std::make_shared<qint64>(0);
-    return data::RepositoryHub::instance()
-        .run([repo, req, name, level, created](data::RepositoryHub &hub) {
+    return m_hub
+        ->run([req, name, level, created](data::RepositoryHub &hub) {
             auto db = hub.databaseHelper().database();
+            auto classrooms = hub.classroomRepository();
             auto students = hub.studentRepository();
             db->transaction([&](data::Database &) {
-                const qint64 id = repo->createClassroom(name, level, req.schoolYearId,
-                                                        req.colorHex.value_or(QString()), req.classNumber);
+                const qint64 id = classrooms->createClassroom(
+                    name, level, req.schoolYearId, req.colorHex.value_or(QString()), req.classNumber);
                 if (id < 1)
                     throw std::runtime_error("Échec de la création de la classe en base de données.");
-                if (!req.slots.isEmpty() && !repo->saveClassroomSchedule(id, req.slots, req.schoolYearId))
+                if (!req.slots.isEmpty() &&
+                    !classrooms->saveClassroomSchedule(id, req.slots, req.schoolYearId))
                     throw std::runtime_error("Échec de l'enregistrement des créneaux de la classe.");
-                for (const QVariantMap &row : req.importedStudents) {
-                    data::StudentRecord record;
-                    record.classroomId = id;
-                    record.name = row.value(QStringLiteral("name")).toString();
-                    record.numero = textOf(row, "numero");
-                    record.massarCode = textOf(row, "massar_code");
-                    record.birthDate = textOf(row, "birth_date");
-                    record.gender = textOf(row, "gender").value_or(QStringLiteral("M"));
-                    record.isExempted = false;
+                for (const massar::StudentListRow &row : req.students) {
+                    const data::StudentRecord record = studentOfNewClass(row, id);
                     if (students->insertStudent(record) < 1)
                         throw std::runtime_error(
                             QString(QStringLiteral("Échec de l'enregistrement de l'élève ") + record.name +
@@ -159,7 +169,7 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                       next.isLoading = false;
                       next.error = QStringLiteral("Erreur lors de la création de la classe.");
                       setState(next);
-                      return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
+                      return platform::readyFuture(std::optional<data::Classroom>());
                   }
                   const qint64 id = *created;
                   if (req.colorHex && !req.colorHex->isEmpty())
@@ -212,33 +222,27 @@ QList<data::Classroom> ClassroomsNotifier::filteredClassrooms() const
     return out;
 }
 
-QFuture<std::shared_ptr<data::ClassroomRepository>> ClassroomsNotifier::classroomRepository()
-{
-    return data::RepositoryHub::instance().run(
-        [](data::RepositoryHub &hub) { return hub.classroomRepository(); });
-}
-
 QFuture<qint64> ClassroomsNotifier::activeSchoolYearId()
 {
-    return data::RepositoryHub::instance().getActiveSchoolYearId();
+    return m_hub->getActiveSchoolYearId();
 }
 
 QFuture<qint64> ClassroomsNotifier::exemptedStudentCount()
 {
-    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+    return m_hub->run([](data::RepositoryHub &hub) {
         return classes::exemptedStudentCount(*hub.databaseHelper().database());
     });
 }
 
 QFuture<QList<std::optional<QString>>> ClassroomsNotifier::usedClassColors()
 {
-    return data::RepositoryHub::instance().run(
+    return m_hub->run(
         [](data::RepositoryHub &hub) { return classes::usedClassColors(*hub.databaseHelper().database()); });
 }
 
 QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
 {
-    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+    return m_hub->run([](data::RepositoryHub &hub) {
         return classes::activeScheduleRows(*hub.databaseHelper().database());
     });
 }

@@ -9,14 +9,15 @@
 #include <QObject>
 #include <QVariantMap>
 
-#include <memory>
 #include <optional>
 
 namespace zoz::data {
-class ClassroomRepository;
+class RepositoryHub;
 }
 
 namespace zoz::classes {
+
+struct NewClassroom;
 
 struct ClassroomsState
 {
@@ -24,46 +25,40 @@ struct ClassroomsState
     QHash<qint64, QList<data::ScheduleSlot>> slotsByClassroom;
     std::optional<data::Classroom> selectedClassroom;
     bool isLoading = false;
+    // The last failure, of a load or of a creation.
     std::optional<QString> error;
+    // Set when the list could not be read: the screen shows it instead of the list, until a load
+    // succeeds.
+    std::optional<QString> loadError;
     QString searchQuery;
 };
 
-// A new class: what the creation form gives.
-struct NewClassroom
-{
-    QString name;
-    QString level;
-    std::optional<qint64> classNumber;
-    std::optional<QString> colorHex;
-    QList<QVariantMap> importedStudents; // "name", "numero", "massar_code", "birth_date", "gender"
-    QList<QVariantMap> slots;            // "day", "startTime", "endTime"
-    qint64 schoolYearId = 0;
-};
-
-// The classes of a school year with their weekly slots; creates classes.
+// The classes of a school year with their weekly slots; creates classes. Its reads run on the
+// database worker of the hub it was given (the program's one by default).
 class ClassroomsNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit ClassroomsNotifier(std::shared_ptr<data::ClassroomRepository> repository,
-                                QObject *parent = nullptr);
+    explicit ClassroomsNotifier(QObject *parent = nullptr, data::RepositoryHub *hub = nullptr);
 
     const ClassroomsState &state() const { return m_state; }
 
     static bool isValidLevel(const QString &level);
 
     QFuture<void> loadClassrooms(qint64 schoolYearId);
+    // Reads the active school year, then its classes as loadClassrooms does; gives the year, 0
+    // when it could not be read (the load error is then set).
+    QFuture<qint64> loadActiveClassrooms();
     // The class, its slots and its students land in one transaction; none (with the error in the
     // state) when anything fails, and then nothing is written.
     QFuture<std::optional<data::Classroom>> createClassroomWithStudents(const NewClassroom &request);
 
     // The reads the classes list and the class form run on the database worker, so the screens
     // never reach the database themselves.
-    static QFuture<std::shared_ptr<data::ClassroomRepository>> classroomRepository();
-    static QFuture<qint64> activeSchoolYearId();
-    static QFuture<qint64> exemptedStudentCount();
-    static QFuture<QList<std::optional<QString>>> usedClassColors();
-    static QFuture<QList<QVariantMap>> activeScheduleRows();
+    QFuture<qint64> activeSchoolYearId();
+    QFuture<qint64> exemptedStudentCount();
+    QFuture<QList<std::optional<QString>>> usedClassColors();
+    QFuture<QList<QVariantMap>> activeScheduleRows();
 
     void setSearchQuery(const QString &query);
     void selectClassroom(const std::optional<data::Classroom> &classroom);
@@ -73,9 +68,10 @@ Q_SIGNALS:
     void changed();
 
 private:
+    QFuture<qint64> load(std::optional<qint64> schoolYearId);
     void setState(ClassroomsState state);
 
-    std::shared_ptr<data::ClassroomRepository> m_repository;
+    data::RepositoryHub *m_hub;
     ClassroomsState m_state;
 };
 

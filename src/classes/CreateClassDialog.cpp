@@ -13,9 +13,9 @@
 #include "classes/ColorSwatch.h"
 #include "classes/CreateClassRules.h"
 #include "classes/ScheduleConflictDialog.h"
+#include "domain/classes/NewClassroom.h"
 #include "domain/classes/ScheduleRules.h"
 #include "domain/school/SchoolLevel.h"
-#include "domain/massar/StudentFileParser.h"
 #include "platform/Log.h"
 #include "platform/ui/FileDialogs.h"
 
@@ -37,15 +37,6 @@
 namespace zoz::classes {
 
 namespace {
-
-const QString kDay = QStringLiteral("day");
-const QString kStart = QStringLiteral("startTime");
-const QString kEnd = QStringLiteral("endTime");
-
-QVariantMap slotOf(const QString &day, const QString &start, const QString &end)
-{
-    return {{kDay, day}, {kStart, start}, {kEnd, end}};
-}
 
 QLabel *text(const QString &value, const QString &style, QWidget *parent)
 {
@@ -105,11 +96,13 @@ const QStringList &CreateClassDialog::timeChoices()
     return times;
 }
 
-CreateClassDialog::CreateClassDialog(QWidget *parent)
+CreateClassDialog::CreateClassDialog(data::RepositoryHub *hub, platform::FileDialogs *files, QWidget *parent)
     : QWidget(parent)
+    , m_notifier(new ClassroomsNotifier(this, hub))
+    , m_files(files ? files : &platform::FileDialogs::instance())
     , m_color(kDefaultClassColorHex)
-    , m_slots{slotOf(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
-              slotOf(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))}
+    , m_slots{weeklySlot(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
+              weeklySlot(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))}
 {
     setAccessibleName(QStringLiteral("Créer une nouvelle classe"));
     auto *layout = new QVBoxLayout(this);
@@ -341,7 +334,7 @@ void CreateClassDialog::renderSlots()
         delete item;
     }
     for (int i = 0; i < m_slots.size(); ++i) {
-        const QVariantMap &slot = m_slots[i];
+        const data::ScheduleSlot &slot = m_slots[i];
         const QString title = QStringLiteral("Séance ") + QString::number(i + 1);
         auto *block = new QFrame(m_slotsBox);
         block->setObjectName(QStringLiteral("slotBlock"));
@@ -368,20 +361,24 @@ void CreateClassDialog::renderSlots()
         row->setSpacing(8);
         struct Field
         {
-            QString key;
+            SlotField field;
             QStringList items;
+            QString value;
             QString name;
         };
-        const Field fields[] = {{kDay, schoolDays(), QStringLiteral("Jour de la ") + title},
-                                {kStart, timeChoices(), QStringLiteral("Début de la ") + title},
-                                {kEnd, timeChoices(), QStringLiteral("Fin de la ") + title}};
+        const Field fields[] = {{SlotField::day, schoolDays(), slot.dayOfWeek.value_or(QString()),
+                                 QStringLiteral("Jour de la ") + title},
+                                {SlotField::start, timeChoices(), slot.startTime.value_or(QString()),
+                                 QStringLiteral("Début de la ") + title},
+                                {SlotField::end, timeChoices(), slot.endTime.value_or(QString()),
+                                 QStringLiteral("Fin de la ") + title}};
         for (const Field &field : fields) {
-            if (field.key == kEnd)
+            if (field.field == SlotField::end)
                 row->addWidget(text(QStringLiteral("à"), QStringLiteral("font-weight: 700;"), block));
-            QComboBox *box = choice(field.items, slot.value(field.key).toString(), field.name, block);
+            QComboBox *box = choice(field.items, field.value, field.name, block);
             connect(box, &QComboBox::currentTextChanged, this,
-                    [this, i, key = field.key](const QString &value) { setSlotValue(i, key, value); });
-            row->addWidget(box, field.key == kDay ? 3 : 2);
+                    [this, i, which = field.field](const QString &value) { setSlotValue(i, which, value); });
+            row->addWidget(box, field.field == SlotField::day ? 3 : 2);
         }
         layout->addLayout(row);
         m_slotsLayout->addWidget(block);
@@ -438,7 +435,7 @@ void CreateClassDialog::selectColor(const QString &hex)
 
 void CreateClassDialog::addSlot()
 {
-    m_slots.append(slotOf(QStringLiteral("Mercredi"), QStringLiteral("08:30"), QStringLiteral("10:30")));
+    m_slots.append(weeklySlot(QStringLiteral("Mercredi"), QStringLiteral("08:30"), QStringLiteral("10:30")));
     renderSlots();
 }
 
@@ -450,15 +447,27 @@ void CreateClassDialog::removeSlot(int index)
     renderSlots();
 }
 
-void CreateClassDialog::setSlotValue(int index, const QString &key, const QString &value)
+void CreateClassDialog::setSlotValue(int index, SlotField field, const QString &value)
 {
-    if (index >= 0 && index < m_slots.size())
-        m_slots[index].insert(key, value);
+    if (index < 0 || index >= m_slots.size())
+        return;
+    data::ScheduleSlot &slot = m_slots[index];
+    switch (field) {
+    case SlotField::day:
+        slot.dayOfWeek = value;
+        break;
+    case SlotField::start:
+        slot.startTime = value;
+        break;
+    case SlotField::end:
+        slot.endTime = value;
+        break;
+    }
 }
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return ClassroomsNotifier::usedClassColors().then(this, [this](QFuture<QList<std::optional<QString>>> f) {
+    return m_notifier->usedClassColors().then(this, [this](QFuture<QList<std::optional<QString>>> f) {
         if (m_colorChosen)
             return; // a late read never undoes the teacher's choice
         try {
@@ -471,10 +480,10 @@ QFuture<void> CreateClassDialog::loadUsedColors()
 
 QFuture<void> CreateClassDialog::pickStudentFile()
 {
-    auto picked = platform::FileDialogs::instance().pickFile(
-        this, {QStringLiteral("Choisir la liste des élèves"),
-               {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
-               true});
+    auto picked =
+        m_files->pickFile(this, {QStringLiteral("Choisir la liste des élèves"),
+                                 {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
+                                 true});
     if (!picked)
         return platform::readyFuture();
     const int generation = ++m_readGeneration;
@@ -514,12 +523,8 @@ void CreateClassDialog::showStudentFile(int generation, const QString &name,
                             QString::fromUtf8(e.what()) + u')');
         read.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
     }
-    QList<QVariantMap> students;
-    students.reserve(read.rows.size());
-    for (const massar::StudentListRow &row : std::as_const(read.rows))
-        students.append(row.toMap());
-    m_students = students; // another file replaces the previous students
-    m_fileLabel = studentFileLabel(name, int(students.size()));
+    m_students = read.rows; // another file replaces the previous students
+    m_fileLabel = studentFileLabel(name, int(m_students.size()));
     m_fileFailed = read.error.has_value();
     m_fileNotices = read.error ? QStringList{*read.error} : read.warnings;
     m_readingFile = false;
@@ -540,8 +545,8 @@ QFuture<void> CreateClassDialog::submit()
         return platform::readyFuture();
     }
     m_submitting = true;
-    const QList<QVariantMap> slots = m_slots;
-    return ClassroomsNotifier::activeScheduleRows()
+    const QList<data::ScheduleSlot> slots = m_slots;
+    return m_notifier->activeScheduleRows()
         .then(this,
               [this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
                   ScheduleConflict conflict;
@@ -569,12 +574,14 @@ QFuture<void> CreateClassDialog::submit()
 
 void CreateClassDialog::finish()
 {
-    const QVariantMap values{{QStringLiteral("nom"), m_name->text().trimmed()},
-                             {QStringLiteral("level"), m_level},
-                             {QStringLiteral("classNumber"), 1},
-                             {QStringLiteral("color"), m_color},
-                             {QStringLiteral("importedStudents"), QVariant::fromValue(m_students)}};
-    Q_EMIT createRequested(values, m_slots);
+    NewClassroom request;
+    request.name = m_name->text().trimmed();
+    request.level = m_level;
+    request.classNumber = 1;
+    request.colorHex = m_color;
+    request.slots = m_slots;
+    request.students = m_students;
+    Q_EMIT createRequested(request);
     if (app::BottomSheet *sheet = app::BottomSheet::of(this))
         sheet->close();
 }

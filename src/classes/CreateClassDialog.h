@@ -1,9 +1,11 @@
 #pragma once
 
+#include "domain/massar/StudentFileParser.h"
+#include "domain/school/ScheduleSlot.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QList>
-#include <QVariantMap>
 #include <QWidget>
 
 #include <optional>
@@ -18,13 +20,19 @@ namespace zoz::app {
 class ChoiceGroup;
 }
 
-namespace zoz::massar {
-struct StudentListRead;
+namespace zoz::data {
+class RepositoryHub;
+}
+
+namespace zoz::platform {
+class FileDialogs;
 }
 
 namespace zoz::classes {
 
+class ClassroomsNotifier;
 class ColorSwatch;
+struct NewClassroom;
 
 // The form that creates a class: name, level, colour, weekly slots and an optional student
 // list. "Créer la classe" checks the slots against the whole timetable, asks on a clash, then
@@ -33,9 +41,14 @@ class CreateClassDialog : public QWidget
 {
     Q_OBJECT
 public:
+    // The three choices of a weekly slot.
+    enum class SlotField { day, start, end };
+
     static const QStringList &timeChoices();
 
-    explicit CreateClassDialog(QWidget *parent = nullptr);
+    // Reads through hub and asks for files through files; the program's own when null.
+    explicit CreateClassDialog(data::RepositoryHub *hub = nullptr, platform::FileDialogs *files = nullptr,
+                               QWidget *parent = nullptr);
 
     QLineEdit *nameField() const { return m_name; }
     QString selectedLevel() const { return m_level; }
@@ -46,8 +59,8 @@ public:
     const QStringList &fileNotices() const { return m_fileNotices; }
     bool isReadingFile() const { return m_readingFile; }
     QProgressBar *fileProgress() const { return m_fileProgress; }
-    const QList<QVariantMap> &importedStudents() const { return m_students; }
-    const QList<QVariantMap> &weeklySlots() const { return m_slots; }
+    const QList<massar::StudentListRow> &importedStudents() const { return m_students; }
+    const QList<data::ScheduleSlot> &weeklySlots() const { return m_slots; }
     QPushButton *submitButton() const { return m_submit; }
     QWidget *fileTile() const { return m_fileTile; }
 
@@ -55,7 +68,7 @@ public:
     void selectColor(const QString &hex);
     void addSlot();
     void removeSlot(int index);
-    void setSlotValue(int index, const QString &key, const QString &value);
+    void setSlotValue(int index, SlotField field, const QString &value);
 
     // Picks the first colour no class uses ("#AED6F1" when the read fails), unless the teacher
     // already chose one.
@@ -75,8 +88,8 @@ protected:
 
 public:
 Q_SIGNALS:
-    // "nom", "level", "classNumber", "color", "importedStudents"; slots with "day", "startTime", "endTime".
-    void createRequested(const QVariantMap &values, const QList<QVariantMap> &slots);
+    // The class as entered, its school year left to the screen.
+    void createRequested(const NewClassroom &request);
 
 private:
     QWidget *buildForm();
@@ -89,6 +102,8 @@ private:
     void finish();
     void fitHeight();
 
+    ClassroomsNotifier *m_notifier = nullptr;
+    platform::FileDialogs *m_files = nullptr;
     QWidget *m_window = nullptr;
 
     QLineEdit *m_name = nullptr;
@@ -115,8 +130,8 @@ private:
     bool m_fileFailed = false;
     bool m_readingFile = false;
     int m_readGeneration = 0;
-    QList<QVariantMap> m_students;
-    QList<QVariantMap> m_slots;
+    QList<massar::StudentListRow> m_students;
+    QList<data::ScheduleSlot> m_slots;
     bool m_submitting = false;
     bool m_colorChosen = false; // by the teacher, on a swatch
 };

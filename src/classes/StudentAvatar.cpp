@@ -1,6 +1,6 @@
 #include "classes/StudentAvatar.h"
 
-#include "domain/classes/Student.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QImageReader>
 #include <QBuffer>
@@ -43,13 +43,13 @@ StudentAvatar::StudentAvatar(const Options &options, QWidget *parent)
     setAccessibleName(options.name.trimmed().isEmpty() ? QStringLiteral("Élève") : options.name.trimmed());
 }
 
-StudentAvatar *StudentAvatar::fromStudent(const Student &student, double size, const FromStudent &options,
-                                          QWidget *parent)
+StudentAvatar *StudentAvatar::fromStudent(const data::StudentRecord &student, double size,
+                                          const FromStudent &options, QWidget *parent)
 {
     Options o;
     o.name = student.name;
     o.label = options.showNumber ? student.numero : std::nullopt;
-    o.gender = student.gender;
+    o.gender = student.gender.value_or(QStringLiteral("M"));
     o.photo = student.photoPath;
     o.size = size;
     o.circular = options.circular;
@@ -58,7 +58,7 @@ StudentAvatar *StudentAvatar::fromStudent(const Student &student, double size, c
     return new StudentAvatar(o, parent);
 }
 
-StudentAvatar *StudentAvatar::small(const Student &student, QWidget *parent)
+StudentAvatar *StudentAvatar::small(const data::StudentRecord &student, QWidget *parent)
 {
     return fromStudent(student, 38, {.borderRadius = 8.0}, parent);
 }

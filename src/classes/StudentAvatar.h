@@ -6,9 +6,11 @@
 
 #include <QWidget>
 
-namespace zoz::classes {
+namespace zoz::data {
+struct StudentRecord;
+}
 
-struct Student;
+namespace zoz::classes {
 
 // A student's photo, or a letter (or number) in white on a colour chosen by gender.
 class StudentAvatar : public QWidget
@@ -36,11 +38,11 @@ public:
         bool circular = false;
         bool showNumber = false; // the student's numero as the label
     };
-    // Name, gender and photo from the student row.
-    static StudentAvatar *fromStudent(const Student &student, double size, const FromStudent &options,
-                                      QWidget *parent = nullptr);
+    // Name, gender (a boy's when absent) and photo from the student row.
+    static StudentAvatar *fromStudent(const data::StudentRecord &student, double size,
+                                      const FromStudent &options, QWidget *parent = nullptr);
     // The 38 square with corners of 8 of the marking lists.
-    static StudentAvatar *small(const Student &student, QWidget *parent = nullptr);
+    static StudentAvatar *small(const data::StudentRecord &student, QWidget *parent = nullptr);
 
     const Options &options() const { return m_options; }
     QString letter() const;

@@ -3,7 +3,6 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardDecoration.h"
-#include "domain/classes/Student.h"
 #include "classes/StudentAvatar.h"
 #include "domain/classes/StudentProfileRules.h"
 #include "platform/Clock.h"
@@ -78,10 +77,9 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     layout->setSpacing(10);
 
     const bool boy = isBoyOnProfile(student.gender);
-    Student asStudent = Student::fromRecord(student);
     auto *portrait = StudentAvatar::fromStudent(
-        asStudent, 88,
-        {.color = boy ? app::colors::primary : kGirlPink, .circular = true, .showNumber = true}, body);
+        student, 88, {.color = boy ? app::colors::primary : kGirlPink, .circular = true, .showNumber = true},
+        body);
     layout->addWidget(portrait, 0, Qt::AlignHCenter);
 
     auto *name = label(student.name, QStringLiteral("font-size: 20px; font-weight: 800;"), body);

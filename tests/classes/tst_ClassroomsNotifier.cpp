@@ -5,6 +5,8 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "domain/classes/NewClassroom.h"
+#include "domain/classes/StudentOrder.h"
 #include "platform/Log.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
@@ -18,24 +20,19 @@ using testkit::await;
 
 namespace {
 
-QVariantMap studentRow(const QString &name, const QVariant &numero = {}, const QVariant &gender = {})
+massar::StudentListRow studentRow(const QString &name, const QString &numero = QStringLiteral("1"),
+                                  const QString &gender = QStringLiteral("M"))
 {
-    return {{QStringLiteral("name"), name},
-            {QStringLiteral("numero"), numero},
-            {QStringLiteral("gender"), gender},
-            {QStringLiteral("massar_code"), QVariant()},
-            {QStringLiteral("birth_date"), QVariant()}};
+    massar::StudentListRow row;
+    row.name = name;
+    row.numero = numero;
+    row.gender = gender;
+    return row;
 }
 
-QVariantMap slot(const QString &day, const QString &start, const QString &end)
+data::StudentRecord numbered(qint64 id, const std::optional<QString> &numero)
 {
-    return {
-        {QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
-}
-
-Student numbered(qint64 id, const std::optional<QString> &numero)
-{
-    Student s;
+    data::StudentRecord s;
     s.id = id;
     s.numero = numero;
     return s;
@@ -50,13 +47,7 @@ class TestClassroomsNotifier : public QObject
     std::unique_ptr<testkit::TempProfile> m_profile;
     qint64 m_year = 0;
 
-    std::unique_ptr<ClassroomsNotifier> notifier()
-    {
-        auto repo = data::RepositoryHub::instance()
-                        .run([](data::RepositoryHub &h) { return h.classroomRepository(); })
-                        .result();
-        return std::make_unique<ClassroomsNotifier>(repo);
-    }
+    std::unique_ptr<ClassroomsNotifier> notifier() { return std::make_unique<ClassroomsNotifier>(); }
     qint64 count(const QString &sql)
     {
         return data::DatabaseHelper::instance().database()->scalar(sql).toLongLong();
@@ -90,15 +81,16 @@ private Q_SLOTS:
 
     void studentOrder()
     {
-        QList<Student> list{numbered(5, std::nullopt), numbered(1, QStringLiteral("10")),
-                            numbered(2, QStringLiteral("2")), numbered(3, QStringLiteral("x")),
-                            numbered(4, QStringLiteral(" 1"))};
-        std::stable_sort(list.begin(), list.end(), [](const Student &a, const Student &b) {
-            return compareStudentsByNumber(a, b) < 0;
-        });
+        QList<data::StudentRecord> list{numbered(5, std::nullopt), numbered(1, QStringLiteral("10")),
+                                        numbered(2, QStringLiteral("2")), numbered(3, QStringLiteral("x")),
+                                        numbered(4, QStringLiteral(" 1"))};
+        std::stable_sort(list.begin(), list.end(),
+                         [](const data::StudentRecord &a, const data::StudentRecord &b) {
+                             return compareStudentsByNumber(a, b) < 0;
+                         });
         QList<qint64> ids;
-        for (const Student &s : list)
-            ids.append(s.id);
+        for (const data::StudentRecord &s : list)
+            ids.append(s.id.value_or(0));
         QCOMPARE(ids, (QList<qint64>{4, 2, 1, 3, 5}));
     }
 
@@ -141,11 +133,11 @@ private Q_SLOTS:
         req.classNumber = 1;
         req.colorHex = QStringLiteral("#A9DFBF");
         req.schoolYearId = m_year;
-        req.slots = {slot(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
-                     slot(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))};
-        req.importedStudents = {
-            studentRow(QStringLiteral("Sara Alaoui"), QStringLiteral("2"), QStringLiteral("F")),
-            studentRow(QStringLiteral("Ali Tazi"))};
+        req.slots = {
+            weeklySlot(QStringLiteral("Lundi"), QStringLiteral("09:00"), QStringLiteral("10:00")),
+            weeklySlot(QStringLiteral("Vendredi"), QStringLiteral("10:00"), QStringLiteral("11:00"))};
+        req.students = {studentRow(QStringLiteral("Sara Alaoui"), QStringLiteral("2"), QStringLiteral("F")),
+                        studentRow(QStringLiteral("Ali Tazi"), QStringLiteral("3"), QString())};
         auto f = n->createClassroomWithStudents(req);
         QVERIFY(await(f));
         const auto created = f.result();
@@ -166,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(students.state().students[1].gender, QStringLiteral("M"));
 
         // Same name again: a second class (names are not unique).
-        req.importedStudents.clear();
+        req.students.clear();
         auto again = n->createClassroomWithStudents(req);
         QVERIFY(await(again));
         QVERIFY(again.result());
@@ -202,22 +194,23 @@ private Q_SLOTS:
     // French; SQLite's own text goes to the log only.
     void failureLeavesNothing_data()
     {
-        QTest::addColumn<QList<QVariantMap>>("students");
-        QTest::addColumn<QList<QVariantMap>>("slots");
+        QTest::addColumn<QList<massar::StudentListRow>>("students");
+        QTest::addColumn<QList<data::ScheduleSlot>>("slots");
         QTest::addColumn<QString>("logged");
         QTest::newRow("student breaking a rule")
-            << QList<QVariantMap>{studentRow(QStringLiteral("Bon")),
-                                  studentRow(QStringLiteral("Mauvais"), {}, QStringLiteral("X"))}
-            << QList<QVariantMap>{slot(QStringLiteral("Mardi"), QStringLiteral("08:00"),
-                                       QStringLiteral("09:00"))}
+            << QList<massar::StudentListRow>{studentRow(QStringLiteral("Bon")),
+                                             studentRow(QStringLiteral("Mauvais"), QStringLiteral("2"),
+                                                        QStringLiteral("X"))}
+            << QList<data::ScheduleSlot>{weeklySlot(QStringLiteral("Mardi"), QStringLiteral("08:00"),
+                                                    QStringLiteral("09:00"))}
             << QStringLiteral("CHECK constraint failed");
-        QTest::newRow("missing table") << QList<QVariantMap>{studentRow(QStringLiteral("Bon"))}
-                                       << QList<QVariantMap>{} << QStringLiteral("no such table");
+        QTest::newRow("missing table") << QList<massar::StudentListRow>{studentRow(QStringLiteral("Bon"))}
+                                       << QList<data::ScheduleSlot>{} << QStringLiteral("no such table");
     }
     void failureLeavesNothing()
     {
-        QFETCH(QList<QVariantMap>, students);
-        QFETCH(QList<QVariantMap>, slots);
+        QFETCH(QList<massar::StudentListRow>, students);
+        QFETCH(QList<data::ScheduleSlot>, slots);
         QFETCH(QString, logged);
         QStringList log;
         platform::Log::setSink([&log](const QString &line) { log.append(line); });
@@ -228,8 +221,8 @@ private Q_SLOTS:
                          QStringLiteral("1AC"),
                          1,
                          QStringLiteral("#F1948A"),
-                         students,
                          slots,
+                         students,
                          m_year};
         auto f = n->createClassroomWithStudents(req);
         QVERIFY(await(f));
@@ -241,6 +234,54 @@ private Q_SLOTS:
         QVERIFY2(log.join(u'\n').contains(logged), qPrintable(log.join(u'\n')));
         for (const char *table : {"classroom", "class_schedule"})
             QCOMPARE(count(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), 0);
+    }
+
+    // A list that cannot be read is an error the screen shows, not a year without classes; the
+    // next load that reads it clears the error.
+    void failedLoadSetsTheError_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("activeYear");
+        QTest::newRow("classes not read") << QStringLiteral("classroom") << false;
+        QTest::newRow("classes of the active year not read") << QStringLiteral("classroom") << true;
+        QTest::newRow("active year not read") << QStringLiteral("school_year") << true;
+    }
+    void failedLoadSetsTheError()
+    {
+        QFETCH(QString, table);
+        QFETCH(bool, activeYear);
+        auto n = notifier();
+        QVERIFY(await(n->createClassroomWithStudents(
+            {QStringLiteral("TC1"), QStringLiteral("TC"), 1, std::nullopt, {}, {}, m_year})));
+        QCOMPARE(n->state().classrooms.size(), 1);
+        const auto load = [&] {
+            if (activeYear)
+                return n->loadActiveClassrooms();
+            return n->loadClassrooms(m_year).then([this] { return m_year; });
+        };
+
+        QStringList log;
+        platform::Log::setSink([&log](const QString &line) { log.append(line); });
+        const auto db = data::DatabaseHelper::instance().database();
+        db->execute(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" RENAME TO gone"));
+        QFuture<qint64> failed = load();
+        QVERIFY(await(failed));
+        platform::Log::setSink(nullptr);
+        if (activeYear)
+            QCOMPARE(failed.result(), 0);
+        QVERIFY(!n->state().isLoading);
+        const std::optional<QString> expected(QStringLiteral("Impossible de charger vos classes."));
+        QCOMPARE(n->state().loadError, expected);
+        QCOMPARE(n->state().error, expected);
+        QCOMPARE(n->state().classrooms.size(), 1); // the last list read stays behind the error
+        QVERIFY2(log.join(u'\n').contains(QStringLiteral("no such table")), qPrintable(log.join(u'\n')));
+
+        db->execute(QStringLiteral("ALTER TABLE gone RENAME TO ") + table);
+        QFuture<qint64> again = load();
+        QVERIFY(await(again));
+        QCOMPARE(again.result(), m_year);
+        QVERIFY(!n->state().loadError && !n->state().error);
+        QCOMPARE(n->state().classrooms.size(), 1);
     }
 
     void searchFilters()

@@ -4,6 +4,7 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardGrid.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/LoadErrorView.h"
 #include "app/widgets/SnackBar.h"
 #include "classes/ClassCard.h"
 #include "classes/ClassesScreen.h"
@@ -13,6 +14,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "domain/classes/NewClassroom.h"
 
 #include "FakeFileDialogs.h"
 #include "testkit/Await.h"
@@ -391,8 +393,8 @@ private Q_SLOTS:
         dialog->removeSlot(1);
         dialog->removeSlot(0); // the last slot stays
         QCOMPARE(dialog->weeklySlots().size(), 1);
-        dialog->setSlotValue(0, QStringLiteral("startTime"), QStringLiteral("10:00"));
-        dialog->setSlotValue(0, QStringLiteral("endTime"), QStringLiteral("09:00"));
+        dialog->setSlotValue(0, CreateClassDialog::SlotField::start, QStringLiteral("10:00"));
+        dialog->setSlotValue(0, CreateClassDialog::SlotField::end, QStringLiteral("09:00"));
         dialog->submit();
         QTRY_VERIFY(question());
         QStringList texts;
@@ -423,8 +425,7 @@ private Q_SLOTS:
                           Qt::NoScrollPhase, false);
         QApplication::sendEvent(start, &wheel);
         QCOMPARE(start->currentText(), QStringLiteral("09:00"));
-        QCOMPARE(dialog->weeklySlots().first().value(QStringLiteral("startTime")).toString(),
-                 QStringLiteral("09:00"));
+        QCOMPARE(dialog->weeklySlots().first().startTime, QStringLiteral("09:00"));
     }
 
     // A level tile or a colour chosen by a click or by a screen reader's toggle is the one saved,
@@ -500,15 +501,17 @@ private Q_SLOTS:
     void failedCreationIsShown()
     {
         ClassesScreen *screen = openScreen();
-        const QVariantMap bad{{QStringLiteral("name"), QStringLiteral("Inconnu")},
-                              {QStringLiteral("gender"), QStringLiteral("X")}};
-        auto f = screen->onClassCreated(
-            {{QStringLiteral("nom"), QStringLiteral("TC-Z")},
-             {QStringLiteral("level"), QStringLiteral("TC")},
-             {QStringLiteral("classNumber"), 1},
-             {QStringLiteral("color"), QStringLiteral("#AED6F1")},
-             {QStringLiteral("importedStudents"), QVariant::fromValue(QList<QVariantMap>{bad})}},
-            {});
+        massar::StudentListRow bad;
+        bad.numero = QStringLiteral("1");
+        bad.name = QStringLiteral("Inconnu");
+        bad.gender = QStringLiteral("X");
+        NewClassroom request;
+        request.name = QStringLiteral("TC-Z");
+        request.level = QStringLiteral("TC");
+        request.classNumber = 1;
+        request.colorHex = QStringLiteral("#AED6F1");
+        request.students = {bad};
+        auto f = screen->onClassCreated(request);
         QVERIFY(await(f));
         QVERIFY(!f.result());
         app::SnackBar *bar = app::SnackBar::current(screen);
@@ -551,6 +554,32 @@ private Q_SLOTS:
         QTRY_COMPARE(replaced.size(), 1);
         QTRY_VERIFY(!screen->notifier()->state().isLoading);
         QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    // A list that cannot be read says so in French with "Réessayer", never "0 classe" and the
+    // add tile; once the database answers again, "Réessayer" shows the classes.
+    void failedListShowsTheErrorAndRetry()
+    {
+        addClass(QStringLiteral("TC-1"), QStringLiteral("TC"));
+        db()->execute(QStringLiteral("ALTER TABLE classroom RENAME TO gone"));
+        auto *screen = new ClassesScreen({m_router.get(), nullptr, nullptr, {}}, {.mutations = &m_mutations});
+        m_window->layout()->addWidget(screen);
+        m_window->show();
+        QTRY_VERIFY(screen->errorView()->isVisible());
+        QCOMPARE(screen->errorView()->message(), QStringLiteral("Impossible de charger vos classes."));
+        QVERIFY(screen->errorView()->retryButton()->isVisible());
+        QCOMPARE(screen->errorView()->retryButton()->text(), QStringLiteral("Réessayer"));
+        QVERIFY(!screen->grid()->isVisible());
+        QVERIFY(!screen->countLabel()->isVisible());
+        for (QWidget *card : screen->grid()->cards())
+            QVERIFY(!card->isVisible());
+
+        db()->execute(QStringLiteral("ALTER TABLE gone RENAME TO classroom"));
+        screen->errorView()->retryButton()->click();
+        QTRY_VERIFY(screen->grid()->isVisible());
+        QVERIFY(!screen->errorView()->isVisible());
+        QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+        QCOMPARE(screen->grid()->cards().size(), 2); // the card and the add tile
     }
 
     void gridColumns_data()

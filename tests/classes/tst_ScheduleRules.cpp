@@ -18,10 +18,13 @@ QVariantMap stored(qint64 id, const QVariant &classId, const QString &name, cons
             {QStringLiteral("end_time"), end}};
 }
 
-QVariantMap entry(const QString &day, const QString &start, const QString &end)
+zoz::data::ScheduleSlot entry(const QString &day, const QString &start, const QString &end)
 {
-    return {
-        {QStringLiteral("day"), day}, {QStringLiteral("startTime"), start}, {QStringLiteral("endTime"), end}};
+    zoz::data::ScheduleSlot slot;
+    slot.dayOfWeek = day;
+    slot.startTime = start;
+    slot.endTime = end;
+    return slot;
 }
 
 } // namespace
@@ -107,54 +110,53 @@ private Q_SLOTS:
 
     void weeklySlots_data()
     {
-        QTest::addColumn<QList<QVariantMap>>("slots");
+        QTest::addColumn<QList<zoz::data::ScheduleSlot>>("slots");
         QTest::addColumn<QString>("message");
-        const QList<QVariantMap> none;
-        QTest::newRow("defaults") << QList<QVariantMap>{entry(QStringLiteral("Lundi"),
-                                                              QStringLiteral("09:00"),
-                                                              QStringLiteral("10:00")),
-                                                        entry(QStringLiteral("Vendredi"),
-                                                              QStringLiteral("10:00"),
-                                                              QStringLiteral("11:00"))}
+        QTest::newRow("defaults") << QList<zoz::data::ScheduleSlot>{entry(QStringLiteral("Lundi"),
+                                                                          QStringLiteral("09:00"),
+                                                                          QStringLiteral("10:00")),
+                                                                    entry(QStringLiteral("Vendredi"),
+                                                                          QStringLiteral("10:00"),
+                                                                          QStringLiteral("11:00"))}
                                   << QString();
         QTest::newRow("internal overlap")
-            << QList<QVariantMap>{entry(QStringLiteral("Lundi"), QStringLiteral("08:00"),
-                                        QStringLiteral("10:00")),
-                                  entry(QStringLiteral("Lundi"), QStringLiteral("09:00"),
-                                        QStringLiteral("11:00"))}
+            << QList<zoz::data::ScheduleSlot>{entry(QStringLiteral("Lundi"), QStringLiteral("08:00"),
+                                                    QStringLiteral("10:00")),
+                                              entry(QStringLiteral("Lundi"), QStringLiteral("09:00"),
+                                                    QStringLiteral("11:00"))}
             << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-10:00) chevauche la séance 2 "
                               "(09:00-11:00) le Lundi.");
         QTest::newRow("end before start")
-            << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("10:00"),
-                                        QStringLiteral("09:00"))}
+            << QList<zoz::data::ScheduleSlot>{entry(QStringLiteral("Mardi"), QStringLiteral("10:00"),
+                                                    QStringLiteral("09:00"))}
             << QStringLiteral("Séance 1 : L'heure de début (10:00) doit précéder l'heure de fin (09:00).");
         QTest::newRow("slot 3 unreadable, reported last")
-            << QList<QVariantMap>{entry(QStringLiteral("Mardi"), QStringLiteral("08:00"),
-                                        QStringLiteral("09:00")),
-                                  entry(QStringLiteral("Mardi"), QStringLiteral("09:00"),
-                                        QStringLiteral("10:00")),
-                                  entry(QStringLiteral("Mardi"), QStringLiteral("8.30"),
-                                        QStringLiteral("09:30"))}
+            << QList<zoz::data::ScheduleSlot>{entry(QStringLiteral("Mardi"), QStringLiteral("08:00"),
+                                                    QStringLiteral("09:00")),
+                                              entry(QStringLiteral("Mardi"), QStringLiteral("09:00"),
+                                                    QStringLiteral("10:00")),
+                                              entry(QStringLiteral("Mardi"), QStringLiteral("8.30"),
+                                                    QStringLiteral("09:30"))}
             << QStringLiteral("Séance 3 : Format d'heure invalide (ex: 08:30 ou 14:30).");
         QTest::newRow("stored clash before slot 2")
-            << QList<QVariantMap>{entry(QStringLiteral("Jeudi"), QStringLiteral("14:00"),
-                                        QStringLiteral("15:00")),
-                                  entry(QStringLiteral("Jeudi"), QStringLiteral("14:30"),
-                                        QStringLiteral("16:00"))}
+            << QList<zoz::data::ScheduleSlot>{entry(QStringLiteral("Jeudi"), QStringLiteral("14:00"),
+                                                    QStringLiteral("15:00")),
+                                              entry(QStringLiteral("Jeudi"), QStringLiteral("14:30"),
+                                                    QStringLiteral("16:00"))}
             << QStringLiteral(
                    "⚠️ Conflit d'horaire : Le créneau [Jeudi 14:00-15:00] chevauche la séance "
                    "de 1AC3 (14:30-15:30).");
         QTest::newRow("missing day reads Lundi")
-            << QList<QVariantMap>{{{QStringLiteral("startTime"), QStringLiteral("08:00")},
-                                   {QStringLiteral("endTime"), QStringLiteral("09:00")}},
-                                  entry(QStringLiteral("lundi"), QStringLiteral("08:30"),
-                                        QStringLiteral("09:30"))}
+            << QList<zoz::data::ScheduleSlot>{{0, std::nullopt, std::nullopt, QStringLiteral("08:00"),
+                                               QStringLiteral("09:00"), std::nullopt},
+                                              entry(QStringLiteral("lundi"), QStringLiteral("08:30"),
+                                                    QStringLiteral("09:30"))}
             << QStringLiteral("⚠️ Conflit interne : La séance 1 (08:00-09:00) chevauche la séance 2 "
                               "(08:30-09:30) le Lundi.");
     }
     void weeklySlots()
     {
-        QFETCH(QList<QVariantMap>, slots);
+        QFETCH(QList<zoz::data::ScheduleSlot>, slots);
         QFETCH(QString, message);
         const QList<QVariantMap> rows{stored(3, 4, QStringLiteral("1AC3"), QStringLiteral("Jeudi"),
                                              QStringLiteral("14:30"), QStringLiteral("15:30"))};

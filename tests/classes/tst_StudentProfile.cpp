@@ -1,5 +1,5 @@
 #include "app/widgets/BottomSheet.h"
-#include "domain/classes/Student.h"
+#include "domain/school/StudentRecord.h"
 #include "classes/StudentAvatar.h"
 #include "domain/classes/StudentProfileRules.h"
 #include "classes/StudentProfileSheet.h"
@@ -99,7 +99,7 @@ private Q_SLOTS:
 
     void avatarConstructors()
     {
-        Student s;
+        data::StudentRecord s;
         s.name = QStringLiteral(" nadia");
         s.numero = QStringLiteral("12");
         s.gender = QStringLiteral("F");

@@ -92,15 +92,19 @@ private Q_SLOTS:
     {
         const qint64 cls = f.addClass(QStringLiteral("TC1"));
         const qint64 archived = f.addClass(QStringLiteral("Old"), QStringLiteral("TC"), true);
-        QVERIFY(
-            classes()->saveClassroomSchedule(archived, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}}));
-        QVERIFY(classes()->saveClassroomSchedule(cls,
-                                                 {{{QStringLiteral("start"), QStringLiteral("10:00")},
-                                                   {QStringLiteral("end"), QStringLiteral("12:00")}},
-                                                  {{QStringLiteral("dayOfWeek"), QStringLiteral("Jeudi")},
-                                                   {QStringLiteral("startTime"), QStringLiteral(" 08:00")},
-                                                   {QStringLiteral("notes"), QStringLiteral("terrain")}}},
-                                                 f.year()));
+        ScheduleSlot tuesday;
+        tuesday.dayOfWeek = QStringLiteral("Mardi");
+        QVERIFY(classes()->saveClassroomSchedule(archived, {tuesday}));
+        ScheduleSlot noDay;
+        noDay.startTime = QStringLiteral("10:00");
+        noDay.endTime = QStringLiteral("12:00");
+        ScheduleSlot noEnd;
+        noEnd.id = 77; // a slot's own id and class are not written
+        noEnd.classroomId = archived;
+        noEnd.dayOfWeek = QStringLiteral("Jeudi");
+        noEnd.startTime = QStringLiteral(" 08:00");
+        noEnd.notes = QStringLiteral("terrain");
+        QVERIFY(classes()->saveClassroomSchedule(cls, {noDay, noEnd}, f.year()));
         const QList<ScheduleSlot> slots = classes()->getClassroomSchedule(cls);
         QCOMPARE(slots.size(), 2);
         QCOMPARE(slots[0].dayOfWeek, QStringLiteral("Lundi"));
@@ -113,8 +117,7 @@ private Q_SLOTS:
         QCOMPARE(all[0].dayOfWeek, QStringLiteral("Jeudi"));
 
         // A slot refused midway leaves the old timetable whole.
-        QVERIFY(!classes()->saveClassroomSchedule(cls, {{{QStringLiteral("day"), QStringLiteral("Mardi")}}},
-                                                  9999));
+        QVERIFY(!classes()->saveClassroomSchedule(cls, {tuesday}, 9999));
         QVERIFY(f.logged(QStringLiteral("Error saving classroom schedule: ")));
         QCOMPARE(classes()->getClassroomSchedule(cls), slots);
 

@@ -19,18 +19,6 @@ const QString kWithCounts = QStringLiteral(
 const QString kOfClassStudents = QStringLiteral(
     " WHERE student_id IN (SELECT id FROM student WHERE classroom_id = ? OR classroom_id = ?)");
 
-QString slotText(const QVariantMap &slot, const char *first, const char *second, const QString &fallback)
-{
-    for (const char *key : {first, second}) {
-        if (!key)
-            continue;
-        const QVariant v = slot.value(QString::fromLatin1(key));
-        if (!v.isNull())
-            return v.toString();
-    }
-    return fallback;
-}
-
 } // namespace
 
 ClassroomRepository::ClassroomRepository(std::shared_ptr<Database> db)
@@ -47,12 +35,18 @@ QList<Classroom> ClassroomRepository::readClassrooms(const QString &tail, const 
 
 QList<Classroom> ClassroomRepository::getClassroomsBySchoolYear(qint64 schoolYearId)
 {
-    return guarded(QStringLiteral("Error fetching classrooms by school year: "), QList<Classroom>(), [&] {
-        return readClassrooms(
-            QStringLiteral(
-                "WHERE c.school_year_id = ? AND c.is_archived = 0 GROUP BY c.id ORDER BY c.name ASC"),
-            {schoolYearId});
-    });
+    return findClassroomsBySchoolYear(schoolYearId).value_or(QList<Classroom>());
+}
+
+std::optional<QList<Classroom>> ClassroomRepository::findClassroomsBySchoolYear(qint64 schoolYearId)
+{
+    return guarded(
+        QStringLiteral("Error fetching classrooms by school year: "), std::optional<QList<Classroom>>(), [&] {
+            return std::optional(
+                readClassrooms(QStringLiteral("WHERE c.school_year_id = ? AND c.is_archived = 0 GROUP BY "
+                                              "c.id ORDER BY c.name ASC"),
+                               {schoolYearId}));
+        });
 }
 
 std::optional<Classroom> ClassroomRepository::getClassroomById(qint64 id)
@@ -150,23 +144,21 @@ QList<ScheduleSlot> ClassroomRepository::getClassroomSchedule(qint64 classroomId
     });
 }
 
-bool ClassroomRepository::saveClassroomSchedule(qint64 classroomId, const QList<QVariantMap> &slots,
+bool ClassroomRepository::saveClassroomSchedule(qint64 classroomId, const QList<ScheduleSlot> &slots,
                                                 std::optional<qint64> schoolYearId)
 {
     return guarded(QStringLiteral("Error saving classroom schedule: "), false, [&] {
         m_db->transaction([&](Database &tx) {
             tx.remove(QStringLiteral("class_schedule"), QStringLiteral("classroom_id = ?"), {classroomId});
-            for (const QVariantMap &slot : slots)
+            for (const ScheduleSlot &slot : slots)
                 tx.insert(
                     QStringLiteral("class_schedule"),
                     {{QStringLiteral("classroom_id"), classroomId},
                      {QStringLiteral("school_year_id"), schoolYearId ? QVariant(*schoolYearId) : QVariant()},
-                     {QStringLiteral("day_of_week"),
-                      slotText(slot, "day", "dayOfWeek", QStringLiteral("Lundi"))},
-                     {QStringLiteral("start_time"),
-                      slotText(slot, "startTime", "start", QStringLiteral("08:30"))},
-                     {QStringLiteral("end_time"), slotText(slot, "endTime", "end", QStringLiteral("10:30"))},
-                     {QStringLiteral("notes"), slotText(slot, "notes", nullptr, QStringLiteral(""))}});
+                     {QStringLiteral("day_of_week"), slot.dayOfWeek.value_or(QStringLiteral("Lundi"))},
+                     {QStringLiteral("start_time"), slot.startTime.value_or(QStringLiteral("08:30"))},
+                     {QStringLiteral("end_time"), slot.endTime.value_or(QStringLiteral("10:30"))},
+                     {QStringLiteral("notes"), slot.notes.value_or(QStringLiteral(""))}});
         });
         return true;
     });

@@ -22,6 +22,9 @@ public:
     explicit ClassroomRepository(std::shared_ptr<Database> db);
 
     QList<Classroom> getClassroomsBySchoolYear(qint64 schoolYearId);
+    // As getClassroomsBySchoolYear, but none when the read failed (logged), so a screen can tell
+    // a failure from a year without classes.
+    std::optional<QList<Classroom>> findClassroomsBySchoolYear(qint64 schoolYearId);
     std::optional<Classroom> getClassroomById(qint64 id); // archived classes too
     QList<Classroom> getAllClassrooms();
     // A null colour is "#2563EB"; -1 on failure.
@@ -33,9 +36,9 @@ public:
 
     QList<ScheduleSlot> getAllSchedules();
     QList<ScheduleSlot> getClassroomSchedule(qint64 classroomId);
-    // Replaces every slot of the class in one transaction. A slot map gives "day" or "dayOfWeek",
-    // "startTime" or "start", "endTime" or "end", and "notes".
-    bool saveClassroomSchedule(qint64 classroomId, const QList<QVariantMap> &slots,
+    // Replaces every slot of the class in one transaction, in list order. A slot's id and class are
+    // not read; an absent day is "Lundi", start "08:30", end "10:30", notes empty.
+    bool saveClassroomSchedule(qint64 classroomId, const QList<ScheduleSlot> &slots,
                                std::optional<qint64> schoolYearId = std::nullopt);
 
     // Without a cycle: every note of the class; with one: that cycle's and the notes of no cycle.

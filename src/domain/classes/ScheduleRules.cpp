@@ -72,7 +72,7 @@ ScheduleConflict checkScheduleConflict(const QString &day, const QString &start,
 }
 
 ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
-                                     const QList<QVariantMap> &newSlots, const QVariant &classroomId)
+                                     const QList<data::ScheduleSlot> &newSlots, const QVariant &classroomId)
 {
     struct Entry
     {
@@ -80,11 +80,11 @@ ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
         std::optional<int> s, e;
     };
     QList<Entry> entries;
-    for (const QVariantMap &slot : newSlots) {
+    for (const data::ScheduleSlot &slot : newSlots) {
         Entry entry;
-        entry.day = textOf(slot, "day", "day_of_week", QStringLiteral("Lundi")).trimmed();
-        entry.start = textOf(slot, "startTime", "start_time").trimmed();
-        entry.end = textOf(slot, "endTime", "end_time").trimmed();
+        entry.day = slot.dayOfWeek.value_or(QStringLiteral("Lundi")).trimmed();
+        entry.start = slot.startTime.value_or(QString()).trimmed();
+        entry.end = slot.endTime.value_or(QString()).trimmed();
         entry.s = parseTimeToMinutes(entry.start);
         entry.e = parseTimeToMinutes(entry.end);
         entries.append(entry);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/school/ScheduleSlot.h"
 #include "platform/text/TimeOfDay.h"
 
 #include <QList>
@@ -30,9 +31,10 @@ ScheduleConflict checkScheduleConflict(const QString &day, const QString &start,
                                        const QList<QVariantMap> &slots, const QVariant &classroomId = {},
                                        const QVariant &excludeSlotId = {});
 
-// Checks the new slots of one class (keys "day", "startTime", "endTime", or the stored spellings)
-// against the stored rows and against each other; the first finding is the one reported.
+// Checks the new slots of one class (an absent day is "Lundi") against the stored rows and against
+// each other; the first finding is the one reported.
 ScheduleConflict validateWeeklySlots(const QList<QVariantMap> &existingSlots,
-                                     const QList<QVariantMap> &newSlots, const QVariant &classroomId = {});
+                                     const QList<data::ScheduleSlot> &newSlots,
+                                     const QVariant &classroomId = {});
 
 } // namespace zoz::classes

@@ -241,15 +241,6 @@ StudentListRead readCsvList(const QByteArray &bytes)
 
 } // namespace
 
-QVariantMap StudentListRow::toMap() const
-{
-    return {{QStringLiteral("numero"), numero},
-            {QStringLiteral("massar_code"), massarCode ? QVariant(*massarCode) : QVariant()},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("gender"), gender},
-            {QStringLiteral("birth_date"), birthDate ? QVariant(*birthDate) : QVariant()}};
-}
-
 QList<StudentListRow> StudentFileParser::parse(const QByteArray &bytes, const QString &fileName)
 {
     if (fileName.toLower().endsWith(QStringLiteral(".csv")))

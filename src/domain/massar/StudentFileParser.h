@@ -23,8 +23,6 @@ struct StudentListRow
     std::optional<QString> birthDate; // YYYY-MM-DD
 
     bool operator==(const StudentListRow &) const = default;
-    // The row as a map with the keys "numero", "massar_code", "name", "gender", "birth_date".
-    QVariantMap toMap() const;
 };
 
 // A list read for the teacher: the students, and what the preview must say about the file.
