@@ -401,6 +401,11 @@ void DatabaseHelper::purgeAllUserData()
     });
 }
 
+void DatabaseHelper::checkpoint()
+{
+    database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+}
+
 qint64 DatabaseHelper::getActiveSchoolYearId()
 {
     auto db = database();
