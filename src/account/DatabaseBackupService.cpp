@@ -86,7 +86,7 @@ void removeIfPresent(const QString &path)
 void checkpoint()
 {
     try {
-        DatabaseHelper::instance().database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+        DatabaseHelper::instance().checkpoint();
     } catch (const std::exception &) {
         // A file that cannot be opened is still copied as it lies on disk.
     }
@@ -102,8 +102,7 @@ void checkCandidate(const QString &candidate)
     std::shared_ptr<data::Database> db;
     try {
         db = data::Database::open(candidate);
-        const data::Rows rows = db->query(QStringLiteral("PRAGMA integrity_check"));
-        result = rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
+        result = data::candidate::integrityCheck(*db);
         if (result == u"ok")
             missing = missingRequiredTables(*db);
         if (result == u"ok" && missing.isEmpty())

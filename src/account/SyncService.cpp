@@ -471,7 +471,7 @@ void SyncService::pushAfterGuard(const TransferPtr &op)
             throw AccountError(kInterrupted);
         auto &helper = DatabaseHelper::instance();
         try {
-            helper.database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
+            helper.checkpoint();
         } catch (const std::exception &e) {
             log(QStringLiteral("Avertissement checkpoint SQLite (") + errorText(e) + u')');
         }
