@@ -1,6 +1,6 @@
 #include "data/DatabaseSetup.h"
 
-#include "data/PenaltyDefaults.h"
+#include "domain/school/PenaltyDefaults.h"
 #include "data/Schema.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/SchoolYearRules.h"
