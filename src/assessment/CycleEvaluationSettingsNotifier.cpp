@@ -56,11 +56,13 @@ QFuture<void> CycleEvaluationSettingsNotifier::loadCriteria(qint64 cycleId, cons
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadAthleticsScales(qint64 cycleId)
 {
-    return reload([cycleId](data::RepositoryHub &hub) { return athletics::cycleAthleticsScales(hub, cycleId); },
-                  [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.athleticsScales = std::move(rows); });
+    return reload(
+        [cycleId](data::RepositoryHub &hub) { return athletics::cycleAthleticsScales(hub, cycleId); },
+        [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.athleticsScales = std::move(rows); });
 }
 
-QFuture<void> CycleEvaluationSettingsNotifier::loadCustomScales(qint64 cycleId, const std::optional<QString> &gender,
+QFuture<void> CycleEvaluationSettingsNotifier::loadCustomScales(qint64 cycleId,
+                                                                const std::optional<QString> &gender,
                                                                 const std::optional<QString> &level)
 {
     return reload(

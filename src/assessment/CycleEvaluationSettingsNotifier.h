@@ -53,7 +53,8 @@ private:
 
 // Writes the default criteria of the cycle's sport for the six levels when the sport has a
 // built-in template; false, writing nothing, when it has none (no template is built in yet).
-QFuture<bool> generateAndApplyDefaultCriteria(const QString &schoolLevel, CycleEvaluationSettingsNotifier &settings,
-                                              qint64 cycleId, const QString &sportName);
+QFuture<bool> generateAndApplyDefaultCriteria(const QString &schoolLevel,
+                                              CycleEvaluationSettingsNotifier &settings, qint64 cycleId,
+                                              const QString &sportName);
 
 } // namespace zoz::assessment

@@ -79,9 +79,9 @@ QFuture<RollCallContext> AttendanceNotifier::loadContext(qint64 classroomId, qin
     return m_hub->run([classroomId, sessionId, routeCycleId](data::RepositoryHub &hub) {
         const auto classroom = hub.classroomRepository()->getClassroomById(classroomId);
         if (!classroom)
-            throw std::runtime_error(
-                QString(QStringLiteral("Classe #") + QString::number(classroomId) + QStringLiteral(" introuvable"))
-                    .toStdString());
+            throw std::runtime_error(QString(QStringLiteral("Classe #") + QString::number(classroomId) +
+                                             QStringLiteral(" introuvable"))
+                                         .toStdString());
         RollCallContext out;
         out.classroom = *classroom;
         out.session = hub.sessionRepository()->getSessionById(sessionId);
@@ -111,8 +111,9 @@ QFuture<RollCallContext> AttendanceNotifier::loadContext(qint64 classroomId, qin
     });
 }
 
-QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, const QString &level, qint64 cycleId,
-                                                        qint64 sessionId, const QList<RosterStudent> &students)
+QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, const QString &level,
+                                                        qint64 cycleId, qint64 sessionId,
+                                                        const QList<RosterStudent> &students)
 {
     AttendanceState loading = m_state;
     loading.isLoading = true;
@@ -147,14 +148,16 @@ QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, cons
                 for (const data::AttendanceRecord &r : loaded.records) {
                     if (!next.states.contains(r.studentId))
                         continue;
-                    next.states.insert(r.studentId, r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
+                    next.states.insert(r.studentId,
+                                       r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
                     next.penalties.insert(r.studentId, r.penaltyApplied);
                     next.notes.insert(r.studentId, r.notes.value_or(QString()));
                 }
                 setState(next);
             } catch (const std::exception &e) {
                 const QString what = QString::fromUtf8(e.what());
-                platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") + what);
+                platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") +
+                                    what);
                 AttendanceState failed = m_state;
                 failed.isLoading = false;
                 failed.error = QStringLiteral("Erreur de chargement: ") + what;
@@ -232,10 +235,11 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                                     failureText(std::current_exception()));
             }
             if (outcome == SaveOutcome::WrongSession)
-                platform::Log::line(QStringLiteral("AttendanceNotifier.saveAttendance error: session %1 is not "
-                                                   "of cycle %2 of the class")
-                                        .arg(sessionId)
-                                        .arg(cycleId));
+                platform::Log::line(
+                    QStringLiteral("AttendanceNotifier.saveAttendance error: session %1 is not "
+                                   "of cycle %2 of the class")
+                        .arg(sessionId)
+                        .arg(cycleId));
             const bool ok = outcome == SaveOutcome::Saved;
             if (ok)
                 next.error.reset();

@@ -69,8 +69,9 @@ class AttendanceNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit AttendanceNotifier(app::LocalMutationPort *mutations = nullptr, data::RepositoryHub *hub = nullptr,
-                                PenaltyScaleCache *cache = nullptr, QObject *parent = nullptr);
+    explicit AttendanceNotifier(app::LocalMutationPort *mutations = nullptr,
+                                data::RepositoryHub *hub = nullptr, PenaltyScaleCache *cache = nullptr,
+                                QObject *parent = nullptr);
 
     const AttendanceState &state() const { return m_state; }
     const LevelDeductions &levelPenalties() const { return m_levelPenalties; }

@@ -185,8 +185,8 @@ QFuture<void> AttendanceScreen::loadData()
             for (const data::StudentRecord &s : std::as_const(loaded.students))
                 roster.append({s.id.value_or(0), s.isExempted});
             m_notifier
-                ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId, m_sessionId,
-                                        roster)
+                ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId,
+                                        m_sessionId, roster)
                 .then(this, [promise] { promise->finish(); });
         },
         [this, promise](std::exception_ptr error) {
@@ -221,13 +221,14 @@ void AttendanceScreen::render()
     m_stack->setCurrentIndex(kContentPage);
     if (m_loaded) {
         const RollCallContext &c = *m_loaded;
-        setTitle(QStringLiteral("Appel & Assiduité — ") + c.classroom.name + QStringLiteral(" (") + c.classroom.level +
-                 u')');
+        setTitle(QStringLiteral("Appel & Assiduité — ") + c.classroom.name + QStringLiteral(" (") +
+                 c.classroom.level + u')');
         const int number = c.session ? c.session->sessionNumber : 1;
         const QString sport = c.cycle ? c.cycle->sportName : QStringLiteral("EPS Général");
-        setSubtitle(QStringLiteral("Séance ") + QString::number(number) + QStringLiteral(" / 12 · ") + sport +
-                    QStringLiteral(" · ") +
-                    QLocale(QLocale::French).toString(QDate::currentDate(), QStringLiteral("dddd d MMMM yyyy")));
+        setSubtitle(
+            QStringLiteral("Séance ") + QString::number(number) + QStringLiteral(" / 12 · ") + sport +
+            QStringLiteral(" · ") +
+            QLocale(QLocale::French).toString(QDate::currentDate(), QStringLiteral("dddd d MMMM yyyy")));
     }
     m_rosterStack->setCurrentIndex(m_model->rowCount() > 0 ? 0 : 1);
     m_absentees->setText(QStringLiteral("Absents (") + QString::number(s.absentCount()) + u')');
@@ -257,12 +258,13 @@ QFuture<bool> AttendanceScreen::saveRollCall()
     QPointer<AttendanceScreen> self(this);
     return m_notifier->saveAttendance().then(this, [this](bool ok) {
         if (ok) {
-            app::SnackBar::show(this, QStringLiteral("✅ Appel enregistré avec succès !"),
-                                {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
+            app::SnackBar::show(
+                this, QStringLiteral("✅ Appel enregistré avec succès !"),
+                {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
         } else {
-            app::SnackBar::show(this,
-                                m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
-                                {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
+            app::SnackBar::show(
+                this, m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
+                {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
         }
         return ok;
     });
@@ -281,7 +283,8 @@ void AttendanceScreen::showStatusPicker(int row)
     name->setTextFormat(Qt::PlainText);
     name->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800;"));
     layout->addWidget(name);
-    auto *line = new QLabel(QStringLiteral("N° ") + numberOf(student) + QStringLiteral(" · Statut d'assiduité"), content);
+    auto *line = new QLabel(
+        QStringLiteral("N° ") + numberOf(student) + QStringLiteral(" · Statut d'assiduité"), content);
     line->setTextFormat(Qt::PlainText);
     layout->addWidget(line);
 
@@ -300,7 +303,8 @@ void AttendanceScreen::showStatusPicker(int row)
         layout->addWidget(option);
     }
     group->setCurrent(int(codes.indexOf(current)));
-    app::BottomSheet *sheet = app::BottomSheet::open(this, content, {.accessibleName = QStringLiteral("Statut d'assiduité")});
+    app::BottomSheet *sheet =
+        app::BottomSheet::open(this, content, {.accessibleName = QStringLiteral("Statut d'assiduité")});
     connect(group, &app::ChoiceGroup::chosen, sheet, [this, sheet, id, codes](int chosen) {
         if (chosen >= 0 && m_notifier)
             m_notifier->setStatus(id, codes.at(chosen));
@@ -336,7 +340,8 @@ void AttendanceScreen::showAbsentees()
         line->setWordWrap(true);
         layout->addWidget(line);
         for (const data::StudentRecord &st : std::as_const(absent)) {
-            auto *row = new QLabel(st.name + QStringLiteral(" · N° ") + numberOf(st) + QStringLiteral(" · Absent"), dialog);
+            auto *row = new QLabel(
+                st.name + QStringLiteral(" · N° ") + numberOf(st) + QStringLiteral(" · Absent"), dialog);
             row->setTextFormat(Qt::PlainText);
             layout->addWidget(row);
         }
@@ -355,7 +360,8 @@ void AttendanceScreen::goBack()
         m_context.router->pop();
         return;
     }
-    QString location = QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions");
+    QString location =
+        QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions");
     const std::optional<qint64> cycle =
         m_loaded && m_loaded->cycle ? std::optional(m_loaded->cycle->id) : m_routeCycleId;
     if (cycle)

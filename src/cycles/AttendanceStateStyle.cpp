@@ -23,8 +23,9 @@ AttendanceStateStyle AttendanceStateStyle::of(const QString &code)
 
 const QStringList &AttendanceStateStyle::codes()
 {
-    static const QStringList list{QStringLiteral("P"),  QStringLiteral("A"),  QStringLiteral("R"), QStringLiteral("M"),
-                                  QStringLiteral("SD"), QStringLiteral("ST"), QStringLiteral("AV")};
+    static const QStringList list{QStringLiteral("P"), QStringLiteral("A"),  QStringLiteral("R"),
+                                  QStringLiteral("M"), QStringLiteral("SD"), QStringLiteral("ST"),
+                                  QStringLiteral("AV")};
     return list;
 }
 

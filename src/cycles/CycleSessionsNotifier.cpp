@@ -39,7 +39,7 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
             out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
             if (!out.classroom)
                 throw std::runtime_error(QString(QStringLiteral("Classe #") + QString::number(classroomId) +
-                                          QStringLiteral(" introuvable"))
+                                                 QStringLiteral(" introuvable"))
                                              .toStdString());
             auto &db = *hub.databaseHelper().database();
             if (routeCycleId) {

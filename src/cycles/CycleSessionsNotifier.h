@@ -27,7 +27,10 @@ struct CycleSessionsState
     bool isLoading = false;
     std::optional<QString> error;
 
-    bool isTaken(qint64 sessionId) const { return counts.value(sessionId).value(QStringLiteral("total")) > 0; }
+    bool isTaken(qint64 sessionId) const
+    {
+        return counts.value(sessionId).value(QStringLiteral("total")) > 0;
+    }
 };
 
 // The sessions of a class's cycle with the results of their roll calls.

@@ -93,16 +93,18 @@ void CycleSessionsScreen::render()
         m_listLayout->addWidget(plainLabel(QStringLiteral("Aucun cycle actif pour cette classe."),
                                            QStringLiteral("font-size: 16px; font-weight: 800;"), m_list),
                                 0, Qt::AlignHCenter);
-        m_listLayout->addWidget(plainLabel(QStringLiteral("Créez un cycle depuis le menu Gestion des Cycles."),
-                                           QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), m_list),
-                                0, Qt::AlignHCenter);
+        m_listLayout->addWidget(
+            plainLabel(QStringLiteral("Créez un cycle depuis le menu Gestion des Cycles."),
+                       QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), m_list),
+            0, Qt::AlignHCenter);
         return;
     }
-    auto *band = plainLabel(formatCycleLabel(*s.cycle),
-                            QStringLiteral("background: %1; color: white; font-weight: 800; padding: 10px 14px;"
-                                           " border-radius: 10px;")
-                                .arg(app::colors::primary.name()),
-                            m_list);
+    auto *band =
+        plainLabel(formatCycleLabel(*s.cycle),
+                   QStringLiteral("background: %1; color: white; font-weight: 800; padding: 10px 14px;"
+                                  " border-radius: 10px;")
+                       .arg(app::colors::primary.name()),
+                   m_list);
     band->setWordWrap(false);
     m_listLayout->addWidget(band);
     for (const data::Session &session : s.sessions) {
@@ -116,9 +118,10 @@ void CycleSessionsScreen::render()
         auto *number = new QLabel(QString::number(session.sessionNumber), card);
         number->setAlignment(Qt::AlignCenter);
         number->setFixedSize(40, 40);
-        number->setStyleSheet(QStringLiteral("background: %1; color: %2; font-weight: 800; border-radius: 8px;")
-                                  .arg(taken ? app::colors::success.name() : app::colors::page.name(),
-                                       taken ? QStringLiteral("white") : app::colors::ink.name()));
+        number->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; font-weight: 800; border-radius: 8px;")
+                .arg(taken ? app::colors::success.name() : app::colors::page.name(),
+                     taken ? QStringLiteral("white") : app::colors::ink.name()));
         row->addWidget(number);
         auto *texts = new QVBoxLayout;
         const QString title = QStringLiteral("Séance ") + QString::number(session.sessionNumber);
@@ -130,11 +133,14 @@ void CycleSessionsScreen::render()
             line = QStringLiteral("Planifiée pour le ") + formatSessionDateLabel(*session.date);
         else
             line = QStringLiteral("Non planifiée · Appel à faire");
-        texts->addWidget(plainLabel(
-            line, QStringLiteral("color: %1;").arg(taken ? app::colors::success.name() : app::colors::inkMuted.name()),
-            card));
+        texts->addWidget(
+            plainLabel(line,
+                       QStringLiteral("color: %1;")
+                           .arg(taken ? app::colors::success.name() : app::colors::inkMuted.name()),
+                       card));
         row->addLayout(texts, 1);
-        auto *open = new QPushButton(taken ? QStringLiteral("Modifier") : QStringLiteral("Faire l'appel"), card);
+        auto *open =
+            new QPushButton(taken ? QStringLiteral("Modifier") : QStringLiteral("Faire l'appel"), card);
         open->setAccessibleName(title + QStringLiteral(" : ") + open->text());
         open->setStyleSheet(QStringLiteral("background: %1;")
                                 .arg(taken ? app::colors::primary.name() : app::colors::accent.name()));
@@ -149,9 +155,10 @@ void CycleSessionsScreen::openRollCall(const data::Session &session)
     const auto &cycle = m_notifier->state().cycle;
     if (!m_context.router || !cycle)
         return;
-    m_context.router->push(QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions/") +
-                           QString::number(session.id) + QStringLiteral("/attendance?cycleId=") +
-                           QString::number(cycle->id))
+    m_context.router
+        ->push(QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions/") +
+               QString::number(session.id) + QStringLiteral("/attendance?cycleId=") +
+               QString::number(cycle->id))
         .then(this, [this](const QVariant &) { loadData(); }); // the counts of the roll call just taken
 }
 

@@ -18,8 +18,8 @@ class CycleSessionsScreen : public app::ScreenScaffold
 {
     Q_OBJECT
 public:
-    CycleSessionsScreen(const app::ShellContext &context, qint64 classroomId, std::optional<qint64> routeCycleId,
-                        QWidget *parent = nullptr);
+    CycleSessionsScreen(const app::ShellContext &context, qint64 classroomId,
+                        std::optional<qint64> routeCycleId, QWidget *parent = nullptr);
 
     CycleSessionsNotifier *notifier() const { return m_notifier; }
     QFuture<void> loadData();

@@ -28,8 +28,9 @@ QFuture<qint64> CyclesNotifier::activeSchoolYearId()
 
 QFuture<data::GymExecutionMode> CyclesNotifier::gymExecutionMode(qint64 cycleId)
 {
-    return m_hub->run(
-        [cycleId](data::RepositoryHub &hub) { return hub.evaluationRepository()->getGymExecutionMode(cycleId); });
+    return m_hub->run([cycleId](data::RepositoryHub &hub) {
+        return hub.evaluationRepository()->getGymExecutionMode(cycleId);
+    });
 }
 
 QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
@@ -60,8 +61,8 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
         });
 }
 
-QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber, qint64 schoolYearId, int semester,
-                                                                const QString &sportName,
+QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber, qint64 schoolYearId,
+                                                                int semester, const QString &sportName,
                                                                 const QString &sportType)
 {
     if (const auto refusal = cycleCreationError(cycleNumber, semester, sportName)) {
@@ -82,8 +83,8 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
     cycle.sportType = sportType;
     return m_hub
         ->run([cycle, schoolYearId](data::RepositoryHub &hub) {
-            return hub.cycleRepository()->createSchoolYearCycle(cycle.cycleNumber, schoolYearId, cycle.semester,
-                                                                cycle.sportName, cycle.sportType);
+            return hub.cycleRepository()->createSchoolYearCycle(
+                cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
         })
         .then(this,
               [this, cycle, schoolYearId](QFuture<qint64> done) mutable {
@@ -91,7 +92,8 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
                   try {
                       id = done.result();
                   } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("Error saving cycle: ") + QString::fromUtf8(e.what()));
+                      platform::Log::line(QStringLiteral("Error saving cycle: ") +
+                                          QString::fromUtf8(e.what()));
                   }
                   if (id < 1) {
                       CyclesState failed = m_state;
@@ -115,14 +117,16 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
     deleting.isLoading = true;
     deleting.error.reset();
     setState(deleting);
-    return m_hub->run([cycleId](data::RepositoryHub &hub) { return hub.cycleRepository()->deleteCycle(cycleId); })
+    return m_hub
+        ->run([cycleId](data::RepositoryHub &hub) { return hub.cycleRepository()->deleteCycle(cycleId); })
         .then(this,
               [this, schoolYearId](QFuture<bool> done) {
                   bool deleted = false;
                   try {
                       deleted = done.result();
                   } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("Error deleting cycle: ") + QString::fromUtf8(e.what()));
+                      platform::Log::line(QStringLiteral("Error deleting cycle: ") +
+                                          QString::fromUtf8(e.what()));
                   }
                   if (!deleted) {
                       CyclesState failed = m_state;

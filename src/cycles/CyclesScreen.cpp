@@ -125,7 +125,8 @@ QWidget *CyclesScreen::buildConfiguration()
     const app::ScrollPage page = app::scrollPage(800);
     m_configTitle = text(QString(), QStringLiteral("font-size: 17px; font-weight: 800;"), page.column);
     page.layout->addWidget(m_configTitle);
-    page.layout->addWidget(text(QStringLiteral("Niveau Scolaire"), QStringLiteral("font-weight: 800;"), page.column));
+    page.layout->addWidget(
+        text(QStringLiteral("Niveau Scolaire"), QStringLiteral("font-weight: 800;"), page.column));
     m_levels = new app::ChoiceGroup(this);
     const QStringList rows[] = {{QStringLiteral("1AC"), QStringLiteral("2AC"), QStringLiteral("3AC")},
                                 {QStringLiteral("TC"), QStringLiteral("1BAC"), QStringLiteral("2BAC")}};
@@ -206,8 +207,8 @@ void CyclesScreen::renderList()
         return;
     }
     if (s.error) {
-        m_listLayout->addWidget(
-            text(*s.error, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), m_list));
+        m_listLayout->addWidget(text(
+            *s.error, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), m_list));
         auto *retry = new QPushButton(QStringLiteral("Réessayer"), m_list);
         retry->setProperty("kind", QStringLiteral("danger"));
         connect(retry, &QPushButton::clicked, this, [this] { m_notifier->loadCycles(m_schoolYearId); });
@@ -218,10 +219,11 @@ void CyclesScreen::renderList()
         m_listLayout->addWidget(text(QStringLiteral("Aucun cycle d'apprentissage"),
                                      QStringLiteral("font-size: 17px; font-weight: 800;"), m_list),
                                 0, Qt::AlignHCenter);
-        m_listLayout->addWidget(text(QStringLiteral("Créez un cycle pour configurer ses critères d'évaluation (4 "
-                                                    "niveaux) et ses barèmes de notation."),
-                                     QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), m_list),
-                                0, Qt::AlignHCenter);
+        m_listLayout->addWidget(
+            text(QStringLiteral("Créez un cycle pour configurer ses critères d'évaluation (4 "
+                                "niveaux) et ses barèmes de notation."),
+                 QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), m_list),
+            0, Qt::AlignHCenter);
         auto *first = new QPushButton(QStringLiteral("Créer mon premier cycle"), m_list);
         connect(first, &QPushButton::clicked, this, &CyclesScreen::openNewCycleDialog);
         m_listLayout->addWidget(first, 0, Qt::AlignHCenter);
@@ -239,12 +241,13 @@ void CyclesScreen::renderList()
         }
         if (of.isEmpty())
             continue;
-        m_listLayout->addWidget(text(QStringLiteral("Semestre %1 · %2 cycle(s)").arg(semester).arg(of.size()),
-                                     QStringLiteral("background: %1; color: white; font-weight: 800; padding: 6px 12px;"
-                                                    " border-radius: 12px;")
-                                         .arg(app::colors::ink.name()),
-                                     m_list),
-                                0, Qt::AlignLeft);
+        m_listLayout->addWidget(
+            text(QStringLiteral("Semestre %1 · %2 cycle(s)").arg(semester).arg(of.size()),
+                 QStringLiteral("background: %1; color: white; font-weight: 800; padding: 6px 12px;"
+                                " border-radius: 12px;")
+                     .arg(app::colors::ink.name()),
+                 m_list),
+            0, Qt::AlignLeft);
         for (const data::Cycle &c : std::as_const(of))
             m_listLayout->addWidget(cycleCard(c, m_list));
     }
@@ -257,22 +260,25 @@ QWidget *CyclesScreen::cycleCard(const data::Cycle &cycle, QWidget *parent)
     auto *card = new QFrame(parent);
     card->setObjectName(QStringLiteral("cycleCard"));
     card->setAccessibleName(formatCycleLabel(cycle));
-    card->setStyleSheet(QStringLiteral("QFrame#cycleCard { background: white; border: 1px solid %1; border-left: 5px "
-                                       "solid %2; border-radius: 12px; }")
-                            .arg(app::colors::lineLight.name(), accent.name()));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#cycleCard { background: white; border: 1px solid %1; border-left: 5px "
+                       "solid %2; border-radius: 12px; }")
+            .arg(app::colors::lineLight.name(), accent.name()));
     auto *layout = new QVBoxLayout(card);
     auto *top = new QHBoxLayout;
     auto *badge = new QLabel(QStringLiteral("C") + QString::number(cycle.cycleNumber), card);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(40, 40);
     badge->setStyleSheet(
-        QStringLiteral("background: %1; color: white; font-weight: 800; border-radius: 10px;").arg(accent.name()));
+        QStringLiteral("background: %1; color: white; font-weight: 800; border-radius: 10px;")
+            .arg(accent.name()));
     top->addWidget(badge);
     auto *texts = new QVBoxLayout;
     texts->addWidget(text(cycle.sportName, QStringLiteral("font-size: 15px; font-weight: 800;"), card));
-    texts->addWidget(text((individual ? QStringLiteral("Individuel / Athlétisme") : QStringLiteral("Sport Collectif")) +
-                              QStringLiteral(" · Semestre ") + QString::number(cycle.semester),
-                          QStringLiteral("color: %1; font-weight: 700;").arg(accent.name()), card));
+    texts->addWidget(
+        text((individual ? QStringLiteral("Individuel / Athlétisme") : QStringLiteral("Sport Collectif")) +
+                 QStringLiteral(" · Semestre ") + QString::number(cycle.semester),
+             QStringLiteral("color: %1; font-weight: 700;").arg(accent.name()), card));
     top->addLayout(texts, 1);
     auto *remove = new QPushButton(QStringLiteral("Supprimer"), card);
     remove->setProperty("kind", QStringLiteral("text"));
@@ -288,7 +294,8 @@ QWidget *CyclesScreen::cycleCard(const data::Cycle &cycle, QWidget *parent)
     if (m_services.detailedCycleReport) {
         auto *report = new QPushButton(QStringLiteral("Rapport PDF Détaillé"), card);
         report->setProperty("kind", QStringLiteral("outlined"));
-        connect(report, &QPushButton::clicked, this, [this, cycle] { m_services.detailedCycleReport(this, cycle); });
+        connect(report, &QPushButton::clicked, this,
+                [this, cycle] { m_services.detailedCycleReport(this, cycle); });
         bottom->addWidget(report);
     }
     bottom->addStretch(1);
@@ -321,11 +328,10 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                 }
                 return;
             }
-            QFuture<bool> criteria =
-                assessment::isEnduranceActivity(cycle->sportName)
-                    ? QtFuture::makeReadyFuture(false)
-                    : assessment::generateAndApplyDefaultCriteria(m_schoolLevel, *m_settings, cycle->id,
-                                                                  cycle->sportName);
+            QFuture<bool> criteria = assessment::isEnduranceActivity(cycle->sportName)
+                                         ? QtFuture::makeReadyFuture(false)
+                                         : assessment::generateAndApplyDefaultCriteria(
+                                               m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
             criteria.then(this, [this, guard, cycle = *cycle](bool written) {
                 if (guard)
                     guard->accept();
@@ -342,14 +348,14 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
 
 QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
 {
-    const QString label =
-        QStringLiteral("Cycle ") + QString::number(cycle.cycleNumber) + QStringLiteral(" (") + cycle.sportName + u')';
-    return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Supprimer le cycle ?"),
-                                          .message = QStringLiteral("Voulez-vous supprimer le ") + label +
-                                                     QStringLiteral(" ?"),
-                                          .confirmLabel = QStringLiteral("Supprimer"),
-                                          .cancelLabel = QStringLiteral("Annuler"),
-                                          .destructive = true})
+    const QString label = QStringLiteral("Cycle ") + QString::number(cycle.cycleNumber) +
+                          QStringLiteral(" (") + cycle.sportName + u')';
+    return app::ConfirmDialog::ask(
+               this, {.title = QStringLiteral("Supprimer le cycle ?"),
+                      .message = QStringLiteral("Voulez-vous supprimer le ") + label + QStringLiteral(" ?"),
+                      .confirmLabel = QStringLiteral("Supprimer"),
+                      .cancelLabel = QStringLiteral("Annuler"),
+                      .destructive = true})
         .then(this,
               [this, id = cycle.id](bool confirmed) {
                   if (!confirmed)
@@ -378,7 +384,8 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
         m_settings->loadCustomScales(cycle.id);
     }
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
-        m_notifier->gymExecutionMode(cycle.id).then(this, [this](data::GymExecutionMode mode) { m_gymMode = mode; });
+        m_notifier->gymExecutionMode(cycle.id).then(
+            this, [this](data::GymExecutionMode mode) { m_gymMode = mode; });
     }
 }
 

@@ -19,17 +19,18 @@ std::optional<qint64> routeCycleId(const app::RouteMatch &match)
 
 void registerCyclesScreens(app::ScreenRegistry &registry, CyclesServices services)
 {
-    registry.add(QStringLiteral("/cycles"), [services](const app::RouteMatch &, const app::ShellContext &context) {
-        return new CyclesScreen(context, services);
-    });
+    registry.add(QStringLiteral("/cycles"),
+                 [services](const app::RouteMatch &, const app::ShellContext &context) {
+                     return new CyclesScreen(context, services);
+                 });
     registry.add(QStringLiteral("/penalties"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) {
                      return new PenaltyScaleScreen(context, services.mutations);
                  });
-    registry.add(QStringLiteral("/classes/:id/sessions"),
-                 [](const app::RouteMatch &match, const app::ShellContext &context) {
-                     return new CycleSessionsScreen(context, match.id(QStringLiteral("id")), routeCycleId(match));
-                 });
+    registry.add(QStringLiteral("/classes/:id/sessions"), [](const app::RouteMatch &match,
+                                                             const app::ShellContext &context) {
+        return new CycleSessionsScreen(context, match.id(QStringLiteral("id")), routeCycleId(match));
+    });
     registry.add(QStringLiteral("/classes/:id/sessions/:sessionId/attendance"),
                  [services](const app::RouteMatch &match, const app::ShellContext &context) {
                      return new AttendanceScreen(context, match.id(QStringLiteral("id")),

@@ -53,9 +53,11 @@ NewCycleDialog::NewCycleDialog(const QList<data::Cycle> &cycles, QWidget *parent
     m_numbers = new app::ChoiceGroup(this);
     for (int n = 1; n <= 6; ++n) {
         const bool taken = used.contains(n);
-        QPushButton *b = chip(taken ? QStringLiteral("C%1 (Pris)").arg(n) : QStringLiteral("Cycle %1").arg(n), this);
+        QPushButton *b =
+            chip(taken ? QStringLiteral("C%1 (Pris)").arg(n) : QStringLiteral("Cycle %1").arg(n), this);
         if (taken)
-            b->setStyleSheet(QStringLiteral("QPushButton:!checked { color: %1; }").arg(app::colors::error.name()));
+            b->setStyleSheet(
+                QStringLiteral("QPushButton:!checked { color: %1; }").arg(app::colors::error.name()));
         m_numbers->addButton(b);
         numbers->addWidget(b);
     }

@@ -48,7 +48,8 @@ void PenaltiesNotifier::setBusy(bool busy, std::optional<QString> error)
 QFuture<void> PenaltiesNotifier::loadPenalties()
 {
     setBusy(true);
-    return m_hub->run([](data::RepositoryHub &hub) { return hub.penaltyConfigRepository()->getAllPenaltyConfigs(); })
+    return m_hub
+        ->run([](data::RepositoryHub &hub) { return hub.penaltyConfigRepository()->getAllPenaltyConfigs(); })
         .then(this, [this](QFuture<QList<data::PenaltyConfig>> done) {
             try {
                 const QList<data::PenaltyConfig> rows = done.result();
@@ -77,7 +78,7 @@ void PenaltiesNotifier::updatePenalty(const QString &level, const QString &state
 {
     const double stored = value < 0 ? 0.0 : roundDeduction(value);
     PenaltiesState next = m_state;
-    LevelDeductions row = next.penalties.contains(level) ? next.penalties.value(level)
+    LevelDeductions row = next.penalties.contains(level)  ? next.penalties.value(level)
                           : scaleLevels().contains(level) ? officialDeductionsForLevel(level)
                                                           : LevelDeductions();
     row.insert(stateCode, stored);
@@ -119,7 +120,8 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
             }
-            setBusy(false, ok ? std::nullopt : std::optional(QStringLiteral("Erreur lors de l'enregistrement.")));
+            setBusy(false,
+                    ok ? std::nullopt : std::optional(QStringLiteral("Erreur lors de l'enregistrement.")));
             return ok;
         });
 }

@@ -33,8 +33,9 @@ class PenaltiesNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit PenaltiesNotifier(app::LocalMutationPort *mutations = nullptr, data::RepositoryHub *hub = nullptr,
-                               PenaltyScaleCache *cache = nullptr, QObject *parent = nullptr);
+    explicit PenaltiesNotifier(app::LocalMutationPort *mutations = nullptr,
+                               data::RepositoryHub *hub = nullptr, PenaltyScaleCache *cache = nullptr,
+                               QObject *parent = nullptr);
 
     const PenaltiesState &state() const { return m_state; }
 

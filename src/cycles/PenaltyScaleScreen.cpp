@@ -123,7 +123,8 @@ QWidget *PenaltyScaleScreen::buildContent()
         auto *row = new QHBoxLayout;
         for (const QString &level : groups[g]) {
             const QString max = QString::number(shownMaximum(level), 'f', 0);
-            auto *chip = new QPushButton(level + QStringLiteral("\n/") + max + QStringLiteral(" pts"), levels);
+            auto *chip =
+                new QPushButton(level + QStringLiteral("\n/") + max + QStringLiteral(" pts"), levels);
             chip->setProperty("kind", QStringLiteral("chip"));
             chip->setAccessibleName(level);
             chip->setMinimumHeight(48);
@@ -143,12 +144,14 @@ QWidget *PenaltyScaleScreen::buildContent()
     m_behaviourTitle = new QLabel(behaviour);
     m_behaviourTitle->setStyleSheet(QStringLiteral("font-weight: 800; font-size: 15px;"));
     m_behaviourMax = new QLabel(behaviour);
-    m_behaviourMax->setStyleSheet(QStringLiteral("background: %1; color: white; font-weight: 800; padding: 4px 8px;"
-                                                 " border-radius: 8px;")
-                                      .arg(app::colors::primary.name()));
-    auto *explain = new QLabel(QStringLiteral("Chaque infraction enregistrée lors de l'appel est déduite de cette "
-                                              "note. La note finale est bridée à 0.0 minimum."),
-                               behaviour);
+    m_behaviourMax->setStyleSheet(
+        QStringLiteral("background: %1; color: white; font-weight: 800; padding: 4px 8px;"
+                       " border-radius: 8px;")
+            .arg(app::colors::primary.name()));
+    auto *explain =
+        new QLabel(QStringLiteral("Chaque infraction enregistrée lors de l'appel est déduite de cette "
+                                  "note. La note finale est bridée à 0.0 minimum."),
+                   behaviour);
     explain->setWordWrap(true);
     behaviourLayout->addWidget(m_behaviourTitle, 0, 0);
     behaviourLayout->addWidget(m_behaviourMax, 0, 1, Qt::AlignRight);
@@ -295,10 +298,11 @@ QFuture<bool> PenaltyScaleScreen::saveScale()
 QFuture<bool> PenaltyScaleScreen::confirmRestore()
 {
     const QString level = m_notifier->state().level;
-    return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Rétablir le barème officiel"),
-                                          .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
-                                          .confirmLabel = QStringLiteral("Rétablir"),
-                                          .cancelLabel = QStringLiteral("Annuler")})
+    return app::ConfirmDialog::ask(
+               this, {.title = QStringLiteral("Rétablir le barème officiel"),
+                      .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
+                      .confirmLabel = QStringLiteral("Rétablir"),
+                      .cancelLabel = QStringLiteral("Annuler")})
         .then(this,
               [this, level](bool confirmed) {
                   if (!confirmed)
@@ -306,8 +310,9 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                   return m_notifier->restoreOfficialScale(level).then(this, [this, level](bool ok) {
                       syncEditors();
                       if (ok)
-                          app::SnackBar::show(this, QStringLiteral("✅ Barème officiel rétabli pour ") + level + u'.',
-                                              {.background = app::colors::success});
+                          app::SnackBar::show(
+                              this, QStringLiteral("✅ Barème officiel rétabli pour ") + level + u'.',
+                              {.background = app::colors::success});
                       else
                           app::SnackBar::show(this, QStringLiteral("❌ Erreur lors du rétablissement."),
                                               {.background = app::colors::error});

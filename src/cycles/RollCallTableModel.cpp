@@ -13,8 +13,9 @@ RollCallTableModel::RollCallTableModel(AttendanceNotifier *notifier, QObject *pa
     : app::StudentGridModel(parent)
     , m_notifier(notifier)
 {
-    QList<app::GridColumn> columns{app::GridColumn::readOnly(QStringLiteral("penalty"), QStringLiteral("Pénalité")),
-                                   app::GridColumn::readOnly(QStringLiteral("status"), QStringLiteral("Statut"))};
+    QList<app::GridColumn> columns{
+        app::GridColumn::readOnly(QStringLiteral("penalty"), QStringLiteral("Pénalité")),
+        app::GridColumn::readOnly(QStringLiteral("status"), QStringLiteral("Statut"))};
     for (const QString &code : AttendanceStateStyle::codes())
         columns.append(app::GridColumn::readOnly(code, AttendanceStateStyle::of(code).label));
     setColumns(columns);
@@ -39,7 +40,8 @@ qint64 RollCallTableModel::studentId(int row) const
 QString RollCallTableModel::codeOfColumn(int column) const
 {
     const int i = column - kFirstCodeColumn;
-    return i >= 0 && i < AttendanceStateStyle::codes().size() ? AttendanceStateStyle::codes().at(i) : QString();
+    return i >= 0 && i < AttendanceStateStyle::codes().size() ? AttendanceStateStyle::codes().at(i)
+                                                              : QString();
 }
 
 QString RollCallTableModel::studentName(int row) const
@@ -51,7 +53,8 @@ QString RollCallTableModel::studentName(int row) const
 
 QString RollCallTableModel::stateOf(int row) const
 {
-    return m_notifier ? m_notifier->state().states.value(studentId(row), QStringLiteral("P")) : QStringLiteral("P");
+    return m_notifier ? m_notifier->state().states.value(studentId(row), QStringLiteral("P"))
+                      : QStringLiteral("P");
 }
 
 QVariant RollCallTableModel::cellValue(int row, int column) const

@@ -23,33 +23,39 @@ struct CyclesFixture
     }
     zoz::data::Database &db() { return *zoz::data::DatabaseHelper::instance().database(); }
     qint64 insert(const QString &table, const QVariantMap &row) { return db().insert(table, row); }
-    qint64 count(const QString &sql, const QVariantList &args = {}) { return db().scalar(sql, args).toLongLong(); }
+    qint64 count(const QString &sql, const QVariantList &args = {})
+    {
+        return db().scalar(sql, args).toLongLong();
+    }
 
     qint64 classroom(const QString &name, const QString &level, qint64 schoolYear = 0)
     {
-        return insert(QStringLiteral("classroom"), {{QStringLiteral("name"), name},
-                                                    {QStringLiteral("level"), level},
-                                                    {QStringLiteral("school_year_id"), schoolYear ? schoolYear : year}});
+        return insert(QStringLiteral("classroom"),
+                      {{QStringLiteral("name"), name},
+                       {QStringLiteral("level"), level},
+                       {QStringLiteral("school_year_id"), schoolYear ? schoolYear : year}});
     }
     QList<qint64> students(qint64 classroomId, int n, const QString &prefix)
     {
         QList<qint64> ids;
         for (int i = 1; i <= n; ++i)
-            ids.append(insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), classroomId},
-                                                          {QStringLiteral("name"), prefix + QString::number(i)},
-                                                          {QStringLiteral("numero"), QString::number(i)},
-                                                          {QStringLiteral("gender"), QStringLiteral("M")}}));
+            ids.append(insert(QStringLiteral("student"),
+                              {{QStringLiteral("classroom_id"), classroomId},
+                               {QStringLiteral("name"), QString(prefix + QString::number(i))},
+                               {QStringLiteral("numero"), QString::number(i)},
+                               {QStringLiteral("gender"), QStringLiteral("M")}}));
         return ids;
     }
     // A cycle with its twelve sessions; the ids of the sessions by number.
     QList<qint64> cycle(qint64 *cycleId, int number, int semester, const QVariant &classroomId = {},
                         qint64 schoolYear = 0, const QString &sport = QStringLiteral("Football"))
     {
-        *cycleId = insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), schoolYear ? schoolYear : year},
-                                                    {QStringLiteral("classroom_id"), classroomId},
-                                                    {QStringLiteral("cycle_number"), number},
-                                                    {QStringLiteral("semester"), semester},
-                                                    {QStringLiteral("sport_name"), sport}});
+        *cycleId = insert(QStringLiteral("cycle"),
+                          {{QStringLiteral("school_year_id"), schoolYear ? schoolYear : year},
+                           {QStringLiteral("classroom_id"), classroomId},
+                           {QStringLiteral("cycle_number"), number},
+                           {QStringLiteral("semester"), semester},
+                           {QStringLiteral("sport_name"), sport}});
         QList<qint64> sessions;
         for (int n = 1; n <= 12; ++n)
             sessions.append(insert(QStringLiteral("session"), {{QStringLiteral("cycle_id"), *cycleId},

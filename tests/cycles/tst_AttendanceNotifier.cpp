@@ -44,7 +44,8 @@ private Q_SLOTS:
         AttendanceNotifier n(&mutations, nullptr, &cache);
         QVERIFY(await(n.loadSessionAttendance(cls, QStringLiteral("TC"), cycle, sessions[0], roster(ids))));
         QCOMPARE(n.state().presentCount(), 30);
-        const QStringList codes{QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("ST"), QStringLiteral("M")};
+        const QStringList codes{QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("ST"),
+                                QStringLiteral("M")};
         for (int i = 0; i < 4; ++i)
             n.setStatus(ids[i], codes[i]);
         auto saved = n.saveAttendance();
@@ -53,7 +54,8 @@ private Q_SLOTS:
         QCOMPARE(mutations.count, 1);
 
         AttendanceNotifier reopened(nullptr, nullptr, &cache);
-        QVERIFY(await(reopened.loadSessionAttendance(cls, QStringLiteral("TC"), cycle, sessions[0], roster(ids))));
+        QVERIFY(await(
+            reopened.loadSessionAttendance(cls, QStringLiteral("TC"), cycle, sessions[0], roster(ids))));
         const double expected[] = {0.5, 0.25, 0.5, 0.25};
         for (int i = 0; i < 4; ++i) {
             QCOMPARE(reopened.state().states.value(ids[i]), codes[i]);
@@ -141,8 +143,9 @@ private Q_SLOTS:
         const QList<qint64> ids = m_f->students(cls, 3, QStringLiteral("S"));
         qint64 cycle = 0;
         const QList<qint64> sessions = m_f->cycle(&cycle, 1, 1);
-        m_f->db().execute(QStringLiteral("UPDATE penalty_config SET deduction_value = 0.9 WHERE level = '1AC' AND "
-                                         "state_code = 'A'"));
+        m_f->db().execute(
+            QStringLiteral("UPDATE penalty_config SET deduction_value = 0.9 WHERE level = '1AC' AND "
+                           "state_code = 'A'"));
         PenaltyScaleCache cache;
         AttendanceNotifier n(nullptr, nullptr, &cache);
         QList<RosterStudent> list = roster(ids);

@@ -40,7 +40,8 @@ private Q_SLOTS:
                                   << QStringLiteral("Le numéro de cycle doit être compris entre 1 et 6.");
         QTest::newRow("number 7") << 7 << 2 << "Football"
                                   << QStringLiteral("Le numéro de cycle doit être compris entre 1 et 6.");
-        QTest::newRow("semester 3") << 2 << 3 << "Football" << QStringLiteral("Le semestre doit être 1 ou 2.");
+        QTest::newRow("semester 3") << 2 << 3 << "Football"
+                                    << QStringLiteral("Le semestre doit être 1 ou 2.");
         QTest::newRow("blank sport") << 2 << 1 << "  " << QStringLiteral("Le nom du sport est obligatoire.");
     }
     void createRefusals()
@@ -94,8 +95,8 @@ private Q_SLOTS:
         const QList<qint64> keptSessions = m_f->cycle(&kept, 2, 1);
         attendance(sessions[0], ids[0], QStringLiteral("A"));
         attendance(keptSessions[0], ids[0], QStringLiteral("R"));
-        m_f->insert(QStringLiteral("assessment_criterion"), {{QStringLiteral("cycle_id"), cycle},
-                                                             {QStringLiteral("label"), QStringLiteral("Jeu")}});
+        m_f->insert(QStringLiteral("assessment_criterion"),
+                    {{QStringLiteral("cycle_id"), cycle}, {QStringLiteral("label"), QStringLiteral("Jeu")}});
         FakeMutations mutations;
         CyclesNotifier n(&mutations);
         auto deleted = n.deleteCycle(cycle, m_f->year);
@@ -110,7 +111,8 @@ private Q_SLOTS:
         auto again = n.deleteCycle(cycle, m_f->year);
         QVERIFY(await(again));
         QVERIFY(!again.result());
-        QCOMPARE(n.state().error.value_or(QString()), QStringLiteral("Erreur lors de la suppression du cycle"));
+        QCOMPARE(n.state().error.value_or(QString()),
+                 QStringLiteral("Erreur lors de la suppression du cycle"));
         QCOMPARE(n.state().cycles.size(), 1);
     }
 
@@ -123,9 +125,13 @@ private Q_SLOTS:
         qint64 cycle = 0;
         const QList<qint64> sessions = m_f->cycle(&cycle, 1, 1);
         // Sessions 6 to 12 missing: the screen creates them.
-        m_f->db().execute(QStringLiteral("DELETE FROM session WHERE cycle_id = ? AND session_number > 5"), {cycle});
+        m_f->db().execute(QStringLiteral("DELETE FROM session WHERE cycle_id = ? AND session_number > 5"),
+                          {cycle});
         for (int i = 0; i < 23; ++i)
-            attendance(sessions[0], ids[i], i < 20 ? QStringLiteral("P") : i < 22 ? QStringLiteral("A") : QStringLiteral("R"));
+            attendance(sessions[0], ids[i],
+                       i < 20   ? QStringLiteral("P")
+                       : i < 22 ? QStringLiteral("A")
+                                : QStringLiteral("R"));
         // Rows of students of another class do not count; a session with only those is not taken.
         attendance(sessions[0], left[0], QStringLiteral("A"));
         attendance(sessions[1], left[1], QStringLiteral("A"));
@@ -162,8 +168,9 @@ private Q_SLOTS:
     // Saving a level rescores this school year's roll calls of that level only.
     void rescoringKeepsLastYear()
     {
-        const qint64 lastYear = m_f->insert(QStringLiteral("school_year"), {{QStringLiteral("label"), QStringLiteral("2000/2001")},
-                                                                           {QStringLiteral("is_active"), 0}});
+        const qint64 lastYear = m_f->insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2000/2001")}, {QStringLiteral("is_active"), 0}});
         const qint64 now = m_f->classroom(QStringLiteral("TC1"), QStringLiteral("TC"));
         const qint64 old = m_f->classroom(QStringLiteral("TC ancien"), QStringLiteral("TC"), lastYear);
         const qint64 otherLevel = m_f->classroom(QStringLiteral("1AC1"), QStringLiteral("1AC"));

@@ -54,9 +54,9 @@ bool isIndividualCycle(const QString &sportName, const QString &sportType)
 {
     if (sportType == QLatin1String("athletics"))
         return true;
-    return containsAny(sportName.toLower(),
-                       {"course", "saut", "lancer", "vitesse", "relais", "durée", "1000m", "hauteur", "longueur",
-                        "triple", "poids", "javelot", "disque", "marteau", "athl", "gymnastique"});
+    return containsAny(sportName.toLower(), {"course", "saut", "lancer", "vitesse", "relais", "durée",
+                                             "1000m", "hauteur", "longueur", "triple", "poids", "javelot",
+                                             "disque", "marteau", "athl", "gymnastique"});
 }
 
 bool isAthleticsCycle(const QString &sportName, const QString &sportType)
@@ -66,8 +66,9 @@ bool isAthleticsCycle(const QString &sportName, const QString &sportType)
     const QString name = sportName.toLower();
     if (containsAny(name, {"gymnastique", "acrosport", "danse"}))
         return false;
-    return containsAny(name, {"course", "saut", "lancer", "vitesse", "relais", "durée", "duree", "1000m", "600m",
-                              "hauteur", "longueur", "triple", "poids", "javelot", "disque", "marteau", "athl"});
+    return containsAny(name,
+                       {"course", "saut", "lancer", "vitesse", "relais", "durée", "duree", "1000m", "600m",
+                        "hauteur", "longueur", "triple", "poids", "javelot", "disque", "marteau", "athl"});
 }
 
 bool isOfficialScaleEvent(const QString &sportName)
@@ -107,9 +108,10 @@ const QList<SportFamily> &sportFamilies()
           QStringLiteral("Volleyball"), QStringLiteral("Rugby"), QStringLiteral("Ultimate Frisbee")}},
         {QStringLiteral("Athlétisme / Sport Individuel"),
          QStringLiteral("athletics"),
-         {QStringLiteral("Course de vitesse"), QStringLiteral("Course en durée"), QStringLiteral("Saut en longueur"),
-          QStringLiteral("Saut en hauteur"), QStringLiteral("Triple saut"), QStringLiteral("Lancer de poids"),
-          QStringLiteral("Gymnastique"), QStringLiteral("Course de relais"), QStringLiteral("Course de haies")}},
+         {QStringLiteral("Course de vitesse"), QStringLiteral("Course en durée"),
+          QStringLiteral("Saut en longueur"), QStringLiteral("Saut en hauteur"),
+          QStringLiteral("Triple saut"), QStringLiteral("Lancer de poids"), QStringLiteral("Gymnastique"),
+          QStringLiteral("Course de relais"), QStringLiteral("Course de haies")}},
     };
     return families;
 }
@@ -156,9 +158,9 @@ std::optional<QString> sessionResultLine(const QMap<QString, int> &counts)
 {
     if (counts.value(QStringLiteral("total")) <= 0)
         return std::nullopt;
-    QString line = QStringLiteral("Appel enregistré · ") + QString::number(counts.value(QStringLiteral("P"))) +
-                   QStringLiteral(" Présents, ") + QString::number(counts.value(QStringLiteral("A"))) +
-                   QStringLiteral(" Absents");
+    QString line = QStringLiteral("Appel enregistré · ") +
+                   QString::number(counts.value(QStringLiteral("P"))) + QStringLiteral(" Présents, ") +
+                   QString::number(counts.value(QStringLiteral("A"))) + QStringLiteral(" Absents");
     // A late student came: he is counted apart, never among the absent.
     if (const int late = counts.value(QStringLiteral("R")); late > 0)
         line += QStringLiteral(", ") + QString::number(late) + QStringLiteral(" Retards");

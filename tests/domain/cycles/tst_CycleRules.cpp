@@ -46,7 +46,8 @@ private Q_SLOTS:
         const QString number = QStringLiteral("Le numéro de cycle doit être compris entre 1 et 6.");
         QTest::newRow("0") << 0 << 1 << "Football" << number;
         QTest::newRow("7") << 7 << 1 << "Football" << number;
-        QTest::newRow("semester 3") << 1 << 3 << "Football" << QStringLiteral("Le semestre doit être 1 ou 2.");
+        QTest::newRow("semester 3") << 1 << 3 << "Football"
+                                    << QStringLiteral("Le semestre doit être 1 ou 2.");
         QTest::newRow("blank sport") << 1 << 1 << "   " << QStringLiteral("Le nom du sport est obligatoire.");
         QTest::newRow("valid 6 S2") << 6 << 2 << "Rugby" << QString();
     }
@@ -64,7 +65,8 @@ private Q_SLOTS:
         const QList<data::Cycle> used{cycle(1, 1), cycle(2, 1, QStringLiteral("Handball"))};
         QCOMPARE(firstFreeCycleNumber({1, 2}), 3);
         QCOMPARE(firstFreeCycleNumber({1, 2, 3, 4, 5, 6}), 1);
-        QCOMPARE(newCycleNumberError(2, used).value_or(QString()), QStringLiteral("Le Cycle 2 est déjà créé."));
+        QCOMPARE(newCycleNumberError(2, used).value_or(QString()),
+                 QStringLiteral("Le Cycle 2 est déjà créé."));
         QCOMPARE(newCycleNumberError(std::nullopt, used).value_or(QString()), QStringLiteral("Requis"));
         QVERIFY(!newCycleNumberError(3, used));
         QCOMPARE(newCycleSportError(QStringLiteral("Football"), used).value_or(QString()),
@@ -83,12 +85,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("individual");
         QTest::addColumn<bool>("athletics");
         QTest::addColumn<bool>("official");
-        QTest::newRow("gymnastique athletics") << "Gymnastique" << "athletics" << true << true << false;
-        QTest::newRow("acrosport collective") << "Acrosport" << "collective" << false << false << false;
-        QTest::newRow("course en durée") << "Course en durée" << "collective" << true << true << true;
-        QTest::newRow("600m") << "600m" << "collective" << false << true << true;
-        QTest::newRow("football") << "Football" << "collective" << false << false << false;
-        QTest::newRow("empty") << "" << "collective" << false << false << false;
+        QTest::newRow("gymnastique athletics") << "Gymnastique"
+                                               << "athletics" << true << true << false;
+        QTest::newRow("acrosport collective") << "Acrosport"
+                                              << "collective" << false << false << false;
+        QTest::newRow("course en durée") << "Course en durée"
+                                         << "collective" << true << true << true;
+        QTest::newRow("600m") << "600m"
+                              << "collective" << false << true << true;
+        QTest::newRow("football") << "Football"
+                                  << "collective" << false << false << false;
+        QTest::newRow("empty") << ""
+                               << "collective" << false << false << false;
     }
     void families()
     {
@@ -107,7 +115,8 @@ private Q_SLOTS:
         QCOMPARE(formatCycleLabel(cycle(2, 1)), QStringLiteral("Cycle 2 - Football (S1)"));
         QCOMPARE(formatCycleLabel(cycle(2, 1, QString())), QStringLiteral("Cycle 2 -  (S1)"));
         QCOMPARE(formatSessionDateLabel(QStringLiteral("pas une date")), QStringLiteral("pas une date"));
-        QCOMPARE(formatSessionDateLabel(QStringLiteral("2025-02-03T10:00:00.000")), QStringLiteral("lun. 3 févr."));
+        QCOMPARE(formatSessionDateLabel(QStringLiteral("2025-02-03T10:00:00.000")),
+                 QStringLiteral("lun. 3 févr."));
     }
 
     void sessionLine_data()
@@ -116,8 +125,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("line");
         QTest::newRow("not taken") << Counts{} << QString();
         // A late student is counted as late, never as absent.
-        QTest::newRow("20 P 2 A 1 R") << Counts{{"total", 23}, {"P", 20}, {"A", 2}, {"R", 1}}
-                                      << QStringLiteral("Appel enregistré · 20 Présents, 2 Absents, 1 Retards");
+        QTest::newRow("20 P 2 A 1 R")
+            << Counts{{"total", 23}, {"P", 20}, {"A", 2}, {"R", 1}}
+            << QStringLiteral("Appel enregistré · 20 Présents, 2 Absents, 1 Retards");
         QTest::newRow("no late") << Counts{{"total", 3}, {"P", 3}}
                                  << QStringLiteral("Appel enregistré · 3 Présents, 0 Absents");
     }

@@ -24,9 +24,9 @@ private Q_SLOTS:
             const char *level;
             double values[7];
         } rows[] = {
-            {"1AC", {0.0, 0.3, 0.15, 0.15, 0.3, 0.15, 0.6}},  {"2AC", {0.0, 0.4, 0.2, 0.2, 0.4, 0.2, 0.8}},
-            {"3AC", {0.0, 0.5, 0.25, 0.25, 0.5, 0.25, 1.0}},  {"TC", {0.0, 0.5, 0.25, 0.25, 0.5, 0.25, 1.0}},
-            {"1BAC", {0.0, 0.4, 0.2, 0.2, 0.4, 0.2, 0.8}},    {"2BAC", {0.0, 0.3, 0.15, 0.15, 0.3, 0.15, 0.6}},
+            {"1AC", {0.0, 0.3, 0.15, 0.15, 0.3, 0.15, 0.6}}, {"2AC", {0.0, 0.4, 0.2, 0.2, 0.4, 0.2, 0.8}},
+            {"3AC", {0.0, 0.5, 0.25, 0.25, 0.5, 0.25, 1.0}}, {"TC", {0.0, 0.5, 0.25, 0.25, 0.5, 0.25, 1.0}},
+            {"1BAC", {0.0, 0.4, 0.2, 0.2, 0.4, 0.2, 0.8}},   {"2BAC", {0.0, 0.3, 0.15, 0.15, 0.3, 0.15, 0.6}},
         };
         const char *codes[] = {"P", "A", "M", "R", "ST", "SD", "AV"};
         for (const auto &row : rows) {
@@ -53,20 +53,33 @@ private Q_SLOTS:
         QTest::addColumn<OptionalDeductions>("cached");
         QTest::addColumn<double>("deduction");
         const OptionalDeductions none;
-        QTest::newRow("p lower case") << "p" << "1AC" << none << none << 0.0;
-        QTest::newRow("a lower case") << "a" << "1AC" << none << none << 0.3;
-        QTest::newRow("saved row wins") << "AV" << "2BAC" << OptionalDeductions({{"AV", 1.5}})
-                                        << OptionalDeductions({{"AV", 0.9}}) << 1.5;
-        QTest::newRow("saved row without the code") << "AV" << "2BAC" << OptionalDeductions({{"A", 0.5}}) << none
-                                                    << 0.6;
-        QTest::newRow("cache wins over the table") << "A" << "2BAC" << none << OptionalDeductions({{"A", 0.7}}) << 0.7;
-        QTest::newRow("cache without the code") << "R" << "2BAC" << none << OptionalDeductions({{"A", 0.7}}) << 0.15;
-        QTest::newRow("p even when saved") << "P" << "TC" << OptionalDeductions({{"P", 0.4}}) << none << 0.0;
-        QTest::newRow("lower-case level") << "A" << "1ac" << none << none << 0.5;
-        QTest::newRow("level with a suffix") << "A" << "TC SF" << none << none << 0.5;
-        QTest::newRow("empty level") << "A" << "" << none << none << 0.5;
-        QTest::newRow("D cached") << "D" << "TC" << none << OptionalDeductions({{"D", 0.1}}) << 0.1;
-        QTest::newRow("unknown code") << "X" << "3AC" << none << none << 0.0;
+        QTest::newRow("p lower case") << "p"
+                                      << "1AC" << none << none << 0.0;
+        QTest::newRow("a lower case") << "a"
+                                      << "1AC" << none << none << 0.3;
+        QTest::newRow("saved row wins")
+            << "AV"
+            << "2BAC" << OptionalDeductions({{"AV", 1.5}}) << OptionalDeductions({{"AV", 0.9}}) << 1.5;
+        QTest::newRow("saved row without the code")
+            << "AV"
+            << "2BAC" << OptionalDeductions({{"A", 0.5}}) << none << 0.6;
+        QTest::newRow("cache wins over the table")
+            << "A"
+            << "2BAC" << none << OptionalDeductions({{"A", 0.7}}) << 0.7;
+        QTest::newRow("cache without the code") << "R"
+                                                << "2BAC" << none << OptionalDeductions({{"A", 0.7}}) << 0.15;
+        QTest::newRow("p even when saved") << "P"
+                                           << "TC" << OptionalDeductions({{"P", 0.4}}) << none << 0.0;
+        QTest::newRow("lower-case level") << "A"
+                                          << "1ac" << none << none << 0.5;
+        QTest::newRow("level with a suffix") << "A"
+                                             << "TC SF" << none << none << 0.5;
+        QTest::newRow("empty level") << "A"
+                                     << "" << none << none << 0.5;
+        QTest::newRow("D cached") << "D"
+                                  << "TC" << none << OptionalDeductions({{"D", 0.1}}) << 0.1;
+        QTest::newRow("unknown code") << "X"
+                                      << "3AC" << none << none << 0.0;
     }
     void lookup()
     {
