@@ -126,8 +126,8 @@ QWidget *AttendanceScreen::buildContent()
     m_grid->setAccessibleName(QStringLiteral("Appel de la séance"));
     m_grid->horizontalHeader()->resizeSection(RollCallTableModel::kStatusColumn, 130);
     for (int c = RollCallTableModel::kFirstCodeColumn; c < m_model->columnCount(); ++c)
-        m_grid->horizontalHeader()->resizeSection(c, 64);
-    m_grid->verticalHeader()->setMinimumWidth(220);
+        m_grid->horizontalHeader()->resizeSection(c, 92);
+    m_grid->verticalHeader()->setMinimumWidth(170);
     connect(m_grid, &QAbstractItemView::clicked, this, &AttendanceScreen::activate);
     m_grid->installEventFilter(new SpaceActivates(m_grid, [this] { activate(m_grid->currentIndex()); }));
 

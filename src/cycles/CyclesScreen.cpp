@@ -229,7 +229,7 @@ void CyclesScreen::renderList()
         m_listLayout->addWidget(first, 0, Qt::AlignHCenter);
         return;
     }
-    auto *add = new QPushButton(QStringLiteral("＋ Nouveau Cycle"), m_list);
+    auto *add = new QPushButton(QStringLiteral("+ Nouveau Cycle"), m_list);
     add->setAccessibleName(QStringLiteral("Nouveau Cycle"));
     connect(add, &QPushButton::clicked, this, &CyclesScreen::openNewCycleDialog);
     m_listLayout->addWidget(add, 0, Qt::AlignRight);

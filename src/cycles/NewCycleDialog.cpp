@@ -18,7 +18,7 @@ namespace {
 
 QPushButton *chip(const QString &text, QWidget *parent)
 {
-    auto *b = new QPushButton(text, parent);
+    auto *b = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     b->setProperty("kind", QStringLiteral("chip"));
     b->setAccessibleName(text);
     return b;
