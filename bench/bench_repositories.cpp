@@ -132,10 +132,12 @@ void BM_SaveRollCall_Repository(benchmark::State &state)
 }
 BENCHMARK(BM_SaveRollCall_Repository)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Sleeps until the continuation's event arrives, as the program's event loop does, so that the
+// waiting thread takes no processor from the database worker.
 template <typename T> T awaitOnUiThread(QFuture<T> future)
 {
     while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     return future.result();
 }
 
@@ -155,11 +157,14 @@ void BM_SaveRollCall_Notifier(benchmark::State &state)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     int turn = 0;
     for (auto _ : state) {
+        // The taps are the teacher's, not the save's.
+        state.PauseTiming();
         const RollCall r = rollCall(turn++);
         for (auto it = r.states.cbegin(); it != r.states.cend(); ++it) {
             if (notifier.state().states.value(it.key()) != it.value())
                 notifier.setStatus(it.key(), it.value());
         }
+        state.ResumeTiming();
         if (!awaitOnUiThread(notifier.saveAttendance()))
             state.SkipWithError("roll call refused");
     }
