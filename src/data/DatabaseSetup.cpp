@@ -1,7 +1,7 @@
 #include "data/DatabaseSetup.h"
 
 #include "data/DependentTables.h"
-#include "data/PenaltyDefaults.h"
+#include "domain/school/PenaltyDefaults.h"
 #include "data/Schema.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/SchoolYearRules.h"

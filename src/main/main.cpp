@@ -5,6 +5,7 @@
 #include "app/startup/Startup.h"
 #include "classes/ClassesScreens.h"
 #include "classes/StudentProfileSheet.h"
+#include "cycles/CyclesScreens.h"
 #include "guidance/GuidedTourService.h"
 
 namespace {
@@ -48,6 +49,9 @@ int main(int argc, char *argv[])
                 },
                 [](zoz::app::ScreenRegistry &registry) {
                     zoz::classes::registerClassesScreens(registry, classesServices());
+                },
+                [](zoz::app::ScreenRegistry &registry) {
+                    zoz::cycles::registerCyclesScreens(registry, {&zoz::account::SyncService::instance()});
                 },
                 [](zoz::app::ScreenRegistry &registry) { zoz::account::registerAccountScreens(registry); },
             },
