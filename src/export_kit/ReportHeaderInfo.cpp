@@ -45,12 +45,12 @@ ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolY
     return info;
 }
 
-QFuture<ReportHeaderInfo> loadReportHeaderInfo()
+QFuture<ReportHeaderInfo> loadReportHeaderInfo(data::DbWorker &worker, data::DatabaseHelper &helper)
 {
     const QString schoolYear = data::currentSchoolYearLabel();
-    return data::DbWorker::instance().submit([schoolYear] {
+    return worker.submit([schoolYear, helper = &helper] {
         try {
-            return readReportHeaderInfo(*data::DatabaseHelper::instance().database(), schoolYear);
+            return readReportHeaderInfo(*helper->database(), schoolYear);
         } catch (const std::exception &e) {
             platform::Log::line(QStringLiteral("loadReportHeaderInfo: ") + QString::fromUtf8(e.what()));
         } catch (...) {

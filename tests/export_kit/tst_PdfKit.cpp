@@ -3,6 +3,7 @@
 
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
+#include "data/sql/DbWorker.h"
 #include "platform/text/ArabicText.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
@@ -255,7 +256,8 @@ private Q_SLOTS:
                                        "direction, created_at) VALUES (?, ?, ?, ?, ?)"),
                         profile);
         }
-        const ReportHeaderInfo info = loadReportHeaderInfo().result();
+        const ReportHeaderInfo info =
+            loadReportHeaderInfo(data::DbWorker::instance(), data::DatabaseHelper::instance()).result();
         QCOMPARE((QStringList{info.professorName, info.establishment, info.direction}), expected);
         QCOMPARE(info.schoolYear, QStringLiteral("2024/2025"));
     }
@@ -264,7 +266,8 @@ private Q_SLOTS:
     {
         platform::Clock::setFixed(QDateTime(QDate(2025, 10, 1), QTime(10, 0)));
         data::DatabaseHelper::instance().database()->execute(QStringLiteral("DROP TABLE professor_profile"));
-        const ReportHeaderInfo info = loadReportHeaderInfo().result();
+        const ReportHeaderInfo info =
+            loadReportHeaderInfo(data::DbWorker::instance(), data::DatabaseHelper::instance()).result();
         QCOMPARE(info.professorName, QStringLiteral("—"));
         QCOMPARE(info.schoolYear, QStringLiteral("2025/2026"));
     }
