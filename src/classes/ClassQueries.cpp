@@ -2,6 +2,8 @@
 
 #include "data/DatabaseSetup.h"
 #include "data/sql/Database.h"
+#include "domain/classes/ClassNameRule.h"
+#include "domain/school/Cycle.h"
 
 namespace zoz::classes {
 
@@ -40,6 +42,33 @@ qint64 exemptedStudentCount(data::Database &db)
     const data::Rows rows = db.query(QStringLiteral(
         "SELECT COUNT(*) as cnt FROM student WHERE is_exempted = 1 AND classroom_id IS NOT NULL"));
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("cnt")).toLongLong();
+}
+
+QList<NamedClass> namedClasses(data::Database &db)
+{
+    QList<NamedClass> out;
+    for (const QVariantMap &row : db.query(QStringLiteral("SELECT id, name, is_archived FROM classroom")))
+        out.append({row.value(QStringLiteral("id")).toLongLong(),
+                    row.value(QStringLiteral("name")).toString(),
+                    row.value(QStringLiteral("is_archived")).toLongLong() != 0});
+    return out;
+}
+
+QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId)
+{
+    QList<data::Cycle> out;
+    const data::Rows rows = db.query(
+        QStringLiteral(
+            "SELECT id, COALESCE(school_year_id, 0) AS school_year_id, CAST(classroom_id AS INTEGER) AS "
+            "classroom_id, COALESCE(cycle_number, 1) AS cycle_number, "
+            "COALESCE(semester, 1) AS semester, COALESCE(sport_name, '') AS sport_name, "
+            "COALESCE(sport_type, 'collective') AS sport_type, created_at FROM cycle "
+            "WHERE classroom_id = ? OR CAST(classroom_id AS TEXT) = ? "
+            "OR (classroom_id IS NULL AND school_year_id = ?) ORDER BY cycle_number ASC, id ASC"),
+        {classroomId, QString::number(classroomId), schoolYearId});
+    for (const QVariantMap &row : rows)
+        out.append(data::Cycle::fromRow(row));
+    return out;
 }
 
 } // namespace zoz::classes

@@ -8,9 +8,12 @@
 
 namespace zoz::data {
 class Database;
-}
+struct Cycle;
+} // namespace zoz::data
 
 namespace zoz::classes {
+
+struct NamedClass;
 
 // The reads the class forms run before a write. Each throws data::SqlError on failure.
 
@@ -24,5 +27,12 @@ QList<std::optional<QString>> usedClassColors(data::Database &db);
 
 // Students marked exempted that belong to a class (every school year, archived classes too).
 qint64 exemptedStudentCount(data::Database &db);
+
+// Every class of every school year with its archived flag, for the one name rule.
+QList<NamedClass> namedClasses(data::Database &db);
+
+// The cycles of the class and the cycles of its school year that belong to no class, by number
+// then id; a missing number or semester is 1, a missing sport "" and a missing type "collective".
+QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId);
 
 } // namespace zoz::classes

@@ -1,6 +1,7 @@
 #include "classes/ClassesScreens.h"
 
 #include "app/router/ScreenRegistry.h"
+#include "classes/ClassHubScreen.h"
 #include "classes/StudentAvatar.h"
 #include "domain/school/StudentRecord.h"
 
@@ -11,6 +12,19 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
     registry.add(QStringLiteral("/classes"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
                      return new ClassesScreen(context, services);
+                 });
+    // The class hub: by path, with an optional cycle and view, or by the "id" query alone.
+    registry.add(QStringLiteral("/classes/:id"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     const std::optional<qint64> cycle =
+                         app::parseIdParameter(match.queryParameters.value(QStringLiteral("cycleId")));
+                     return new ClassHubScreen(context, services, match.id(QStringLiteral("id")), cycle,
+                                               match.optionalNumber(QStringLiteral("view")));
+                 });
+    registry.add(QStringLiteral("/class-hub"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ClassHubScreen(context, services, match.id(QStringLiteral("id")),
+                                               std::nullopt, std::nullopt);
                  });
 }
 

@@ -7,6 +7,7 @@
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
+#include "domain/classes/ClassNameRule.h"
 #include "domain/classes/NewClassroom.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/StudentRecord.h"
@@ -134,12 +135,17 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
 
     const NewClassroom req = request;
     auto created = std::make_shared<qint64>(0);
+    auto nameTaken = std::make_shared<bool>(false);
     return m_hub
-        ->run([req, name, level, created](data::RepositoryHub &hub) {
+        ->run([req, name, level, created, nameTaken](data::RepositoryHub &hub) {
             auto db = hub.databaseHelper().database();
             auto classrooms = hub.classroomRepository();
             auto students = hub.studentRepository();
-            db->transaction([&](data::Database &) {
+            db->transaction([&](data::Database &tx) {
+                if (isClassNameTaken(name, classes::namedClasses(tx))) {
+                    *nameTaken = true;
+                    return;
+                }
                 const qint64 id = classrooms->createClassroom(
                     name, level, req.schoolYearId, req.colorHex.value_or(QString()), req.classNumber);
                 if (id < 1)
@@ -159,8 +165,15 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
             });
         })
         .then(this,
-              [this, req, name, level, created](QFuture<void> f) {
+              [this, req, name, level, created, nameTaken](QFuture<void> f) {
                   const QString error = errorText(f);
+                  if (error.isEmpty() && *nameTaken) {
+                      ClassroomsState next = m_state;
+                      next.isLoading = false;
+                      next.error = classNameTakenMessage();
+                      setState(next);
+                      return platform::readyFuture(std::optional<data::Classroom>());
+                  }
                   if (!error.isEmpty()) {
                       // The details (SQL, statement) stay in the log.
                       platform::Log::line(
@@ -245,6 +258,12 @@ QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
     return m_hub->run([](data::RepositoryHub &hub) {
         return classes::activeScheduleRows(*hub.databaseHelper().database());
     });
+}
+
+QFuture<QList<NamedClass>> ClassroomsNotifier::namedClasses()
+{
+    return m_hub->run(
+        [](data::RepositoryHub &hub) { return classes::namedClasses(*hub.databaseHelper().database()); });
 }
 
 } // namespace zoz::classes

@@ -13,6 +13,7 @@
 #include "classes/ColorSwatch.h"
 #include "classes/CreateClassRules.h"
 #include "classes/ScheduleConflictDialog.h"
+#include "domain/classes/ClassNameRule.h"
 #include "domain/classes/NewClassroom.h"
 #include "domain/classes/ScheduleRules.h"
 #include "domain/school/SchoolLevel.h"
@@ -540,11 +541,35 @@ QFuture<void> CreateClassDialog::submit()
         renderName();
         return platform::readyFuture();
     }
-    if (m_slots.isEmpty()) {
-        finish();
-        return platform::readyFuture();
-    }
     m_submitting = true;
+    return m_notifier->namedClasses()
+        .then(this,
+              [this](QFuture<QList<NamedClass>> f) {
+                  try {
+                      if (isClassNameTaken(m_name->text(), f.result())) {
+                          m_nameError = classNameTakenMessage();
+                          renderName();
+                          return platform::readyFuture(false);
+                      }
+                  } catch (const std::exception &e) {
+                      // The creation checks the name again in its own transaction.
+                      platform::Log::line(QStringLiteral("ClassesScreen: Erreur vérification du nom (") +
+                                          QString::fromUtf8(e.what()) + u')');
+                  }
+                  return confirmSlots();
+              })
+        .unwrap()
+        .then(this, [this](bool go) {
+            m_submitting = false;
+            if (go)
+                finish();
+        });
+}
+
+QFuture<bool> CreateClassDialog::confirmSlots()
+{
+    if (m_slots.isEmpty())
+        return platform::readyFuture(true);
     const QList<data::ScheduleSlot> slots = m_slots;
     return m_notifier->activeScheduleRows()
         .then(this,
@@ -564,12 +589,7 @@ QFuture<void> CreateClassDialog::submit()
                   return confirmScheduleConflict(
                       this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
               })
-        .unwrap()
-        .then(this, [this](bool confirmed) {
-            m_submitting = false;
-            if (confirmed)
-                finish();
-        });
+        .unwrap();
 }
 
 void CreateClassDialog::finish()
