@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/marks/StudentCycleGrade.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -24,5 +26,11 @@ QList<std::optional<QString>> usedClassColors(data::Database &db);
 
 // Students marked exempted that belong to a class (every school year, archived classes too).
 qint64 exemptedStudentCount(data::Database &db);
+
+// What is stored of one student's marks in one cycle (motor part, conceptual part, the class's
+// level, the sport family), deductions left at 0; none when the cycle does not exist. The first
+// stored row is read; a summative mark whose criterion is not collective counts as individual.
+std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qint64 classroomId,
+                                                          qint64 cycleId, qint64 studentId);
 
 } // namespace zoz::classes

@@ -1,6 +1,7 @@
 #include "classes/ClassesScreens.h"
 
 #include "app/router/ScreenRegistry.h"
+#include "classes/ClassManageScreen.h"
 #include "classes/StudentAvatar.h"
 #include "domain/school/StudentRecord.h"
 
@@ -11,6 +12,10 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
     registry.add(QStringLiteral("/classes"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
                      return new ClassesScreen(context, services);
+                 });
+    registry.add(QStringLiteral("/classes/:id/manage"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ClassManageScreen(context, match.id(QStringLiteral("id")), services);
                  });
 }
 
