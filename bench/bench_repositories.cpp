@@ -1,6 +1,7 @@
 // The roll call of a class of 45 and the load of that class with its latest measurements:
 // through the repositories (one unit of work on the database worker) against the same SQL on a
 // raw sqlite3 handle over a copy of the same file.
+#include "cycles/AttendanceNotifier.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
@@ -32,6 +33,7 @@ struct Fixture
     QString rawPath;
     qint64 classId = 0;
     qint64 sessionId = 0;
+    qint64 cycleId = 0;
     QList<qint64> students;
 
     Fixture()
@@ -70,7 +72,7 @@ struct Fixture
                 if (c == 0)
                     classId = cls;
             }
-            const qint64 cycle =
+            const qint64 cycle = cycleId =
                 tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), 1},
                                                     {QStringLiteral("classroom_id"), classId},
                                                     {QStringLiteral("cycle_number"), 1},
@@ -129,6 +131,46 @@ void BM_SaveRollCall_Repository(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 BENCHMARK(BM_SaveRollCall_Repository)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Sleeps until the continuation's event arrives, as the program's event loop does, so that the
+// waiting thread takes no processor from the database worker.
+template <typename T> T awaitOnUiThread(QFuture<T> future)
+{
+    while (!future.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return future.result();
+}
+
+// The teacher's save end to end: the notifier's checks, one unit of work on the worker, the
+// continuation back on the UI thread.
+void BM_SaveRollCall_Notifier(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    cycles::PenaltyScaleCache cache;
+    cycles::AttendanceNotifier notifier(nullptr, nullptr, &cache);
+    QList<cycles::RosterStudent> roster;
+    for (qint64 id : std::as_const(f.students))
+        roster.append({id, false});
+    auto loaded =
+        notifier.loadSessionAttendance(f.classId, QStringLiteral("TC"), f.cycleId, f.sessionId, roster);
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    int turn = 0;
+    for (auto _ : state) {
+        // The taps are the teacher's, not the save's.
+        state.PauseTiming();
+        const RollCall r = rollCall(turn++);
+        for (auto it = r.states.cbegin(); it != r.states.cend(); ++it) {
+            if (notifier.state().states.value(it.key()) != it.value())
+                notifier.setStatus(it.key(), it.value());
+        }
+        state.ResumeTiming();
+        if (!awaitOnUiThread(notifier.saveAttendance()))
+            state.SkipWithError("roll call refused");
+    }
+    state.SetItemsProcessed(state.iterations() * kStudents);
+}
+BENCHMARK(BM_SaveRollCall_Notifier)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 struct Raw
 {

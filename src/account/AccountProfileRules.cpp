@@ -1,6 +1,6 @@
 #include "account/AccountProfileRules.h"
 
-#include "data/sql/Database.h"
+#include "data/repositories/ProfessorRepository.h"
 
 #include <QRegularExpression>
 
@@ -45,29 +45,14 @@ AccountProfile accountProfileOf(const SignedInUser &user)
 
 void writeAccountProfile(data::Database &db, const AccountProfile &profile)
 {
-    const data::Rows rows = db.query(QStringLiteral("SELECT id FROM professor_profile LIMIT 1"));
-    if (!rows.isEmpty()) {
-        data::Row values{{QStringLiteral("first_name"), profile.firstName},
-                         {QStringLiteral("last_name"), profile.lastName},
-                         {QStringLiteral("email"), profile.email}};
-        if (profile.school)
-            values.insert(QStringLiteral("establishment"), *profile.school);
-        if (profile.phone)
-            values.insert(QStringLiteral("phone"), *profile.phone);
-        if (profile.city)
-            values.insert(QStringLiteral("direction"), *profile.city);
-        db.update(QStringLiteral("professor_profile"), values, QStringLiteral("id = ?"),
-                  {rows.first().value(QStringLiteral("id"))});
-        return;
-    }
-    db.insert(QStringLiteral("professor_profile"),
-              {{QStringLiteral("first_name"), profile.firstName},
-               {QStringLiteral("last_name"), profile.lastName},
-               {QStringLiteral("subject"), QStringLiteral("EPS")},
-               {QStringLiteral("establishment"), profile.school.value_or(QString())},
-               {QStringLiteral("email"), profile.email},
-               {QStringLiteral("phone"), profile.phone.value_or(QString())},
-               {QStringLiteral("direction"), profile.city.value_or(QString())}});
+    data::ProfessorProfile identity;
+    identity.firstName = profile.firstName;
+    identity.lastName = profile.lastName;
+    identity.email = profile.email;
+    identity.establishment = profile.school;
+    identity.phone = profile.phone;
+    identity.direction = profile.city;
+    data::ProfessorRepository::writeIdentity(db, identity);
 }
 
 } // namespace zoz::account

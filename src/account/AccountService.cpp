@@ -30,17 +30,15 @@ namespace {
 const QString kOnboardingEntry = QStringLiteral("has_completed_onboarding");
 const QString kStoreEnabledKey = QStringLiteral("pelmi_store_enabled");
 
-std::optional<bool> backendSession()
+std::optional<bool> sessionOf(const platform::backend::BackendClient *client)
 {
-    auto *client = platform::backend::BackendClient::instance();
     if (!client)
         return std::nullopt;
     return client->hasSession();
 }
 
-QFuture<std::optional<QVariantMap>> readConfigurationFromBackend()
+QFuture<std::optional<QVariantMap>> readConfigurationFrom(platform::backend::BackendClient *client)
 {
-    auto *client = platform::backend::BackendClient::instance();
     if (!client)
         return platform::failedFuture<std::optional<QVariantMap>>("backend not available");
     return client->selectOne(
@@ -88,26 +86,23 @@ AccountService &AccountService::instance()
     static AccountService service;
     // The program's own service: every purge of the database keeps a safety archive first.
     static const bool hooked = [] {
-        DatabaseBackupService::installSafetyHook();
+        DatabaseBackupService().installSafetyHook();
         return true;
     }();
     (void)hooked;
     return service;
 }
 
-AccountService::AccountService(SessionProbe probe, ConfigurationReader reader, QObject *parent)
+AccountService::AccountService(SessionProbe probe, ConfigurationReader reader, SyncService *sync,
+                               const LocalData &local, QObject *parent)
     : AccountPort(parent)
-    , m_probe(probe ? std::move(probe) : SessionProbe(backendSession))
-    , m_reader(reader ? std::move(reader) : ConfigurationReader(readConfigurationFromBackend))
+    , m_probe(probe ? std::move(probe) : SessionProbe([this] { return sessionOf(m_client()); }))
+    , m_reader(reader ? std::move(reader)
+                      : ConfigurationReader([this] { return readConfigurationFrom(m_client()); }))
+    , m_sync(sync ? sync : &SyncService::instance())
+    , m_local(local)
     , m_client(&platform::backend::BackendClient::instance)
 {}
-
-void AccountService::setClientSource(std::function<platform::backend::BackendClient *()> client)
-{
-    m_client = client ? std::move(client)
-                      : std::function<platform::backend::BackendClient *()>(
-                            &platform::backend::BackendClient::instance);
-}
 
 QFuture<bool> AccountService::checkOnboardingCompleted()
 {
@@ -224,7 +219,7 @@ QFuture<void> AccountService::signOut(bool removeSafetyCopy)
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     QFuture<void> future = done->future();
-    SyncService &sync = m_sync ? *m_sync : SyncService::instance();
+    SyncService &sync = *m_sync;
     const auto user = sync.signedInUser();
     if (!user) {
         finishSignOut(done, removeSafetyCopy, {});
@@ -265,8 +260,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
 {
     // The purge keeps its safety archive under the account the data belongs to.
     const QString owner = Preferences::getString(QStringLiteral("last_logged_user_id"));
-    SyncService &sync = m_sync ? *m_sync : SyncService::instance();
-    sync.endAccountSession();
+    m_sync->endAccountSession();
 
     // The session is forgotten at once; the backend is told in the background.
     if (auto *client = m_client()) {
@@ -277,8 +271,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
             });
     }
 
-    auto purge =
-        data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); });
+    auto purge = m_local.worker->submit([helper = m_local.helper] { helper->purgeAllUserData(); });
     const auto afterPurge = [this, done, removeSafetyCopy, owner, userId] {
         if (removeSafetyCopy) {
             DatabaseBackupService::removeSafetyArchivesOf(owner);
@@ -286,7 +279,7 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
                 DatabaseBackupService::removeSafetyArchivesOf(userId);
         }
         platform::whenDone(
-            data::RepositoryHub::instance().reinitialize(), this,
+            m_local.hub->reinitialize(), this,
             [] { logLine(QStringLiteral("Dépôts réinitialisés après déconnexion.")); },
             [](const std::exception_ptr &e) {
                 logLine(QStringLiteral("Erreur réinitialisation des dépôts (") + errorText(e) + u')');
@@ -305,8 +298,8 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
         for (const char *entry : kAccountSecureEntries)
             SecureStore::remove(QString::fromLatin1(entry));
         m_onboardingCompleted = false;
-        app::AppRefreshBus::instance().notifyDataRestored();
-        app::AppRefreshBus::instance().notifyDataRestored();
+        m_local.bus->notifyDataRestored();
+        m_local.bus->notifyDataRestored();
         Q_EMIT changed();
         done->finish();
     };

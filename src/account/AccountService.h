@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LocalData.h"
 #include "app/ports/AccountPort.h"
 
 #include <QString>
@@ -33,8 +34,10 @@ public:
     // future when the backend cannot be asked.
     using ConfigurationReader = std::function<QFuture<std::optional<QVariantMap>>()>;
 
-    // Without arguments the service asks the hosted-backend client.
+    // Without a probe or a reader the service asks the hosted-backend client; without a sync
+    // service or a local database it works with the program's own.
     explicit AccountService(SessionProbe probe = {}, ConfigurationReader reader = {},
+                            SyncService *sync = nullptr, const LocalData &local = LocalData(),
                             QObject *parent = nullptr);
 
     bool onboardingCompleted() const override { return m_onboardingCompleted; }
@@ -55,9 +58,12 @@ public:
     // The final sync of a sign-out waits at most this long.
     static constexpr int kFinalSyncBoundMs = 3000;
     void setFinalSyncBoundForTests(int ms) { m_finalSyncBoundMs = ms; }
-    // Tests: the sync service and the backend client a sign-out works with.
+    // Tests: the sync service and the backend client (never empty) a sign-out works with.
     void setSyncService(SyncService *sync) { m_sync = sync; }
-    void setClientSource(std::function<platform::backend::BackendClient *()> client);
+    void setClientSource(std::function<platform::backend::BackendClient *()> client)
+    {
+        m_client = std::move(client);
+    }
 
 private:
     void finishSignOut(const std::shared_ptr<QPromise<void>> &done, bool removeSafetyCopy,
@@ -65,7 +71,8 @@ private:
 
     SessionProbe m_probe;
     ConfigurationReader m_reader;
-    SyncService *m_sync = nullptr;
+    SyncService *m_sync;
+    LocalData m_local;
     std::function<platform::backend::BackendClient *()> m_client;
     int m_finalSyncBoundMs = kFinalSyncBoundMs;
     bool m_onboardingCompleted = false;

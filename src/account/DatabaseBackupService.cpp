@@ -24,7 +24,6 @@
 namespace zoz::account {
 
 using data::DatabaseHelper;
-using data::DbWorker;
 using platform::Log;
 
 namespace {
@@ -83,15 +82,6 @@ void removeIfPresent(const QString &path)
         QFile::remove(path);
 }
 
-void checkpoint()
-{
-    try {
-        DatabaseHelper::instance().database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
-    } catch (const std::exception &) {
-        // A file that cannot be opened is still copied as it lies on disk.
-    }
-}
-
 // Opens the candidate on a connection of its own: the integrity check, the program's tables, then
 // nothing but the program's own schema and readable texts.
 void checkCandidate(const QString &candidate)
@@ -102,8 +92,7 @@ void checkCandidate(const QString &candidate)
     std::shared_ptr<data::Database> db;
     try {
         db = data::Database::open(candidate);
-        const data::Rows rows = db->query(QStringLiteral("PRAGMA integrity_check"));
-        result = rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
+        result = data::candidate::integrityCheck(*db);
         if (result == u"ok")
             missing = missingRequiredTables(*db);
         if (result == u"ok" && missing.isEmpty())
@@ -149,28 +138,6 @@ void install(const QString &candidate, const QString &path)
     QFile::remove(previous);
 }
 
-bool restoreDatabase(const QByteArray &database)
-{
-    auto &helper = DatabaseHelper::instance();
-    const QString path = helper.getDatabasePath();
-    const QString candidate = path + QStringLiteral(".restore_candidate");
-    removeIfPresent(candidate);
-    writeWhole(candidate, database);
-    try {
-        checkCandidate(candidate);
-        if (QFile::exists(path)) {
-            checkpoint();
-            DatabaseBackupService::writeSafetyArchive(path);
-        }
-        helper.close();
-        install(candidate, path);
-    } catch (...) {
-        removeIfPresent(candidate);
-        throw;
-    }
-    return true;
-}
-
 QStringList safetyNames(const QDir &dir)
 {
     QStringList names = dir.entryList({kSafetyPrefix + u'*' + kArchiveSuffix}, QDir::Files, QDir::Name);
@@ -195,13 +162,48 @@ void pruneSafetyArchives(const QDir &dir)
         QFile::remove(dir.filePath(names.at(i)));
 }
 
-template <typename F> auto onWorker(F work) -> QFuture<std::invoke_result_t<F>>
+} // namespace
+
+DatabaseBackupService::DatabaseBackupService(const LocalData &local)
+    : m_worker(local.worker)
+    , m_helper(local.helper)
+{}
+
+void DatabaseBackupService::checkpoint() const
 {
-    data::DatabaseHelper::initDatabaseFactory();
-    return DbWorker::instance().submit(std::move(work));
+    try {
+        m_helper->checkpoint();
+    } catch (const std::exception &) {
+        // A file that cannot be opened is still copied as it lies on disk.
+    }
 }
 
-} // namespace
+bool DatabaseBackupService::restoreDatabase(const QByteArray &database) const
+{
+    const QString path = m_helper->getDatabasePath();
+    const QString candidate = path + QStringLiteral(".restore_candidate");
+    removeIfPresent(candidate);
+    writeWhole(candidate, database);
+    try {
+        checkCandidate(candidate);
+        if (QFile::exists(path)) {
+            checkpoint();
+            writeSafetyArchive(path);
+        }
+        m_helper->close();
+        install(candidate, path);
+    } catch (...) {
+        removeIfPresent(candidate);
+        throw;
+    }
+    return true;
+}
+
+template <typename F> auto DatabaseBackupService::onWorker(F work) const
+{
+    DatabaseHelper::initDatabaseFactory();
+    return m_worker->submit(std::move(work));
+}
 
 QString DatabaseBackupService::backupDirectory()
 {
@@ -296,10 +298,10 @@ QByteArray DatabaseBackupService::openArchive(const QByteArray &archive)
     return plain;
 }
 
-QString DatabaseBackupService::createBackupFileNow()
+QString DatabaseBackupService::createBackupFileNow() const
 {
-    return DbWorker::instance().runSync([] {
-        const QString path = DatabaseHelper::instance().getDatabasePath();
+    return m_worker->runSync([this] {
+        const QString path = m_helper->getDatabasePath();
         checkpoint();
         if (!QFileInfo(path).isFile())
             throw AccountError(QStringLiteral("La base de données active n'a pas encore été initialisée."));
@@ -313,7 +315,7 @@ QString DatabaseBackupService::createBackupFileNow()
     });
 }
 
-bool DatabaseBackupService::restoreFromFileNow(const QString &file)
+bool DatabaseBackupService::restoreFromFileNow(const QString &file) const
 {
     if (!QFileInfo(file).isFile())
         throw AccountError(QStringLiteral("Fichier de sauvegarde introuvable."));
@@ -325,7 +327,7 @@ bool DatabaseBackupService::restoreFromFileNow(const QString &file)
     return restoreFromBytesNow(readAll(file), false);
 }
 
-bool DatabaseBackupService::restoreFromBytesNow(const QByteArray &bytes, bool raw)
+bool DatabaseBackupService::restoreFromBytesNow(const QByteArray &bytes, bool raw) const
 {
     QByteArray database;
     if (raw) {
@@ -338,25 +340,26 @@ bool DatabaseBackupService::restoreFromBytesNow(const QByteArray &bytes, bool ra
     } else {
         database = openArchive(bytes);
     }
-    return DbWorker::instance().runSync([&] { return restoreDatabase(database); });
+    return m_worker->runSync([&] { return restoreDatabase(database); });
 }
 
-QFuture<QString> DatabaseBackupService::createBackupFile()
+// The work holds a copy of the service: the caller's may be gone when it runs.
+QFuture<QString> DatabaseBackupService::createBackupFile() const
 {
-    return onWorker([] { return createBackupFileNow(); });
+    return onWorker([service = *this] { return service.createBackupFileNow(); });
 }
 
-QFuture<bool> DatabaseBackupService::restoreFromFile(const QString &file)
+QFuture<bool> DatabaseBackupService::restoreFromFile(const QString &file) const
 {
-    return onWorker([file] { return restoreFromFileNow(file); });
+    return onWorker([service = *this, file] { return service.restoreFromFileNow(file); });
 }
 
-QFuture<bool> DatabaseBackupService::restoreFromBytes(const QByteArray &bytes, bool raw)
+QFuture<bool> DatabaseBackupService::restoreFromBytes(const QByteArray &bytes, bool raw) const
 {
-    return onWorker([bytes, raw] { return restoreFromBytesNow(bytes, raw); });
+    return onWorker([service = *this, bytes, raw] { return service.restoreFromBytesNow(bytes, raw); });
 }
 
-QFuture<bool> DatabaseBackupService::restoreRawDatabaseBytes(const QByteArray &bytes)
+QFuture<bool> DatabaseBackupService::restoreRawDatabaseBytes(const QByteArray &bytes) const
 {
     return restoreFromBytes(bytes, true);
 }
@@ -390,11 +393,10 @@ QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
     return target;
 }
 
-void DatabaseBackupService::installSafetyHook()
+void DatabaseBackupService::installSafetyHook() const
 {
     DatabaseHelper::initDatabaseFactory();
-    DatabaseHelper::instance().setBeforeDestructiveChange(
-        [](const QString &path) { writeSafetyArchive(path); });
+    m_helper->setBeforeDestructiveChange([](const QString &path) { writeSafetyArchive(path); });
 }
 
 } // namespace zoz::account

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "account/LocalData.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QString>
@@ -15,9 +17,12 @@ namespace zoz::account {
 //
 // Errors are AccountError with a French message (cipher errors come as CryptoError). The work
 // that touches the database file runs on the database worker, so no statement runs meanwhile.
+// The service is two pointers: copy it freely.
 class DatabaseBackupService
 {
 public:
+    explicit DatabaseBackupService(const LocalData &local = LocalData());
+
     static constexpr char kSignature[] = "ZOZIDORE_SECURE_BACKUP_V1";
     static constexpr int kSignatureBytes = 25;
     static constexpr int kMinimumArchiveBytes = kSignatureBytes + 32;
@@ -36,16 +41,16 @@ public:
     static bool hasSqliteHeader(const QString &file);
 
     // Writes "tolvan_backup_<yyyyMMdd_HHmmss>.epsbackup" and gives its path.
-    static QFuture<QString> createBackupFile();
+    QFuture<QString> createBackupFile() const;
     // Only encrypted archives: a plain SQLite file (by its name or its header) is refused.
-    static QFuture<bool> restoreFromFile(const QString &file);
-    static QFuture<bool> restoreFromBytes(const QByteArray &bytes, bool raw);
-    static QFuture<bool> restoreRawDatabaseBytes(const QByteArray &bytes);
+    QFuture<bool> restoreFromFile(const QString &file) const;
+    QFuture<bool> restoreFromBytes(const QByteArray &bytes, bool raw) const;
+    QFuture<bool> restoreRawDatabaseBytes(const QByteArray &bytes) const;
 
     // The blocking forms (run on the worker when called from elsewhere).
-    static QString createBackupFileNow();
-    static bool restoreFromFileNow(const QString &file);
-    static bool restoreFromBytesNow(const QByteArray &bytes, bool raw);
+    QString createBackupFileNow() const;
+    bool restoreFromFileNow(const QString &file) const;
+    bool restoreFromBytesNow(const QByteArray &bytes, bool raw) const;
 
     // Signature + vector + ciphertext of database, and back: the checked database bytes.
     static QByteArray buildArchive(const QByteArray &database);
@@ -60,7 +65,15 @@ public:
     // does not go on destroying the only copy.
     static QString writeSafetyArchive(const QString &databasePath);
     // Makes every purge of the database write its safety archive first.
-    static void installSafetyHook();
+    void installSafetyHook() const;
+
+private:
+    bool restoreDatabase(const QByteArray &database) const;
+    void checkpoint() const;
+    template <typename F> auto onWorker(F work) const;
+
+    data::DbWorker *m_worker;
+    data::DatabaseHelper *m_helper;
 };
 
 } // namespace zoz::account

@@ -1,5 +1,7 @@
 #include "account/DatabaseContent.h"
 
+#include "account/AccountQueries.h"
+#include "data/repositories/ProfessorRepository.h"
 #include "data/sql/Database.h"
 #include "data/sql/SqlError.h"
 
@@ -10,21 +12,22 @@ namespace zoz::account {
 
 namespace {
 
-const char *const kTeacherTables[] = {"classroom",      "student",          "cycle",
-                                      "class_schedule", "ass_student_pool", "ass_team"};
+const QStringList &teacherTables()
+{
+    static const QStringList tables{
+        QStringLiteral("classroom"),      QStringLiteral("student"),          QStringLiteral("cycle"),
+        QStringLiteral("class_schedule"), QStringLiteral("ass_student_pool"), QStringLiteral("ass_team")};
+    return tables;
+}
 
 } // namespace
 
 bool holdsTeacherData(data::Database &db, bool countProfile)
 {
-    QStringList counts;
-    for (const char *table : kTeacherTables)
-        counts << QStringLiteral("(SELECT COUNT(*) FROM %1)").arg(QLatin1String(table));
-    if (countProfile)
-        counts << QStringLiteral("(SELECT COUNT(*) FROM professor_profile)");
-    return db.scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")) +
-                     QStringLiteral(" AS cnt"))
-               .toLongLong() > 0;
+    const bool teacherRows = rowCountOf(db, teacherTables()) > 0;
+    const bool profile =
+        countProfile && data::ProfessorRepository::readProfile(db, data::ProfessorRepository::Check::Lenient);
+    return teacherRows || profile;
 }
 
 const QStringList &requiredTables()
@@ -39,9 +42,7 @@ QStringList missingRequiredTables(data::Database &db)
 {
     QStringList missing;
     for (const QString &table : requiredTables()) {
-        const auto found = db.scalar(
-            QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
-        if (found.toLongLong() == 0)
+        if (!hasTable(db, table))
             missing << table;
     }
     return missing;
@@ -63,7 +64,7 @@ std::optional<int> classCountOf(const QByteArray &database, const QString &scrat
     try {
         auto db = data::Database::open(scratchPath);
         try {
-            count = db->scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt();
+            count = classroomCount(*db);
         } catch (const data::SqlError &) {
         }
         db->close();

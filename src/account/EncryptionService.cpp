@@ -3,6 +3,7 @@
 #include "account/AccountError.h"
 #include "account/EncryptionKeys.h"
 #include "account/SignedInUser.h"
+#include "platform/backend/BackendClient.h"
 #include "platform/crypto/Crypto.h"
 
 namespace zoz::account {
@@ -17,7 +18,7 @@ EncryptionService &EncryptionService::instance()
 
 EncryptionService::EncryptionService(UserIdSource currentUserId)
     : m_currentUserId(currentUserId ? std::move(currentUserId) : UserIdSource([] {
-        const auto user = currentSignedInUser();
+        const auto user = signedInUserOf(platform::backend::BackendClient::instance());
         return user ? user->id : QString();
     }))
 {}

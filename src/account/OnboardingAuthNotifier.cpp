@@ -3,6 +3,7 @@
 #include "account/AccountError.h"
 #include "platform/async/Async.h"
 #include "account/AuthRules.h"
+#include "account/LocalData.h"
 #include "account/SignedInUser.h"
 #include "account/SyncService.h"
 #include "app/bus/AttemptThrottle.h"
@@ -39,7 +40,7 @@ void log(const QString &text)
     platform::Log::line(QStringLiteral("OnboardingAuthScreen: ") + text);
 }
 
-QFuture<void> purgeWithHub()
+QFuture<void> purgeWithHub(const LocalData &local)
 {
     data::DatabaseHelper::initDatabaseFactory();
     auto promise = std::make_shared<QPromise<void>>();
@@ -49,12 +50,11 @@ QFuture<void> purgeWithHub()
         promise->finish();
     };
     platform::whenDone(
-        data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().purgeAllUserData(); }),
+        local.worker->submit([helper = local.helper] { helper->purgeAllUserData(); }),
         QCoreApplication::instance(),
-        [promise, fail] {
+        [promise, fail, hub = local.hub] {
             platform::whenDone(
-                data::RepositoryHub::instance().reinitialize(), QCoreApplication::instance(),
-                [promise] { promise->finish(); }, fail);
+                hub->reinitialize(), QCoreApplication::instance(), [promise] { promise->finish(); }, fail);
         },
         fail);
     return promise->future();
@@ -95,7 +95,7 @@ OnboardingAuthNotifier::OnboardingAuthNotifier(Services services, QObject *paren
     if (!m_services.sync)
         m_services.sync = &SyncService::instance();
     if (!m_services.purgeLocalData)
-        m_services.purgeLocalData = purgeWithHub;
+        m_services.purgeLocalData = [local = LocalData()] { return purgeWithHub(local); };
 }
 
 void OnboardingAuthNotifier::setState(const OnboardingAuthState &state)

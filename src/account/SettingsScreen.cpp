@@ -13,6 +13,7 @@
 #include "app/widgets/Spinner.h"
 #include "domain/school/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
+#include "platform/ui/Launcher.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -165,8 +166,9 @@ void SettingsTile::changeEvent(QEvent *event)
 
 // ---------------------------------------------------------------- BackupCreatedDialog
 
-BackupCreatedDialog::BackupCreatedDialog(const QString &path, QWidget *parent)
+BackupCreatedDialog::BackupCreatedDialog(const QString &path, QWidget *parent, platform::Launcher *launcher)
     : QDialog(parent)
+    , m_launcher(launcher ? launcher : &platform::Launcher::instance())
 {
     setWindowTitle(QStringLiteral("Sauvegarde Créée"));
     setAccessibleName(windowTitle());
@@ -218,7 +220,7 @@ BackupCreatedDialog::BackupCreatedDialog(const QString &path, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_share, &QPushButton::clicked, this, [this, path] {
         accept();
-        exportkit::shareExportedFile(path, QFileInfo(path).fileName(),
+        exportkit::shareExportedFile(*m_launcher, path, QFileInfo(path).fileName(),
                                      QStringLiteral("Sauvegarde Base de Données RED Izeve"));
     });
 }
@@ -229,7 +231,7 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
     : ScreenScaffold(QStringLiteral("Paramètres"), parent)
     , m_context(context)
     , m_services(std::move(services))
-    , m_notifier(new SettingsScreenNotifier(m_services.sync, this))
+    , m_notifier(new SettingsScreenNotifier(m_services.sync, LocalData(), this))
 {
     setAccessibleName(QStringLiteral("Paramètres"));
     if (!m_services.pickBackupFile) {

@@ -10,6 +10,10 @@
 
 class QLabel;
 
+namespace zoz::platform {
+class Launcher;
+}
+
 namespace zoz::app {
 class Spinner;
 }
@@ -43,10 +47,13 @@ class BackupCreatedDialog : public QDialog
 {
     Q_OBJECT
 public:
-    BackupCreatedDialog(const QString &path, QWidget *parent = nullptr);
+    // Without a launcher the archive goes to the system's share.
+    BackupCreatedDialog(const QString &path, QWidget *parent = nullptr,
+                        platform::Launcher *launcher = nullptr);
     QPushButton *shareButton() const { return m_share; }
 
 private:
+    platform::Launcher *m_launcher;
     QPushButton *m_share;
 };
 

@@ -28,9 +28,10 @@ QString failureText(const std::exception_ptr &e, const QString &step, const QStr
 
 } // namespace
 
-SettingsScreenNotifier::SettingsScreenNotifier(SyncService *sync, QObject *parent)
+SettingsScreenNotifier::SettingsScreenNotifier(SyncService *sync, const LocalData &local, QObject *parent)
     : QObject(parent)
     , m_sync(sync ? sync : &SyncService::instance())
+    , m_local(local)
 {}
 
 template <typename F> void SettingsScreenNotifier::update(F change)
@@ -72,7 +73,7 @@ void SettingsScreenNotifier::createBackup()
         return;
     update([](SettingsScreenState &s) { s.isBackingUp = true; });
     platform::whenDone(
-        DatabaseBackupService::createBackupFile(), this,
+        DatabaseBackupService(m_local).createBackupFile(), this,
         [this](const QString &path) {
             Q_EMIT backupCreated(path);
             update([](SettingsScreenState &s) { s.isBackingUp = false; });
@@ -112,17 +113,16 @@ void SettingsScreenNotifier::restoreFromFile(const QString &file)
                        SnackTone::error);
     };
     platform::whenDone(
-        DatabaseBackupService::restoreFromFile(file), this,
+        DatabaseBackupService(m_local).restoreFromFile(file), this,
         [this, fail](bool) {
-            auto reopen =
-                data::DbWorker::instance().submit([] { data::DatabaseHelper::instance().database(); });
+            auto reopen = m_local.worker->submit([helper = m_local.helper] { helper->database(); });
             platform::whenDone(
                 reopen, this,
                 [this, fail] {
                     platform::whenDone(
-                        data::RepositoryHub::instance().reinitialize(), this,
+                        m_local.hub->reinitialize(), this,
                         [this] {
-                            app::AppRefreshBus::instance().notifyDataRestored();
+                            m_local.bus->notifyDataRestored();
                             Q_EMIT message(
                                 QStringLiteral("✅ Base de données restaurée avec succès ! Les données "
                                                "sont à jour."),

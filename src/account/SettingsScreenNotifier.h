@@ -1,5 +1,6 @@
 #pragma once
 
+#include "account/LocalData.h"
 #include "app/widgets/SnackBarRules.h"
 
 #include <QDateTime>
@@ -29,7 +30,9 @@ class SettingsScreenNotifier : public QObject
 {
     Q_OBJECT
 public:
-    explicit SettingsScreenNotifier(SyncService *sync = nullptr, QObject *parent = nullptr);
+    // Without a sync service or a local database it works with the program's own.
+    explicit SettingsScreenNotifier(SyncService *sync = nullptr, const LocalData &local = LocalData(),
+                                    QObject *parent = nullptr);
 
     const SettingsScreenState &state() const { return m_state; }
     // The last sync and the version, read when the screen opens.
@@ -66,6 +69,7 @@ private:
     void restoreCloudObject(bool previous);
 
     SyncService *m_sync;
+    LocalData m_local;
     SettingsScreenState m_state;
 };
 

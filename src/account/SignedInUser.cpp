@@ -12,9 +12,4 @@ std::optional<SignedInUser> signedInUserOf(const platform::backend::BackendClien
     return SignedInUser{user->id, user->email, user->userMetadata};
 }
 
-std::optional<SignedInUser> currentSignedInUser()
-{
-    return signedInUserOf(platform::backend::BackendClient::instance());
-}
-
 } // namespace zoz::account

@@ -21,7 +21,5 @@ struct SignedInUser
 };
 
 std::optional<SignedInUser> signedInUserOf(const platform::backend::BackendClient *client);
-// Of the program's one client.
-std::optional<SignedInUser> currentSignedInUser();
 
 } // namespace zoz::account

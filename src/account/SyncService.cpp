@@ -32,7 +32,6 @@
 namespace zoz::account {
 
 using data::DatabaseHelper;
-using data::DbWorker;
 using platform::Clock;
 using platform::Log;
 using platform::Preferences;
@@ -104,6 +103,17 @@ bool startsWithSqliteHeader(const QByteArray &bytes)
     return bytes.size() >= 16 && bytes.first(16).startsWith("SQLite format 3");
 }
 
+bool isNotFound(const std::exception_ptr &e)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const BackendError &b) {
+        return b.kind() == BackendError::Kind::NotFound;
+    } catch (...) {
+    }
+    return false;
+}
+
 // The first 16 bytes, one character per byte.
 QString headerText(const QByteArray &bytes)
 {
@@ -168,10 +178,13 @@ SyncService &SyncService::instance()
     return service;
 }
 
-SyncService::SyncService(Platform platform, QObject *parent)
+SyncService::SyncService(Platform platform, const LocalData &local, EncryptionService *encryption,
+                         QObject *parent)
     : QObject(parent)
     , m_storage(platform.storage ? std::move(platform.storage) : std::make_unique<CloudStorage>())
     , m_timer(platform.timer ? std::move(platform.timer) : std::make_unique<QtPushTimer>())
+    , m_local(local)
+    , m_encryption(encryption ? encryption : &EncryptionService::instance())
     , m_hasNetwork(platform.hasNetwork ? std::move(platform.hasNetwork)
                                        : std::function<bool()>(realHasNetwork))
     , m_machineId(platform.machineId ? std::move(platform.machineId)
@@ -250,7 +263,7 @@ qint64 SyncService::getLastLocalWriteMs() const
         const qint64 stored = Preferences::getInt(kLastLocalWrite, 0);
         if (stored >= 1)
             return stored;
-        const QFileInfo file(DatabaseHelper::instance().getDatabasePath());
+        const QFileInfo file(m_local.helper->getDatabasePath());
         if (file.exists())
             return file.lastModified().toMSecsSinceEpoch();
     } catch (const std::exception &) {
@@ -324,9 +337,9 @@ bool SyncService::hasNetwork() const
 QFuture<bool> SyncService::isLocalDatabaseEmpty()
 {
     DatabaseHelper::initDatabaseFactory();
-    return DbWorker::instance().submit([] {
+    return m_local.worker->submit([helper = m_local.helper] {
         try {
-            return !holdsTeacherData(*DatabaseHelper::instance().database());
+            return !holdsTeacherData(*helper->database());
         } catch (const std::exception &e) {
             log(QStringLiteral("isLocalDatabaseEmpty error (") + errorText(e) + u')');
             return true;
@@ -390,6 +403,8 @@ QFuture<SyncResult> SyncService::pushManually()
     return startPush(true, false, true);
 }
 
+// ---------------------------------------------------------------- the push, step by step
+
 QFuture<SyncResult> SyncService::startPush(bool forceUpload, bool allowEmpty, bool keepPrevious)
 {
     if (m_busy)
@@ -400,170 +415,195 @@ QFuture<SyncResult> SyncService::startPush(bool forceUpload, bool allowEmpty, bo
     op->keepPrevious = keepPrevious;
     QFuture<SyncResult> future = op->promise->future();
     if (!hasNetwork()) {
-        finishTransfer(op, failure(QStringLiteral("Aucune connexion Internet disponible.")));
+        failPush(op, QStringLiteral("Aucune connexion Internet disponible."));
         return future;
     }
     const auto user = signedInUser();
     if (!user) {
-        log(QStringLiteral("Mode invité ou utilisateur non connecté. Auto-sync ignoré."));
-        finishTransfer(op,
-                       failure(QStringLiteral("Aucun utilisateur connecté pour la synchronisation cloud.")));
+        failPush(op, QStringLiteral("Aucun utilisateur connecté pour la synchronisation cloud."),
+                 QStringLiteral("Mode invité ou utilisateur non connecté. Auto-sync ignoré."));
         return future;
     }
     op->user = *user;
-    if (forceUpload || allowEmpty || Preferences::getBool(kExplicitMutation, false)) {
-        pushAfterGuard(op);
-        return future;
-    }
-    // An empty database is never uploaded over an existing copy; a copy that cannot be looked
-    // for counts as existing.
-    platform::whenDone(
-        isLocalDatabaseEmpty(), this,
-        [this, op](bool empty) {
-            if (!empty) {
-                pushAfterGuard(op);
-                return;
-            }
-            platform::whenDone(
-                probeCloudBackup(), this,
-                [this, op](const CloudCopy &copy) {
-                    if (copy.known && !copy.updatedAt) {
-                        pushAfterGuard(op);
-                        return;
-                    }
-                    if (copy.known) {
-                        log(QStringLiteral(
-                            "⛔ PROTECTION ANTI-ÉCRASEMENT DÉCLENCHÉE: Base locale vide (0 classe) alors "
-                            "qu'une sauvegarde Cloud existe. Auto-sync bloqué."));
-                        finishTransfer(
-                            op, failure(QStringLiteral("Protection anti-écrasement : la base locale est vide "
-                                                       "alors qu'une sauvegarde Cloud existe.")));
-                        return;
-                    }
-                    log(QStringLiteral("⛔ Base locale vide et sauvegarde Cloud impossible à vérifier (") +
-                        copy.error + QStringLiteral("). Auto-sync bloqué."));
-                    finishTransfer(
-                        op, failure(QStringLiteral("Protection anti-écrasement : impossible de vérifier "
-                                                   "la sauvegarde Cloud (") +
-                                    copy.error + QStringLiteral(").")));
-                },
-                [this, op](const std::exception_ptr &e) {
-                    finishTransfer(
-                        op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
-                });
-        },
-        [this, op](const std::exception_ptr &e) {
-            finishTransfer(op,
-                           failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
-        });
+    guardEmptyDatabase(op);
     return future;
 }
 
-void SyncService::pushAfterGuard(const TransferPtr &op)
+// An empty database is never uploaded over an existing copy, unless a flag or a save says so.
+void SyncService::guardEmptyDatabase(const TransferPtr &op)
+{
+    if (op->forceUpload || op->allowEmpty || Preferences::getBool(kExplicitMutation, false)) {
+        readEncryptedCopy(op);
+        return;
+    }
+    platform::whenDone(
+        isLocalDatabaseEmpty(), this,
+        [this, op](bool empty) { empty ? guardExistingCopy(op) : readEncryptedCopy(op); },
+        [this, op](const std::exception_ptr &e) { failPush(op, e); });
+}
+
+// A copy that cannot be looked for counts as existing.
+void SyncService::guardExistingCopy(const TransferPtr &op)
+{
+    platform::whenDone(
+        probeCloudBackup(), this,
+        [this, op](const CloudCopy &copy) {
+            if (copy.known && !copy.updatedAt) {
+                readEncryptedCopy(op);
+            } else if (copy.known) {
+                failPush(op,
+                         QStringLiteral("Protection anti-écrasement : la base locale est vide alors "
+                                        "qu'une sauvegarde Cloud existe."),
+                         QStringLiteral("⛔ PROTECTION ANTI-ÉCRASEMENT DÉCLENCHÉE: Base locale vide (0 "
+                                        "classe) alors qu'une sauvegarde Cloud existe. Auto-sync bloqué."));
+            } else {
+                failPush(op,
+                         QStringLiteral("Protection anti-écrasement : impossible de vérifier la "
+                                        "sauvegarde Cloud (") +
+                             copy.error + QStringLiteral(")."),
+                         QStringLiteral("⛔ Base locale vide et sauvegarde Cloud impossible à vérifier (") +
+                             copy.error + QStringLiteral("). Auto-sync bloqué."));
+            }
+        },
+        [this, op](const std::exception_ptr &e) { failPush(op, e); });
+}
+
+void SyncService::readEncryptedCopy(const TransferPtr &op)
 {
     const QString userId = op->user.id;
     const auto session = m_session;
     const quint64 expected = op->session;
+    data::DatabaseHelper *helper = m_local.helper;
+    const EncryptionService *encryption = m_encryption;
     // Checkpoint, read and encrypt in one turn of the worker: no statement runs in between, and
     // a purge queued after a sign-out finds this push already stopped.
-    auto work = DbWorker::instance().submit([userId, session, expected]() -> std::optional<QByteArray> {
-        if (session->load() != expected)
-            throw AccountError(kInterrupted);
-        auto &helper = DatabaseHelper::instance();
-        try {
-            helper.database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
-        } catch (const std::exception &e) {
-            log(QStringLiteral("Avertissement checkpoint SQLite (") + errorText(e) + u')');
-        }
-        const QString path = helper.getDatabasePath();
-        if (!QFileInfo(path).isFile())
-            return std::nullopt;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw AccountError(file.errorString());
-        return EncryptionService::instance().encryptForUser(file.readAll(), userId);
-    });
+    auto work = m_local.worker->submit(
+        [userId, session, expected, helper, encryption]() -> std::optional<QByteArray> {
+            if (session->load() != expected)
+                throw AccountError(kInterrupted);
+            try {
+                helper->checkpoint();
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Avertissement checkpoint SQLite (") + errorText(e) + u')');
+            }
+            const QString path = helper->getDatabasePath();
+            if (!QFileInfo(path).isFile())
+                return std::nullopt;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                throw AccountError(file.errorString());
+            return encryption->encryptForUser(file.readAll(), userId);
+        });
     platform::whenDone(
         work, this,
         [this, op](const std::optional<QByteArray> &payload) {
-            if (!payload) {
-                finishTransfer(
-                    op, failure(QStringLiteral("La base de données locale n'a pas encore été initialisée.")));
-                return;
-            }
-            pushEncrypted(op, *payload);
+            if (!payload)
+                failPush(op, QStringLiteral("La base de données locale n'a pas encore été initialisée."));
+            else if (op->keepPrevious)
+                keepPreviousCopy(op, *payload);
+            else
+                uploadCopy(op, *payload);
         },
-        [this, op](const std::exception_ptr &e) {
-            const QString error = errorText(e);
-            log(QStringLiteral("Échec de la synchronisation cloud (") + error + u')');
-            finishTransfer(op, failure(QStringLiteral("Erreur lors de la synchronisation : ") + error));
-        });
+        [this, op](const std::exception_ptr &e) { failPush(op, e); });
 }
 
-void SyncService::pushEncrypted(const TransferPtr &op, const QByteArray &payload)
+// Before a manual push replaces the cloud copy, that copy becomes the previous one, unless it
+// holds no class (a wrong push twice in a row must not lose the copy kept by the first).
+void SyncService::keepPreviousCopy(const TransferPtr &op, const QByteArray &payload)
 {
-    if (op->keepPrevious) {
-        op->keepPrevious = false;
-        keepPreviousCopy(op, [this, op, payload] { pushEncrypted(op, payload); });
-        return;
-    }
+    const QString folder = op->user.id + u'/';
+    const auto fail = [this, op](const std::exception_ptr &e) {
+        const QString error = errorText(e);
+        failPush(op, QStringLiteral("Impossible de conserver la copie Cloud précédente : ") + error,
+                 QStringLiteral("Échec de la conservation de la copie Cloud précédente (") + error + u')');
+    };
+    const auto next = [this, op, payload] { uploadCopy(op, payload); };
     platform::whenDone(
-        getDeviceId(), this,
-        [this, op, payload](const QString &deviceId) {
-            if (interrupted(op)) {
-                finishTransfer(op, failure(kInterrupted));
+        m_storage->download(folder + kBackupObject), this,
+        [this, op, next, folder, fail](const QByteArray &current) {
+            if (!stillSignedIn(op))
                 return;
-            }
-            const qint64 t = Clock::nowMs();
-            const QString objectPath = op->user.id + u'/' + kBackupObject;
-            platform::backend::UploadOptions options;
-            options.contentType = QStringLiteral("application/octet-stream");
-            options.cacheControl = QStringLiteral("3600");
-            options.upsert = true;
-            options.metadata = {{QStringLiteral("device_id"), deviceId},
-                                {QStringLiteral("local_ts"), QString::number(t)}};
             platform::whenDone(
-                m_storage->upload(objectPath, payload, options), this,
-                [this, op, deviceId, t] {
-                    if (interrupted(op)) {
-                        finishTransfer(op, failure(kInterrupted));
+                classesOfCopy(current, op->user.id), this,
+                [this, next, folder, fail, current](std::optional<int> classes) {
+                    if (classes && *classes == 0) {
+                        log(QStringLiteral(
+                            "Copie Cloud sans classe : la copie précédente reste telle quelle."));
+                        next();
                         return;
                     }
-                    QJsonObject meta{{QStringLiteral("device_id"), deviceId},
-                                     {QStringLiteral("updated_at_ms"), t}};
-                    platform::backend::UploadOptions metaOptions;
-                    metaOptions.contentType = QStringLiteral("application/json");
-                    metaOptions.cacheControl = QStringLiteral("3600");
-                    metaOptions.upsert = true;
+                    platform::backend::UploadOptions options;
+                    options.contentType = QStringLiteral("application/octet-stream");
+                    options.cacheControl = QStringLiteral("3600");
+                    options.upsert = true;
                     platform::whenDone(
-                        m_storage->upload(op->user.id + u'/' + kMetaObject,
-                                          QJsonDocument(meta).toJson(QJsonDocument::Compact), metaOptions),
-                        this, [this, op, deviceId, t] { pushRecord(op, deviceId, t); },
-                        [this, op, deviceId, t](const std::exception_ptr &e) {
-                            log(QStringLiteral("Avertissement upload sync_meta.json (") + errorText(e) +
+                        m_storage->upload(folder + kPreviousObject, current, options), this,
+                        [next] {
+                            log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject +
                                 u')');
-                            pushRecord(op, deviceId, t);
-                        });
+                            next();
+                        },
+                        fail);
                 },
-                [this, op](const std::exception_ptr &e) {
-                    const QString error = errorText(e);
-                    log(QStringLiteral("Échec de la synchronisation cloud (") + error + u')');
-                    finishTransfer(op,
-                                   failure(QStringLiteral("Erreur lors de la synchronisation : ") + error));
-                });
+                fail);
         },
-        [this, op](const std::exception_ptr &e) {
-            finishTransfer(op,
-                           failure(QStringLiteral("Erreur lors de la synchronisation : ") + errorText(e)));
+        [next, fail](const std::exception_ptr &e) {
+            if (isNotFound(e))
+                next();
+            else
+                fail(e);
         });
 }
 
-void SyncService::pushRecord(const TransferPtr &op, const QString &deviceId, qint64 t)
+void SyncService::uploadCopy(const TransferPtr &op, const QByteArray &payload)
 {
-    if (interrupted(op)) {
-        finishTransfer(op, failure(kInterrupted));
+    platform::whenDone(
+        getDeviceId(), this,
+        [this, op, payload](const QString &deviceId) { uploadCopyAs(op, payload, deviceId); },
+        [this, op](const std::exception_ptr &e) { failPush(op, e); });
+}
+
+void SyncService::uploadCopyAs(const TransferPtr &op, const QByteArray &payload, const QString &deviceId)
+{
+    if (!stillSignedIn(op))
         return;
-    }
+    const qint64 t = Clock::nowMs();
+    platform::backend::UploadOptions options;
+    options.contentType = QStringLiteral("application/octet-stream");
+    options.cacheControl = QStringLiteral("3600");
+    options.upsert = true;
+    options.metadata = {{QStringLiteral("device_id"), deviceId},
+                        {QStringLiteral("local_ts"), QString::number(t)}};
+    platform::whenDone(
+        m_storage->upload(op->user.id + u'/' + kBackupObject, payload, options), this,
+        [this, op, deviceId, t] { uploadMeta(op, deviceId, t); },
+        [this, op](const std::exception_ptr &e) { failPush(op, e); });
+}
+
+// A copy without its meta file still counts: the next decision takes the object's date.
+void SyncService::uploadMeta(const TransferPtr &op, const QString &deviceId, qint64 t)
+{
+    if (!stillSignedIn(op))
+        return;
+    const QJsonObject meta{{QStringLiteral("device_id"), deviceId}, {QStringLiteral("updated_at_ms"), t}};
+    platform::backend::UploadOptions options;
+    options.contentType = QStringLiteral("application/json");
+    options.cacheControl = QStringLiteral("3600");
+    options.upsert = true;
+    platform::whenDone(
+        m_storage->upload(op->user.id + u'/' + kMetaObject,
+                          QJsonDocument(meta).toJson(QJsonDocument::Compact), options),
+        this, [this, op, deviceId, t] { recordPush(op, deviceId, t); },
+        [this, op, deviceId, t](const std::exception_ptr &e) {
+            log(QStringLiteral("Avertissement upload sync_meta.json (") + errorText(e) + u')');
+            recordPush(op, deviceId, t);
+        });
+}
+
+void SyncService::recordPush(const TransferPtr &op, const QString &deviceId, qint64 t)
+{
+    if (!stillSignedIn(op))
+        return;
     if (m_mutations == op->mutationsAtStart) {
         // 5 s after T, so the local-write marker set when the push started is older than it.
         recordSuccessfulSync(utcAt(t + 5000), deviceId);
@@ -577,6 +617,30 @@ void SyncService::pushRecord(const TransferPtr &op, const QString &deviceId, qin
         kBackupObject + QStringLiteral(", device: ") + deviceId + u')');
     finishTransfer(op, syncSuccess(QStringLiteral("Synchronisation cloud terminée avec succès."), utcAt(t)));
 }
+
+void SyncService::failPush(const TransferPtr &op, const QString &message, const QString &logLine)
+{
+    if (!logLine.isEmpty())
+        log(logLine);
+    finishTransfer(op, failure(message));
+}
+
+void SyncService::failPush(const TransferPtr &op, const std::exception_ptr &error)
+{
+    const QString text = errorText(error);
+    failPush(op, QStringLiteral("Erreur lors de la synchronisation : ") + text,
+             QStringLiteral("Échec de la synchronisation cloud (") + text + u')');
+}
+
+bool SyncService::stillSignedIn(const TransferPtr &op)
+{
+    if (!interrupted(op))
+        return true;
+    failPush(op, kInterrupted);
+    return false;
+}
+
+// ---------------------------------------------------------------- the restore
 
 QFuture<app::SyncResult> SyncService::restoreFromCloud()
 {
@@ -647,7 +711,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
         Log::digest(op->user.id) + QStringLiteral(")..."));
     QByteArray plain;
     try {
-        plain = EncryptionService::instance().decryptForUser(encrypted, op->user.id);
+        plain = m_encryption->decryptForUser(encrypted, op->user.id);
     } catch (const std::exception &e) {
         log(QStringLiteral("❌ Erreur lors du déchiffrement de l'archive (") + errorText(e) + u')');
         finishTransfer(
@@ -677,7 +741,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
     }
     log(QStringLiteral("✅ En-tête SQLite format 3 validé avec succès."));
 
-    const QString dbPath = DatabaseHelper::instance().getDatabasePath();
+    const QString dbPath = m_local.helper->getDatabasePath();
     const auto session = m_session;
     const quint64 expected = op->session;
     log(QStringLiteral("[5/10] Fermeture explicite de la base de données active..."));
@@ -685,11 +749,11 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
         QStringLiteral(" octets dans SQLite (chemin: ") + dbPath + QStringLiteral(")..."));
     // Closing and installing in one turn of the worker, after a last look at the session: a
     // sign-out that began meanwhile never finds another copy installed after its purge.
-    auto install = DbWorker::instance().submit([plain, session, expected] {
+    auto install = m_local.worker->submit([plain, session, expected, local = m_local] {
         if (session->load() != expected)
             throw AccountError(kInterrupted);
-        DatabaseHelper::instance().close();
-        return DatabaseBackupService::restoreFromBytesNow(plain, true);
+        local.helper->close();
+        return DatabaseBackupService(local).restoreFromBytesNow(plain, true);
     });
     platform::whenDone(
         install, this,
@@ -702,7 +766,7 @@ void SyncService::restoreDownloaded(const TransferPtr &op, const QByteArray &enc
             log(QStringLiteral("Erreur lors de la restauration cloud (") + error + u')');
             // The previous file is in place: the program keeps working on it.
             platform::whenDone(
-                data::RepositoryHub::instance().reinitialize(), this,
+                m_local.hub->reinitialize(), this,
                 [this, op, error] {
                     finishTransfer(op, failure(QStringLiteral("Erreur lors de la restauration : ") + error));
                 },
@@ -716,24 +780,25 @@ void SyncService::restoreInstalled(const TransferPtr &op)
 {
     log(QStringLiteral("[7/10] Réouverture forcée de la base SQLite..."));
     const AccountProfile profile = accountProfileOf(op->user);
-    auto reopen = DbWorker::instance().submit([] { DatabaseHelper::instance().database(); });
+    auto reopen = m_local.worker->submit([helper = m_local.helper] { helper->database(); });
     platform::whenDone(
         reopen, this,
         [this, op, profile] {
             log(QStringLiteral("✅ Base SQLite rouverte."));
             log(QStringLiteral("[8/10] Réinitialisation des dépôts de données en mémoire..."));
             platform::whenDone(
-                data::RepositoryHub::instance().reinitialize(), this,
+                m_local.hub->reinitialize(), this,
                 [this, op, profile] {
                     log(QStringLiteral("✅ Dépôts réinitialisés."));
                     log(QStringLiteral("[9/10] Réinjection du profil professeur dans SQLite..."));
-                    auto write = DbWorker::instance().submit(
-                        [profile] { writeAccountProfile(*DatabaseHelper::instance().database(), profile); });
+                    auto write = m_local.worker->submit([profile, helper = m_local.helper] {
+                        writeAccountProfile(*helper->database(), profile);
+                    });
                     const auto finish = [this, op] {
                         log(QStringLiteral(
                             "[10/10] Émission du signal AppRefreshBus.notifyDataRestored()..."));
                         recordSuccessfulSync(utcAt(Clock::nowMs()));
-                        app::AppRefreshBus::instance().notifyDataRestored();
+                        m_local.bus->notifyDataRestored();
                         log(QStringLiteral("🎉 Restauration cloud terminée à 100 % avec succès !"));
                         finishTransfer(op, syncSuccess(QStringLiteral("Vos données ont été restaurées avec "
                                                                       "succès depuis le Cloud !")));
@@ -765,36 +830,23 @@ void SyncService::restoreInstalled(const TransferPtr &op)
 
 // ---------------------------------------------------------------- "Sauvegarder maintenant"
 
-namespace {
-
-bool isNotFound(const std::exception_ptr &e)
-{
-    try {
-        std::rethrow_exception(e);
-    } catch (const BackendError &b) {
-        return b.kind() == BackendError::Kind::NotFound;
-    } catch (...) {
-    }
-    return false;
-}
-
 // The classes of an encrypted copy, read on the database worker.
-QFuture<std::optional<int>> classesOfCopy(const QByteArray &encrypted, const QString &userId)
+QFuture<std::optional<int>> SyncService::classesOfCopy(const QByteArray &encrypted,
+                                                       const QString &userId) const
 {
-    return DbWorker::instance().submit([encrypted, userId]() -> std::optional<int> {
+    const EncryptionService *encryption = m_encryption;
+    data::DatabaseHelper *helper = m_local.helper;
+    return m_local.worker->submit([encrypted, userId, encryption, helper]() -> std::optional<int> {
         QByteArray plain;
         try {
-            plain = EncryptionService::instance().decryptForUser(encrypted, userId);
+            plain = encryption->decryptForUser(encrypted, userId);
         } catch (const std::exception &e) {
             log(QStringLiteral("Copie Cloud illisible (") + errorText(e) + u')');
             return std::nullopt;
         }
-        return classCountOf(plain,
-                            DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud_preview"));
+        return classCountOf(plain, helper->getDatabasePath() + QStringLiteral(".cloud_preview"));
     });
 }
-
-} // namespace
 
 QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
 {
@@ -835,57 +887,6 @@ QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
             answer(ManualPushPreview{true, true, {}});
         });
     return promise->future();
-}
-
-// Before a manual push replaces the cloud copy, that copy becomes the previous one, unless it
-// holds no class (a wrong push twice in a row must not lose the copy kept by the first).
-void SyncService::keepPreviousCopy(const TransferPtr &op, std::function<void()> next)
-{
-    const QString folder = op->user.id + u'/';
-    const auto fail = [this, op](const std::exception_ptr &e) {
-        const QString error = errorText(e);
-        log(QStringLiteral("Échec de la conservation de la copie Cloud précédente (") + error + u')');
-        finishTransfer(
-            op, failure(QStringLiteral("Impossible de conserver la copie Cloud précédente : ") + error));
-    };
-    platform::whenDone(
-        m_storage->download(folder + kBackupObject), this,
-        [this, op, next, folder, fail](const QByteArray &current) {
-            if (interrupted(op)) {
-                finishTransfer(op, failure(kInterrupted));
-                return;
-            }
-            platform::whenDone(
-                classesOfCopy(current, op->user.id), this,
-                [this, next, folder, fail, current](std::optional<int> classes) {
-                    if (classes && *classes == 0) {
-                        log(QStringLiteral(
-                            "Copie Cloud sans classe : la copie précédente reste telle quelle."));
-                        next();
-                        return;
-                    }
-                    platform::backend::UploadOptions options;
-                    options.contentType = QStringLiteral("application/octet-stream");
-                    options.cacheControl = QStringLiteral("3600");
-                    options.upsert = true;
-                    platform::whenDone(
-                        m_storage->upload(folder + kPreviousObject, current, options), this,
-                        [next] {
-                            log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject +
-                                u')');
-                            next();
-                        },
-                        fail);
-                },
-                fail);
-        },
-        [next, fail](const std::exception_ptr &e) {
-            if (isNotFound(e)) {
-                next();
-                return;
-            }
-            fail(e);
-        });
 }
 
 QFuture<bool> SyncService::hasPreviousCloudCopy()
@@ -1166,7 +1167,7 @@ void SyncService::decideRestore(const DecisionPtr &d)
             }
             recordSuccessfulSync(utcAt(*d->remoteMs), d->remoteDevice.value_or(QString()));
             markLocalWrite(utcAt(*d->remoteMs));
-            app::AppRefreshBus::instance().notifyDataRestored();
+            m_local.bus->notifyDataRestored();
             const bool otherDevice = d->remoteDevice && *d->remoteDevice != d->localDevice;
             d->answer(otherDevice ? SyncResolution::autoPulledFromCloud
                                   : SyncResolution::autoRestoredFromCloud);
@@ -1246,14 +1247,14 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
     if (!user)
         return platform::readyFuture(std::optional<bool>());
     const QString userId = user->id;
-    const QString scratch = DatabaseHelper::instance().getDatabasePath() + QStringLiteral(".cloud_probe");
+    const QString scratch = m_local.helper->getDatabasePath() + QStringLiteral(".cloud_probe");
     return m_storage->download(userId + u'/' + kBackupObject)
         .then(this,
-              [userId, scratch](const QByteArray &encrypted) {
+              [userId, scratch, worker = m_local.worker,
+               encryption = m_encryption](const QByteArray &encrypted) {
                   // Read in a file of its own on the worker; the live database is not touched.
-                  return DbWorker::instance().submit([encrypted, userId, scratch]() -> std::optional<bool> {
-                      const QByteArray plain =
-                          EncryptionService::instance().decryptForUser(encrypted, userId);
+                  return worker->submit([encrypted, userId, scratch, encryption]() -> std::optional<bool> {
+                      const QByteArray plain = encryption->decryptForUser(encrypted, userId);
                       if (!startsWithSqliteHeader(plain))
                           return std::nullopt;
                       const auto removeScratch = [&scratch] {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account/CloudStorage.h"
+#include "account/LocalData.h"
 #include "account/PushTimer.h"
 #include "account/SignedInUser.h"
 #include "account/SyncTypes.h"
@@ -20,6 +21,8 @@
 #include <optional>
 
 namespace zoz::account {
+
+class EncryptionService;
 
 // Keeps an encrypted copy of the local database in the signed-in user's cloud folder: the
 // markers of the last local write and the last sync, the debounced push after each save, the
@@ -44,7 +47,9 @@ public:
     };
 
     static SyncService &instance();
-    explicit SyncService(Platform platform = {}, QObject *parent = nullptr);
+    // The local database and the encryption left out are the program's own.
+    explicit SyncService(Platform platform = {}, const LocalData &local = LocalData(),
+                         EncryptionService *encryption = nullptr, QObject *parent = nullptr);
     ~SyncService() override;
 
     // --- local writes and markers
@@ -129,12 +134,24 @@ private:
     void finishTransfer(const TransferPtr &op, const SyncResult &result);
     bool interrupted(const TransferPtr &op) const;
 
+    // The push, one step after the other; every failure ends in failPush.
     QFuture<SyncResult> startPush(bool forceUpload, bool allowEmpty, bool keepPrevious);
+    void guardEmptyDatabase(const TransferPtr &op);
+    void guardExistingCopy(const TransferPtr &op);
+    void readEncryptedCopy(const TransferPtr &op);
+    void keepPreviousCopy(const TransferPtr &op, const QByteArray &payload);
+    void uploadCopy(const TransferPtr &op, const QByteArray &payload);
+    void uploadCopyAs(const TransferPtr &op, const QByteArray &payload, const QString &deviceId);
+    void uploadMeta(const TransferPtr &op, const QString &deviceId, qint64 t);
+    void recordPush(const TransferPtr &op, const QString &deviceId, qint64 t);
+    // Ends the push with the French message, after its one log line when it has one.
+    void failPush(const TransferPtr &op, const QString &message, const QString &logLine = {});
+    // What failed with an error: "Erreur lors de la synchronisation : " and the error.
+    void failPush(const TransferPtr &op, const std::exception_ptr &error);
+    // False, and the push ended, when the account left meanwhile.
+    bool stillSignedIn(const TransferPtr &op);
+
     QFuture<SyncResult> restoreObject(const QString &object);
-    void keepPreviousCopy(const TransferPtr &op, std::function<void()> next);
-    void pushAfterGuard(const TransferPtr &op);
-    void pushEncrypted(const TransferPtr &op, const QByteArray &payload);
-    void pushRecord(const TransferPtr &op, const QString &deviceId, qint64 t);
     void restoreDownloaded(const TransferPtr &op, const QByteArray &encrypted);
     void restoreInstalled(const TransferPtr &op);
     void fireBackgroundPush();
@@ -144,11 +161,15 @@ private:
     void decidePush(const DecisionPtr &d, bool allowEmpty);
     void decideRestore(const DecisionPtr &d);
     void restoreUnlessEmptyCopy(const DecisionPtr &d);
+    // The classes of an encrypted copy; nullopt when it cannot be read.
+    QFuture<std::optional<int>> classesOfCopy(const QByteArray &encrypted, const QString &userId) const;
     // Whether the cloud copy holds any of the teacher's data; nullopt when it cannot be read.
     QFuture<std::optional<bool>> probeCloudCopyContent();
 
     std::unique_ptr<CloudStorage> m_storage;
     std::unique_ptr<PushTimer> m_timer;
+    LocalData m_local;
+    EncryptionService *m_encryption;
     std::function<bool()> m_hasNetwork;
     std::function<QString()> m_machineId;
     bool m_busy = false;

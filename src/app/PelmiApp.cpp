@@ -10,6 +10,7 @@
 #include "app/theme/AppTheme.h"
 #include "app/tour/ProductTourScreen.h"
 #include "app/widgets/AppIcons.h"
+#include "platform/backend/BackendClient.h"
 
 #include <QMainWindow>
 
@@ -34,18 +35,22 @@ std::unique_ptr<QMainWindow> PelmiApp::createMainWindow()
 }
 
 PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
-                   std::unique_ptr<QMainWindow> window, QObject *parent)
+                   std::unique_ptr<QMainWindow> window, SettingsNotifier *settings,
+                   std::function<bool()> signedIn, QObject *parent)
     : QObject(parent)
+    , m_settings(settings ? settings : &SettingsNotifier::instance())
     , m_registry(std::move(registry))
-    , m_router(new AppRouter(StartupRedirect(account, guidance, &isBackendSignedIn), this))
 {
+    if (!signedIn)
+        signedIn = [] { return hasBackendSession(platform::backend::BackendClient::instance()); };
+    m_router = new AppRouter(StartupRedirect(account, guidance, signedIn), this);
     registerShellScreens(m_registry);
-    m_context = ShellContext{m_router, &account, &guidance, &isBackendSignedIn};
+    m_context = ShellContext{m_router, &account, &guidance, signedIn};
     connect(&account, &AccountPort::changed, m_router, &AppRouter::refresh);
 
     loadAppFonts();
     applyTheme();
-    connect(&SettingsNotifier::instance(), &SettingsNotifier::changed, this, &PelmiApp::applyTheme);
+    connect(m_settings, &SettingsNotifier::changed, this, &PelmiApp::applyTheme);
 
     m_window = window ? std::move(window) : createMainWindow();
     m_router->go(QStringLiteral("/"));
@@ -57,7 +62,7 @@ PelmiApp::~PelmiApp() = default;
 
 void PelmiApp::applyTheme()
 {
-    applyAppTheme(buildAppTheme(SettingsNotifier::instance().state().sunlightMode));
+    applyAppTheme(buildAppTheme(m_settings->state().sunlightMode));
 }
 
 } // namespace zoz::app

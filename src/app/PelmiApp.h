@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class QMainWindow;
@@ -13,6 +14,7 @@ namespace zoz::app {
 
 class AppRouter;
 class RouterView;
+class SettingsNotifier;
 
 // The root application object: the window titled "ZozidORE" over the router's pages, in the one
 // light theme, re-themed whenever the display settings change.
@@ -22,8 +24,10 @@ class PelmiApp : public QObject
 public:
     // The registry receives the shell's own screens; the router starts on "/". The window, when
     // given, is one createMainWindow() made (the start-up shows it before the database opens).
+    // Without display settings or a sign-in probe the shell uses the program's own.
     PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
-             std::unique_ptr<QMainWindow> window = {}, QObject *parent = nullptr);
+             std::unique_ptr<QMainWindow> window = {}, SettingsNotifier *settings = nullptr,
+             std::function<bool()> signedIn = {}, QObject *parent = nullptr);
     ~PelmiApp() override;
 
     QMainWindow *window() const { return m_window.get(); }
@@ -38,8 +42,9 @@ public:
 private:
     void applyTheme();
 
+    SettingsNotifier *m_settings;
     ScreenRegistry m_registry;
-    AppRouter *m_router;
+    AppRouter *m_router = nullptr;
     ShellContext m_context;
     std::unique_ptr<QMainWindow> m_window;
 };

@@ -265,15 +265,19 @@ std::optional<QString> refusal(Database &db)
     return std::nullopt;
 }
 
+QString integrityCheck(Database &db)
+{
+    const Rows rows = db.query(QStringLiteral("PRAGMA integrity_check"));
+    return rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
+}
+
 std::optional<QString> fileRefusal(const QString &path)
 {
     std::optional<QString> out;
     std::shared_ptr<Database> db;
     try {
         db = Database::open(path);
-        const Rows rows = db->query(QStringLiteral("PRAGMA integrity_check"));
-        const QString check =
-            rows.isEmpty() || rows.first().isEmpty() ? QString() : rows.first().first().toString();
+        const QString check = integrityCheck(*db);
         if (check != u"ok") {
             log(QStringLiteral("refused, integrity check (") + shown(check) + u')');
             out = kUnreadable;

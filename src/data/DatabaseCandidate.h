@@ -21,6 +21,9 @@ namespace candidate {
 // Why db is refused, or nothing. Throws SqlError when db cannot be read.
 std::optional<QString> refusal(Database &db);
 
+// SQLite's integrity check: "ok", or its first finding. Throws SqlError.
+QString integrityCheck(Database &db);
+
 // The whole check of a file: SQLite's integrity check, then refusal(). The file's journal
 // companions are removed after.
 std::optional<QString> fileRefusal(const QString &path);

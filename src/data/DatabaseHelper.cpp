@@ -2,6 +2,7 @@
 
 #include "data/DatabaseCandidate.h"
 #include "data/DatabaseSetup.h"
+#include "data/DependentTables.h"
 #include "data/repositories/ClassroomLookupRepository.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/sql/Database.h"
@@ -370,20 +371,14 @@ void DatabaseHelper::purgeAllUserData()
             try {
                 auto db = openAt(path);
                 db->transaction([](Database &tx) {
-                    static const char *const tables[] = {"student_medical_record",
-                                                         "assessment_eval",
-                                                         "diagnostic_eval",
-                                                         "course_duree_eval",
-                                                         "athletics_eval",
-                                                         "class_observation",
-                                                         "class_schedule",
-                                                         "cycle",
-                                                         "student",
-                                                         "classroom",
-                                                         "professor_profile"};
-                    for (const char *table : tables) {
+                    // Children before their parents, so no row waits on a cascade; then the
+                    // teacher's tables that hang on no class.
+                    QStringList tables = dependents::tablesUnderClassroom();
+                    tables << QStringLiteral("classroom") << QStringLiteral("professor_profile")
+                           << QStringLiteral("ass_team") << QStringLiteral("ass_student_pool");
+                    for (const QString &table : std::as_const(tables)) {
                         try {
-                            tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+                            tx.execute(QStringLiteral("DELETE FROM ") + table);
                         } catch (const SqlError &) {
                         }
                     }
@@ -399,6 +394,11 @@ void DatabaseHelper::purgeAllUserData()
         wireRepositories(db);
         Log::line(QStringLiteral("DatabaseHelper: Base de données locale réinitialisée à blanc."));
     });
+}
+
+void DatabaseHelper::checkpoint()
+{
+    database()->execute(QStringLiteral("PRAGMA wal_checkpoint(FULL)"));
 }
 
 qint64 DatabaseHelper::getActiveSchoolYearId()

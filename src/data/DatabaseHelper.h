@@ -36,6 +36,9 @@ public:
     void close();
     int deleteRows(const QString &table, const QString &where, const QVariantList &whereArgs);
     void purgeAllUserData();
+    // Writes the journal back into the file, so the file alone holds every write (before it is
+    // read or copied whole). Throws SqlError.
+    void checkpoint();
     qint64 getActiveSchoolYearId();
 
     // Set by every open; reading them before the first open is a programming error.

@@ -1,6 +1,7 @@
 #include "data/DatabaseSetup.h"
 
-#include "data/PenaltyDefaults.h"
+#include "data/DependentTables.h"
+#include "domain/school/PenaltyDefaults.h"
 #include "data/Schema.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/SchoolYearRules.h"
@@ -217,19 +218,23 @@ void runMigrations(Database &db)
               "UPDATE physical_tests SET unit = 'cm', th1 = 400.0, th2 = 600.0, th3 = 800.0, th4 = 801.0, "
               "test_description = 'Lancer explosif du médecine-ball à deux mains vers l''avant. "
               "Score = distance (cm).' WHERE test_code = 'PWR_MB_THROW' AND (unit IS NULL OR unit <> 'cm')"));
-    // 22: an empty class cycle goes; one holding any mark or roll call stays.
-    alone(db,
-          QStringLiteral("DELETE FROM cycle WHERE sport_name = 'EPS Général' AND classroom_id IS NOT NULL"
-                         " AND id NOT IN (SELECT cycle_id FROM assessment_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM diagnostic_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM course_duree_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM gym_routine_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM gym_diagnostic_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM athletics_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM athletics_diagnostic_eval)"
-                         " AND id NOT IN (SELECT cycle_id FROM conceptual_eval)"
-                         " AND NOT EXISTS (SELECT 1 FROM attendance a JOIN session s ON s.id = a.session_id"
-                         " WHERE s.cycle_id = cycle.id)"));
+    // 22: an empty class cycle goes, with what hangs on it; one holding any mark or roll call stays.
+    try {
+        const Rows empty =
+            db.query(QStringLiteral("SELECT id FROM cycle WHERE sport_name = 'EPS Général' AND "
+                                    "classroom_id IS NOT NULL AND ") +
+                     dependents::holdsNoMarkOrRollCall());
+        if (!empty.isEmpty()) {
+            db.transaction([&](Database &tx) {
+                for (const Row &row : empty) {
+                    const QVariant id = row.value(QStringLiteral("id"));
+                    dependents::removeDependents(tx, dependents::Owner::Cycle, QStringLiteral("?"), {id});
+                    tx.remove(QStringLiteral("cycle"), QStringLiteral("id = ?"), {id});
+                }
+            });
+        }
+    } catch (const SqlError &) {
+    }
 }
 
 void normalizeStoredForms(Database &db)

@@ -48,15 +48,18 @@ struct RepositoryHub::Set
 
 RepositoryHub &RepositoryHub::instance()
 {
-    static RepositoryHub hub;
+    static RepositoryHub hub(DbWorker::instance(), DatabaseHelper::instance());
     return hub;
 }
 
-RepositoryHub::RepositoryHub() = default;
+RepositoryHub::RepositoryHub(DbWorker &worker, DatabaseHelper &helper)
+    : m_worker(worker)
+    , m_helper(helper)
+{}
 
 DatabaseHelper &RepositoryHub::databaseHelper() const
 {
-    return DatabaseHelper::instance();
+    return m_helper;
 }
 
 bool RepositoryHub::isInitialized() const
@@ -74,7 +77,7 @@ int RepositoryHub::generation() const
 void RepositoryHub::ensureInitialized(bool force)
 {
     // Runs on the worker, where calls are one at a time: concurrent inits share the first run.
-    DbWorker::instance().runSync([&] {
+    m_worker.runSync([&] {
         if (!force && isInitialized())
             return;
         createRepositories();
@@ -83,7 +86,7 @@ void RepositoryHub::ensureInitialized(bool force)
 
 void RepositoryHub::createRepositories()
 {
-    DatabaseHelper &helper = DatabaseHelper::instance();
+    DatabaseHelper &helper = m_helper;
     std::shared_ptr<Database> db = helper.database();
     auto set = std::make_shared<Set>();
     set->penaltyConfig = std::make_shared<PenaltyConfigRepository>(db);
@@ -111,12 +114,12 @@ void RepositoryHub::createRepositories()
 
 QFuture<void> RepositoryHub::init(bool force)
 {
-    return DbWorker::instance().submit([this, force] { ensureInitialized(force); });
+    return m_worker.submit([this, force] { ensureInitialized(force); });
 }
 
 QFuture<void> RepositoryHub::reinitialize()
 {
-    return DbWorker::instance().submit([this] {
+    return m_worker.submit([this] {
         {
             std::lock_guard lock(m_mutex);
             m_initialized = false;

@@ -51,7 +51,7 @@ public:
 
     template <typename F> auto run(F work) -> QFuture<std::invoke_result_t<F, RepositoryHub &>>
     {
-        return DbWorker::instance().submit([this, work = std::move(work)]() mutable {
+        return m_worker.submit([this, work = std::move(work)]() mutable {
             ensureInitialized(false);
             return work(*this);
         });
@@ -83,8 +83,11 @@ public:
     int generation() const;
 
 private:
-    RepositoryHub();
+    RepositoryHub(DbWorker &worker, DatabaseHelper &helper);
     void createRepositories();
+
+    DbWorker &m_worker;
+    DatabaseHelper &m_helper;
 
     struct Set;
     mutable std::mutex m_mutex;

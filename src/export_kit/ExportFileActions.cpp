@@ -12,14 +12,14 @@ namespace zoz::exportkit {
 
 using platform::Log;
 
-void openExportedFile(const QString &path, const QString &fileName)
+void openExportedFile(platform::Launcher &launcher, const QString &path, const QString &fileName)
 {
     if (!QFileInfo::exists(path)) {
         Log::line(QStringLiteral("Fichier introuvable : ") + path);
         return;
     }
     try {
-        if (platform::Launcher::instance().openFile(path))
+        if (launcher.openFile(path))
             return;
         Log::line(QStringLiteral("Ouverture refusée par le système (aucun programme associé) : ") + path);
     } catch (const std::exception &e) {
@@ -27,12 +27,13 @@ void openExportedFile(const QString &path, const QString &fileName)
                   QString::fromUtf8(e.what()));
     }
     try {
-        shareExportedFile(path, fileName);
+        shareExportedFile(launcher, path, fileName);
     } catch (...) {
     }
 }
 
-void shareExportedFile(const QString &path, const QString &fileName, const QString &subject)
+void shareExportedFile(platform::Launcher &launcher, const QString &path, const QString &fileName,
+                       const QString &subject)
 {
     if (!QFileInfo::exists(path)) {
         Log::line(QStringLiteral("Fichier introuvable pour partage : ") + path);
@@ -43,7 +44,7 @@ void shareExportedFile(const QString &path, const QString &fileName, const QStri
     try {
         platform::ShareRequest request{path, mimeTypeForPath(path),
                                        QStringLiteral("Document EPS exporté : ") + shown, heading, heading};
-        if (!platform::Launcher::instance().shareFile(request))
+        if (!launcher.shareFile(request))
             Log::line(QStringLiteral("Erreur lors du partage du fichier : le système a refusé ") + path);
     } catch (const std::exception &e) {
         Log::line(QStringLiteral("Erreur lors du partage du fichier : ") + QString::fromUtf8(e.what()));

@@ -4,6 +4,7 @@
 #include "export_kit/ExportFileRules.h"
 #include "export_kit/ui/ElidedLabel.h"
 #include "export_kit/ui/KitIcons.h"
+#include "platform/ui/Launcher.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -15,8 +16,9 @@
 namespace zoz::exportkit {
 
 ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &message, const QString &title,
-                                       QWidget *parent)
+                                       QWidget *parent, platform::Launcher *launcher)
     : QDialog(parent)
+    , m_launcher(launcher ? launcher : &platform::Launcher::instance())
     , m_path(filePath)
     , m_fileName(exportFileName(filePath))
     , m_sizeLabel(fileSizeLabel(fileSizeOf(filePath)))
@@ -91,8 +93,10 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
     layout->addLayout(buttons);
 
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_share, &QPushButton::clicked, this, [this] { shareExportedFile(m_path, m_fileName); });
-    connect(m_open, &QPushButton::clicked, this, [this] { openExportedFile(m_path, m_fileName); });
+    connect(m_share, &QPushButton::clicked, this,
+            [this] { shareExportedFile(*m_launcher, m_path, m_fileName); });
+    connect(m_open, &QPushButton::clicked, this,
+            [this] { openExportedFile(*m_launcher, m_path, m_fileName); });
 }
 
 void ExportResultDialog::show(QWidget *context, const QString &filePath, const QString &message,

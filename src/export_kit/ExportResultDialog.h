@@ -4,6 +4,10 @@
 
 class QPushButton;
 
+namespace zoz::platform {
+class Launcher;
+}
+
 namespace zoz::exportkit {
 
 class ElidedLabel;
@@ -13,8 +17,9 @@ class ExportResultDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // Without a launcher the file goes to the system's.
     ExportResultDialog(const QString &filePath, const QString &message, const QString &title,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr, platform::Launcher *launcher = nullptr);
 
     using QDialog::show;
     // Shows the dialog modally over the calling screen; nothing when the screen is gone.
@@ -26,6 +31,7 @@ public:
     QPushButton *closeButton() const { return m_close; }
 
 private:
+    platform::Launcher *m_launcher;
     QString m_path;
     QString m_fileName;
     QString m_sizeLabel;

@@ -2,7 +2,7 @@
 
 #include "data/DatabaseHelper.h"
 #include "domain/school/SchoolYearRules.h"
-#include "data/sql/Database.h"
+#include "data/repositories/ProfessorRepository.h"
 #include "data/sql/DbWorker.h"
 #include "platform/Log.h"
 
@@ -30,27 +30,27 @@ ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolY
 {
     ReportHeaderInfo info = dashes(schoolYear);
     try {
-        const data::Rows rows = db.query(QStringLiteral("SELECT * FROM professor_profile LIMIT 1"));
-        if (rows.isEmpty())
+        using data::ProfessorRepository;
+        const auto profile = ProfessorRepository::readProfile(db, ProfessorRepository::Check::Lenient);
+        if (!profile)
             return info;
-        const data::Row &row = rows.first();
-        auto field = [&row](const char *name) { return row.value(QLatin1String(name)).toString().trimmed(); };
-        const QString name = QString(field("first_name") + u' ' + field("last_name")).trimmed();
+        const QString name =
+            QString(profile->firstName.trimmed() + u' ' + profile->lastName.trimmed()).trimmed();
         info.professorName = orDash(name);
-        info.establishment = orDash(field("establishment"));
-        info.direction = orDash(field("direction"));
+        info.establishment = orDash(profile->establishment.value_or(QString()).trimmed());
+        info.direction = orDash(profile->direction.value_or(QString()).trimmed());
     } catch (const std::exception &e) {
         platform::Log::line(QStringLiteral("loadReportHeaderInfo: ") + QString::fromUtf8(e.what()));
     }
     return info;
 }
 
-QFuture<ReportHeaderInfo> loadReportHeaderInfo()
+QFuture<ReportHeaderInfo> loadReportHeaderInfo(data::DbWorker &worker, data::DatabaseHelper &helper)
 {
     const QString schoolYear = data::currentSchoolYearLabel();
-    return data::DbWorker::instance().submit([schoolYear] {
+    return worker.submit([schoolYear, helper = &helper] {
         try {
-            return readReportHeaderInfo(*data::DatabaseHelper::instance().database(), schoolYear);
+            return readReportHeaderInfo(*helper->database(), schoolYear);
         } catch (const std::exception &e) {
             platform::Log::line(QStringLiteral("loadReportHeaderInfo: ") + QString::fromUtf8(e.what()));
         } catch (...) {

@@ -5,7 +5,9 @@
 
 namespace zoz::data {
 class Database;
-}
+class DatabaseHelper;
+class DbWorker;
+} // namespace zoz::data
 
 namespace zoz::exportkit {
 
@@ -21,7 +23,8 @@ struct ReportHeaderInfo
 // Reads the first professor profile on the connection (call it on the database worker).
 // Never throws: a failed read leaves the three identity values as "—".
 ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolYear);
-// The same, run on the database worker; the school year is today's. Never fails.
-QFuture<ReportHeaderInfo> loadReportHeaderInfo();
+// The same, run on the database worker over the helper's connection; the school year is
+// today's. Never fails.
+QFuture<ReportHeaderInfo> loadReportHeaderInfo(data::DbWorker &worker, data::DatabaseHelper &helper);
 
 } // namespace zoz::exportkit

@@ -73,12 +73,18 @@ public:
     bool failListing = false;
     bool failMetaDownload = false;
     bool failMetaUpload = false;
-    bool holdTransfers = false; // the encrypted copy's upload or download waits for release()
+    bool failBackupUpload = false;
+    bool failPreviousUpload = false; // the copy a manual push keeps
+    bool holdTransfers = false;      // the encrypted copy's upload or download waits for release()
     int backupUploads = 0;
 
     QFuture<void> upload(const QString &path, const QByteArray &bytes, const UploadOptions &options) override
     {
         if (path.endsWith(QStringLiteral("sync_meta.json")) && failMetaUpload)
+            return failed<void>();
+        if (path.endsWith(QStringLiteral("tolvan_backup.prev.enc")) && failPreviousUpload)
+            return failed<void>();
+        if (path.endsWith(QStringLiteral("tolvan_backup.enc")) && failBackupUpload)
             return failed<void>();
         if (!path.endsWith(QStringLiteral("tolvan_backup.enc")))
             return CloudStorage::upload(path, bytes, options);

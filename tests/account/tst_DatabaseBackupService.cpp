@@ -95,7 +95,7 @@ private Q_SLOTS:
             QSKIP("openssl command line not installed");
         m_fx.addClass(QStringLiteral("TC-1"));
         platform::Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7)));
-        const QString file = Backup::createBackupFile().result();
+        const QString file = Backup().createBackupFile().result();
         QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("tolvan_backup_20250309_140507.epsbackup"));
         QCOMPARE(QFileInfo(file).absolutePath(),
                  QDir(platform::KnownFolders::documents()).filePath(QStringLiteral("ZozidORE/backups")));
@@ -200,7 +200,7 @@ private Q_SLOTS:
             bytes = foreignDatabase(dbPath() + QStringLiteral(".foreign")), raw = true;
             break;
         }
-        const QString error = failureOf([&] { Backup::restoreFromBytesNow(bytes, raw); });
+        const QString error = failureOf([&] { Backup().restoreFromBytesNow(bytes, raw); });
         QVERIFY2(error.startsWith(message), qPrintable(error));
         QCOMPARE(readFile(dbPath()), before);
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
@@ -287,7 +287,7 @@ private Q_SLOTS:
             check->close();
         }
         const bool raw = kind.endsWith(u"raw");
-        const QString error = failureOf([&] { Backup::restoreFromBytesNow(raw ? database : archive, raw); });
+        const QString error = failureOf([&] { Backup().restoreFromBytesNow(raw ? database : archive, raw); });
         if (message.isEmpty()) {
             QCOMPARE(error, QString());
             data::RepositoryHub::instance().reinitialize().waitForFinished();
@@ -325,7 +325,7 @@ private Q_SLOTS:
             writeFile(file, Backup::buildArchive(liveBytes()));
         else if (content == 2)
             writeFile(file, liveBytes());
-        QCOMPARE(failureOf([&] { Backup::restoreFromFileNow(file); }), message);
+        QCOMPARE(failureOf([&] { Backup().restoreFromFileNow(file); }), message);
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
     }
 
@@ -333,17 +333,17 @@ private Q_SLOTS:
     void restoreKeepsWhatItReplaces()
     {
         m_fx.addClass(QStringLiteral("Ancienne"));
-        const QString archive = Backup::createBackupFileNow();
+        const QString archive = Backup().createBackupFileNow();
         m_fx.addClass(QStringLiteral("Nouvelle"));
 
-        QVERIFY(Backup::restoreFromFile(archive).result());
+        QVERIFY(Backup().restoreFromFile(archive).result());
         data::RepositoryHub::instance().reinitialize().waitForFinished();
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Ancienne")});
         QVERIFY(!QFile::exists(dbPath() + QStringLiteral(".pre_restore_bak")));
 
         const QStringList kept = safetyArchiveNames();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(Backup::restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
+        QVERIFY(Backup().restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
         QCOMPARE(classNames(db()), (QStringList{QStringLiteral("Ancienne"), QStringLiteral("Nouvelle")}));
     }
 
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QVERIFY(safetyArchiveNames().contains(
             QStringLiteral("securite_avant_remplacement_20250101_080006_000_2.epsbackup")));
         // A teacher's own archives are never pruned.
-        QVERIFY(QFile::exists(Backup::createBackupFileNow()));
+        QVERIFY(QFile::exists(Backup().createBackupFileNow()));
     }
 
     // Each account's archives lie in a folder of its own, named by a digest of its id, that only
@@ -418,13 +418,13 @@ private Q_SLOTS:
     // A purge (sign-out, change of account) writes its safety archive before emptying the file.
     void purgeWritesSafetyArchive()
     {
-        Backup::installSafetyHook();
+        Backup().installSafetyHook();
         m_fx.addClass(QStringLiteral("Avant purge"));
         data::DatabaseHelper::instance().purgeAllUserData();
         QCOMPARE(m_fx.rows(QStringLiteral("classroom")), 0);
         const QStringList kept = safetyArchiveNames();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(Backup::restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
+        QVERIFY(Backup().restoreFromFileNow(QDir(safetyFolder()).filePath(kept.first())));
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Avant purge")});
     }
 };

@@ -68,7 +68,7 @@ private Q_SLOTS:
     void init()
     {
         m_f.setUp();
-        DatabaseBackupService::installSafetyHook();
+        DatabaseBackupService().installSafetyHook();
         app::AttemptThrottle::clearForTests();
         g_throttleMs = 1'000'000;
         app::AttemptThrottle::setClockForTests([] { return g_throttleMs; });

@@ -66,7 +66,7 @@ private Q_SLOTS:
     void restoreFromFile()
     {
         m_f.fx.addClass(QStringLiteral("Sauvegardée"));
-        const QString archive = DatabaseBackupService::createBackupFileNow();
+        const QString archive = DatabaseBackupService().createBackupFileNow();
         m_f.fx.addClass(QStringLiteral("Après"));
         QVERIFY(!m_notifier->acceptPickedFile(data::DatabaseHelper::instance().getDatabasePath()));
         QCOMPARE(m_messages.last(),

@@ -76,7 +76,7 @@ class TestSignOut : public QObject
         // The purged data is kept in a safety archive that restores it.
         const QStringList kept = safetyArchives();
         QCOMPARE(kept.size(), 1);
-        QVERIFY(DatabaseBackupService::restoreFromFileNow(kept.first()));
+        QVERIFY(DatabaseBackupService().restoreFromFileNow(kept.first()));
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Non synchronisée")});
     }
 
@@ -85,7 +85,7 @@ private Q_SLOTS:
     void init()
     {
         m_f.setUp();
-        DatabaseBackupService::installSafetyHook();
+        DatabaseBackupService().installSafetyHook();
         m_account = std::make_unique<AccountService>(
             [this] { return std::optional<bool>(m_f.client->hasSession()); });
         m_account->setSyncService(m_f.sync.get());

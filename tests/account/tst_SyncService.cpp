@@ -170,6 +170,38 @@ private Q_SLOTS:
         QVERIFY(Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation")));
     }
 
+    // A step that fails ends the push once: one log line, its French message, no sync recorded and
+    // the cloud copy as it was.
+    void pushFailures_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("the copy cannot be sent")
+            << false << "Erreur lors de la synchronisation : réseau coupé (test)"
+            << "SyncService: Échec de la synchronisation cloud (réseau coupé (test))";
+        QTest::newRow("the previous copy cannot be kept")
+            << true << "Impossible de conserver la copie Cloud précédente : réseau coupé (test)"
+            << "SyncService: Échec de la conservation de la copie Cloud précédente (réseau coupé (test))";
+    }
+    void pushFailures()
+    {
+        QFETCH(bool, manual);
+        QFETCH(QString, message);
+        QFETCH(QString, logged);
+        m_f.seedCloud({QStringLiteral("Cloud")});
+        m_f.fx.addClass(QStringLiteral("Classe"));
+        m_f.storage->failBackupUpload = !manual;
+        m_f.storage->failPreviousUpload = manual;
+        const SyncResult result = m_f.result(manual ? m_f.sync->pushManually() : m_f.sync->pushToCloud(true));
+        QVERIFY(!result.success);
+        QCOMPARE(result.message, message);
+        QCOMPARE(m_f.fx.log().filter(logged).size(), 1);
+        QCOMPARE(m_f.sync->getLastSyncMs(), 0);
+        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Cloud")});
+        QVERIFY(!m_f.sync->isBusy());
+    }
+
     // Without sync_meta.json the next decision takes the object's date.
     void metaUploadFailureStillSucceeds()
     {

@@ -615,6 +615,20 @@ private Q_SLOTS:
         QVERIFY(sheet->resetButton()->isVisibleTo(sheet));
     }
 
+    // The guided tour is the guidance port's: when it waits, it starts over the home screen.
+    void guidedTourStartsOverTheHomeScreen()
+    {
+        struct PendingTour : testkit::FakeGuidance
+        {
+            QWidget *startedOver = nullptr;
+            QFuture<bool> isTourPending() override { return platform::readyFuture(true); }
+            void startTour(QWidget *context) override { startedOver = context; }
+        } guidance;
+        ChecksRig rig({nullptr, nullptr, &guidance, {}});
+        rig.checks.startGuidedTourIfNeeded();
+        QTRY_COMPARE(guidance.startedOver, &rig.host);
+    }
+
     void notOnboardedGoesToTheAccountScreen()
     {
         testkit::FakeAccount account;

@@ -194,7 +194,7 @@ private Q_SLOTS:
     void readsTheFirstProfileRow()
     {
         data::RepositoryHub::instance().reinitialize().waitForFinished();
-        QFuture<SidebarState> empty = SidebarNotifier::loadFromDatabase();
+        QFuture<SidebarState> empty = SidebarNotifier::loadFromDatabase(data::RepositoryHub::instance());
         empty.waitForFinished();
         QVERIFY(!empty.result().profile);
 
@@ -202,7 +202,7 @@ private Q_SLOTS:
             QStringLiteral(
                 "INSERT INTO professor_profile (first_name, last_name, establishment) VALUES (?, ?, ?)"),
             {QStringLiteral("Sara"), QStringLiteral("Alaoui"), QVariant()});
-        QFuture<SidebarState> one = SidebarNotifier::loadFromDatabase();
+        QFuture<SidebarState> one = SidebarNotifier::loadFromDatabase(data::RepositoryHub::instance());
         one.waitForFinished();
         QVERIFY(one.result().profile);
         QCOMPARE(one.result().profile->lastName, QStringLiteral("Alaoui"));

@@ -312,6 +312,13 @@ private Q_SLOTS:
                                         "id, 1, 'A' FROM session WHERE cycle_id IN (1, 3)"));
             old->execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, "
                                         "sub_criterion_id, points_earned) VALUES (4, 1, 99, 3)"));
+            // Endurance settings per level, a table without foreign key, for the ordinary and the
+            // empty cycle.
+            old->execute(QStringLiteral("CREATE TABLE course_duree_level_config (cycle_id INTEGER NOT NULL, "
+                                        "school_level TEXT NOT NULL, config_json TEXT NOT NULL, PRIMARY KEY "
+                                        "(cycle_id, school_level))"));
+            old->execute(QStringLiteral("INSERT INTO course_duree_level_config VALUES (1, 'TC', '{}'), "
+                                        "(2, 'TC', '{}')"));
             old->execute(QStringLiteral("PRAGMA user_version = 1"));
             old->close();
         }
@@ -328,6 +335,10 @@ private Q_SLOTS:
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM cycle")), 4);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM cycle WHERE id = 2")), 0);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM session")), 40);
+        QCOMPARE(
+            count(*db, QStringLiteral("SELECT count(*) FROM course_duree_level_config WHERE cycle_id = 1")),
+            1);
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM course_duree_level_config")), 1);
         QCOMPARE(count(*db, QStringLiteral("PRAGMA foreign_key_check")), 0);
         db->execute(QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (1, 11)"));
         db->execute(QStringLiteral("INSERT INTO session (cycle_id, session_number) VALUES (1, 12)"));
@@ -530,6 +541,12 @@ private Q_SLOTS:
         db->execute(QStringLiteral(
             "INSERT INTO cycle (school_year_id, classroom_id, cycle_number, semester) VALUES (1, 1, 1, 1)"));
         db->execute(QStringLiteral("DELETE FROM penalty_config WHERE level = 'TC'"));
+        // Teams and the association's pupils hang on no class; they are the teacher's all the same.
+        db->execute(
+            QStringLiteral("INSERT INTO ass_team (name, sport, school_year_id) VALUES ('T', 'Hand', 1)"));
+        db->execute(QStringLiteral("INSERT INTO ass_team_member (team_id, student_id) VALUES (1, 1)"));
+        db->execute(QStringLiteral(
+            "INSERT INTO ass_student_pool (name, class_name, level) VALUES ('P', 'TC1', 'TC')"));
         // A legacy file that must not come back after the purge.
         makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("tolvan.db")),
                            QStringLiteral("OLD"));
@@ -544,7 +561,8 @@ private Q_SLOTS:
         QVERIFY(!db->isOpen()); // the old handle is closed; repositories must be rebuilt
         auto fresh = helper().database();
         QVERIFY(fresh != db);
-        for (const char *table : {"classroom", "student", "cycle"})
+        for (const char *table :
+             {"classroom", "student", "cycle", "session", "ass_team", "ass_team_member", "ass_student_pool"})
             QCOMPARE(count(*fresh, QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)), 0);
         QCOMPARE(count(*fresh, QStringLiteral("SELECT count(*) FROM penalty_config")), 42);
         QCOMPARE(count(*fresh, QStringLiteral("SELECT count(*) FROM school_year WHERE is_active = 1")), 1);

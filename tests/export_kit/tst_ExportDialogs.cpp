@@ -126,20 +126,20 @@ private Q_SLOTS:
         LogCapture log;
         const QString file = writeFile(m_profile->path(QStringLiteral("Fiche & co|x.pdf")), 10);
 
-        openExportedFile(file);
+        openExportedFile(launcher, file);
         QCOMPARE(launcher.opened, QStringList{file});
         QVERIFY(launcher.shared.isEmpty());
 
         // The system refuses to open it: the file is shared instead.
         launcher.openAnswer = false;
-        openExportedFile(file, QStringLiteral("Fiche.pdf"));
+        openExportedFile(launcher, file, QStringLiteral("Fiche.pdf"));
         QCOMPARE(launcher.shared.size(), 1);
         QCOMPARE(launcher.shared[0].filePath, file);
         QCOMPARE(launcher.shared[0].mimeType, QStringLiteral("application/pdf"));
         QCOMPARE(launcher.shared[0].text, QStringLiteral("Document EPS exporté : Fiche.pdf"));
         QCOMPARE(launcher.shared[0].subject, QStringLiteral("Fiche.pdf"));
 
-        shareExportedFile(file, {}, QStringLiteral("Sauvegarde"));
+        shareExportedFile(launcher, file, {}, QStringLiteral("Sauvegarde"));
         QCOMPARE(launcher.shared[1].text, QStringLiteral("Document EPS exporté : Fiche & co|x.pdf"));
         QCOMPARE(launcher.shared[1].subject, QStringLiteral("Sauvegarde"));
         QCOMPARE(launcher.shared[1].title, QStringLiteral("Sauvegarde"));
@@ -150,8 +150,8 @@ private Q_SLOTS:
         FakeLauncher launcher;
         LogCapture log;
         const QString missing = m_profile->path(QStringLiteral("parti.pdf"));
-        openExportedFile(missing);
-        shareExportedFile(missing);
+        openExportedFile(launcher, missing);
+        shareExportedFile(launcher, missing);
         QVERIFY(launcher.opened.isEmpty());
         QVERIFY(launcher.shared.isEmpty());
         QCOMPARE(log.lines, (QStringList{QStringLiteral("Fichier introuvable : ") + missing,

@@ -3,6 +3,7 @@
 
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
+#include "data/sql/DbWorker.h"
 #include "platform/text/ArabicText.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
@@ -229,7 +230,7 @@ private Q_SLOTS:
     void headerInfoFromTheProfile_data()
     {
         QTest::addColumn<QVariantList>(
-            "profile"); // first name, last name, establishment, direction; empty: no row
+            "profile"); // first name, last name, establishment, direction[, created_at]; empty: no row
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no profile") << QVariantList{} << QStringList{u"—"_qs, u"—"_qs, u"—"_qs};
         QTest::newRow("full") << QVariantList{u" Karim "_qs, u"Amrani"_qs, u" Lycée Ibn Sina "_qs,
@@ -237,6 +238,10 @@ private Q_SLOTS:
                               << QStringList{u"Karim Amrani"_qs, u"Lycée Ibn Sina"_qs, u"Agadir"_qs};
         QTest::newRow("first name only") << QVariantList{u"Karim"_qs, u""_qs, QVariant(), u"  "_qs}
                                          << QStringList{u"Karim"_qs, u"—"_qs, u"—"_qs};
+        // The footer reads the names even when another column of the row cannot be read.
+        QTest::newRow("unreadable creation date")
+            << QVariantList{u"Karim"_qs, u"Amrani"_qs, u"Lycée"_qs, u"Agadir"_qs, u"hier"_qs}
+            << QStringList{u"Karim Amrani"_qs, u"Lycée"_qs, u"Agadir"_qs};
     }
     void headerInfoFromTheProfile()
     {
@@ -244,12 +249,15 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         platform::Clock::setFixed(QDateTime(QDate(2025, 3, 5), QTime(10, 0)));
         auto db = data::DatabaseHelper::instance().database();
-        if (!profile.isEmpty())
-            db->execute(QStringLiteral(
-                            "INSERT INTO professor_profile (first_name, last_name, establishment, direction) "
-                            "VALUES (?, ?, ?, ?)"),
+        if (!profile.isEmpty()) {
+            if (profile.size() == 4)
+                profile.append(QStringLiteral("2025-03-05 10:00:00"));
+            db->execute(QStringLiteral("INSERT INTO professor_profile (first_name, last_name, establishment, "
+                                       "direction, created_at) VALUES (?, ?, ?, ?, ?)"),
                         profile);
-        const ReportHeaderInfo info = loadReportHeaderInfo().result();
+        }
+        const ReportHeaderInfo info =
+            loadReportHeaderInfo(data::DbWorker::instance(), data::DatabaseHelper::instance()).result();
         QCOMPARE((QStringList{info.professorName, info.establishment, info.direction}), expected);
         QCOMPARE(info.schoolYear, QStringLiteral("2024/2025"));
     }
@@ -258,7 +266,8 @@ private Q_SLOTS:
     {
         platform::Clock::setFixed(QDateTime(QDate(2025, 10, 1), QTime(10, 0)));
         data::DatabaseHelper::instance().database()->execute(QStringLiteral("DROP TABLE professor_profile"));
-        const ReportHeaderInfo info = loadReportHeaderInfo().result();
+        const ReportHeaderInfo info =
+            loadReportHeaderInfo(data::DbWorker::instance(), data::DatabaseHelper::instance()).result();
         QCOMPARE(info.professorName, QStringLiteral("—"));
         QCOMPARE(info.schoolYear, QStringLiteral("2025/2026"));
     }

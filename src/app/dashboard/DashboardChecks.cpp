@@ -3,6 +3,7 @@
 #include "app/dashboard/DashboardNotifier.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/CloudSyncPort.h"
+#include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
@@ -89,12 +90,13 @@ protected:
 } // namespace
 
 DashboardChecks::DashboardChecks(QWidget *host, ShellContext context, DashboardServices services,
-                                 DashboardNotifier *notifier, QObject *parent)
+                                 DashboardNotifier *notifier, data::RepositoryHub *hub, QObject *parent)
     : QObject(parent)
     , m_host(host)
     , m_context(std::move(context))
     , m_services(std::move(services))
     , m_notifier(notifier)
+    , m_hub(hub ? hub : &data::RepositoryHub::instance())
     , m_lastState(QGuiApplication::applicationState())
 {
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
@@ -238,12 +240,11 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         platform::Log::digest(stored) + QStringLiteral(" -> ") +
                         platform::Log::digest(user->id) + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
-    data::RepositoryHub::instance()
-        .run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
+    m_hub->run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
         .then(this,
-              [](QFuture<void> f) {
+              [hub = m_hub](QFuture<void> f) {
                   f.waitForFinished(); // rethrows a failed purge
-                  return data::RepositoryHub::instance().reinitialize();
+                  return hub->reinitialize();
               })
         .unwrap()
         .then(this, [afterPurge, done](QFuture<void> f) {
@@ -370,13 +371,14 @@ void DashboardChecks::showAnnouncements()
 
 void DashboardChecks::startGuidedTourIfNeeded()
 {
-    if (!m_services.isTourPending || !m_services.startTour)
+    GuidancePort *guidance = m_context.guidance;
+    if (!guidance)
         return;
     try {
-        m_services.isTourPending().then(this, [this](QFuture<bool> f) {
+        guidance->isTourPending().then(this, [this, guidance](QFuture<bool> f) {
             try {
                 if (f.result() && m_host)
-                    m_services.startTour(m_host);
+                    guidance->startTour(m_host);
             } catch (...) {
             }
         });

@@ -10,6 +10,10 @@
 
 #include <QDialog>
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::app::dashboard {
 
 class DashboardNotifier;
@@ -29,8 +33,10 @@ class DashboardChecks : public QObject
 {
     Q_OBJECT
 public:
+    // Without a hub, the purge on a change of account works on the program's database.
     DashboardChecks(QWidget *host, ShellContext context, DashboardServices services,
-                    DashboardNotifier *notifier, QObject *parent = nullptr);
+                    DashboardNotifier *notifier, data::RepositoryHub *hub = nullptr,
+                    QObject *parent = nullptr);
 
     // Starts every step in order; only the automatic sync waits, for the restore check.
     void runAfterFirstFrame();
@@ -54,6 +60,7 @@ private:
     ShellContext m_context;
     DashboardServices m_services;
     DashboardNotifier *m_notifier;
+    data::RepositoryHub *m_hub;
     QPointer<QDialog> m_restoreDialog;
     Qt::ApplicationState m_lastState;
     bool m_restoreCheckRunning = false;

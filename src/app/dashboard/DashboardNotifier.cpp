@@ -25,8 +25,9 @@ struct Loaded
 
 } // namespace
 
-DashboardNotifier::DashboardNotifier(AppRefreshBus *bus, QObject *parent)
+DashboardNotifier::DashboardNotifier(AppRefreshBus *bus, data::RepositoryHub *hub, QObject *parent)
     : QObject(parent)
+    , m_hub(hub ? hub : &data::RepositoryHub::instance())
 {
     connect(bus ? bus : &AppRefreshBus::instance(), &AppRefreshBus::revisionChanged, this,
             &DashboardNotifier::onDataChanged);
@@ -43,8 +44,8 @@ QFuture<void> DashboardNotifier::loadDashboardData()
     DashboardState loading = m_state;
     loading.isLoading = true;
     setState(loading);
-    return data::RepositoryHub::instance()
-        .run([](data::RepositoryHub &hub) {
+    return m_hub
+        ->run([](data::RepositoryHub &hub) {
             Loaded out;
             const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
             auto classrooms = hub.classroomRepository();

@@ -9,6 +9,10 @@
 
 #include <optional>
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::app {
 
 class AppRefreshBus;
@@ -36,8 +40,10 @@ class DashboardNotifier : public QObject
 {
     Q_OBJECT
 public:
-    // Without a bus, listens to the application's one.
-    explicit DashboardNotifier(AppRefreshBus *bus = nullptr, QObject *parent = nullptr);
+    // Without a bus, listens to the application's one; without a hub, reads the program's
+    // database.
+    explicit DashboardNotifier(AppRefreshBus *bus = nullptr, data::RepositoryHub *hub = nullptr,
+                               QObject *parent = nullptr);
 
     const DashboardState &state() const { return m_state; }
 
@@ -68,6 +74,7 @@ private:
     void setState(DashboardState state);
     void setFilter(const StudentFilter &filter);
 
+    data::RepositoryHub *m_hub;
     DashboardState m_state;
 };
 

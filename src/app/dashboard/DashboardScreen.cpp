@@ -88,8 +88,8 @@ DashboardScreen::DashboardScreen(const ShellContext &context, DashboardServices 
     : ScreenScaffold(QStringLiteral("Tableau de bord"), parent)
     , m_context(context)
     , m_services(std::move(services))
-    , m_notifier(new DashboardNotifier(nullptr, this))
-    , m_checks(new DashboardChecks(this, context, m_services, m_notifier, this))
+    , m_notifier(new DashboardNotifier(nullptr, nullptr, this))
+    , m_checks(new DashboardChecks(this, context, m_services, m_notifier, nullptr, this))
 {
     setAccessibleName(QStringLiteral("Tableau de bord"));
     setSubtitle(dateLine());

@@ -40,9 +40,7 @@ struct DashboardServices
                                 const data::StudentRecord &student)>
         showStudentProfileSheet = {};
 
-    // Guidance, notices and store.
-    std::function<QFuture<bool>()> isTourPending = {};
-    std::function<void(QWidget *context)> startTour = {};
+    // Notices and store (the guided tour is the shell's guidance port).
     std::function<QFuture<std::optional<AppNotice>>()> fetchNotice = {};
     std::function<std::optional<QString>()> closedUpdateVersion = {};
     std::function<QFuture<void>(QWidget *context, const AppNotice &notice, bool dismissible)> showNotice = {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/async/Async.h"
+
 #include <QFuture>
 #include <QObject>
 
@@ -27,6 +29,10 @@ public:
     virtual QFuture<void> markProductTourSeen() = 0;
     // Makes the guided tour and every coach tip unseen and starts the tour again over context.
     virtual QFuture<void> resetAllTipsAndTour(QWidget *context) = 0;
+    // Whether the guided tour still waits for the teacher; a service without a tour has none.
+    virtual QFuture<bool> isTourPending() { return platform::readyFuture(false); }
+    // Starts the guided tour over context.
+    virtual void startTour(QWidget *context) { (void)context; }
 };
 
 } // namespace zoz::app

@@ -8,7 +8,8 @@ namespace zoz::app {
 
 SidebarNotifier::SidebarNotifier(Loader loader, AppRefreshBus *bus, QObject *parent)
     : QObject(parent)
-    , m_loader(loader ? std::move(loader) : Loader(&SidebarNotifier::loadFromDatabase))
+    , m_loader(loader ? std::move(loader)
+                      : Loader([hub = &data::RepositoryHub::instance()] { return loadFromDatabase(*hub); }))
 {
     AppRefreshBus *source = bus ? bus : &AppRefreshBus::instance();
     connect(source, &AppRefreshBus::revisionChanged, this, &SidebarNotifier::loadProfileHeader);
@@ -31,10 +32,10 @@ void SidebarNotifier::loadProfileHeader()
         .onFailed(this, [] {});
 }
 
-QFuture<SidebarState> SidebarNotifier::loadFromDatabase()
+QFuture<SidebarState> SidebarNotifier::loadFromDatabase(data::RepositoryHub &hub)
 {
     // The account's name and school join the card once the backend client exposes the user.
-    return data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+    return hub.run([](data::RepositoryHub &hub) {
         SidebarState state;
         if (const auto profile = hub.professorRepository()->getProfessorProfile())
             state.profile = SidebarProfile{profile->lastName, profile->firstName,

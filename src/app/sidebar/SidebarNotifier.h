@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::app {
 
 class AppRefreshBus;
@@ -19,7 +23,8 @@ class SidebarNotifier : public QObject
 public:
     using Loader = std::function<QFuture<SidebarState>()>;
 
-    // Without a loader, the profile comes from the database. Starts the first load at once.
+    // Without a loader, the profile comes from the program's database; without a bus it listens to
+    // the program's. Starts the first load at once.
     explicit SidebarNotifier(Loader loader = {}, AppRefreshBus *bus = nullptr, QObject *parent = nullptr);
 
     const SidebarState &state() const { return m_state; }
@@ -27,7 +32,7 @@ public:
     void loadProfileHeader();
 
     // The first professor profile row, read on the database worker.
-    static QFuture<SidebarState> loadFromDatabase();
+    static QFuture<SidebarState> loadFromDatabase(data::RepositoryHub &hub);
 
 Q_SIGNALS:
     void changed();

@@ -73,9 +73,8 @@ QFuture<bool> startBackend(QObject *context)
     return awaitBackendStart(initialization, kBackendStartBound, context);
 }
 
-bool isBackendSignedIn()
+bool hasBackendSession(const platform::backend::BackendClient *client)
 {
-    auto *client = platform::backend::BackendClient::instance();
     return client && client->hasSession();
 }
 

@@ -5,6 +5,10 @@
 
 #include <chrono>
 
+namespace zoz::platform::backend {
+class BackendClient;
+}
+
 namespace zoz::app {
 
 // How long start-up waits for the hosted-backend client before it starts offline.
@@ -21,6 +25,6 @@ QFuture<bool> awaitBackendStart(QFuture<void> initialization, std::chrono::milli
 QFuture<bool> startBackend(QObject *context);
 
 // The backend client is available and holds a current session.
-bool isBackendSignedIn();
+bool hasBackendSession(const platform::backend::BackendClient *client);
 
 } // namespace zoz::app

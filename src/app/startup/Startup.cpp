@@ -12,6 +12,7 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
+#include "platform/backend/BackendClient.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -23,29 +24,31 @@ namespace zoz::app {
 Startup::Startup(ProgramParts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
-{}
+    , m_hub(m_parts.hub ? m_parts.hub : &data::RepositoryHub::instance())
+    , m_settings(m_parts.settings ? m_parts.settings : &SettingsNotifier::instance())
+{
+    if (!m_parts.signedIn)
+        m_parts.signedIn = [] { return hasBackendSession(platform::backend::BackendClient::instance()); };
+}
 
 Startup::~Startup() = default;
 
 void Startup::start()
 {
     m_window = PelmiApp::createMainWindow();
-    QApplication::setPalette(buildAppTheme(SettingsNotifier::instance().state().sunlightMode).palette);
+    QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
     // SQLite and its worker; the French date names come with QLocale and need no loading.
     data::DatabaseHelper::initDatabaseFactory();
-    data::RepositoryHub::instance()
-        .init()
-        .then(this, [this] { loadTourFlag(); })
-        .onFailed(this, [this](const std::exception &e) {
-            const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
-            platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
-                                   QString::fromUtf8(e.what()) + u')');
-            Q_EMIT failed(file ? file->userMessage()
-                               : QStringLiteral("Impossible d'ouvrir la base de données locale."));
-        });
+    m_hub->init().then(this, [this] { loadTourFlag(); }).onFailed(this, [this](const std::exception &e) {
+        const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
+        platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
+                               QString::fromUtf8(e.what()) + u')');
+        Q_EMIT failed(file ? file->userMessage()
+                           : QStringLiteral("Impossible d'ouvrir la base de données locale."));
+    });
 }
 
 void Startup::loadTourFlag()
@@ -92,7 +95,8 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
-    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window));
+    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
+                                       m_settings, m_parts.signedIn);
     Q_EMIT started();
 }
 

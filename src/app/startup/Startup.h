@@ -8,19 +8,29 @@
 
 class QMainWindow;
 
+namespace zoz::data {
+class RepositoryHub;
+}
+
 namespace zoz::app {
 
 class AccountPort;
 class GuidancePort;
 class PelmiApp;
 class ScreenRegistry;
+class SettingsNotifier;
 
-// The services and screens of the higher subsystems, handed to the shell by the executable.
+// The services and screens of the higher subsystems, handed to the shell by the executable, and
+// the shell's own services; each of these left out is the program's own.
 struct ProgramParts
 {
     std::function<AccountPort *()> account;
     std::function<GuidancePort *()> guidance;
     std::vector<std::function<void(ScreenRegistry &)>> screens;
+    data::RepositoryHub *hub = nullptr;
+    SettingsNotifier *settings = nullptr;
+    // The backend client is available with a current session holding a user.
+    std::function<bool()> signedIn = {};
 };
 
 // The start-up sequence, each step awaited before the next: database, guided-tour flag, the
@@ -48,6 +58,8 @@ private:
     void startApp();
 
     ProgramParts m_parts;
+    data::RepositoryHub *m_hub;
+    SettingsNotifier *m_settings;
     std::unique_ptr<QMainWindow> m_window;
     AccountPort *m_account = nullptr;
     GuidancePort *m_guidance = nullptr;

@@ -1,5 +1,6 @@
 #include "data/repositories/ClassroomRepository.h"
 
+#include "data/DependentTables.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
 
@@ -16,8 +17,6 @@ const QString kWithCounts = QStringLiteral(
     "FROM classroom c LEFT JOIN student s ON (s.classroom_id = c.id OR s.classroom_id = CAST(c.id AS "
     "TEXT)) ");
 
-const QString kOfClassStudents = QStringLiteral(
-    " WHERE student_id IN (SELECT id FROM student WHERE classroom_id = ? OR classroom_id = ?)");
 
 } // namespace
 
@@ -103,16 +102,8 @@ bool ClassroomRepository::deleteClassroom(qint64 id)
     return guarded(QStringLiteral("Error deleting classroom: "), false, [&] {
         const QVariantList both{id, repo::idText(id)};
         m_db->transaction([&](Database &tx) {
-            for (const char *table : {"ass_team_member", "attendance", "conceptual_eval", "diagnostic_eval",
-                                      "assessment_eval", "athletics_eval", "athletics_diagnostic_eval"})
-                tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + kOfClassStudents, both);
-            for (const char *table : {"classroom_custom_group_member", "class_physical_config",
-                                      "class_schedule", "class_observation"})
-                tx.remove(QString::fromLatin1(table), QStringLiteral("classroom_id = ?"), {id});
-            for (const char *table : {"student_anthropometry", "student_test_results"})
-                tx.execute(QStringLiteral("DELETE FROM ") + QLatin1String(table) + kOfClassStudents, both);
-            tx.remove(QStringLiteral("student"), QStringLiteral("classroom_id = ? OR classroom_id = ?"),
-                      both);
+            // Class ids are matched as integers or as texts: older rows stored them as text.
+            dependents::removeDependents(tx, dependents::Owner::Classroom, QStringLiteral("?, ?"), both);
             tx.remove(QStringLiteral("classroom"), QStringLiteral("id = ?"), {id});
         });
         return true;

@@ -1,5 +1,6 @@
 #include "data/repositories/CycleRepository.h"
 
+#include "data/DependentTables.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
 
@@ -81,7 +82,7 @@ bool CycleRepository::deleteCycle(qint64 id)
 {
     return guarded(QStringLiteral("Error deleting cycle %1: ").arg(id), false, [&] {
         return m_db->transactionResult<bool>([&](Database &tx) {
-            tx.remove(QStringLiteral("session"), QStringLiteral("cycle_id = ?"), {id});
+            dependents::removeDependents(tx, dependents::Owner::Cycle, QStringLiteral("?"), {id});
             return tx.remove(QStringLiteral("cycle"), QStringLiteral("id = ?"), {id}) > 0;
         });
     });

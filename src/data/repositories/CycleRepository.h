@@ -25,7 +25,8 @@ public:
     // A cycle of the whole school year with its twelve sessions, all or nothing; -1 on failure.
     qint64 createSchoolYearCycle(int cycleNumber, qint64 schoolYearId, int semester, const QString &sportName,
                                  const QString &sportType);
-    // The cycle and its sessions (the rest goes by the schema's cascades); true when it existed.
+    // The cycle with everything that hangs on it (sessions, roll calls, marks, criteria, scales,
+    // settings); true when it existed.
     bool deleteCycle(qint64 id);
 
     std::shared_ptr<Database> database() const { return m_db; }

@@ -1,7 +1,7 @@
 #include "data/repositories/PenaltyConfigRepository.h"
 
 #include "data/DatabaseSetup.h"
-#include "data/PenaltyDefaults.h"
+#include "domain/school/PenaltyDefaults.h"
 #include "data/repositories/RepositorySupport.h"
 #include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"

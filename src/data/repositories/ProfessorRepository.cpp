@@ -12,6 +12,15 @@ QVariant trimmedOrNull(const std::optional<QString> &text)
     return text ? QVariant(text->trimmed()) : QVariant();
 }
 
+// The first row of the table, every column: each read and each write of the profile goes here.
+std::optional<Row> firstRow(Database &db)
+{
+    const Rows rows = db.query(QStringLiteral("SELECT * FROM professor_profile LIMIT 1"));
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
 } // namespace
 
 ProfessorRepository::ProfessorRepository(DatabaseHelper &helper)
@@ -20,10 +29,42 @@ ProfessorRepository::ProfessorRepository(DatabaseHelper &helper)
 
 std::optional<ProfessorProfile> ProfessorRepository::getProfessorProfile()
 {
-    const Rows rows = m_helper.database()->query(QStringLiteral("SELECT * FROM professor_profile LIMIT 1"));
-    if (rows.isEmpty())
+    return readProfile(*m_helper.database());
+}
+
+std::optional<ProfessorProfile> ProfessorRepository::readProfile(Database &db, Check check)
+{
+    const std::optional<Row> row = firstRow(db);
+    if (!row)
         return std::nullopt;
-    return ProfessorProfile::fromRow(rows.first());
+    return check == Check::Strict ? ProfessorProfile::fromRow(*row) : ProfessorProfile::fromRowLenient(*row);
+}
+
+void ProfessorRepository::writeIdentity(Database &db, const ProfessorProfile &identity)
+{
+    const QString email = identity.email.value_or(QString());
+    if (const std::optional<Row> first = firstRow(db)) {
+        Row values{{QStringLiteral("first_name"), identity.firstName},
+                   {QStringLiteral("last_name"), identity.lastName},
+                   {QStringLiteral("email"), email}};
+        if (identity.establishment)
+            values.insert(QStringLiteral("establishment"), *identity.establishment);
+        if (identity.phone)
+            values.insert(QStringLiteral("phone"), *identity.phone);
+        if (identity.direction)
+            values.insert(QStringLiteral("direction"), *identity.direction);
+        db.update(QStringLiteral("professor_profile"), values, QStringLiteral("id = ?"),
+                  {first->value(QStringLiteral("id"))});
+        return;
+    }
+    db.insert(QStringLiteral("professor_profile"),
+              {{QStringLiteral("first_name"), identity.firstName},
+               {QStringLiteral("last_name"), identity.lastName},
+               {QStringLiteral("subject"), QStringLiteral("EPS")},
+               {QStringLiteral("establishment"), identity.establishment.value_or(QString())},
+               {QStringLiteral("email"), email},
+               {QStringLiteral("phone"), identity.phone.value_or(QString())},
+               {QStringLiteral("direction"), identity.direction.value_or(QString())}});
 }
 
 bool ProfessorRepository::saveProfessorProfile(const ProfessorProfile &profile)
@@ -40,10 +81,9 @@ bool ProfessorRepository::saveProfessorProfile(const ProfessorProfile &profile)
                      {QStringLiteral("academie"), trimmedOrNull(profile.academie)},
                      {QStringLiteral("echelle"), trimmedOrNull(profile.echelle)},
                      {QStringLiteral("photo_path"), trimmedOrNull(profile.photoPath)}};
-    const Rows first = db->query(QStringLiteral("SELECT id FROM professor_profile LIMIT 1"));
-    if (!first.isEmpty())
+    if (const std::optional<Row> first = firstRow(*db))
         return db->update(QStringLiteral("professor_profile"), values, QStringLiteral("id = ?"),
-                          {first.first().value(QStringLiteral("id"))}) > 0;
+                          {first->value(QStringLiteral("id"))}) > 0;
     return db->insert(QStringLiteral("professor_profile"), values) > 0;
 }
 

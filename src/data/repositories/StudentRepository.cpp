@@ -1,6 +1,7 @@
 #include "data/repositories/StudentRepository.h"
 
 #include "data/DatabaseHelper.h"
+#include "data/DependentTables.h"
 #include "data/repositories/Measurements.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
@@ -19,22 +20,6 @@ const QString kWithLatestMeasurement = QStringLiteral(
     "SELECT sa1.student_id, sa1.height_cm, sa1.weight_kg FROM student_anthropometry sa1 "
     "INNER JOIN (SELECT student_id, MAX(id) as max_id FROM student_anthropometry GROUP BY student_id) sa2 "
     "ON sa1.id = sa2.max_id) a ON a.student_id = s.id ");
-
-// The statements below name the students of a student's own tables, in this order.
-const char *const kOwnedTables[] = {"attendance",
-                                    "diagnostic_eval",
-                                    "assessment_eval",
-                                    "conceptual_eval",
-                                    "athletics_eval",
-                                    "athletics_diagnostic_eval",
-                                    "gym_diagnostic_eval",
-                                    "gym_routine_eval",
-                                    "course_duree_eval",
-                                    "student_medical_record",
-                                    "student_anthropometry",
-                                    "student_test_results",
-                                    "ass_team_member",
-                                    "classroom_custom_group_member"};
 
 QList<StudentRecord> readStudents(const Rows &rows)
 {
@@ -212,13 +197,7 @@ bool StudentRepository::deleteStudent(qint64 id)
             if (ok)
                 classroomId = c;
         }
-        for (const char *table : kOwnedTables) {
-            try {
-                tx.remove(QString::fromLatin1(table), QStringLiteral("student_id = ?"), {id});
-            } catch (const std::exception &) {
-                // A table an older file lacks; the others still go.
-            }
-        }
+        dependents::removeDependents(tx, dependents::Owner::Student, QStringLiteral("?"), {id});
         const bool deleted = tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {id}) > 0;
         if (classroomId)
             renumberClassStudents(tx, *classroomId);

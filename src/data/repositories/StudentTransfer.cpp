@@ -1,6 +1,7 @@
 #include "data/repositories/StudentTransfer.h"
 
 #include "domain/school/SchoolLevel.h"
+#include "data/DependentTables.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
@@ -9,10 +10,9 @@ namespace zoz::data {
 
 namespace {
 
-// Per-cycle marks of a student, in the order they move.
-const char *const kCycleTables[] = {"diagnostic_eval",  "assessment_eval",           "conceptual_eval",
-                                    "athletics_eval",   "athletics_diagnostic_eval", "gym_diagnostic_eval",
-                                    "gym_routine_eval", "course_duree_eval"};
+using dependents::Dependent;
+using dependents::Owner;
+using dependents::Role;
 
 template <typename F> void group(F &&fn)
 {
@@ -182,16 +182,23 @@ void fillMissingDetails(Database &tx, const Row &moved, qint64 keptId)
 
 void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId)
 {
-    group([&] {
-        db.execute(QStringLiteral("UPDATE student_anthropometry SET student_id = ? WHERE student_id = ?"),
-                   {keptId, duplicateId});
-    });
-    group([&] { mergeMedicalRecord(db, duplicateId, keptId); });
-    group([&] { mergeTestResults(db, duplicateId, keptId); });
-    for (const char *table :
-         {"attendance", "diagnostic_eval", "assessment_eval", "conceptual_eval", "athletics_eval",
-          "athletics_diagnostic_eval", "gym_diagnostic_eval", "gym_routine_eval", "course_duree_eval"})
-        group([&] { mergeOwnedRows(db, QString::fromLatin1(table), duplicateId, keptId); });
+    for (const Dependent &d : dependents::of(Owner::Student)) {
+        const QString table = QString::fromLatin1(d.table);
+        if (d.role == Role::Membership)
+            continue; // they go when the caller deletes the duplicate
+        if (table == u"student_anthropometry")
+            group([&] {
+                db.execute(
+                    QStringLiteral("UPDATE student_anthropometry SET student_id = ? WHERE student_id = ?"),
+                    {keptId, duplicateId});
+            });
+        else if (table == u"student_medical_record")
+            group([&] { mergeMedicalRecord(db, duplicateId, keptId); });
+        else if (table == u"student_test_results")
+            group([&] { mergeTestResults(db, duplicateId, keptId); });
+        else
+            group([&] { mergeOwnedRows(db, table, duplicateId, keptId); });
+    }
 }
 
 void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId,
@@ -231,10 +238,12 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
         const QVariant sourceId = sourceCycle.value(QStringLiteral("id"));
         // A row the student already holds in the target cycle (from a merged copy) gives way to
         // the one that moves, so the move never fails on a unique key.
-        for (const char *table : kCycleTables)
-            tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(table) +
-                           QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
-                       {*targetCycle, studentId, sourceId});
+        for (const Dependent &d : dependents::of(Owner::Student)) {
+            if (d.role == Role::Mark)
+                tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
+                               QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
+                           {*targetCycle, studentId, sourceId});
+        }
         const QString sessionsOf = QStringLiteral("SELECT * FROM session WHERE cycle_id = ?");
         const Rows targetSessions = tx.query(sessionsOf, {*targetCycle});
         for (const Row &sourceSession : tx.query(sessionsOf, {sourceId})) {
@@ -242,18 +251,23 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
                 if (targetSession.value(QStringLiteral("session_number")) !=
                     sourceSession.value(QStringLiteral("session_number")))
                     continue;
-                tx.execute(
-                    QStringLiteral("UPDATE OR REPLACE attendance SET session_id = ? WHERE student_id = ? "
-                                   "AND session_id = ?"),
-                    {targetSession.value(QStringLiteral("id")), studentId,
-                     sourceSession.value(QStringLiteral("id"))});
+                for (const Dependent &d : dependents::of(Owner::Student)) {
+                    if (d.role == Role::RollCall)
+                        tx.execute(
+                            QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
+                                QStringLiteral(" SET session_id = ? WHERE student_id = ? AND session_id = ?"),
+                            {targetSession.value(QStringLiteral("id")), studentId,
+                             sourceSession.value(QStringLiteral("id"))});
+                }
                 break;
             }
         }
     }
 
-    tx.remove(QStringLiteral("ass_team_member"), QStringLiteral("student_id = ?"), {studentId});
-    tx.remove(QStringLiteral("classroom_custom_group_member"), QStringLiteral("student_id = ?"), {studentId});
+    for (const Dependent &d : dependents::of(Owner::Student)) {
+        if (d.role == Role::Membership)
+            tx.remove(QString::fromLatin1(d.table), QStringLiteral("student_id = ?"), {studentId});
+    }
     // The copy already in the target class stays: the moved record, its marks now in the target
     // cycles, is merged into it and goes.
     if (copyId) {

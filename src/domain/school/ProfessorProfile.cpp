@@ -14,15 +14,14 @@ std::optional<QString> textOf(const QVariantMap &row, const char *column)
         return std::nullopt;
     return v.toString();
 }
-} // namespace
 
-ProfessorProfile ProfessorProfile::fromRow(const QVariantMap &row)
+ProfessorProfile read(const QVariantMap &row, bool strict)
 {
     ProfessorProfile p;
     const QVariant id = row.value(QStringLiteral("id"));
     bool ok = false;
     p.id = id.toString().toLongLong(&ok);
-    if (id.isNull() || !ok)
+    if (strict && (id.isNull() || !ok))
         throw rows::RowError("professor_profile.id is not an integer");
     p.firstName = textOf(row, "first_name").value_or(QString());
     p.lastName = textOf(row, "last_name").value_or(QString());
@@ -37,13 +36,26 @@ ProfessorProfile ProfessorProfile::fromRow(const QVariantMap &row)
     p.photoPath = textOf(row, "photo_path");
     if (const auto created = textOf(row, "created_at")) {
         const auto parsed = platform::parseDateTime(*created);
-        if (!parsed)
+        if (parsed)
+            p.createdAt = *parsed;
+        else if (strict)
             throw rows::RowError("professor_profile.created_at is not a date-time");
-        p.createdAt = *parsed;
     } else {
         p.createdAt = platform::Clock::now();
     }
     return p;
+}
+
+} // namespace
+
+ProfessorProfile ProfessorProfile::fromRow(const QVariantMap &row)
+{
+    return read(row, true);
+}
+
+ProfessorProfile ProfessorProfile::fromRowLenient(const QVariantMap &row)
+{
+    return read(row, false);
 }
 
 } // namespace zoz::data

@@ -25,8 +25,11 @@ struct ProfessorProfile
     std::optional<QString> photoPath;
     QDateTime createdAt;
 
-    // Every value read as text; a created_at that is not a date-time throws.
+    // Every value read as text; an id that is not an integer or a created_at that is not a
+    // date-time throws.
     static ProfessorProfile fromRow(const QVariantMap &row);
+    // The same without the two checks: such an id reads 0, such a date stays unset.
+    static ProfessorProfile fromRowLenient(const QVariantMap &row);
 
     bool operator==(const ProfessorProfile &) const = default;
 };

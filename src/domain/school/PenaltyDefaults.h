@@ -12,7 +12,7 @@ struct DefaultDeduction
     double deduction;
 };
 
-// The built-in deduction scale: six levels in this order, seven state codes each.
+// The built-in deduction scale ("barème officiel"): six levels, seven state codes each.
 const QList<DefaultDeduction> &defaultPenaltyScale();
 // The built-in scale of one level (empty for an unknown level).
 QList<DefaultDeduction> defaultPenaltyScaleForLevel(const QString &level);

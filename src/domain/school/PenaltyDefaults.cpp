@@ -1,4 +1,4 @@
-#include "data/PenaltyDefaults.h"
+#include "domain/school/PenaltyDefaults.h"
 
 namespace zoz::data {
 

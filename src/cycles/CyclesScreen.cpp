@@ -1,0 +1,406 @@
+#include "cycles/CyclesScreen.h"
+
+#include "app/router/AppRouter.h"
+#include "app/sidebar/AppSidebar.h"
+#include "app/theme/AppColors.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/ScreenPages.h"
+#include "app/widgets/SnackBar.h"
+#include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "cycles/NewCycleDialog.h"
+#include "domain/assessment/ActivityRules.h"
+#include "domain/cycles/CycleRules.h"
+#include "domain/cycles/DeductionScale.h"
+#include "platform/async/Async.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zoz::cycles {
+
+namespace {
+
+enum Page { kLoadingPage = 0, kListPage = 1, kConfigPage = 2 };
+
+QLabel *text(const QString &value, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(value, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setStyleSheet(style);
+    return label;
+}
+
+QToolButton *barButton(const QString &label, QWidget *parent = nullptr)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(label);
+    b->setToolTip(label);
+    b->setAccessibleName(label);
+    b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 800; border: 1px solid white;"
+                                    " border-radius: 8px; padding: 4px 8px; }"));
+    return b;
+}
+
+void clearLayout(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices services, QWidget *parent)
+    : app::ScreenScaffold(QStringLiteral("Gestion des Cycles d'Apprentissage"), parent)
+    , m_context(context)
+    , m_services(std::move(services))
+    , m_notifier(new CyclesNotifier(m_services.mutations, nullptr, this))
+    , m_settings(new assessment::CycleEvaluationSettingsNotifier(nullptr, this))
+{
+    setAccessibleName(QStringLiteral("Gestion des Cycles d'Apprentissage"));
+    setDrawer([context] { return new app::AppSidebar(context, QStringLiteral("/cycles")); });
+
+    if (m_services.detailedCycleReport) {
+        QToolButton *reports = barButton(QStringLiteral("Rapports PDF des Cycles"));
+        connect(reports, &QToolButton::clicked, this, [this] {
+            if (m_notifier->state().cycles.isEmpty())
+                app::SnackBar::show(this, QStringLiteral("Aucun cycle disponible pour générer un rapport."),
+                                    {.background = app::colors::accent});
+            else
+                m_services.detailedCycleReport(this, m_notifier->state().cycles.first());
+        });
+        addAction(reports);
+        m_listActions.append(reports);
+    }
+    QToolButton *refresh = barButton(QStringLiteral("Actualiser"));
+    connect(refresh, &QToolButton::clicked, this, [this] { m_notifier->loadCycles(m_schoolYearId); });
+    addAction(refresh);
+    m_listActions.append(refresh);
+
+    QToolButton *back = barButton(QStringLiteral("Retour aux cycles"));
+    connect(back, &QToolButton::clicked, this, &CyclesScreen::closeConfiguration);
+    addAction(back);
+    m_configActions.append(back);
+    if (m_services.detailedCycleReport) {
+        QToolButton *report = barButton(QStringLiteral("Rapport PDF Détaillé du Cycle"));
+        connect(report, &QToolButton::clicked, this, [this] {
+            if (m_configured)
+                m_services.detailedCycleReport(this, *m_configured);
+        });
+        addAction(report);
+        m_configActions.append(report);
+    }
+    QToolButton *close = barButton(QStringLiteral("Fermer la configuration"));
+    connect(close, &QToolButton::clicked, this, &CyclesScreen::closeConfiguration);
+    addAction(close);
+    m_configActions.append(close);
+
+    const app::ScrollPage page = app::scrollPage(900);
+    m_list = page.column;
+    m_listLayout = new QVBoxLayout;
+    page.layout->addLayout(m_listLayout);
+    page.layout->addStretch(1);
+    m_stack = app::loadingStack(page.scroll);
+    m_stack->addWidget(buildConfiguration());
+    setBody(m_stack);
+
+    connect(m_notifier, &CyclesNotifier::changed, this, &CyclesScreen::render);
+    render();
+    loadData();
+}
+
+QWidget *CyclesScreen::buildConfiguration()
+{
+    const app::ScrollPage page = app::scrollPage(800);
+    m_configTitle = text(QString(), QStringLiteral("font-size: 17px; font-weight: 800;"), page.column);
+    page.layout->addWidget(m_configTitle);
+    page.layout->addWidget(
+        text(QStringLiteral("Niveau Scolaire"), QStringLiteral("font-weight: 800;"), page.column));
+    m_levels = new app::ChoiceGroup(this);
+    const QStringList rows[] = {{QStringLiteral("1AC"), QStringLiteral("2AC"), QStringLiteral("3AC")},
+                                {QStringLiteral("TC"), QStringLiteral("1BAC"), QStringLiteral("2BAC")}};
+    for (int r = 0; r < 2; ++r) {
+        auto *row = new QHBoxLayout;
+        for (const QString &level : rows[r]) {
+            auto *chip = new QPushButton(level, page.column);
+            chip->setProperty("kind", QStringLiteral("chip"));
+            chip->setAccessibleName(level);
+            chip->setStyleSheet(QStringLiteral("QPushButton:checked { background: %1; }")
+                                    .arg(r == 0 ? app::colors::accent.name() : app::colors::primary.name()));
+            m_levels->addButton(chip);
+            row->addWidget(chip);
+        }
+        row->addStretch(1);
+        page.layout->addLayout(row);
+    }
+    connect(m_levels, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0)
+            chooseLevel(scaleLevels().at(id));
+    });
+    page.layout->addStretch(1);
+    return page.scroll;
+}
+
+QFuture<void> CyclesScreen::loadData()
+{
+    m_loading = true;
+    render();
+    auto done = std::make_shared<QPromise<void>>();
+    done->start();
+    platform::whenDone(
+        m_notifier->activeSchoolYearId(), this,
+        [this, done](qint64 year) {
+            m_schoolYearId = year;
+            m_loading = false;
+            render();
+            m_notifier->loadCycles(year).then(this, [done] { done->finish(); });
+        },
+        [this, done](std::exception_ptr) {
+            // The list shows no cycle; the school year stays 1.
+            m_loading = false;
+            render();
+            done->finish();
+        });
+    return done->future();
+}
+
+void CyclesScreen::render()
+{
+    const bool configured = m_configured.has_value();
+    for (QWidget *w : std::as_const(m_listActions))
+        w->setVisible(!configured);
+    for (QWidget *w : std::as_const(m_configActions))
+        w->setVisible(configured);
+    if (m_loading) {
+        m_stack->setCurrentIndex(kLoadingPage);
+        return;
+    }
+    if (configured) {
+        setTitle(QStringLiteral("Niveau Scolaire & Barème · ") + m_configured->sportName);
+        m_configTitle->setText(formatCycleLabel(*m_configured));
+        m_levels->setCurrent(int(scaleLevels().indexOf(m_schoolLevel)));
+        m_stack->setCurrentIndex(kConfigPage);
+        return;
+    }
+    setTitle(QStringLiteral("Gestion des Cycles d'Apprentissage"));
+    m_stack->setCurrentIndex(kListPage);
+    renderList();
+}
+
+void CyclesScreen::renderList()
+{
+    clearLayout(m_listLayout);
+    const CyclesState &s = m_notifier->state();
+    if (s.isLoading) {
+        m_listLayout->addWidget(text(QStringLiteral("Chargement…"), QString(), m_list), 0, Qt::AlignHCenter);
+        return;
+    }
+    if (s.error) {
+        m_listLayout->addWidget(text(
+            *s.error, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), m_list));
+        auto *retry = new QPushButton(QStringLiteral("Réessayer"), m_list);
+        retry->setProperty("kind", QStringLiteral("danger"));
+        connect(retry, &QPushButton::clicked, this, [this] { m_notifier->loadCycles(m_schoolYearId); });
+        m_listLayout->addWidget(retry, 0, Qt::AlignLeft);
+    }
+    if (s.cycles.isEmpty()) {
+        m_listLayout->addSpacing(40);
+        m_listLayout->addWidget(text(QStringLiteral("Aucun cycle d'apprentissage"),
+                                     QStringLiteral("font-size: 17px; font-weight: 800;"), m_list),
+                                0, Qt::AlignHCenter);
+        m_listLayout->addWidget(
+            text(QStringLiteral("Créez un cycle pour configurer ses critères d'évaluation (4 "
+                                "niveaux) et ses barèmes de notation."),
+                 QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), m_list),
+            0, Qt::AlignHCenter);
+        auto *first = new QPushButton(QStringLiteral("Créer mon premier cycle"), m_list);
+        connect(first, &QPushButton::clicked, this, &CyclesScreen::openNewCycleDialog);
+        m_listLayout->addWidget(first, 0, Qt::AlignHCenter);
+        return;
+    }
+    auto *add = new QPushButton(QStringLiteral("+ Nouveau Cycle"), m_list);
+    add->setAccessibleName(QStringLiteral("Nouveau Cycle"));
+    connect(add, &QPushButton::clicked, this, &CyclesScreen::openNewCycleDialog);
+    m_listLayout->addWidget(add, 0, Qt::AlignRight);
+    for (int semester = 1; semester <= 2; ++semester) {
+        QList<data::Cycle> of;
+        for (const data::Cycle &c : s.cycles) {
+            if (c.semester == semester)
+                of.append(c);
+        }
+        if (of.isEmpty())
+            continue;
+        m_listLayout->addWidget(
+            text(QStringLiteral("Semestre %1 · %2 cycle(s)").arg(semester).arg(of.size()),
+                 QStringLiteral("background: %1; color: white; font-weight: 800; padding: 6px 12px;"
+                                " border-radius: 12px;")
+                     .arg(app::colors::ink.name()),
+                 m_list),
+            0, Qt::AlignLeft);
+        for (const data::Cycle &c : std::as_const(of))
+            m_listLayout->addWidget(cycleCard(c, m_list));
+    }
+}
+
+QWidget *CyclesScreen::cycleCard(const data::Cycle &cycle, QWidget *parent)
+{
+    const bool individual = isIndividualCycle(cycle.sportName, cycle.sportType);
+    const QColor accent = individual ? app::colors::accent : app::colors::primary;
+    auto *card = new QFrame(parent);
+    card->setObjectName(QStringLiteral("cycleCard"));
+    card->setAccessibleName(formatCycleLabel(cycle));
+    card->setStyleSheet(
+        QStringLiteral("QFrame#cycleCard { background: white; border: 1px solid %1; border-left: 5px "
+                       "solid %2; border-radius: 12px; }")
+            .arg(app::colors::lineLight.name(), accent.name()));
+    auto *layout = new QVBoxLayout(card);
+    auto *top = new QHBoxLayout;
+    auto *badge = new QLabel(QStringLiteral("C") + QString::number(cycle.cycleNumber), card);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(40, 40);
+    badge->setStyleSheet(
+        QStringLiteral("background: %1; color: white; font-weight: 800; border-radius: 10px;")
+            .arg(accent.name()));
+    top->addWidget(badge);
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(text(cycle.sportName, QStringLiteral("font-size: 15px; font-weight: 800;"), card));
+    texts->addWidget(
+        text((individual ? QStringLiteral("Individuel / Athlétisme") : QStringLiteral("Sport Collectif")) +
+                 QStringLiteral(" · Semestre ") + QString::number(cycle.semester),
+             QStringLiteral("color: %1; font-weight: 700;").arg(accent.name()), card));
+    top->addLayout(texts, 1);
+    auto *remove = new QPushButton(QStringLiteral("Supprimer"), card);
+    remove->setProperty("kind", QStringLiteral("text"));
+    remove->setAccessibleName(QStringLiteral("Supprimer ") + formatCycleLabel(cycle));
+    connect(remove, &QPushButton::clicked, this, [this, cycle] { confirmDeleteCycle(cycle); });
+    top->addWidget(remove);
+    layout->addLayout(top);
+    auto *bottom = new QHBoxLayout;
+    auto *configure = new QPushButton(QStringLiteral("Configurer Critères"), card);
+    configure->setAccessibleName(QStringLiteral("Configurer Critères ") + formatCycleLabel(cycle));
+    connect(configure, &QPushButton::clicked, this, [this, cycle] { openCycleConfiguration(cycle); });
+    bottom->addWidget(configure);
+    if (m_services.detailedCycleReport) {
+        auto *report = new QPushButton(QStringLiteral("Rapport PDF Détaillé"), card);
+        report->setProperty("kind", QStringLiteral("outlined"));
+        connect(report, &QPushButton::clicked, this,
+                [this, cycle] { m_services.detailedCycleReport(this, cycle); });
+        bottom->addWidget(report);
+    }
+    bottom->addStretch(1);
+    layout->addLayout(bottom);
+    return card;
+}
+
+NewCycleDialog *CyclesScreen::openNewCycleDialog()
+{
+    auto *dialog = new NewCycleDialog(m_notifier->state().cycles, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &NewCycleDialog::submitted, this, [this, dialog](const NewCycleChoice &choice) {
+        submitNewCycle(dialog, choice.cycleNumber, choice.semester, choice.sportName, choice.sportType);
+    });
+    dialog->open();
+    return dialog;
+}
+
+void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int semester, const QString &sport,
+                                  const QString &type)
+{
+    QPointer<NewCycleDialog> guard(dialog);
+    m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type)
+        .then(this, [this, guard](std::optional<data::Cycle> cycle) {
+            if (!cycle) {
+                // The dialog stays open with its values; the list shows the notifier's error.
+                if (guard && m_notifier->state().error) {
+                    guard->errorLabel()->setText(*m_notifier->state().error);
+                    guard->errorLabel()->show();
+                }
+                return;
+            }
+            QFuture<bool> criteria = assessment::isEnduranceActivity(cycle->sportName)
+                                         ? QtFuture::makeReadyFuture(false)
+                                         : assessment::generateAndApplyDefaultCriteria(
+                                               m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
+            criteria.then(this, [this, guard, cycle = *cycle](bool written) {
+                if (guard)
+                    guard->accept();
+                const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
+                                      QStringLiteral(" (") + cycle.sportName + u')';
+                app::SnackBar::show(this,
+                                    label + (written ? QStringLiteral(" créé avec critères officiels !")
+                                                     : QStringLiteral(" créé.")),
+                                    {.background = app::colors::success});
+                openCycleConfiguration(cycle);
+            });
+        });
+}
+
+QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
+{
+    const QString label = QStringLiteral("Cycle ") + QString::number(cycle.cycleNumber) +
+                          QStringLiteral(" (") + cycle.sportName + u')';
+    return app::ConfirmDialog::ask(
+               this, {.title = QStringLiteral("Supprimer le cycle ?"),
+                      .message = QStringLiteral("Voulez-vous supprimer le ") + label + QStringLiteral(" ?"),
+                      .confirmLabel = QStringLiteral("Supprimer"),
+                      .cancelLabel = QStringLiteral("Annuler"),
+                      .destructive = true})
+        .then(this,
+              [this, id = cycle.id](bool confirmed) {
+                  if (!confirmed)
+                      return QtFuture::makeReadyFuture(false);
+                  return m_notifier->deleteCycle(id, m_schoolYearId).then(this, [this, id](bool deleted) {
+                      if (deleted) {
+                          if (m_configured && m_configured->id == id)
+                              m_configured.reset();
+                          render();
+                          app::SnackBar::show(this, QStringLiteral("Cycle supprimé."),
+                                              {.background = app::colors::success});
+                      }
+                      return deleted;
+                  });
+              })
+        .unwrap();
+}
+
+void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
+{
+    m_configured = cycle;
+    render();
+    m_settings->loadCriteria(cycle.id, m_schoolLevel);
+    if (isIndividualCycle(cycle.sportName, cycle.sportType)) {
+        m_settings->loadAthleticsScales(cycle.id);
+        m_settings->loadCustomScales(cycle.id);
+    }
+    if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
+        m_notifier->gymExecutionMode(cycle.id).then(
+            this, [this](data::GymExecutionMode mode) { m_gymMode = mode; });
+    }
+}
+
+void CyclesScreen::closeConfiguration()
+{
+    m_configured.reset();
+    render();
+}
+
+void CyclesScreen::chooseLevel(const QString &level)
+{
+    m_schoolLevel = level;
+    render();
+    if (m_configured)
+        m_settings->loadCriteria(m_configured->id, level);
+}
+
+} // namespace zoz::cycles

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/router/ShellContext.h"
+#include "app/widgets/ScreenScaffold.h"
+#include "cycles/CyclesNotifier.h"
+#include "cycles/CyclesScreens.h"
+#include "domain/school/GymRoutineEval.h"
+
+#include <QPointer>
+
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace zoz::app {
+class ChoiceGroup;
+}
+namespace zoz::assessment {
+class CycleEvaluationSettingsNotifier;
+}
+
+namespace zoz::cycles {
+
+class NewCycleDialog;
+
+// "Gestion des Cycles d'Apprentissage" at "/cycles": the cycles of the active school year by
+// semester, their creation and deletion, and one cycle opened for configuration per level.
+class CyclesScreen : public app::ScreenScaffold
+{
+    Q_OBJECT
+public:
+    CyclesScreen(const app::ShellContext &context, CyclesServices services, QWidget *parent = nullptr);
+
+    CyclesNotifier *notifier() const { return m_notifier; }
+    assessment::CycleEvaluationSettingsNotifier *settings() const { return m_settings; }
+    qint64 schoolYearId() const { return m_schoolYearId; }
+    const std::optional<data::Cycle> &configuredCycle() const { return m_configured; }
+    const QString &schoolLevel() const { return m_schoolLevel; }
+    app::ChoiceGroup *levelGroup() const { return m_levels; }
+
+    QFuture<void> loadData();
+    NewCycleDialog *openNewCycleDialog();
+    QFuture<bool> confirmDeleteCycle(const data::Cycle &cycle);
+    void openCycleConfiguration(const data::Cycle &cycle);
+    void closeConfiguration();
+    void chooseLevel(const QString &level);
+
+private:
+    QWidget *buildConfiguration();
+    void render();
+    void renderList();
+    QWidget *cycleCard(const data::Cycle &cycle, QWidget *parent);
+    void submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int semester, const QString &sport,
+                        const QString &type);
+
+    app::ShellContext m_context;
+    CyclesServices m_services;
+    QPointer<CyclesNotifier> m_notifier;
+    assessment::CycleEvaluationSettingsNotifier *m_settings;
+    qint64 m_schoolYearId = 1;
+    bool m_loading = true;
+    std::optional<data::Cycle> m_configured;
+    QString m_schoolLevel = QStringLiteral("1AC");
+    data::GymExecutionMode m_gymMode = data::GymExecutionMode::Analytic;
+
+    QStackedWidget *m_stack = nullptr;
+    QWidget *m_list = nullptr;
+    QVBoxLayout *m_listLayout = nullptr;
+    app::ChoiceGroup *m_levels = nullptr;
+    QLabel *m_configTitle = nullptr;
+    QList<QWidget *> m_listActions;
+    QList<QWidget *> m_configActions;
+};
+
+} // namespace zoz::cycles

@@ -1,0 +1,59 @@
+#include "main/Assembly.h"
+
+#include "account/AccountScreens.h"
+#include "account/AccountService.h"
+#include "account/SyncService.h"
+#include "app/dashboard/DashboardScreen.h"
+#include "classes/ClassesScreens.h"
+#include "cycles/CyclesScreens.h"
+#include "classes/StudentProfileSheet.h"
+#include "guidance/GuidedTourService.h"
+
+namespace zoz::assembly {
+
+namespace {
+
+app::dashboard::DashboardServices dashboardServices()
+{
+    app::dashboard::DashboardServices services;
+    services.sync = &account::SyncService::instance();
+    services.studentAvatar = &classes::numberedStudentAvatar;
+    services.showStudentProfileSheet = [](QWidget *anchor, const std::optional<data::Classroom> &classroom,
+                                          const data::StudentRecord &student) {
+        return classes::showStudentProfileSheet(anchor, classroom, student);
+    };
+    return services;
+}
+
+classes::ClassesServices classesServices()
+{
+    classes::ClassesServices services;
+    services.mutations = &account::SyncService::instance();
+    services.tourAtCreateClass = [] {
+        return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
+    };
+    return services;
+}
+
+} // namespace
+
+// Called before the toolkit is ready: every service is reached only once the start-up asks.
+app::ProgramParts programParts()
+{
+    app::ProgramParts parts;
+    parts.account = [] { return &account::AccountService::instance(); };
+    parts.guidance = [] { return &guidance::GuidedTourService::instance(); };
+    parts.screens = {
+        [](app::ScreenRegistry &registry) {
+            app::dashboard::registerDashboardScreen(registry, dashboardServices());
+        },
+        [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
+        [](app::ScreenRegistry &registry) {
+            cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
+        },
+        [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
+    };
+    return parts;
+}
+
+} // namespace zoz::assembly
