@@ -133,6 +133,11 @@ QWidget *ClassManageScreen::buildContent()
     return page.scroll;
 }
 
+TransferStudentDialog *ClassManageScreen::transferDialog() const
+{
+    return m_transferDialog;
+}
+
 QFuture<void> ClassManageScreen::loadData()
 {
     return m_notifier->load();
@@ -340,10 +345,6 @@ QFuture<void> ClassManageScreen::openTransferDialog(const data::StudentRecord &s
             m_transferDialog = dialog;
             connect(dialog, &QDialog::accepted, this,
                     [this, dialog, student] { confirmTransfer(student, dialog->chosen()); });
-            connect(dialog, &QObject::destroyed, this, [this, dialog] {
-                if (m_transferDialog == dialog)
-                    m_transferDialog = nullptr;
-            });
             dialog->open();
             promise->finish();
         },

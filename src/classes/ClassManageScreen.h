@@ -7,6 +7,7 @@
 
 #include <QFuture>
 #include <QList>
+#include <QPointer>
 
 #include <optional>
 
@@ -61,7 +62,7 @@ public:
     QFuture<void> openTransferDialog(const data::StudentRecord &student);
     app::ConfirmDialog *confirmDeleteStudent(const data::StudentRecord &student);
     // The dialog open now, if any (tests).
-    TransferStudentDialog *transferDialog() const { return m_transferDialog; }
+    TransferStudentDialog *transferDialog() const;
 
 private:
     QWidget *buildContent();
@@ -82,7 +83,7 @@ private:
     QList<QWidget *> m_cards;
     QLabel *m_empty = nullptr;
     app::LoadErrorView *m_errorView = nullptr;
-    TransferStudentDialog *m_transferDialog = nullptr;
+    QPointer<TransferStudentDialog> m_transferDialog;
 };
 
 } // namespace zoz::classes

@@ -78,9 +78,11 @@ std::optional<QDate> pickDate(QWidget *parent, const QString &current)
 } // namespace
 
 StudentFormSheet::StudentFormSheet(ClassManageNotifier *notifier,
-                                   const std::optional<data::StudentRecord> &student, QWidget *parent)
+                                   const std::optional<data::StudentRecord> &student,
+                                   platform::FileDialogs *files, QWidget *parent)
     : QWidget(parent)
     , m_notifier(notifier)
+    , m_files(files ? files : &platform::FileDialogs::instance())
     , m_original(student)
 {
     const QString title =
@@ -248,8 +250,7 @@ void StudentFormSheet::pickPhoto()
     request.title = QStringLiteral("Choisir une photo");
     request.extensions = platform::PhotoStore::allowedExtensions();
     request.withContent = false;
-    const std::optional<platform::PickedFile> picked =
-        platform::FileDialogs::instance().pickFile(this, request);
+    const std::optional<platform::PickedFile> picked = m_files->pickFile(this, request);
     if (!picked)
         return;
     const platform::PhotoStore::Stored stored = platform::PhotoStore(QStringLiteral("student_photos"))

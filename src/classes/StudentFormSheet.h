@@ -14,6 +14,9 @@ class QPushButton;
 namespace zoz::app {
 class ChoiceGroup;
 }
+namespace zoz::platform {
+class FileDialogs;
+}
 
 namespace zoz::classes {
 
@@ -28,8 +31,9 @@ class StudentFormSheet : public QWidget
     Q_OBJECT
 public:
     // Without a student the form adds one to the notifier's class.
+    // Pictures are picked through files (the program's dialogs by default).
     StudentFormSheet(ClassManageNotifier *notifier, const std::optional<data::StudentRecord> &student,
-                     QWidget *parent = nullptr);
+                     platform::FileDialogs *files = nullptr, QWidget *parent = nullptr);
 
     bool isEditing() const { return m_original.has_value(); }
     // The student the fields describe now (the edited one's other fields kept).
@@ -63,6 +67,7 @@ private:
     void showError(const QString &error);
 
     ClassManageNotifier *m_notifier;
+    platform::FileDialogs *m_files;
     std::optional<data::StudentRecord> m_original;
     std::optional<QString> m_photo;
     QString m_gender = QStringLiteral("M");
