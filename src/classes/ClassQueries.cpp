@@ -53,7 +53,8 @@ std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qi
         return std::nullopt;
     marks::StudentCycleMarks out;
     const QString sportName = data::rows::tolerantText(cycle.first().value(QStringLiteral("sport_name")));
-    const QString sportType = data::rows::tolerantText(cycle.first().value(QStringLiteral("sport_type"))).toLower();
+    const QString sportType =
+        data::rows::tolerantText(cycle.first().value(QStringLiteral("sport_type"))).toLower();
     out.isAthletics = sportType == u"athletics" || sportType == u"athletisme" || sportType == u"athlétisme" ||
                       athletics::isAthleticsActivity(sportName);
     const QVariant level =
@@ -68,8 +69,10 @@ std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qi
                                     "ORDER BY id LIMIT 1"),
                      keys);
         if (!rows.isEmpty()) {
-            out.individual = data::rows::tolerantDouble(rows.first().value(QStringLiteral("individual_score")));
-            out.collective = data::rows::tolerantDouble(rows.first().value(QStringLiteral("collective_score")));
+            out.individual =
+                data::rows::tolerantDouble(rows.first().value(QStringLiteral("individual_score")));
+            out.collective =
+                data::rows::tolerantDouble(rows.first().value(QStringLiteral("collective_score")));
         }
     } else {
         const data::Rows rows =
@@ -96,8 +99,9 @@ std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qi
                                 "ORDER BY id LIMIT 1"),
                  keys);
     if (!conceptual.isEmpty())
-        out.conceptual = data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("notebook_score"))) +
-                         data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("question1_score")));
+        out.conceptual =
+            data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("notebook_score"))) +
+            data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("question1_score")));
     return out;
 }
 
