@@ -2,6 +2,7 @@
 
 #include "app/router/ScreenRegistry.h"
 #include "classes/ClassHubScreen.h"
+#include "classes/ClassManageScreen.h"
 #include "classes/StudentAvatar.h"
 #include "domain/school/StudentRecord.h"
 
@@ -25,6 +26,10 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
                  [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
                      return new ClassHubScreen(context, services, match.id(QStringLiteral("id")),
                                                std::nullopt, std::nullopt);
+                 });
+    registry.add(QStringLiteral("/classes/:id/manage"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ClassManageScreen(context, match.id(QStringLiteral("id")), services);
                  });
 }
 
