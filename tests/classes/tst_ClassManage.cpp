@@ -7,6 +7,7 @@
 #include "app/widgets/SnackBar.h"
 #include "classes/ClassManageNotifier.h"
 #include "classes/ClassManageScreen.h"
+#include "classes/ClassSettingsSheet.h"
 #include "classes/ClassStudentsNotifier.h"
 #include "classes/StudentFormSheet.h"
 #include "classes/StudentPanel.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace zoz;
@@ -452,6 +454,21 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Transfert impossible"));
         QCOMPARE(m_mutations.count, 0);
+    }
+
+    // The settings button opens the class's settings sheet, by click and by a screen reader's
+    // press alike.
+    void settingsButtonOpensTheSettingsSheet()
+    {
+        const qint64 c = addClass("2BAC-1", "2BAC");
+        ClassManageScreen *screen = openScreen(c);
+        QToolButton *button = nullptr;
+        for (QToolButton *b : screen->findChildren<QToolButton *>())
+            if (b->accessibleName() == QStringLiteral("Paramètres de la classe"))
+                button = b;
+        QVERIFY(button);
+        button->click();
+        QTRY_VERIFY(screen->window()->findChild<ClassSettingsSheet *>());
     }
 
     // The panel shows each cycle's counts and the mark out of 20 of what is stored.
