@@ -13,6 +13,7 @@
 #include "app/widgets/Spinner.h"
 #include "domain/school/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
+#include "platform/async/Async.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -408,7 +409,7 @@ void SettingsScreen::confirmRestore(const QString &file)
     options.confirmLabel = QStringLiteral("Remplacer et Restaurer");
     options.destructive = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier, file](bool yes) {
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier, file](bool yes) {
         if (yes && notifier)
             notifier->restoreFromFile(file);
     });
@@ -426,7 +427,7 @@ void SettingsScreen::restoreFromCloud()
                        "locale actuelle.\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
         if (yes && notifier)
             notifier->restoreFromCloud();
     });
@@ -443,7 +444,7 @@ void SettingsScreen::restorePreviousCloudCopy()
                        "remplacée lors du dernier « Sauvegarder maintenant ».\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
         if (yes && notifier)
             notifier->restorePreviousCloudCopy();
     });
@@ -466,7 +467,7 @@ void SettingsScreen::confirmEmptyPush(int cloudClasses)
     options.destructive = true;
     options.warningIcon = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
         if (yes && notifier)
             notifier->pushNow();
     });

@@ -4,6 +4,7 @@
 #include "domain/school/StudentRecord.h"
 #include "data/repositories/StudentRepository.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <algorithm>
 
@@ -35,7 +36,9 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
             });
             return students;
         })
-        .then(this, [this](QFuture<QList<Student>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<Student>> f) {
             ClassStudentsState next = m_state;
             next.isLoading = false;
             try {

@@ -16,6 +16,7 @@
 #include "classes/ClassroomsNotifier.h"
 #include "classes/CreateClassDialog.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -142,17 +143,18 @@ void ClassesScreen::showEvent(QShowEvent *event)
 void ClassesScreen::onDataRestored()
 {
     ClassroomsNotifier::classroomRepository()
-        .then(this,
-              [this](std::shared_ptr<data::ClassroomRepository> repository) {
-                  if (m_notifier)
-                      m_notifier->deleteLater(); // a load still running ends on it, unseen
-                  m_notifier = new ClassroomsNotifier(std::move(repository), this);
-                  m_notifier->setSearchQuery(m_search->text());
-                  connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
-                  Q_EMIT notifierReplaced();
-                  loadData();
-              })
-        .onFailed(this, [](const std::exception &e) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](std::shared_ptr<data::ClassroomRepository> repository) {
+            if (m_notifier)
+                m_notifier->deleteLater(); // a load still running ends on it, unseen
+            m_notifier = new ClassroomsNotifier(std::move(repository), this);
+            m_notifier->setSearchQuery(m_search->text());
+            connect(m_notifier, &ClassroomsNotifier::changed, this, &ClassesScreen::render);
+            Q_EMIT notifierReplaced();
+            loadData();
+        })
+        .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
         });
 }
@@ -161,20 +163,24 @@ QFuture<void> ClassesScreen::loadData()
 {
     QPointer<ClassroomsNotifier> notifier = m_notifier;
     return ClassroomsNotifier::activeSchoolYearId()
-        .then(this,
-              [this, notifier](qint64 year) {
-                  m_schoolYearId = year;
-                  return notifier ? notifier->loadClassrooms(year) : QtFuture::makeReadyFuture();
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this, [] { return ClassroomsNotifier::exemptedStudentCount(); })
+        .then([this, notifier](qint64 year) {
+            m_schoolYearId = year;
+            return notifier ? notifier->loadClassrooms(year) : QtFuture::makeReadyFuture();
+        })
         .unwrap()
-        .then(this,
-              [this](qint64 count) {
-                  m_exemptedCount = count;
-                  render();
-              })
-        .onFailed(this, [](const std::exception &e) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([] { return ClassroomsNotifier::exemptedStudentCount(); })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](qint64 count) {
+            m_exemptedCount = count;
+            render();
+        })
+        .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
         });
 }
@@ -212,9 +218,8 @@ void ClassesScreen::openExemptedList()
 {
     if (!m_context.router)
         return;
-    m_context.router->push(QStringLiteral("/classes/exempted")).then(this, [this](const QVariant &) {
-        loadData();
-    });
+    platform::onContext(m_context.router->push(QStringLiteral("/classes/exempted")), this)
+        .then([this](const QVariant &) { loadData(); });
 }
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
@@ -247,16 +252,18 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const QVar
     // The school year the list shows; read it first when the list has not loaded yet.
     QFuture<qint64> year = m_schoolYearId > 0 ? QtFuture::makeReadyFuture(m_schoolYearId)
                                               : ClassroomsNotifier::activeSchoolYearId();
-    return year
-        .then(this,
-              [notifier, request](qint64 schoolYearId) mutable {
-                  if (!notifier)
-                      return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
-                  request.schoolYearId = schoolYearId;
-                  return notifier->createClassroomWithStudents(request);
-              })
+    return year.then(platform::onContext(this))
         .unwrap()
-        .then(this, [this, notifier](std::optional<data::Classroom> created) {
+        .then([notifier, request](qint64 schoolYearId) mutable {
+            if (!notifier)
+                return QtFuture::makeReadyFuture(std::optional<data::Classroom>());
+            request.schoolYearId = schoolYearId;
+            return notifier->createClassroomWithStudents(request);
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, notifier](std::optional<data::Classroom> created) {
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();

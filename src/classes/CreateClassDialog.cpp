@@ -458,15 +458,16 @@ void CreateClassDialog::setSlotValue(int index, const QString &key, const QStrin
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return ClassroomsNotifier::usedClassColors().then(this, [this](QFuture<QList<std::optional<QString>>> f) {
-        if (m_colorChosen)
-            return; // a late read never undoes the teacher's choice
-        try {
-            selectColor(firstUnusedColor(f.result()));
-        } catch (const std::exception &) {
-            selectColor(kDefaultClassColorHex);
-        }
-    });
+    return platform::onContext(ClassroomsNotifier::usedClassColors(), this)
+        .then([this](QFuture<QList<std::optional<QString>>> f) {
+            if (m_colorChosen)
+                return; // a late read never undoes the teacher's choice
+            try {
+                selectColor(firstUnusedColor(f.result()));
+            } catch (const std::exception &) {
+                selectColor(kDefaultClassColorHex);
+            }
+        });
 }
 
 QFuture<void> CreateClassDialog::pickStudentFile()
@@ -496,7 +497,9 @@ QFuture<void> CreateClassDialog::pickStudentFile()
            })
         // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
         // continuation runs on the application and drops the result of a closed sheet.
-        .then(this, [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
             showStudentFile(generation, name, read);
         });
 }
@@ -542,25 +545,27 @@ QFuture<void> CreateClassDialog::submit()
     m_submitting = true;
     const QList<QVariantMap> slots = m_slots;
     return ClassroomsNotifier::activeScheduleRows()
-        .then(this,
-              [this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
-                  ScheduleConflict conflict;
-                  try {
-                      conflict = validateWeeklySlots(f.result(), slots);
-                  } catch (const std::exception &e) {
-                      // A failed check does not block the creation.
-                      platform::Log::line(
-                          QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
-                          QString::fromUtf8(e.what()) + u')');
-                      return platform::readyFuture(true);
-                  }
-                  if (!conflict.hasConflict)
-                      return platform::readyFuture(true);
-                  return confirmScheduleConflict(
-                      this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this, [this](bool confirmed) {
+        .then([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
+            ScheduleConflict conflict;
+            try {
+                conflict = validateWeeklySlots(f.result(), slots);
+            } catch (const std::exception &e) {
+                // A failed check does not block the creation.
+                platform::Log::line(QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
+                                    QString::fromUtf8(e.what()) + u')');
+                return platform::readyFuture(true);
+            }
+            if (!conflict.hasConflict)
+                return platform::readyFuture(true);
+            return confirmScheduleConflict(
+                this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](bool confirmed) {
             m_submitting = false;
             if (confirmed)
                 finish();

@@ -106,7 +106,7 @@ void DashboardChecks::runAfterFirstFrame()
     checkOnboarding();
     // The sync waits for the restore check: both would replace the database, and the one that
     // came second would be refused as busy.
-    checkAutoRestoreIfEmpty().then(this, [this] { runAutoSync(); });
+    platform::onContext(checkAutoRestoreIfEmpty(), this).then([this] { runAutoSync(); });
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
@@ -136,7 +136,7 @@ void DashboardChecks::checkOnboarding()
     } catch (...) {
         return;
     }
-    check.then(this, [this, account](QFuture<bool> f) {
+    platform::onContext(check, this).then([this, account](QFuture<bool> f) {
         try {
             if (!f.result()) {
                 if (m_host && m_context.router)
@@ -178,11 +178,11 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     };
     const auto restoreUnlessSameData = [this, sync, user = *user, done](bool purged) {
         if (purged) {
-            restore(user).then(this, done);
+            platform::onContext(restore(user), this).then(done);
             return;
         }
         // A copy this computer pushed of the same empty database brings nothing back.
-        sync->isOwnEmptyCloudCopy().then(this, [this, user, done](QFuture<bool> own) {
+        platform::onContext(sync->isOwnEmptyCloudCopy(), this).then([this, user, done](QFuture<bool> own) {
             try {
                 if (own.result()) {
                     platform::Log::line(QStringLiteral(
@@ -198,30 +198,30 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                 done();
                 return;
             }
-            restore(user).then(this, done);
+            platform::onContext(restore(user), this).then(done);
         });
     };
     const auto afterPurge = [this, sync, user = *user, done, restoreUnlessSameData](bool purged) {
         platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
-        sync->isLocalDatabaseEmpty().then(
-            this, [this, sync, purged, done, restoreUnlessSameData](QFuture<bool> f) {
+        platform::onContext(sync->isLocalDatabaseEmpty(), this)
+            .then([this, sync, purged, done, restoreUnlessSameData](QFuture<bool> f) {
                 try {
                     if (!(f.result() || purged) || !m_host) {
                         done();
                         return;
                     }
-                    sync->hasCloudBackup().then(this,
-                                                [this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
-                                                    try {
-                                                        if (g.result() && m_host) {
-                                                            restoreUnlessSameData(purged);
-                                                            return;
-                                                        }
-                                                    } catch (const std::exception &e) {
-                                                        logRestoreError(errorText(e));
-                                                    }
-                                                    done();
-                                                });
+                    platform::onContext(sync->hasCloudBackup(), this)
+                        .then([this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
+                            try {
+                                if (g.result() && m_host) {
+                                    restoreUnlessSameData(purged);
+                                    return;
+                                }
+                            } catch (const std::exception &e) {
+                                logRestoreError(errorText(e));
+                            }
+                            done();
+                        });
                 } catch (const std::exception &e) {
                     logRestoreError(errorText(e));
                     done();
@@ -240,13 +240,16 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     // Another account's data never stays under this one. The purge archives the file first.
     data::RepositoryHub::instance()
         .run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
-        .then(this,
-              [](QFuture<void> f) {
-                  f.waitForFinished(); // rethrows a failed purge
-                  return data::RepositoryHub::instance().reinitialize();
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this, [afterPurge, done](QFuture<void> f) {
+        .then([](QFuture<void> f) {
+            f.waitForFinished(); // rethrows a failed purge
+            return data::RepositoryHub::instance().reinitialize();
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([afterPurge, done](QFuture<void> f) {
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
@@ -275,7 +278,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
             m_restoreDialog->done(QDialog::Accepted);
         return platform::readyFuture();
     }
-    return restoring.then(this, [this](QFuture<SyncResult> f) {
+    return platform::onContext(restoring, this).then([this](QFuture<SyncResult> f) {
         SyncResult result;
         try {
             result = f.result();
@@ -292,7 +295,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
                            {.duration = 5s, .background = colors::error});
             return;
         }
-        m_notifier->loadDashboardData().then(this, [this] {
+        platform::onContext(m_notifier->loadDashboardData(), this).then([this] {
             if (m_host)
                 SnackBar::show(m_host, QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
                                {.duration = 4s, .background = colors::success});
@@ -316,7 +319,7 @@ QFuture<void> DashboardChecks::runAutoSync()
         silent(errorText(e));
         return platform::readyFuture();
     }
-    return syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
+    return platform::onContext(syncing, this).then([this, silent](QFuture<SyncResolution> f) {
         SyncResolution resolution;
         try {
             resolution = f.result();
@@ -336,7 +339,7 @@ QFuture<void> DashboardChecks::runAutoSync()
                     ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
                                      "votre autre appareil.")
                     : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
-            m_notifier->loadDashboardData().then(this, [this, text] {
+            platform::onContext(m_notifier->loadDashboardData(), this).then([this, text] {
                 if (m_host)
                     SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
             });
@@ -352,7 +355,7 @@ void DashboardChecks::showAnnouncements()
     if (!m_services.fetchNotice || !m_services.showNotice)
         return;
     try {
-        m_services.fetchNotice().then(this, [this](QFuture<std::optional<AppNotice>> f) {
+        platform::onContext(m_services.fetchNotice(), this).then([this](QFuture<std::optional<AppNotice>> f) {
             try {
                 const std::optional<AppNotice> notice = f.result();
                 if (!notice || !m_host)
@@ -373,7 +376,7 @@ void DashboardChecks::startGuidedTourIfNeeded()
     if (!m_services.isTourPending || !m_services.startTour)
         return;
     try {
-        m_services.isTourPending().then(this, [this](QFuture<bool> f) {
+        platform::onContext(m_services.isTourPending(), this).then([this](QFuture<bool> f) {
             try {
                 if (f.result() && m_host)
                     m_services.startTour(m_host);

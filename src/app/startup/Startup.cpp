@@ -12,6 +12,7 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -38,8 +39,10 @@ void Startup::start()
     data::DatabaseHelper::initDatabaseFactory();
     data::RepositoryHub::instance()
         .init()
-        .then(this, [this] { loadTourFlag(); })
-        .onFailed(this, [this](const std::exception &e) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this] { loadTourFlag(); })
+        .onFailed([this](const std::exception &e) {
             const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
             platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
                                    QString::fromUtf8(e.what()) + u')');
@@ -50,14 +53,14 @@ void Startup::start()
 
 void Startup::loadTourFlag()
 {
-    m_guidance->loadProductTourFlag().then(this, [this] { startBackendStep(); }).onFailed(this, [this] {
-        startBackendStep();
-    });
+    platform::onContext(m_guidance->loadProductTourFlag(), this)
+        .then([this] { startBackendStep(); })
+        .onFailed([this] { startBackendStep(); });
 }
 
 void Startup::startBackendStep()
 {
-    startBackend(this).then(this, [this](bool) { startAccount(); });
+    platform::onContext(startBackend(this), this).then([this](bool) { startAccount(); });
 }
 
 void Startup::startAccount()
@@ -81,10 +84,12 @@ void Startup::startAccount()
         next();
         return;
     }
-    check.then(this, [next](bool) { next(); }).onFailed(this, [next, logError](const std::exception &e) {
-        logError(QString::fromUtf8(e.what()));
-        next();
-    });
+    platform::onContext(check, this)
+        .then([next](bool) { next(); })
+        .onFailed([next, logError](const std::exception &e) {
+            logError(QString::fromUtf8(e.what()));
+            next();
+        });
 }
 
 void Startup::startApp()
