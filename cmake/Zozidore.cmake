@@ -1,6 +1,6 @@
 # Shared build rules of the project's targets.
 
-set(ZOZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+set(ZOZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual)
 if(ZOZ_WERROR)
     list(APPEND ZOZ_WARNINGS -Werror)
 endif()
@@ -33,10 +33,6 @@ endfunction()
 
 function(zoz_apply_defaults target)
     target_compile_options(${target} PRIVATE ${ZOZ_WARNINGS})
-    # Qt 6.4's QFuture::then(context, ...) asserts that the context is still alive when the future
-    # finishes; release builds (and later Qt versions) simply drop the continuation. Keep that
-    # behaviour in debug builds too: a screen closed during a load must not abort the program.
-    target_compile_definitions(${target} PRIVATE QT_NO_DEBUG)
     target_compile_definitions(${target} PRIVATE ZOZ_VERSION="${PROJECT_VERSION}" QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
         QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 endfunction()
