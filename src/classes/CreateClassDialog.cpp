@@ -495,8 +495,6 @@ QFuture<void> CreateClassDialog::pickStudentFile()
                }
                return massar::StudentFileParser::read(file.content, file.name);
            })
-        // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
-        // continuation runs on the application and drops the result of a closed sheet.
         .then(platform::onContext(this))
         .unwrap()
         .then([this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
