@@ -4,6 +4,7 @@
 #include "data/RepositoryHub.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QFuture>
 
@@ -23,19 +24,22 @@ void CycleEvaluationSettingsNotifier::setState(CycleEvaluationSettings state)
 template <typename Read, typename Store>
 QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
 {
-    return m_hub->run(std::move(read)).then(this, [this, store](QFuture<QList<QVariantMap>> done) {
-        CycleEvaluationSettings next = m_state;
-        try {
-            store(next, done.result());
-            next.error.reset();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier error: ") +
-                                QString::fromUtf8(e.what()));
-            next.isLoading = false;
-            next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
-        }
-        setState(next);
-    });
+    return m_hub->run(std::move(read))
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, store](QFuture<QList<QVariantMap>> done) {
+            CycleEvaluationSettings next = m_state;
+            try {
+                store(next, done.result());
+                next.error.reset();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier error: ") +
+                                    QString::fromUtf8(e.what()));
+                next.isLoading = false;
+                next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
+            }
+            setState(next);
+        });
 }
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadCriteria(qint64 cycleId, const QString &schoolLevel)

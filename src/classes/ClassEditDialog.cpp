@@ -141,7 +141,9 @@ QFuture<void> ClassEditDialog::save()
     const QString name = m_name->text().trimmed();
     QPointer<QWidget> anchor = parentWidget();
     return m_notifier->saveClassEdits(m_name->text(), m_level->currentData().toString(), m_colorHex)
-        .then(this, [this, name, anchor](ClassSettingsNotifier::Outcome outcome) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, name, anchor](ClassSettingsNotifier::Outcome outcome) {
             m_saving = false;
             if (outcome == ClassSettingsNotifier::Outcome::refused) {
                 showError(m_notifier->state().error.value_or(QString()));

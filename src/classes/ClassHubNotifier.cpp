@@ -68,7 +68,7 @@ QFuture<void> ClassHubNotifier::load()
         out.observations = classrooms->getClassObservations(id);
         return out;
     });
-    return work.then(this, [this, id](QFuture<Loaded> f) {
+    return work.then(platform::onContext(this)).unwrap().then([this, id](QFuture<Loaded> f) {
         ClassHubState next = m_state;
         next.isLoading = false;
         Loaded loaded;
@@ -161,7 +161,9 @@ QFuture<std::optional<QList<data::StudentRecord>>> ClassHubNotifier::massarStude
             }
             return students;
         })
-        .then(this, [](QFuture<QList<data::StudentRecord>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([](QFuture<QList<data::StudentRecord>> f) {
             try {
                 return Answer(f.result());
             } catch (const std::exception &e) {

@@ -152,7 +152,7 @@ TransferStudentDialog *ClassManageScreen::transferDialog() const
 
 void ClassManageScreen::openSettings()
 {
-    m_settings->load().then(this, [this] {
+    m_settings->load().then(platform::onContext(this)).unwrap().then([this] {
         if (m_settings->state().classroom)
             ClassSettingsSheet::open(this, m_settings, m_context.router);
         else
@@ -326,7 +326,9 @@ QFuture<bool> ClassManageScreen::toggleExemption(const data::StudentRecord &stud
     const bool wasExempted = student.isExempted;
     return m_notifier->students()
         ->setExempted(*student.id, !wasExempted, m_notifier->classroomId())
-        .then(this, [this, student, wasExempted](bool done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, student, wasExempted](bool done) {
             if (done)
                 showMessage(student.name + (wasExempted ? QStringLiteral(" réintégré aux évaluations.")
                                                         : QStringLiteral(" marqué dispensé d'EPS.")));
@@ -385,7 +387,9 @@ void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,
         return;
     m_notifier->students()
         ->transferStudent(m_notifier->classroomId(), *student.id, target.id)
-        .then(this, [this, student, target](bool done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, student, target](bool done) {
             if (done) {
                 showMessage(student.name + QStringLiteral(" transféré avec succès vers ") + target.name +
                                 QStringLiteral(" !"),
@@ -415,7 +419,9 @@ app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentR
         guard->confirmButton()->setEnabled(false);
         m_notifier->students()
             ->deleteStudent(*student.id, m_notifier->classroomId())
-            .then(this, [this, guard](bool done) {
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this, guard](bool done) {
                 if (!done) {
                     if (guard)
                         guard->confirmButton()->setEnabled(true);

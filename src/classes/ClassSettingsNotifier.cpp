@@ -52,7 +52,9 @@ QFuture<void> ClassSettingsNotifier::load()
     const qint64 id = m_classroomId;
     return m_hub
         ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->getClassroomById(id); })
-        .then(this, [this](QFuture<std::optional<data::Classroom>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<std::optional<data::Classroom>> f) {
             ClassSettingsState s = m_state;
             try {
                 s.classroom = f.result();
@@ -87,31 +89,32 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
             out.updated = hub.classroomRepository()->updateClassroom(id, trimmed, level, colorHex);
             return out;
         })
-        .then(this,
-              [this, id, trimmed, colorHex](QFuture<EditResult> f) {
-                  EditResult result;
-                  try {
-                      result = f.result();
-                  } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("Error updating classroom: ") +
-                                          QString::fromUtf8(e.what()));
-                  }
-                  if (result.nameTaken) {
-                      setError(classNameTakenMessage());
-                      return platform::readyFuture(Outcome::refused);
-                  }
-                  ClassNameCache::registerClass(id, trimmed, colorHex);
-                  if (!result.updated) {
-                      setError(QStringLiteral("Erreur lors de la mise à jour de la classe."));
-                      return platform::readyFuture(Outcome::failed);
-                  }
-                  m_mutations->notifyLocalMutation();
-                  setError(std::nullopt);
-                  return load().then(this, [this] {
-                      Q_EMIT classSaved();
-                      return Outcome::saved;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, id, trimmed, colorHex](QFuture<EditResult> f) {
+            EditResult result;
+            try {
+                result = f.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error updating classroom: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            if (result.nameTaken) {
+                setError(classNameTakenMessage());
+                return platform::readyFuture(Outcome::refused);
+            }
+            ClassNameCache::registerClass(id, trimmed, colorHex);
+            if (!result.updated) {
+                setError(QStringLiteral("Erreur lors de la mise à jour de la classe."));
+                return platform::readyFuture(Outcome::failed);
+            }
+            m_mutations->notifyLocalMutation();
+            setError(std::nullopt);
+            return load().then(platform::onContext(this)).unwrap().then([this] {
+                Q_EMIT classSaved();
+                return Outcome::saved;
+            });
+        })
         .unwrap();
 }
 
@@ -120,7 +123,9 @@ QFuture<bool> ClassSettingsNotifier::deleteClass()
     const qint64 id = m_classroomId;
     return m_hub
         ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->deleteClassroom(id); })
-        .then(this, [this](QFuture<bool> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<bool> f) {
             bool deleted = false;
             try {
                 deleted = f.result();
@@ -175,7 +180,9 @@ QFuture<bool> ClassSettingsNotifier::saveWeeklySlots(const QList<data::ScheduleS
             const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
             return hub.classroomRepository()->saveClassroomSchedule(id, slots, year);
         })
-        .then(this, [this](QFuture<bool> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<bool> f) {
             bool saved = false;
             try {
                 saved = f.result();

@@ -145,15 +145,17 @@ QFuture<void> ClassSettingsSheet::deleteClass(QWidget *anchor, ClassSettingsNoti
                                           "Les données associées seront supprimées."),
                 .confirmLabel = QStringLiteral("Supprimer"),
                 .destructive = true})
-        .then(anchor,
-              [notifier](bool yes) {
-                  // None: the teacher said no, and nothing happens.
-                  return yes ? notifier->deleteClass().then(
-                                   [](bool deleted) { return std::optional(deleted); })
-                             : platform::readyFuture(std::optional<bool>());
-              })
+        .then(platform::onContext(anchor))
         .unwrap()
-        .then(anchor, [anchor, notifier, nav](std::optional<bool> deleted) {
+        .then([notifier](bool yes) {
+            // None: the teacher said no, and nothing happens.
+            return yes ? notifier->deleteClass().then([](bool deleted) { return std::optional(deleted); })
+                       : platform::readyFuture(std::optional<bool>());
+        })
+        .unwrap()
+        .then(platform::onContext(anchor))
+        .unwrap()
+        .then([anchor, notifier, nav](std::optional<bool> deleted) {
             if (!deleted)
                 return;
             if (*deleted) {

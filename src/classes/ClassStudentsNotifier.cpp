@@ -87,7 +87,9 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
                              });
             return students;
         })
-        .then(this, [this](QFuture<QList<data::StudentRecord>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<data::StudentRecord>> f) {
             ClassStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -142,7 +144,7 @@ QFuture<bool> ClassStudentsNotifier::write(const char *what, qint64 reloadClassr
                 return;
             }
             m_mutations->notifyLocalMutation();
-            loadStudents(reloadClassroomId).then(this, [promise] {
+            loadStudents(reloadClassroomId).then(platform::onContext(this)).unwrap().then([promise] {
                 promise->addResult(true);
                 promise->finish();
             });
@@ -191,19 +193,22 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
                 return;
             }
             m_mutations->notifyLocalMutation();
-            loadStudents(classroomId).then(this, [this, promise, student, id] {
-                std::optional<data::StudentRecord> added;
-                for (const data::StudentRecord &s : std::as_const(m_state.students)) {
-                    if (s.id == id)
-                        added = s;
-                }
-                if (!added) {
-                    added = student;
-                    added->id = id;
-                }
-                promise->addResult(added);
-                promise->finish();
-            });
+            loadStudents(classroomId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, promise, student, id] {
+                    std::optional<data::StudentRecord> added;
+                    for (const data::StudentRecord &s : std::as_const(m_state.students)) {
+                        if (s.id == id)
+                            added = s;
+                    }
+                    if (!added) {
+                        added = student;
+                        added->id = id;
+                    }
+                    promise->addResult(added);
+                    promise->finish();
+                });
         },
         [this, promise](const std::exception_ptr &error) {
             platform::Log::line(QStringLiteral("ClassStudentsNotifier.addStudent error: ") + reason(error));

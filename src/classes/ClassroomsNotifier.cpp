@@ -88,7 +88,9 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
                 out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
             return out;
         })
-        .then(this, [this](QFuture<Loaded> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<Loaded> f) {
             ClassroomsState next = m_state;
             next.isLoading = false;
             try {
@@ -164,45 +166,49 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                 *created = id;
             });
         })
-        .then(this,
-              [this, req, name, level, created, nameTaken](QFuture<void> f) {
-                  const QString error = errorText(f);
-                  if (error.isEmpty() && *nameTaken) {
-                      ClassroomsState next = m_state;
-                      next.isLoading = false;
-                      next.error = classNameTakenMessage();
-                      setState(next);
-                      return platform::readyFuture(std::optional<data::Classroom>());
-                  }
-                  if (!error.isEmpty()) {
-                      // The details (SQL, statement) stay in the log.
-                      platform::Log::line(
-                          QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") + error);
-                      ClassroomsState next = m_state;
-                      next.isLoading = false;
-                      next.error = QStringLiteral("Erreur lors de la création de la classe.");
-                      setState(next);
-                      return platform::readyFuture(std::optional<data::Classroom>());
-                  }
-                  const qint64 id = *created;
-                  if (req.colorHex && !req.colorHex->isEmpty())
-                      ClassNameCache::registerClass(id, name, *req.colorHex);
-                  return loadClassrooms(req.schoolYearId).then(this, [this, id, name, level]() {
-                      std::optional<data::Classroom> found;
-                      for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
-                          if (c.id == id)
-                              found = c;
-                      }
-                      if (!found) {
-                          data::Classroom c;
-                          c.id = id;
-                          c.name = name;
-                          c.level = level;
-                          found = c;
-                      }
-                      return found;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, req, name, level, created, nameTaken](QFuture<void> f) {
+            const QString error = errorText(f);
+            if (error.isEmpty() && *nameTaken) {
+                ClassroomsState next = m_state;
+                next.isLoading = false;
+                next.error = classNameTakenMessage();
+                setState(next);
+                return platform::readyFuture(std::optional<data::Classroom>());
+            }
+            if (!error.isEmpty()) {
+                // The details (SQL, statement) stay in the log.
+                platform::Log::line(QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") +
+                                    error);
+                ClassroomsState next = m_state;
+                next.isLoading = false;
+                next.error = QStringLiteral("Erreur lors de la création de la classe.");
+                setState(next);
+                return platform::readyFuture(std::optional<data::Classroom>());
+            }
+            const qint64 id = *created;
+            if (req.colorHex && !req.colorHex->isEmpty())
+                ClassNameCache::registerClass(id, name, *req.colorHex);
+            return loadClassrooms(req.schoolYearId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, id, name, level]() {
+                    std::optional<data::Classroom> found;
+                    for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
+                        if (c.id == id)
+                            found = c;
+                    }
+                    if (!found) {
+                        data::Classroom c;
+                        c.id = id;
+                        c.name = name;
+                        c.level = level;
+                        found = c;
+                    }
+                    return found;
+                });
+        })
         .unwrap();
 }
 

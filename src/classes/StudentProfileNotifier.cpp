@@ -3,6 +3,7 @@
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 namespace zoz::classes {
 
@@ -19,7 +20,9 @@ QFuture<void> StudentProfileNotifier::loadAttendance(qint64 classroomId, qint64 
         ->run([classroomId, studentId](data::RepositoryHub &hub) {
             return hub.attendanceRepository()->getStudentAttendanceSummaries(classroomId, studentId);
         })
-        .then(this, [this](QFuture<QList<data::CycleAttendanceSummary>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<data::CycleAttendanceSummary>> f) {
             StudentProfileState next;
             try {
                 next.attendance = f.result();

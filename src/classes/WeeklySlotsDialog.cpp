@@ -221,71 +221,80 @@ QFuture<void> WeeklySlotsDialog::validate()
         e.endTime = e.endTime.value_or(QString()).trimmed();
     }
     return m_notifier->checkWeeklySlots(entries)
-        .then(this,
-              [this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
-                  ScheduleConflict conflict;
-                  try {
-                      conflict = f.result();
-                  } catch (const std::exception &e) {
-                      // Without the timetable nothing is saved; the editor stays open.
-                      platform::Log::line(QStringLiteral("Error checking weekly slots: ") +
-                                          QString::fromUtf8(e.what()));
-                      m_error = QStringLiteral("Impossible de vérifier les conflits d'horaire.");
-                      renderError();
-                      return platform::readyFuture(false);
-                  }
-                  if (!conflict.hasConflict)
-                      return platform::readyFuture(true);
-                  m_error = conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté."));
-                  renderError();
-                  return confirmScheduleConflict(this, *m_error);
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this,
-              [this](bool go) {
-                  if (!go) {
-                      m_busy = false;
-                      return platform::readyFuture();
-                  }
-                  return store();
-              })
+        .then([this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
+            ScheduleConflict conflict;
+            try {
+                conflict = f.result();
+            } catch (const std::exception &e) {
+                // Without the timetable nothing is saved; the editor stays open.
+                platform::Log::line(QStringLiteral("Error checking weekly slots: ") +
+                                    QString::fromUtf8(e.what()));
+                m_error = QStringLiteral("Impossible de vérifier les conflits d'horaire.");
+                renderError();
+                return platform::readyFuture(false);
+            }
+            if (!conflict.hasConflict)
+                return platform::readyFuture(true);
+            m_error = conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté."));
+            renderError();
+            return confirmScheduleConflict(this, *m_error);
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](bool go) {
+            if (!go) {
+                m_busy = false;
+                return platform::readyFuture();
+            }
+            return store();
+        })
         .unwrap();
 }
 
 QFuture<void> WeeklySlotsDialog::store()
 {
     QPointer<QWidget> anchor = parentWidget();
-    return m_notifier->saveWeeklySlots(m_entries).then(this, [this, anchor](bool saved) {
-        m_busy = false;
-        accept();
-        if (!anchor)
-            return;
-        if (saved)
-            app::SnackBar::show(anchor, QStringLiteral("✅ Créneaux horaires mis à jour sans aucun conflit !"),
-                                {.duration = 4s, .background = app::colors::success});
-        else
-            app::SnackBar::show(anchor, QStringLiteral("Erreur lors de l'enregistrement des créneaux."),
-                                {.duration = 4s, .background = app::colors::error});
-    });
+    return m_notifier->saveWeeklySlots(m_entries)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, anchor](bool saved) {
+            m_busy = false;
+            accept();
+            if (!anchor)
+                return;
+            if (saved)
+                app::SnackBar::show(anchor,
+                                    QStringLiteral("✅ Créneaux horaires mis à jour sans aucun conflit !"),
+                                    {.duration = 4s, .background = app::colors::success});
+            else
+                app::SnackBar::show(anchor, QStringLiteral("Erreur lors de l'enregistrement des créneaux."),
+                                    {.duration = 4s, .background = app::colors::error});
+        });
 }
 
 QFuture<void> editWeeklySlots(QWidget *anchor, ClassSettingsNotifier *notifier)
 {
-    return notifier->loadWeeklySlots().then(anchor, [anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
-        QList<data::ScheduleSlot> entries;
-        try {
-            entries = f.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error fetching classroom schedule: ") +
-                                QString::fromUtf8(e.what()));
-        }
-        if (entries.isEmpty())
-            entries.append(
-                weeklySlot(QStringLiteral("Lundi"), QStringLiteral("08:30"), QStringLiteral("10:30")));
-        auto *dialog = new WeeklySlotsDialog(notifier, entries, anchor);
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->show();
-    });
+    return notifier->loadWeeklySlots()
+        .then(platform::onContext(anchor))
+        .unwrap()
+        .then([anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
+            QList<data::ScheduleSlot> entries;
+            try {
+                entries = f.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error fetching classroom schedule: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            if (entries.isEmpty())
+                entries.append(
+                    weeklySlot(QStringLiteral("Lundi"), QStringLiteral("08:30"), QStringLiteral("10:30")));
+            auto *dialog = new WeeklySlotsDialog(notifier, entries, anchor);
+            dialog->setWindowModality(Qt::WindowModal);
+            dialog->show();
+        });
 }
 
 } // namespace zoz::classes

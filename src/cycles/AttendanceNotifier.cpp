@@ -14,6 +14,7 @@
 #include "data/sql/Database.h"
 #include "domain/cycles/DeductionScale.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <stdexcept>
 
@@ -127,7 +128,9 @@ QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, cons
             out.records = hub.attendanceRepository()->getSessionAttendance(sessionId);
             return out;
         })
-        .then(this, [this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
             try {
                 const LoadedRollCall loaded = done.result();
                 m_levelPenalties = loaded.levelPenalties;
@@ -224,7 +227,9 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                        ? SaveOutcome::Saved
                        : SaveOutcome::Failed;
         })
-        .then(this, [this, sessionId, cycleId](QFuture<SaveOutcome> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
             AttendanceState next = m_state;
             next.isLoading = false;
             SaveOutcome outcome = SaveOutcome::Failed;

@@ -187,7 +187,9 @@ QFuture<void> AttendanceScreen::loadData()
             m_notifier
                 ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId,
                                         m_sessionId, roster)
-                .then(this, [promise] { promise->finish(); });
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([promise] { promise->finish(); });
         },
         [this, promise](std::exception_ptr error) {
             QString text = QStringLiteral("Erreur lors du chargement de l'appel.");
@@ -256,7 +258,7 @@ void AttendanceScreen::render()
 QFuture<bool> AttendanceScreen::saveRollCall()
 {
     QPointer<AttendanceScreen> self(this);
-    return m_notifier->saveAttendance().then(this, [this](bool ok) {
+    return m_notifier->saveAttendance().then(platform::onContext(this)).unwrap().then([this](bool ok) {
         if (ok) {
             app::SnackBar::show(
                 this, QStringLiteral("✅ Appel enregistré avec succès !"),

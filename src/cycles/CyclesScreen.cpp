@@ -164,7 +164,9 @@ QFuture<void> CyclesScreen::loadData()
             m_schoolYearId = year;
             m_loading = false;
             render();
-            m_notifier->loadCycles(year).then(this, [done] { done->finish(); });
+            m_notifier->loadCycles(year).then(platform::onContext(this)).unwrap().then([done] {
+                done->finish();
+            });
         },
         [this, done](std::exception_ptr) {
             // The list shows no cycle; the school year stays 1.
@@ -319,7 +321,9 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
 {
     QPointer<NewCycleDialog> guard(dialog);
     m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type)
-        .then(this, [this, guard](std::optional<data::Cycle> cycle) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, guard](std::optional<data::Cycle> cycle) {
             if (!cycle) {
                 // The dialog stays open with its values; the list shows the notifier's error.
                 if (guard && m_notifier->state().error) {
@@ -332,17 +336,19 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                          ? QtFuture::makeReadyFuture(false)
                                          : assessment::generateAndApplyDefaultCriteria(
                                                m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
-            criteria.then(this, [this, guard, cycle = *cycle](bool written) {
-                if (guard)
-                    guard->accept();
-                const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
-                                      QStringLiteral(" (") + cycle.sportName + u')';
-                app::SnackBar::show(this,
-                                    label + (written ? QStringLiteral(" créé avec critères officiels !")
-                                                     : QStringLiteral(" créé.")),
-                                    {.background = app::colors::success});
-                openCycleConfiguration(cycle);
-            });
+            criteria.then(platform::onContext(this))
+                .unwrap()
+                .then([this, guard, cycle = *cycle](bool written) {
+                    if (guard)
+                        guard->accept();
+                    const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
+                                          QStringLiteral(" (") + cycle.sportName + u')';
+                    app::SnackBar::show(this,
+                                        label + (written ? QStringLiteral(" créé avec critères officiels !")
+                                                         : QStringLiteral(" créé.")),
+                                        {.background = app::colors::success});
+                    openCycleConfiguration(cycle);
+                });
         });
 }
 
@@ -356,21 +362,25 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                       .confirmLabel = QStringLiteral("Supprimer"),
                       .cancelLabel = QStringLiteral("Annuler"),
                       .destructive = true})
-        .then(this,
-              [this, id = cycle.id](bool confirmed) {
-                  if (!confirmed)
-                      return QtFuture::makeReadyFuture(false);
-                  return m_notifier->deleteCycle(id, m_schoolYearId).then(this, [this, id](bool deleted) {
-                      if (deleted) {
-                          if (m_configured && m_configured->id == id)
-                              m_configured.reset();
-                          render();
-                          app::SnackBar::show(this, QStringLiteral("Cycle supprimé."),
-                                              {.background = app::colors::success});
-                      }
-                      return deleted;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, id = cycle.id](bool confirmed) {
+            if (!confirmed)
+                return QtFuture::makeReadyFuture(false);
+            return m_notifier->deleteCycle(id, m_schoolYearId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, id](bool deleted) {
+                    if (deleted) {
+                        if (m_configured && m_configured->id == id)
+                            m_configured.reset();
+                        render();
+                        app::SnackBar::show(this, QStringLiteral("Cycle supprimé."),
+                                            {.background = app::colors::success});
+                    }
+                    return deleted;
+                });
+        })
         .unwrap();
 }
 

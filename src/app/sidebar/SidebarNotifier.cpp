@@ -3,6 +3,7 @@
 #include "app/bus/AppRefreshBus.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/ProfessorRepository.h"
+#include "platform/async/Async.h"
 
 namespace zoz::app {
 
@@ -24,12 +25,13 @@ void SidebarNotifier::loadProfileHeader()
     } catch (...) {
         return;
     }
-    load.then(this,
-              [this](const SidebarState &state) {
-                  m_state = state;
-                  Q_EMIT changed();
-              })
-        .onFailed(this, [] {});
+    load.then(platform::onContext(this))
+        .unwrap()
+        .then([this](const SidebarState &state) {
+            m_state = state;
+            Q_EMIT changed();
+        })
+        .onFailed([] {});
 }
 
 QFuture<SidebarState> SidebarNotifier::loadFromDatabase(data::RepositoryHub &hub)
