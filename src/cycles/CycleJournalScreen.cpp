@@ -243,15 +243,20 @@ QWidget *CycleJournalScreen::entryCard(const data::ClassObservation &entry, QWid
         icon->setPixmap(app::iconPixmap(app::AppIcon::warning, kAmber, 18));
         head->addWidget(icon);
     }
-    head->addWidget(plainLabel(badge,
-                               QStringLiteral("color: %1; background: %2; font-weight: 800; padding: 2px 8px;"
-                                              " border-radius: 6px;")
-                                   .arg(homework ? QStringLiteral("white") : tone.name(),
-                                        homework ? kIndigo.name() : QStringLiteral("#FEF3C7")),
-                               card));
-    head->addWidget(plainLabel(entry.observationDate,
-                               QStringLiteral("background: white; padding: 2px 6px; border-radius: 6px;"),
-                               card));
+    QLabel *badgeLabel = nullptr;
+    head->addWidget(badgeLabel = plainLabel(
+                        badge,
+                        QStringLiteral("color: %1; background: %2; font-weight: 800; padding: 2px 8px;"
+                                       " border-radius: 6px;")
+                            .arg(homework ? QStringLiteral("white") : tone.name(),
+                                 homework ? kIndigo.name() : QStringLiteral("#FEF3C7")),
+                        card));
+    badgeLabel->setWordWrap(false);
+    QLabel *dateLabel = nullptr;
+    head->addWidget(dateLabel = plainLabel(
+                        entry.observationDate,
+                        QStringLiteral("background: white; padding: 2px 6px; border-radius: 6px;"), card));
+    dateLabel->setWordWrap(false);
     head->addStretch(1);
     auto *remove = new QToolButton(card);
     remove->setIcon(app::appIcon(app::AppIcon::trash, app::colors::error));

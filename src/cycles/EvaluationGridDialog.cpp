@@ -227,7 +227,8 @@ EvaluationGridDialog::EvaluationGridDialog(const data::Cycle &cycle, const QStri
     }
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
     close->setAccessibleName(close->text());
-    close->setStyleSheet(QStringLiteral("background: #0057FF; color: white; border-radius: 8px;"));
+    close->setStyleSheet(
+        QStringLiteral("background: #0057FF; color: white; border-radius: 8px; padding: 6px 18px;"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close, 0, Qt::AlignRight);
 }

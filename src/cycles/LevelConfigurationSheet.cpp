@@ -47,7 +47,8 @@ QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
 
 QPushButton *actionButton(const QString &text, const QColor &color, bool filled, int height, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    // "&" would mark a shortcut letter on a button.
+    auto *button = new QPushButton(QString(text).replace(u'&', QStringLiteral("&&")), parent);
     button->setAccessibleName(text);
     button->setMinimumHeight(height);
     button->setStyleSheet(
@@ -172,6 +173,7 @@ QWidget *LevelConfigurationSheet::maximaCard(const data::Cycle &cycle, const QSt
                        .arg(kGreen.name()),
                    card);
     badge->setObjectName(QStringLiteral("maximaBadge"));
+    badge->setWordWrap(false);
     head->addWidget(badge);
     layout->addLayout(head);
     for (const MaximumRow &row : levelMaximumRows(cycle, level, gymMode)) {
@@ -186,6 +188,7 @@ QWidget *LevelConfigurationSheet::maximaCard(const data::Cycle &cycle, const QSt
                            .arg(row.color.green())
                            .arg(row.color.blue()),
                        card);
+        value->setWordWrap(false);
         value->setAccessibleName(row.label + QStringLiteral(" : ") + row.value);
         line->addWidget(value);
         layout->addLayout(line);
