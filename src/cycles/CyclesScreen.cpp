@@ -91,6 +91,10 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     addAction(refresh);
     m_listActions.append(refresh);
 
+    QToolButton *legends = barButton(QStringLiteral("Légende des 4 Niveaux"));
+    connect(legends, &QToolButton::clicked, this, [this] { showLevelLegends(); });
+    addAction(legends);
+    m_configActions.append(legends);
     QToolButton *back = barButton(QStringLiteral("Retour aux cycles"));
     connect(back, &QToolButton::clicked, this, &CyclesScreen::closeConfiguration);
     addAction(back);
