@@ -13,6 +13,8 @@
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
 #include "domain/cycles/DeductionScale.h"
+#include "domain/marks/BehaviourMax.h"
+#include "domain/school/SchoolYearRules.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -255,6 +257,57 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                 m_mutations->notifyLocalMutation();
             return ok;
         });
+}
+
+QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &context, qint64 sessionId)
+{
+    RegisterExport base;
+    AttendanceRegisterData &data = base.data;
+    const QString name = context.classroom.name.trimmed();
+    data.className =
+        name.isEmpty() ? QStringLiteral("Classe ") + QString::number(context.classroom.id) : name;
+    data.level = context.classroom.level.isEmpty() ? QStringLiteral("TC") : context.classroom.level;
+    const QString sport = context.cycle ? context.cycle->sportName.trimmed() : QString();
+    data.sportName = sport.isEmpty() ? QStringLiteral("EPS Général") : sport;
+    data.behaviourMax = marks::behaviourMaxForLevel(data.level);
+    for (const data::StudentRecord &s : context.students) {
+        RegisterStudent student;
+        student.id = s.id.value_or(0);
+        student.name = s.name;
+        student.numero = s.numero.value_or(QString()).trimmed();
+        student.massarCode = s.massarCode.value_or(QString());
+        student.gender = s.gender.value_or(QString()).trimmed();
+        student.isExempted = s.isExempted;
+        data.students.append(student);
+    }
+    const qint64 classroomId = context.classroom.id;
+    const qint64 routeCycleId = context.rollCallCycleId;
+    const int sessionNumber = context.session ? context.session->sessionNumber : 1;
+    const QMap<qint64, QString> onScreen = m_state.states;
+    const PenaltyScaleCache cache = *m_cache; // a copy: the work runs on the database worker
+    return m_hub->run([base, classroomId, routeCycleId, sessionId, sessionNumber, onScreen,
+                       cache](data::RepositoryHub &hub) mutable {
+        AttendanceRegisterData &data = base.data;
+        auto &db = *hub.databaseHelper().database();
+        const qint64 cycleId = routeCycleId > 0 ? routeCycleId : sessionCycleId(db, sessionId);
+        data.sessions = registerSessions(db, cycleId);
+        if (data.sessions.isEmpty())
+            data.sessions.append({sessionId, sessionNumber, QDate::currentDate().toString(Qt::ISODate)});
+        data.states = registerStates(db, cycleId, classroomId);
+        for (auto it = onScreen.cbegin(); it != onScreen.cend(); ++it)
+            data.states[it.key()].insert(sessionId, it.value());
+        LevelDeductions stored;
+        for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(data.level))
+            stored.insert(row.stateCode, row.deductionValue);
+        const std::optional<LevelDeductions> levelPenalties =
+            stored.isEmpty() ? std::nullopt : std::optional<LevelDeductions>(stored);
+        for (const char *code : {"A", "R", "M", "SD", "ST", "AV"}) {
+            const QString c = QString::fromLatin1(code);
+            data.deductions.insert(c, attendancePenaltyFor(c, data.level, levelPenalties, cache));
+        }
+        base.header = exportkit::readReportHeaderInfo(db, data::currentSchoolYearLabel());
+        return base;
+    });
 }
 
 } // namespace zoz::cycles
