@@ -236,8 +236,8 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
 {
     setAccessibleName(QStringLiteral("Paramètres"));
     if (!m_services.pickBackupFile) {
-        m_services.pickBackupFile = [](QWidget *parent) {
-            return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurer une sauvegarde"), {},
+        m_services.pickBackupFile = [](QWidget *owner) {
+            return QFileDialog::getOpenFileName(owner, QStringLiteral("Restaurer une sauvegarde"), {},
                                                 QStringLiteral("Sauvegardes ZozidORE (*.epsbackup)"));
         };
     }

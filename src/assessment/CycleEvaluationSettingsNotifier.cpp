@@ -86,7 +86,9 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
             return hub.criteriaRepository()->saveLevelLegend(cycleId, description.trimmed(), title.trimmed(),
                                                              practiceLevel, schoolLevel);
         })
-        .then(this, [this, done, cycleId, schoolLevel](QFuture<bool> saved) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
             const auto finish = [done](bool ok) {
                 done->addResult(ok);
                 done->finish();
@@ -105,7 +107,10 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
                 finish(false);
                 return;
             }
-            loadLevelLegends(cycleId, schoolLevel).then(this, [this, finish] { finish(!m_state.error); });
+            loadLevelLegends(cycleId, schoolLevel)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, finish] { finish(!m_state.error); });
         });
     return done->future();
 }

@@ -198,9 +198,9 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
                 .unwrap()
                 .then([this, promise, student, id] {
                     std::optional<data::StudentRecord> added;
-                    for (const data::StudentRecord &s : std::as_const(m_state.students)) {
-                        if (s.id == id)
-                            added = s;
+                    for (const data::StudentRecord &row : std::as_const(m_state.students)) {
+                        if (row.id == id)
+                            added = row;
                     }
                     if (!added) {
                         added = student;

@@ -287,23 +287,23 @@ QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &
     const PenaltyScaleCache cache = *m_cache; // a copy: the work runs on the database worker
     return m_hub->run([base, classroomId, routeCycleId, sessionId, sessionNumber, onScreen,
                        cache](data::RepositoryHub &hub) mutable {
-        AttendanceRegisterData &data = base.data;
+        AttendanceRegisterData &reg = base.data;
         auto &db = *hub.databaseHelper().database();
         const qint64 cycleId = routeCycleId > 0 ? routeCycleId : sessionCycleId(db, sessionId);
-        data.sessions = registerSessions(db, cycleId);
-        if (data.sessions.isEmpty())
-            data.sessions.append({sessionId, sessionNumber, QDate::currentDate().toString(Qt::ISODate)});
-        data.states = registerStates(db, cycleId, classroomId);
+        reg.sessions = registerSessions(db, cycleId);
+        if (reg.sessions.isEmpty())
+            reg.sessions.append({sessionId, sessionNumber, QDate::currentDate().toString(Qt::ISODate)});
+        reg.states = registerStates(db, cycleId, classroomId);
         for (auto it = onScreen.cbegin(); it != onScreen.cend(); ++it)
-            data.states[it.key()].insert(sessionId, it.value());
+            reg.states[it.key()].insert(sessionId, it.value());
         LevelDeductions stored;
-        for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(data.level))
+        for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(reg.level))
             stored.insert(row.stateCode, row.deductionValue);
         const std::optional<LevelDeductions> levelPenalties =
             stored.isEmpty() ? std::nullopt : std::optional<LevelDeductions>(stored);
         for (const char *code : {"A", "R", "M", "SD", "ST", "AV"}) {
             const QString c = QString::fromLatin1(code);
-            data.deductions.insert(c, attendancePenaltyFor(c, data.level, levelPenalties, cache));
+            reg.deductions.insert(c, attendancePenaltyFor(c, reg.level, levelPenalties, cache));
         }
         base.header = exportkit::readReportHeaderInfo(db, data::currentSchoolYearLabel());
         return base;

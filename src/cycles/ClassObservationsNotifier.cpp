@@ -59,10 +59,10 @@ QFuture<void> ClassObservationsNotifier::loadObservations(qint64 classroomId, st
         }),
         this,
         [this, done](QList<data::ClassObservation> list) {
-            ClassObservationsState next = m_state;
-            next.observations = list;
-            next.loading = false;
-            setState(next);
+            ClassObservationsState loaded = m_state;
+            loaded.observations = list;
+            loaded.loading = false;
+            setState(loaded);
             done->finish();
         },
         [this, done](std::exception_ptr error) {
@@ -105,9 +105,10 @@ ClassObservationsNotifier::addObservation(qint64 classroomId, const QString &con
                 finish(Result());
                 return;
             }
-            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId).then(this, [finish, added] {
-                finish(added);
-            });
+            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([finish, added] { finish(added); });
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));
@@ -139,9 +140,10 @@ QFuture<bool> ClassObservationsNotifier::deleteObservation(qint64 id, qint64 cla
                 finish(false);
                 return;
             }
-            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId).then(this, [finish] {
-                finish(true);
-            });
+            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([finish] { finish(true); });
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));

@@ -9,6 +9,7 @@
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "cycles/IncompleteTestReportDialog.h"
+#include "platform/async/Async.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -289,7 +290,9 @@ QFuture<std::optional<data::ClassObservation>> CycleJournalScreen::submitEntry()
         return QtFuture::makeReadyFuture(std::optional<data::ClassObservation>());
     const bool homework = entryType() == kHomework;
     return m_notifier->addObservation(m_classroomId, text, m_cycleId, entryType())
-        .then(this, [this, homework](std::optional<data::ClassObservation> added) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, homework](std::optional<data::ClassObservation> added) {
             if (added) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
@@ -306,7 +309,9 @@ QFuture<std::optional<data::ClassObservation>> CycleJournalScreen::submitEntry()
 QFuture<bool> CycleJournalScreen::deleteEntry(const data::ClassObservation &entry, const QString &doneText)
 {
     return m_notifier->deleteObservation(entry.id, m_classroomId, m_cycleId)
-        .then(this, [this, doneText](bool ok) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, doneText](bool ok) {
             if (ok) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();

@@ -426,10 +426,13 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
         m_settings->loadCustomScales(cycle.id);
     }
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
-        m_notifier->gymExecutionMode(cycle.id).then(this, [this](data::GymExecutionMode mode) {
-            m_gymMode = mode;
-            render();
-        });
+        m_notifier->gymExecutionMode(cycle.id)
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this](data::GymExecutionMode mode) {
+                m_gymMode = mode;
+                render();
+            });
     }
 }
 

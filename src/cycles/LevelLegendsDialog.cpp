@@ -4,6 +4,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/SnackBar.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "platform/async/Async.h"
 
 #include <QFrame>
 #include <QFuture>
@@ -200,7 +201,9 @@ QFuture<bool> LevelLegendsDialog::saveLegend(int n, const QString &title, const 
     QWidget *anchor = parentWidget() ? parentWidget() : this;
     QPointer<QWidget> guard(anchor);
     return m_settings->saveLevelLegend(m_cycleId, description.trimmed(), title.trimmed(), n, m_schoolLevel)
-        .then(this, [this, guard, n](bool ok) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, guard, n](bool ok) {
             if (ok) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();

@@ -37,9 +37,9 @@ void SidebarNotifier::loadProfileHeader()
 QFuture<SidebarState> SidebarNotifier::loadFromDatabase(data::RepositoryHub &hub)
 {
     // The account's name and school join the card once the backend client exposes the user.
-    return hub.run([](data::RepositoryHub &hub) {
+    return hub.run([](data::RepositoryHub &repositories) {
         SidebarState state;
-        if (const auto profile = hub.professorRepository()->getProfessorProfile())
+        if (const auto profile = repositories.professorRepository()->getProfessorProfile())
             state.profile = SidebarProfile{profile->lastName, profile->firstName,
                                            profile->establishment.value_or(QString()),
                                            profile->photoPath.value_or(QString())};
