@@ -1,11 +1,4 @@
 #pragma once
 
-#include <QString>
-
-namespace zoz::assessment {
-
-// An endurance run ("demi-fond", "Course en durée", "1000m", "600m"), in any case; false for an
-// empty name.
-bool isEnduranceActivity(const QString &sportName);
-
-} // namespace zoz::assessment
+// The sport classifiers moved to one file; this name stays for the includes that use it.
+#include "domain/assessment/SportClassifiers.h"

@@ -1,0 +1,56 @@
+#include "domain/assessment/SportClassifiers.h"
+
+#include <QStringView>
+
+#include <initializer_list>
+
+namespace zoz::assessment {
+
+namespace {
+
+bool containsAny(const QString &text, std::initializer_list<QStringView> words)
+{
+    for (QStringView word : words) {
+        if (text.contains(word))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isEnduranceActivity(const QString &sportName)
+{
+    if (sportName.trimmed().isEmpty())
+        return false;
+    return containsAny(sportName.toLower(), {u"demi-fond", u"durée", u"duree", u"1000m", u"600m"});
+}
+
+bool isGymnasticsActivity(const QString &sportName)
+{
+    return sportName.toLower().trimmed().contains(u"gym");
+}
+
+bool isAthleticsEventName(const QString &name)
+{
+    return containsAny(name.toLower(), {u"course", u"vitesse", u"haie", u"durée", u"hauteur", u"longueur",
+                                        u"relais", u"poids", u"disque", u"javelot"});
+}
+
+bool isDefaultEnduranceCriterionLabel(const QString &label)
+{
+    const QString key = label.trimmed().toLower();
+    for (QStringView known : {QStringView(u"régularité"), QStringView(u"régularité de l'allure"),
+                              QStringView(u"nombre d'arrêts")}) {
+        if (key == known)
+            return true;
+    }
+    return false;
+}
+
+bool isEnduranceManagedCriterion(const QString &label)
+{
+    return containsAny(label.toLower(), {u"arrêt", u"arret", u"régularité", u"regularite"});
+}
+
+} // namespace zoz::assessment

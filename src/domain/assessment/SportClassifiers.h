@@ -1,0 +1,29 @@
+#pragma once
+
+// The sport-name classifiers that decide how a cycle is assessed. Every screen asks these (and
+// the athletics ones re-exported here) rather than keeping a keyword list of its own.
+#include "domain/assessment/SportCriteriaTemplates.h"
+#include "domain/athletics/AthleticsEventRules.h"
+
+#include <QString>
+
+namespace zoz::assessment {
+
+using athletics::hasOfficialAthleticsScale;
+using athletics::isAthleticsActivity;
+
+// An endurance run ("demi-fond", "Course en durée", "1000m", "600m"), in any case; false for an
+// empty or blank name. "fond" alone is not one.
+bool isEnduranceActivity(const QString &sportName);
+// Floor gymnastics: the name contains "gym", any case.
+bool isGymnasticsActivity(const QString &sportName);
+// A name of an athletics event (every name with "course", endurance runs included).
+bool isAthleticsEventName(const QString &name);
+
+// The criteria an endurance run scores itself (regularity, stops), by the whole trimmed label in
+// any case: the ones the program once wrote as defaults.
+bool isDefaultEnduranceCriterionLabel(const QString &label);
+// The criteria an endurance grid leaves out: labels that speak of stops or regularity.
+bool isEnduranceManagedCriterion(const QString &label);
+
+} // namespace zoz::assessment
