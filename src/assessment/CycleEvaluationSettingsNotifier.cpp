@@ -2,7 +2,12 @@
 
 #include "athletics/AthleticsScaleReads.h"
 #include "data/RepositoryHub.h"
+#include "data/repositories/CourseDureeRepository.h"
 #include "data/repositories/CriteriaRepository.h"
+#include "domain/endurance/CourseDureeConfig.h"
+#include "domain/assessment/CriteriaBudgets.h"
+#include "domain/assessment/SportClassifiers.h"
+#include "domain/school/SchoolLevel.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -123,10 +128,170 @@ QFuture<void> CycleEvaluationSettingsNotifier::loadCustomScales(qint64 cycleId,
         [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.customScales = std::move(rows); });
 }
 
-QFuture<bool> generateAndApplyDefaultCriteria(const QString &, CycleEvaluationSettingsNotifier &, qint64,
-                                              const QString &)
+QFuture<bool> CycleEvaluationSettingsNotifier::replaceCriteria(const QList<QVariantMap> &criteria,
+                                                               qint64 cycleId, const QString &schoolLevel)
 {
-    return QtFuture::makeReadyFuture(false);
+    return m_hub
+        ->run([criteria, cycleId, schoolLevel](data::RepositoryHub &hub) -> std::optional<QString> {
+            try {
+                hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, schoolLevel);
+                return std::nullopt;
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            }
+        })
+        .then(platform::onContext(this)([this, cycleId, schoolLevel](std::optional<QString> failure) {
+            if (failure) {
+                platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: replaceCriteria ") +
+                                    schoolLevel + QStringLiteral(": ") + *failure);
+                CycleEvaluationSettings next = m_state;
+                next.error = QStringLiteral("Erreur lors de l'enregistrement des critères.");
+                setState(next);
+                return platform::readyFuture(false);
+            }
+            return loadCriteria(cycleId, schoolLevel).then(QtFuture::Launch::Sync, [] { return true; });
+        }))
+        .unwrap();
+}
+
+QFuture<bool> CycleEvaluationSettingsNotifier::applyCriteriaToLevel(const QList<QVariantMap> &criteria,
+                                                                    qint64 cycleId, const QString &sportName,
+                                                                    const QString &schoolLevel,
+                                                                    const std::optional<QString> &section)
+{
+    const data::CriteriaWrite write{schoolLevel, criteria, section};
+    return m_hub
+        ->run([write, cycleId, sportName](data::RepositoryHub &hub) -> std::optional<QString> {
+            try {
+                hub.criteriaRepository()->applyCriteriaToLevel(write, cycleId, sportName);
+                return std::nullopt;
+            } catch (const std::exception &e) {
+                return QString::fromUtf8(e.what());
+            }
+        })
+        .then(platform::onContext(this)([this, schoolLevel](std::optional<QString> failure) {
+            if (!failure)
+                return true;
+            platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: applyCriteriaToLevel ") +
+                                schoolLevel + QStringLiteral(": ") + *failure);
+            CycleEvaluationSettings next = m_state;
+            next.error =
+                QStringLiteral("Erreur lors de l'enregistrement des critères pour ") + schoolLevel + u'.';
+            setState(next);
+            return false;
+        }))
+        .unwrap();
+}
+
+QFuture<QStringList> CycleEvaluationSettingsNotifier::replaceCriteriaOfAllLevels(
+    qint64 cycleId, const QString &reloadLevel, std::function<QList<QVariantMap>(const QString &)> build)
+{
+    QList<std::pair<QString, QList<QVariantMap>>> writes;
+    for (const QString &level : data::schoolLevels())
+        writes.append({level, build(level)});
+    const QString mirrored =
+        data::schoolLevels().contains(reloadLevel) ? reloadLevel : data::schoolLevels().last();
+    return m_hub
+        ->run([writes, cycleId, mirrored](data::RepositoryHub &hub) {
+            QStringList failed;
+            for (const auto &[level, criteria] : writes) {
+                try {
+                    hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, level,
+                                                                   level == mirrored);
+                } catch (const std::exception &e) {
+                    platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: criteria of ") +
+                                        level + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                    failed.append(level);
+                }
+            }
+            return failed;
+        })
+        .then(platform::onContext(this)([this, cycleId, reloadLevel](QStringList failed) {
+            if (!failed.isEmpty()) {
+                CycleEvaluationSettings next = m_state;
+                next.error = QStringLiteral("Erreur lors de l'enregistrement des critères pour ") +
+                             failed.join(QStringLiteral(", ")) + u'.';
+                setState(next);
+            }
+            auto reload = loadCriteria(cycleId, reloadLevel);
+            return reload.then(QtFuture::Launch::Sync, [failed] { return failed; });
+        }))
+        .unwrap();
+}
+
+QFuture<qint64> CycleEvaluationSettingsNotifier::marksLostBy(const QList<data::CriteriaWrite> &writes,
+                                                             qint64 cycleId)
+{
+    return m_hub->run([writes, cycleId](data::RepositoryHub &hub) -> qint64 {
+        try {
+            return hub.criteriaRepository()->countMarksLostBy(writes, cycleId);
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: marksLostBy: ") +
+                                QString::fromUtf8(e.what()));
+            return -1;
+        }
+    });
+}
+
+QFuture<int> CycleEvaluationSettingsNotifier::removeDefaultEnduranceCriteria(qint64 cycleId,
+                                                                             const QString &reloadLevel)
+{
+    return m_hub
+        ->run([cycleId](data::RepositoryHub &hub) {
+            try {
+                return hub.criteriaRepository()->deleteCycleCriteriaWhere(cycleId,
+                                                                          isDefaultEnduranceCriterionLabel);
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Nettoyage critères par défaut course en durée: ") +
+                                    QString::fromUtf8(e.what()));
+                return 0;
+            }
+        })
+        .then(platform::onContext(this)([this, cycleId, reloadLevel](int removed) {
+            if (removed == 0)
+                return platform::readyFuture(0);
+            return loadCriteria(cycleId, reloadLevel).then(QtFuture::Launch::Sync, [removed] {
+                return removed;
+            });
+        }))
+        .unwrap();
+}
+
+QFuture<double> CycleEvaluationSettingsNotifier::enduranceDeduction(qint64 cycleId,
+                                                                    const QString &schoolLevel)
+{
+    return m_hub->run([cycleId, schoolLevel](data::RepositoryHub &hub) {
+        endurance::CourseDureeConfig config;
+        try {
+            config = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, schoolLevel);
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: endurance configuration: ") +
+                                QString::fromUtf8(e.what()));
+            config = endurance::CourseDureeConfig::defaultsForLevel(cycleId, schoolLevel);
+        }
+        return config.maxRegularityScore + config.maxStopsScore;
+    });
+}
+
+QFuture<bool> generateAndApplyDefaultCriteria(const QString &schoolLevel,
+                                              CycleEvaluationSettingsNotifier &settings, qint64 cycleId,
+                                              const QString &sportName)
+{
+    const std::optional<SportCriteriaTemplate> t = templateForSport(sportName);
+    if (!t)
+        return platform::readyFuture(false);
+    return settings
+        .replaceCriteriaOfAllLevels(cycleId, schoolLevel,
+                                    [t = *t](const QString &level) {
+                                        return buildDefaultCriteria(level, t.collectiveCriteria,
+                                                                    t.individualCriteria, t);
+                                    })
+        .then(QtFuture::Launch::Sync, [](QStringList failed) {
+            if (!failed.isEmpty())
+                platform::Log::line(QStringLiteral("generateAndApplyDefaultCriteria error: levels ") +
+                                    failed.join(QStringLiteral(", ")));
+            return failed.isEmpty();
+        });
 }
 
 } // namespace zoz::assessment

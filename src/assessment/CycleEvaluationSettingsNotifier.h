@@ -3,13 +3,16 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::data {
 class RepositoryHub;
-}
+struct CriteriaWrite;
+} // namespace zoz::data
 
 namespace zoz::assessment {
 
@@ -34,6 +37,29 @@ public:
     const CycleEvaluationSettings &state() const { return m_state; }
 
     QFuture<void> loadCriteria(qint64 cycleId, const QString &schoolLevel);
+    // Replaces the level's criteria (criterion maps; rows that stay keep their ids and marks) and
+    // reloads them; false, with the error set, when the write failed.
+    QFuture<bool> replaceCriteria(const QList<QVariantMap> &criteria, qint64 cycleId,
+                                  const QString &schoolLevel);
+    // Writes the criteria at another level, or only their section when one is given (the level
+    // keeps its criteria of the other section), and records them in the bank for that level and
+    // sport; all or nothing. The state's criteria are not reloaded.
+    QFuture<bool> applyCriteriaToLevel(const QList<QVariantMap> &criteria, qint64 cycleId,
+                                       const QString &sportName, const QString &schoolLevel,
+                                       const std::optional<QString> &section = std::nullopt);
+    // Writes build(level) for the six levels in order, each in its own transaction, then reloads
+    // reloadLevel, whose criteria the diagnostic ones copy; the levels whose write failed (the
+    // others are written all the same).
+    QFuture<QStringList> replaceCriteriaOfAllLevels(qint64 cycleId, const QString &reloadLevel,
+                                                    std::function<QList<QVariantMap>(const QString &)> build);
+    // How many entered marks the writes would delete; -1 when that could not be read.
+    QFuture<qint64> marksLostBy(const QList<data::CriteriaWrite> &writes, qint64 cycleId);
+    // Deletes the cycle's criteria that an endurance run scores itself ("Régularité", "Nombre
+    // d'arrêts"...) at every level, then reloads reloadLevel when some went; how many went.
+    QFuture<int> removeDefaultEnduranceCriteria(qint64 cycleId, const QString &reloadLevel);
+    // The points an endurance run's configuration at the level takes from the motor mark (its
+    // regularity and stops maxima), from the level's defaults when none can be read.
+    QFuture<double> enduranceDeduction(qint64 cycleId, const QString &schoolLevel);
     QFuture<void> loadAthleticsScales(qint64 cycleId);
     // The four practice-level legends of the cycle and level (the built-in ones when none is
     // stored); a failure keeps the previous legends.
@@ -58,8 +84,8 @@ private:
     CycleEvaluationSettings m_state;
 };
 
-// Writes the default criteria of the cycle's sport for the six levels when the sport has a
-// built-in template; false, writing nothing, when it has none (no template is built in yet).
+// Writes the default criteria of the cycle's sport for the six levels, then reloads schoolLevel;
+// true when every level was written, false (writing nothing) for a sport without a template.
 QFuture<bool> generateAndApplyDefaultCriteria(const QString &schoolLevel,
                                               CycleEvaluationSettingsNotifier &settings, qint64 cycleId,
                                               const QString &sportName);

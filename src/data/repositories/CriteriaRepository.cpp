@@ -4,6 +4,7 @@
 #include "data/DatabaseHelper.h"
 #include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
+#include "platform/Log.h"
 
 #include <QSet>
 
@@ -278,6 +279,94 @@ QString containsPattern(const QString &text)
     return u'%' + escaped + u'%';
 }
 
+CriteriaTables summativeTables()
+{
+    return {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
+            QStringLiteral("assessment_eval")};
+}
+
+QString sectionOf(const QVariantMap &criterion)
+{
+    return rows::tolerantText(criterion.value(QStringLiteral("type")), QStringLiteral("individual"));
+}
+
+// The level's criteria (and those without a level) become inputs, and the cycle's diagnostic
+// criteria a copy of them.
+void replaceLevelCriteria(Database &tx, QList<CriterionInput> inputs, qint64 cycleId,
+                          const QString &schoolLevel, bool copyToDiagnostic)
+{
+    const Rows old = tx.query(QStringLiteral("SELECT * FROM assessment_criterion WHERE cycle_id = ? AND "
+                                             "(school_level = ? OR school_level IS NULL) ORDER BY id"),
+                              {cycleId, schoolLevel});
+    syncCriteria(
+        tx, summativeTables(), cycleId, old, inputs,
+        [&](const CriterionInput &c) {
+            return Row{{QStringLiteral("cycle_id"), cycleId},
+                       {QStringLiteral("school_level"), schoolLevel},
+                       {QStringLiteral("label"), c.label},
+                       {QStringLiteral("type"), c.type},
+                       {QStringLiteral("max_points"), c.maxPoints}};
+        },
+        true);
+    if (!copyToDiagnostic)
+        return;
+    // The diagnostic copy is second to the summative criteria: when it fails, the summative
+    // save still lands and the diagnostic rows stay as they were.
+    try {
+        tx.transaction([&](Database &diag) {
+            const Rows oldDiag = diag.query(
+                QStringLiteral("SELECT * FROM diagnostic_criterion WHERE cycle_id = ? ORDER BY id"),
+                {cycleId});
+            syncCriteria(
+                diag,
+                {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"),
+                 QStringLiteral("diagnostic_eval")},
+                cycleId, oldDiag, inputs,
+                [&](const CriterionInput &c) {
+                    return Row{{QStringLiteral("cycle_id"), cycleId},
+                               {QStringLiteral("label"), c.label},
+                               {QStringLiteral("type"), c.type},
+                               {QStringLiteral("weight"), 1.0}};
+                },
+                false);
+        });
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Diagnostic copy of the criteria failed: ") +
+                            QString::fromUtf8(e.what()));
+    }
+}
+
+// A whole level, or one section of it: the level's criteria of the other section are written
+// back with their ids, so they and their marks stay.
+void applyWrite(Database &tx, const CriteriaWrite &write, qint64 cycleId)
+{
+    if (!write.section) {
+        replaceLevelCriteria(tx, readInputs(write.criteria), cycleId, write.schoolLevel,
+                             write.copyToDiagnostic);
+        return;
+    }
+    QList<QVariantMap> merged;
+    for (const QVariantMap &c : write.criteria) {
+        if (sectionOf(c) == *write.section)
+            merged.append(c);
+    }
+    const Rows kept = tx.query(QStringLiteral("SELECT * FROM assessment_criterion WHERE cycle_id = ? AND "
+                                              "(school_level = ? OR school_level IS NULL) AND type <> ? "
+                                              "ORDER BY id"),
+                               {cycleId, write.schoolLevel, *write.section});
+    for (const Row &row : kept) {
+        QVariantList subs;
+        for (const Row &sub : tx.query(QStringLiteral("SELECT * FROM assessment_sub_criterion WHERE "
+                                                      "criterion_id = ? ORDER BY id"),
+                                       {row.value(QStringLiteral("id"))}))
+            subs.append(sub);
+        QVariantMap copy = row;
+        copy.insert(QStringLiteral("sub_criteria"), subs);
+        merged.append(copy);
+    }
+    replaceLevelCriteria(tx, readInputs(merged), cycleId, write.schoolLevel, write.copyToDiagnostic);
+}
+
 } // namespace
 
 QList<QVariantMap> defaultLevelLegends()
@@ -330,50 +419,74 @@ QList<QVariantMap> CriteriaRepository::getCycleCriteria(qint64 cycleId,
 }
 
 bool CriteriaRepository::replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId,
-                                              const QString &schoolLevel)
+                                              const QString &schoolLevel, bool copyToDiagnostic)
 {
-    QList<CriterionInput> inputs = readInputs(criteria);
     m_helper.database()->transaction([&](Database &tx) {
-        const Rows old = tx.query(QStringLiteral("SELECT * FROM assessment_criterion WHERE cycle_id = ? AND "
-                                                 "(school_level = ? OR school_level IS NULL) ORDER BY id"),
-                                  {cycleId, schoolLevel});
-        syncCriteria(
-            tx,
-            {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
-             QStringLiteral("assessment_eval")},
-            cycleId, old, inputs,
-            [&](const CriterionInput &c) {
-                return Row{{QStringLiteral("cycle_id"), cycleId},
-                           {QStringLiteral("school_level"), schoolLevel},
-                           {QStringLiteral("label"), c.label},
-                           {QStringLiteral("type"), c.type},
-                           {QStringLiteral("max_points"), c.maxPoints}};
-            },
-            true);
-        // The diagnostic copy is second to the summative criteria: when it fails, the summative
-        // save still lands and the diagnostic rows stay as they were.
-        try {
-            tx.transaction([&](Database &diag) {
-                const Rows oldDiag = diag.query(
-                    QStringLiteral("SELECT * FROM diagnostic_criterion WHERE cycle_id = ? ORDER BY id"),
-                    {cycleId});
-                syncCriteria(
-                    diag,
-                    {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"),
-                     QStringLiteral("diagnostic_eval")},
-                    cycleId, oldDiag, inputs,
-                    [&](const CriterionInput &c) {
-                        return Row{{QStringLiteral("cycle_id"), cycleId},
-                                   {QStringLiteral("label"), c.label},
-                                   {QStringLiteral("type"), c.type},
-                                   {QStringLiteral("weight"), 1.0}};
-                    },
-                    false);
-            });
-        } catch (const std::exception &) {
+        replaceLevelCriteria(tx, readInputs(criteria), cycleId, schoolLevel, copyToDiagnostic);
+    });
+    return true;
+}
+
+bool CriteriaRepository::applyCriteriaToLevel(const CriteriaWrite &write, qint64 cycleId,
+                                              const QString &sportName)
+{
+    m_helper.database()->transaction([&](Database &tx) {
+        applyWrite(tx, write, cycleId);
+        for (const QVariantMap &c : write.criteria) {
+            const QString label = rows::tolerantText(c.value(QStringLiteral("label"))).trimmed();
+            if (label.isEmpty() || (write.section && sectionOf(c) != *write.section))
+                continue;
+            QList<QVariantMap> subs;
+            for (const QVariant &v : c.value(QStringLiteral("sub_criteria")).toList())
+                subs.append(v.toMap());
+            saveCommonCriterion(label, write.schoolLevel, sportName, subs, sectionOf(c),
+                                rows::tolerantDouble(c.value(QStringLiteral("max_points"))));
         }
     });
     return true;
+}
+
+qint64 CriteriaRepository::countMarksLostBy(const QList<CriteriaWrite> &writes, qint64 cycleId)
+{
+    struct DryRun
+    {
+    };
+    qint64 lost = 0;
+    const auto marks = [cycleId](Database &tx) {
+        return tx
+            .scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM assessment_eval WHERE cycle_id = ?) + "
+                                   "(SELECT COUNT(*) FROM diagnostic_eval WHERE cycle_id = ?)"),
+                    {cycleId, cycleId})
+            .toLongLong();
+    };
+    try {
+        m_helper.database()->transaction([&](Database &tx) {
+            const qint64 before = marks(tx);
+            for (const CriteriaWrite &w : writes)
+                applyWrite(tx, w, cycleId);
+            lost = before - marks(tx);
+            throw DryRun{};
+        });
+    } catch (const DryRun &) {
+    }
+    return lost;
+}
+
+int CriteriaRepository::deleteCycleCriteriaWhere(qint64 cycleId,
+                                                 const std::function<bool(const QString &)> &matches)
+{
+    return m_helper.database()->transactionResult<int>([&](Database &tx) {
+        int removed = 0;
+        for (const Row &row : tx.query(
+                 QStringLiteral("SELECT id, label FROM assessment_criterion WHERE cycle_id = ? ORDER BY id"),
+                 {cycleId})) {
+            if (!matches(rows::tolerantText(row.value(QStringLiteral("label")))))
+                continue;
+            removeCriterion(tx, summativeTables(), cycleId, row.value(QStringLiteral("id")));
+            ++removed;
+        }
+        return removed;
+    });
 }
 
 bool CriteriaRepository::deleteAssessmentCriterion(qint64 criterionId)

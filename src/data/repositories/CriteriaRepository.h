@@ -4,11 +4,24 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::data {
 
 class DatabaseHelper;
+
+// One level's criteria to write (criterion maps): the whole level, or only the criteria of one
+// section ("individual" or "collective"), the level's criteria of the other section staying.
+struct CriteriaWrite
+{
+    QString schoolLevel;
+    QList<QVariantMap> criteria;
+    std::optional<QString> section;
+    // The cycle's diagnostic criteria (which have no level) mirror the level the teacher works
+    // on; writes to other levels leave them, and their picks, as they are.
+    bool copyToDiagnostic = false;
+};
 
 // The marking criteria of the cycles (summative, with their diagnostic copy), the common bank,
 // the per-cycle athletics scales (official import and custom) and the level legends. Reaches the
@@ -29,8 +42,18 @@ public:
     // matched by its "id" or else by its type and label (sub-criteria: label and practice level),
     // keeps its row and so its marks; only removed ones lose theirs. Input maps: "label",
     // "type", "max_points", "sub_criteria" (maps of "label", "points", "practice_level",
-    // "level_description"), optionally "id".
-    bool replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId, const QString &schoolLevel);
+    // "level_description"), optionally "id". Without copyToDiagnostic the diagnostic criteria stay.
+    bool replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId, const QString &schoolLevel,
+                              bool copyToDiagnostic = true);
+    // The write at its level, and each labelled criterion it writes recorded in the bank for that
+    // level and sport, in one transaction.
+    bool applyCriteriaToLevel(const CriteriaWrite &write, qint64 cycleId, const QString &sportName);
+    // How many marks of the cycle (summative and diagnostic) the writes, made in order, would
+    // delete; nothing is changed.
+    qint64 countMarksLostBy(const QList<CriteriaWrite> &writes, qint64 cycleId);
+    // Deletes the cycle's criteria of every level whose label matches, with their sub-criteria
+    // and marks, in one transaction; how many.
+    int deleteCycleCriteriaWhere(qint64 cycleId, const std::function<bool(const QString &)> &matches);
     // The criterion, its sub-criteria and their marks; true when it existed.
     bool deleteAssessmentCriterion(qint64 criterionId);
 
