@@ -4,6 +4,7 @@
 #include "app/tour/TourTarget.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/FlowLayout.h"
 #include "app/widgets/SnackBar.h"
 #include "assessment/CriteriaEditorNotifier.h"
 #include "assessment/OfficialCriteriaBankDialog.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,6 +118,9 @@ CriteriaEditor::CriteriaEditor(Options options, QWidget *parent)
     , m_notifier(new CriteriaEditorNotifier(m_options.settings, m_options.inputs, m_options.mutations, this))
 {
     setAccessibleName(QStringLiteral("Critères & Notations"));
+    // The top bar lays itself out by the width it is given, so the editor takes any width; the
+    // column scrolls sideways when its cards need more.
+    setMinimumWidth(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -150,6 +155,7 @@ CriteriaEditor::CriteriaEditor(Options options, QWidget *parent)
 QWidget *CriteriaEditor::buildTopBar()
 {
     auto *bar = new QFrame(this);
+    m_topBar = bar;
     bar->setObjectName(QStringLiteral("criteriaTopBar"));
     bar->setStyleSheet(QStringLiteral("#criteriaTopBar { background: white; border-bottom: 1px solid %1; }")
                            .arg(app::colors::lineLight.name()));
@@ -176,9 +182,7 @@ QWidget *CriteriaEditor::buildTopBar()
     column->addLayout(m_firstRow);
 
     m_secondRowHost = new QWidget(bar);
-    m_secondRow = new QHBoxLayout(m_secondRowHost);
-    m_secondRow->setContentsMargins(0, 0, 0, 0);
-    m_secondRow->setSpacing(8);
+    m_secondRow = new app::FlowLayout(m_secondRowHost, 8);
     column->addWidget(m_secondRowHost);
 
     auto *copy = button(QStringLiteral("⧉ Copier les critères"), outlined(app::colors::primary), bar);
@@ -204,7 +208,6 @@ QWidget *CriteriaEditor::buildTopBar()
     m_badges->addWidget(m_collectiveBadge, 1);
     m_collectiveBadge->setVisible(!m_options.inputs.isIndividualSport);
     column->addWidget(badges);
-    m_singleRow = false; // relayout() places the actions
     relayout();
     return bar;
 }
@@ -212,22 +215,27 @@ QWidget *CriteriaEditor::buildTopBar()
 void CriteriaEditor::relayout()
 {
     const bool single = width() >= kSingleRowWidth;
-    if (single != m_singleRow || m_actions.first()->parentWidget() == nullptr ||
-        (single ? m_secondRow : m_firstRow)->indexOf(m_actions.first()) >= 0 ||
-        (m_firstRow->indexOf(m_actions.first()) < 0 && m_secondRow->indexOf(m_actions.first()) < 0)) {
+    QLayout *target = single ? static_cast<QLayout *>(m_firstRow) : m_secondRow;
+    if (target->indexOf(m_actions.first()) < 0) {
         for (QWidget *w : std::as_const(m_actions)) {
             m_firstRow->removeWidget(w);
             m_secondRow->removeWidget(w);
-            (single ? m_firstRow : m_secondRow)->addWidget(w);
+            target->addWidget(w);
         }
-        if (!single)
-            m_secondRow->addStretch(0);
-        m_singleRow = single;
     }
+    m_singleRow = single;
     m_secondRowHost->setVisible(!single);
     const bool stacked = width() < kSideBySideBadgesWidth;
-    m_badges->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-    m_badgesStacked = stacked;
+    if (stacked != m_badgesStacked ||
+        m_badges->direction() != (stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight)) {
+        m_badges->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        m_badgesStacked = stacked;
+        // The bar's height follows: ask its layout again once this resize is done.
+        QTimer::singleShot(0, m_topBar, [bar = m_topBar] {
+            bar->layout()->invalidate();
+            bar->updateGeometry();
+        });
+    }
 }
 
 void CriteriaEditor::resizeEvent(QResizeEvent *event)
@@ -337,7 +345,8 @@ QWidget *CriteriaEditor::section(const QString &type, QWidget *parent)
                       (individual ? QStringLiteral("individuels") : QStringLiteral("collectifs")) +
                       QStringLiteral(" aux niveaux (") + formatPoints(budget) + QStringLiteral(" pts) :"),
                   QStringLiteral("font-weight: 700;"), box));
-        auto *chips = new QHBoxLayout;
+        auto *chipsHost = new QWidget(box);
+        auto *chips = new app::FlowLayout(chipsHost, 8);
         const QStringList &chosen = individual ? d.individualTargetLevels : d.collectiveTargetLevels;
         for (const QString &level : candidates) {
             auto *chip = new QPushButton(
@@ -354,8 +363,7 @@ QWidget *CriteriaEditor::section(const QString &type, QWidget *parent)
                     [this, type, level] { m_notifier->toggleTarget(type, level); });
             chips->addWidget(chip);
         }
-        chips->addStretch(1);
-        layout->addLayout(chips);
+        layout->addWidget(chipsHost);
     }
     return box;
 }
@@ -445,11 +453,15 @@ QWidget *CriteriaEditor::subCriterionRow(qsizetype criterion, qsizetype sub, QWi
     top->addWidget(remove);
     layout->addLayout(top);
 
-    auto *chips = new QHBoxLayout;
+    auto *chipsHost = new QWidget(row);
+    auto *chips = new app::FlowLayout(chipsHost, 6);
     auto *group = new app::ChoiceGroup(row);
     for (const PracticeLevel &level : kLevels) {
-        auto *chip = new QPushButton(QString::fromUtf8(level.label), row);
+        auto *chip = new QPushButton(QString::fromUtf8(level.label), chipsHost);
         chip->setAccessibleName(QString::fromUtf8(level.label));
+        QFont bold = chip->font();
+        bold.setBold(true);
+        chip->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(chip->text()) + 28);
         chip->setStyleSheet(
             QStringLiteral(
                 "QPushButton { background: %2; color: %1; border: 1px solid %3; border-radius: 12px;"
@@ -461,13 +473,12 @@ QWidget *CriteriaEditor::subCriterionRow(qsizetype criterion, qsizetype sub, QWi
         group->addButton(chip);
         chips->addWidget(chip);
     }
-    chips->addStretch(1);
     group->setCurrent(draft.practiceLevel - 1);
     connect(group, &app::ChoiceGroup::chosen, this, [this, criterion, sub](int id) {
         if (id >= 0)
             m_notifier->setSubLevel(criterion, sub, id + 1);
     });
-    layout->addLayout(chips);
+    layout->addWidget(chipsHost);
     return row;
 }
 

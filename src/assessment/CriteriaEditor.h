@@ -16,6 +16,7 @@ class QPushButton;
 class QVBoxLayout;
 
 namespace zoz::app {
+class FlowLayout;
 class LocalMutationPort;
 class TourTarget;
 } // namespace zoz::app
@@ -95,8 +96,9 @@ private:
     bool m_showcaseOffered = false;
 
     QHBoxLayout *m_firstRow = nullptr;
-    QHBoxLayout *m_secondRow = nullptr;
+    app::FlowLayout *m_secondRow = nullptr;
     QWidget *m_secondRowHost = nullptr;
+    QWidget *m_topBar = nullptr;
     QList<QWidget *> m_actions;
     app::TourTarget *m_autoTarget = nullptr;
     QPushButton *m_save = nullptr;

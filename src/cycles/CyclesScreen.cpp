@@ -1,5 +1,6 @@
 #include "cycles/CyclesScreen.h"
 
+#include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
@@ -7,12 +8,14 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
+#include "assessment/CriteriaEditor.h"
+#include "assessment/CriteriaEditorNotifier.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
 #include "cycles/EvaluationGridDialog.h"
 #include "cycles/LevelConfigurationSheet.h"
 #include "cycles/LevelLegendsDialog.h"
 #include "cycles/NewCycleDialog.h"
-#include "domain/assessment/ActivityRules.h"
+#include "domain/assessment/SportClassifiers.h"
 #include "domain/cycles/CycleRules.h"
 #include "domain/cycles/DeductionScale.h"
 #include "platform/async/Async.h"
@@ -206,6 +209,12 @@ void CyclesScreen::render()
         m_stack->setCurrentIndex(kLoadingPage);
         return;
     }
+    if (configured && m_criteriaView && m_editor) {
+        setTitle(QStringLiteral("Critères & Notations · ") + m_configured->sportName + QStringLiteral(" (") +
+                 m_schoolLevel + u')');
+        m_stack->setCurrentWidget(m_editor);
+        return;
+    }
     if (configured) {
         setTitle(QStringLiteral("Niveau Scolaire & Barème · ") + m_configured->sportName);
         const bool individual = isIndividualCycle(m_configured->sportName, m_configured->sportType);
@@ -365,6 +374,8 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                                m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
             criteria
                 .then(platform::onContext(this)([this, guard, cycle = *cycle](bool written) {
+                    if (written && m_services.mutations)
+                        m_services.mutations->notifyLocalMutation();
                     if (guard)
                         guard->accept();
                     const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
@@ -432,6 +443,74 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
 void CyclesScreen::closeConfiguration()
 {
     m_configured.reset();
+    closeCriteriaEditor();
+}
+
+QFuture<void> CyclesScreen::openCriteriaEditor()
+{
+    if (!m_configured)
+        return platform::readyFuture();
+    const data::Cycle cycle = *m_configured;
+    const QString level = m_schoolLevel;
+    assessment::CriteriaEditorInputs inputs{
+        cycle.id, cycle.sportName, level, isIndividualCycle(cycle.sportName, cycle.sportType), std::nullopt};
+    // The editor reads the level's criteria from the settings: they are loaded first, after the
+    // endurance clean-up when there is one, so neither races the other.
+    QFuture<void> ready;
+    if (assessment::isEnduranceActivity(cycle.sportName)) {
+        inputs.isIndividualSport = true;
+        auto deduction = std::make_shared<double>(0.0);
+        ready = m_settings->removeDefaultEnduranceCriteria(cycle.id, level)
+                    .then(platform::onContext(this)([this, cycle, level](int) {
+                        return m_settings->enduranceDeduction(cycle.id, level);
+                    }))
+                    .unwrap()
+                    .then(platform::onContext(this)([this, cycle, level, deduction](double points) {
+                        *deduction = points;
+                        return m_settings->loadCriteria(cycle.id, level);
+                    }))
+                    .unwrap()
+                    .then(platform::onContext(this)([this, inputs, deduction] {
+                        assessment::CriteriaEditorInputs withDeduction = inputs;
+                        withDeduction.enduranceDeduction = *deduction;
+                        showCriteriaEditor(withDeduction);
+                    }))
+                    .unwrap();
+    } else {
+        ready = m_settings->loadCriteria(cycle.id, level)
+                    .then(platform::onContext(this)([this, inputs] { showCriteriaEditor(inputs); }))
+                    .unwrap();
+    }
+    return ready;
+}
+
+void CyclesScreen::showCriteriaEditor(const assessment::CriteriaEditorInputs &inputs)
+{
+    if (!m_configured || m_configured->id != inputs.cycleId)
+        return;
+    if (m_editor) {
+        m_stack->removeWidget(m_editor);
+        m_editor->deleteLater();
+    }
+    m_editor = new assessment::CriteriaEditor({.inputs = inputs,
+                                               .settings = m_settings,
+                                               .mutations = m_services.mutations,
+                                               .onBack = [this] { closeCriteriaEditor(); },
+                                               .showcase = m_services.criteriaShowcase},
+                                              m_stack);
+    m_stack->addWidget(m_editor);
+    m_criteriaView = true;
+    render();
+}
+
+void CyclesScreen::closeCriteriaEditor()
+{
+    m_criteriaView = false;
+    if (m_editor) {
+        m_stack->removeWidget(m_editor);
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
     render();
 }
 
@@ -456,7 +535,8 @@ void CyclesScreen::renderSheet()
         return;
     m_sheet = new LevelConfigurationSheet(*m_configured, m_schoolLevel, m_gymMode,
                                           {.showLegends = [this] { showLevelLegends(); },
-                                           .showEvaluationGrid = [this] { showEvaluationGrid(); }},
+                                           .showEvaluationGrid = [this] { showEvaluationGrid(); },
+                                           .showCriteria = [this] { openCriteriaEditor(); }},
                                           m_stack->widget(kConfigPage));
     m_sheetHost->addWidget(m_sheet);
 }

@@ -16,8 +16,10 @@ namespace zoz::app {
 class ChoiceGroup;
 }
 namespace zoz::assessment {
+class CriteriaEditor;
 class CycleEvaluationSettingsNotifier;
-}
+struct CriteriaEditorInputs;
+} // namespace zoz::assessment
 
 namespace zoz::cycles {
 
@@ -52,12 +54,19 @@ public:
     // The read-only grid of the configured cycle's criteria at the chosen level.
     EvaluationGridDialog *showEvaluationGrid();
     LevelConfigurationSheet *configurationSheet() const { return m_sheet; }
+    // "Critères & Notations" of the configured cycle at the chosen level, in place of the level
+    // view; done once the editor is shown. An endurance run first loses the criteria its own
+    // configuration scores.
+    QFuture<void> openCriteriaEditor();
+    void closeCriteriaEditor();
+    assessment::CriteriaEditor *criteriaEditor() const { return m_editor; }
 
 private:
     QWidget *buildConfiguration();
     void render();
     void renderList();
     void renderSheet();
+    void showCriteriaEditor(const assessment::CriteriaEditorInputs &inputs);
     template <typename Dialog> Dialog *runDialog(Dialog *dialog);
     QWidget *cycleCard(const data::Cycle &cycle, QWidget *parent);
     void submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int semester, const QString &sport,
@@ -82,6 +91,8 @@ private:
     QLabel *m_configFamily = nullptr;
     QVBoxLayout *m_sheetHost = nullptr;
     LevelConfigurationSheet *m_sheet = nullptr;
+    bool m_criteriaView = false;
+    assessment::CriteriaEditor *m_editor = nullptr; // a page of m_stack while shown
     QList<QWidget *> m_listActions;
     QList<QWidget *> m_configActions;
 };

@@ -9,6 +9,7 @@ class QWidget;
 namespace zoz::app {
 class LocalMutationPort;
 class ScreenRegistry;
+class TourTarget;
 } // namespace zoz::app
 
 namespace zoz::cycles {
@@ -20,6 +21,8 @@ struct CyclesServices
     app::LocalMutationPort *mutations = nullptr;
     // The detailed report of one cycle ("Rapport PDF Détaillé du Cycle").
     std::function<void(QWidget *context, const data::Cycle &cycle)> detailedCycleReport = {};
+    // The one-time showcase over the criteria editor's "Auto critères" button.
+    std::function<void(app::TourTarget *target)> criteriaShowcase = {};
 };
 
 // "/cycles", "/penalties", "/classes/:id/sessions" and "/classes/:id/sessions/:sessionId/attendance".

@@ -1,6 +1,6 @@
 #include "cycles/LevelConfigurationSheet.h"
 
-#include "domain/assessment/ActivityRules.h"
+#include "domain/assessment/SportClassifiers.h"
 #include "domain/cycles/CycleRules.h"
 #include "domain/cycles/LevelMotorMaxima.h"
 #include "domain/gymnastics/GymMaxima.h"
@@ -117,7 +117,11 @@ LevelConfigurationSheet::LevelConfigurationSheet(const data::Cycle &cycle, const
     auto *criteria =
         actionButton(QStringLiteral("📋 Gérer les Critères & Notations (Points pour ") + level + u')', kBlue,
                      true, 50, this);
-    criteria->setEnabled(false); // the criteria editor is not part of this screen yet
+    criteria->setAccessibleName(QStringLiteral("Gérer les Critères & Notations"));
+    connect(criteria, &QPushButton::clicked, this, [actions] {
+        if (actions.showCriteria)
+            actions.showCriteria();
+    });
     layout->addWidget(criteria);
     auto *legends =
         actionButton(QStringLiteral("📖 Personnaliser les Légendes des 4 Niveaux (") + level + u')', kBlue,

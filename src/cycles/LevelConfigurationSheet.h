@@ -16,6 +16,7 @@ struct LevelConfigurationActions
 {
     std::function<void()> showLegends;
     std::function<void()> showEvaluationGrid;
+    std::function<void()> showCriteria = {};
 };
 
 // One line of the maxima card.
