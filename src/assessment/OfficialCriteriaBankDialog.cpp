@@ -79,11 +79,11 @@ OfficialCriteriaBankDialog::OfficialCriteriaBankDialog(qint64 cycleId, const QSt
     header->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(header);
 
-    m_body = new QVBoxLayout;
     if (!m_template.isIndividualSport) {
         m_tabs = new QTabWidget(this);
         layout->addWidget(m_tabs, 1);
     } else {
+        m_body = new QVBoxLayout;
         layout->addLayout(m_body, 1);
     }
     renderPanels();

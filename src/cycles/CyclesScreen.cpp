@@ -461,7 +461,9 @@ QFuture<void> CyclesScreen::openCriteriaEditor()
         inputs.isIndividualSport = true;
         auto deduction = std::make_shared<double>(0.0);
         ready = m_settings->removeDefaultEnduranceCriteria(cycle.id, level)
-                    .then(platform::onContext(this)([this, cycle, level](int) {
+                    .then(platform::onContext(this)([this, cycle, level](int removed) {
+                        if (removed > 0 && m_services.mutations)
+                            m_services.mutations->notifyLocalMutation();
                         return m_settings->enduranceDeduction(cycle.id, level);
                     }))
                     .unwrap()

@@ -225,6 +225,30 @@ private Q_SLOTS:
                  8.0);
     }
 
+    void enduranceRun()
+    {
+        auto s = screen();
+        QVERIFY(create(*s, 4, QStringLiteral("Course de durée"), QStringLiteral("athletics")));
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion")), 0);
+        const QVariantMap regularity{
+            {QStringLiteral("label"), QStringLiteral("Régularité")},
+            {QStringLiteral("max_points"), 3.0},
+            {QStringLiteral("sub_criteria"),
+             QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Bonne")},
+                                      {QStringLiteral("points"), 3.0}}}}};
+        QVERIFY(await(
+            s->settings()->replaceCriteria({regularity}, s->configuredCycle()->id, QStringLiteral("TC"))));
+        const int before = m_mutations.count;
+        assessment::CriteriaEditor *editor = openEditor(*s, QStringLiteral("TC"));
+        QVERIFY(editor);
+        // The run's own regularity criterion went before the editor read the level.
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion")), 0);
+        QCOMPARE(m_mutations.count, before + 1);
+        QVERIFY(editor->notifier()->drafts().drafts.isEmpty());
+        // Regularity and stops (3 + 3 at TC) take the whole budget of 6.
+        QCOMPARE(badge(editor, QStringLiteral("Individuel")), QStringLiteral("Individuel : 0.0 / 0.0 pts"));
+    }
+
     void teamBankTabs()
     {
         auto s = screen();
