@@ -264,6 +264,11 @@ private Q_SLOTS:
                                            "school_level = 'TC' AND label = 'Conduite de balle'"),
                             {m_f->cycleId}),
                  1);
+        // The copy is recorded in the bank of that level and sport.
+        QCOMPARE(m_f->count(
+                     QStringLiteral("SELECT COUNT(*) FROM common_assessment_criterion WHERE level = 'TC' AND "
+                                    "sport_name = 'Football' AND label = 'Conduite de balle'")),
+                 1);
         e->setCriterionLabel(3, QStringLiteral("Transition rapide"));
         QCOMPARE(e->drafts().collectiveTargetCandidates(), QStringList{QStringLiteral("2BAC")});
         e->toggleTarget(QStringLiteral("collective"), QStringLiteral("2BAC"));
@@ -320,6 +325,13 @@ private Q_SLOTS:
         QVERIFY(await(copied));
         QVERIFY(!copied.result());
         QCOMPARE(lastMessage(messages), QStringLiteral("❌ Échec de la copie des critères vers : 1BAC."));
+        // All or nothing: the failed level records nothing in the bank either.
+        QCOMPARE(m_f->count(
+                     QStringLiteral("SELECT COUNT(*) FROM common_assessment_criterion WHERE level = '1BAC'")),
+                 0);
+        QCOMPARE(m_f->count(
+                     QStringLiteral("SELECT COUNT(*) FROM common_assessment_criterion WHERE level = '2BAC'")),
+                 6);
         QCOMPARE(mutations.count, 1); // 2BAC was written
         m_f->db().execute(QStringLiteral("DROP TRIGGER refuse_1bac"));
     }
