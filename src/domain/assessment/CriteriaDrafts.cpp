@@ -232,7 +232,9 @@ void CriteriaDrafts::loadDrafts(const QList<QVariantMap> &criteria)
     }
     for (const QVariantMap &c : criteria) {
         const QString label = c.value(QStringLiteral("label")).toString();
-        if (isEndurance() && isEnduranceManagedCriterion(label))
+        // The run's own regularity and stops are scored by its configuration. A teacher's own
+        // criterion that only speaks of a stop stays: hidden, the next save would delete it.
+        if (isEndurance() && isDefaultEnduranceCriterionLabel(label))
             continue;
         CriterionDraft d;
         d.id = idOf(c.value(QStringLiteral("id")));

@@ -80,7 +80,7 @@ struct CriteriaDrafts
     void toggleTarget(const QString &section, const QString &level);
 
     // The drafts of stored criterion maps; an empty list gives one new criterion per section
-    // (none for an endurance run, whose own regularity and stops criteria are never shown).
+    // (none for an endurance run, whose built-in regularity and stops criteria are never shown).
     void loadDrafts(const QList<QVariantMap> &criteria);
     // A new criterion worth half the section budget (1 to 8), with levels 1 and 2.
     void addDefaultCriterion(const QString &type);

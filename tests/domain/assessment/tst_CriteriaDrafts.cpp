@@ -142,8 +142,10 @@ private Q_SLOTS:
     {
         CriteriaDrafts d = editor(QStringLiteral("Course de durée"), QStringLiteral("TC"), true, 6.0);
         d.loadDrafts({stored(QStringLiteral("RÉGULARITÉ"), 3), stored(QStringLiteral("Nombre d'arrêts"), 3),
-                      stored(QStringLiteral("Gestion de l'effort"), 2)});
-        QCOMPARE(d.drafts.size(), 1);
+                      stored(QStringLiteral("Gestion de l'effort"), 2),
+                      stored(QStringLiteral("Temps d'arrêt au relais"), 1)});
+        QCOMPARE(d.drafts.size(), 2);
+        QCOMPARE(d.drafts.last().label, QStringLiteral("Temps d'arrêt au relais"));
         const CriterionDraft &c = d.drafts.first();
         QCOMPARE(c.maxPoints, QStringLiteral("2.00"));
         QCOMPARE(c.id, std::optional<qint64>(7));
