@@ -12,6 +12,8 @@ class Database;
 
 namespace zoz::classes {
 
+struct ExemptedStudentEntry;
+
 // The reads the class forms run before a write. Each throws data::SqlError on failure.
 
 // Every weekly slot of every class of the active school year that is not archived, with the
@@ -22,7 +24,23 @@ QList<QVariantMap> activeScheduleRows(data::Database &db);
 // color, else none.
 QList<std::optional<QString>> usedClassColors(data::Database &db);
 
-// Students marked exempted that belong to a class (every school year, archived classes too).
+// Students marked exempted whose class row exists (every school year, archived classes too):
+// the list and its count read the same set.
 qint64 exemptedStudentCount(data::Database &db);
+QList<ExemptedStudentEntry> exemptedStudents(data::Database &db);
+
+// The certificate of a student's medical record, the record made when missing. The path is
+// written only when writePath is set (none clears it).
+struct CertificateUpdate
+{
+    bool provided = false;
+    bool writePath = false;
+    std::optional<QString> path{};
+};
+void saveCertificate(data::Database &db, qint64 studentId, const CertificateUpdate &update);
+
+// Sets the class's color and color_hex; an older table without color_hex gets color alone, and
+// a second failure is let go (the slot is still written).
+void setClassColor(data::Database &db, qint64 classroomId, const QString &hex);
 
 } // namespace zoz::classes
