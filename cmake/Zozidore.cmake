@@ -1,6 +1,7 @@
 # Shared build rules of the project's targets.
 
-set(ZOZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+set(ZOZ_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual
+    -Winvalid-pch)
 if(ZOZ_WERROR)
     list(APPEND ZOZ_WARNINGS -Werror)
 endif()
@@ -11,6 +12,9 @@ endif()
 
 set(ZOZ_PCH_HEADERS <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QList> <QtCore/QHash>
     <QtCore/QMap> <QtCore/QDateTime> <functional> <memory> <optional> <vector>)
+set(ZOZ_PCH_WIDGETS_HEADERS ${ZOZ_PCH_HEADERS} <QtCore/QFuture> <QtCore/QPointer> <QtCore/QTimer> <QtGui/QColor>
+    <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QPushButton> <QtWidgets/QBoxLayout>
+    <QtWidgets/QFrame> <QtWidgets/QDialog> <QtWidgets/QLineEdit> <QtWidgets/QScrollArea>)
 
 # Every library target built from a subsystem folder (and its tests) links these.
 set(ZOZ_ALL_LIBRARIES "" CACHE INTERNAL "")
@@ -33,13 +37,25 @@ endfunction()
 
 function(zoz_apply_defaults target)
     target_compile_options(${target} PRIVATE ${ZOZ_WARNINGS})
-    # Qt 6.4's QFuture::then(context, ...) asserts that the context is still alive when the future
-    # finishes; release builds (and later Qt versions) simply drop the continuation. Keep that
-    # behaviour in debug builds too: a screen closed during a load must not abort the program.
-    target_compile_definitions(${target} PRIVATE QT_NO_DEBUG)
     target_compile_definitions(${target} PRIVATE ZOZ_VERSION="${PROJECT_VERSION}" QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER
         QT_NO_CAST_FROM_BYTEARRAY QT_NO_URL_CAST_FROM_STRING)
 endfunction()
+
+# Two precompiled headers, each built once and reused: the Qt Core one by the libraries without
+# widgets, the Widgets one by the libraries that show widgets and by the tests. Qt Test stays out:
+# its headers read QT_TESTCASE_SOURCEDIR, which differs from one test folder to the next. A header
+# that could not be used is an error (-Winvalid-pch), not a silently slower build.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/zoz_pch.cpp CONTENT "")
+function(zoz_pch_target name)
+    add_library(${name} OBJECT ${CMAKE_BINARY_DIR}/zoz_pch.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    zoz_apply_defaults(${name})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+zoz_pch_target(zoz_pch_core Qt6::Core)
+target_precompile_headers(zoz_pch_core PRIVATE ${ZOZ_PCH_HEADERS})
+zoz_pch_target(zoz_pch_widgets Qt6::Widgets Qt6::Network)
+target_precompile_headers(zoz_pch_widgets PRIVATE ${ZOZ_PCH_WIDGETS_HEADERS})
 
 # zoz_library(<name> [DEPS targets...] [EXTRA sources...])
 # Builds every .cpp of the calling folder (recursively, less the subfolders that are libraries of
@@ -63,7 +79,24 @@ function(zoz_library name)
     target_include_directories(zoz_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(zoz_${name} PUBLIC ${ARG_DEPS})
     zoz_apply_defaults(zoz_${name})
-    target_precompile_headers(zoz_${name} PRIVATE ${ZOZ_PCH_HEADERS})
+    # A library that links Widgets, itself or through a library of ours, takes the Widgets header.
+    set(widgets OFF)
+    foreach(dep IN LISTS ARG_DEPS)
+        if(dep STREQUAL "Qt6::Widgets")
+            set(widgets ON)
+        elseif(TARGET ${dep} AND dep MATCHES "^zoz_")
+            get_target_property(dep_widgets ${dep} ZOZ_WIDGETS)
+            if(dep_widgets)
+                set(widgets ON)
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(zoz_${name} PROPERTIES ZOZ_WIDGETS ${widgets})
+    if(widgets)
+        target_precompile_headers(zoz_${name} REUSE_FROM zoz_pch_widgets)
+    else()
+        target_precompile_headers(zoz_${name} REUSE_FROM zoz_pch_core)
+    endif()
     zoz_autogen_follows_sources(zoz_${name})
     set(ZOZ_ALL_LIBRARIES ${ZOZ_ALL_LIBRARIES} zoz_${name} CACHE INTERNAL "")
 endfunction()
@@ -74,9 +107,10 @@ function(zoz_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} zoz_testkit Qt6::Test)
     zoz_apply_defaults(${name})
+    target_precompile_headers(${name} REUSE_FROM zoz_pch_widgets)
     zoz_autogen_follows_sources(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;UBSAN_OPTIONS=print_stacktrace=1;ZOZIDORE_TEST_RUN=1;LC_ALL=C.UTF-8"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1;ZOZIDORE_TEST_RUN=1;LC_ALL=C.UTF-8"
         TIMEOUT 600)
 endfunction()

@@ -181,12 +181,13 @@ Answer AuthService::passwordGrant(const QJsonObject &in, const QString &clientAd
 
     QJsonObject session;
     m_db->transaction([&](data::Database &db) {
-        const QString now = nowIso();
+        const QString signedInAt = nowIso();
         const QString userId = row.value(QStringLiteral("id")).toString();
-        db.execute(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"), {now, userId});
+        db.execute(QStringLiteral("UPDATE auth_users SET last_sign_in_at = ? WHERE id = ?"),
+                   {signedInAt, userId});
         const QString sessionId = crypto::newUuid();
         db.execute(QStringLiteral("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"),
-                   {sessionId, userId, now});
+                   {sessionId, userId, signedInAt});
         session = issueSession(row, sessionId, newRefreshToken(sessionId));
     });
     return Answer::json(200, session);

@@ -120,10 +120,10 @@ QString sqlType(ColumnType type)
 
 } // namespace
 
-const ColumnDef *TableDef::column(const QString &name) const
+const ColumnDef *TableDef::column(const QString &columnName) const
 {
     for (const ColumnDef &c : columns) {
-        if (c.name == name)
+        if (c.name == columnName)
             return &c;
     }
     return nullptr;

@@ -29,7 +29,7 @@ struct TableDef
     QString ownerColumn;
     bool insertable = false;
 
-    const ColumnDef *column(const QString &name) const;
+    const ColumnDef *column(const QString &columnName) const;
     QStringList columnNames() const;
     QString createSql() const;
 };

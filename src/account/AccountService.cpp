@@ -119,16 +119,17 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
         return platform::readyFuture(true);
     }
     return SecureStore::read(kOnboardingEntry)
-        .then(this,
-              [this](const QString &value) {
-                  // Without a keychain the flag (not a secret) lives in the preferences, so the
-                  // program opens on the teacher's data after a restart.
-                  m_onboardingCompleted = value.isEmpty() && SecureStore::isMemoryOnly()
-                                              ? Preferences::getBool(kOnboardingEntry, false)
-                                              : value == u"true";
-                  return m_onboardingCompleted;
-              })
-        .onFailed(this, [] { return false; });
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const QString &value) {
+            // Without a keychain the flag (not a secret) lives in the preferences, so the
+            // program opens on the teacher's data after a restart.
+            m_onboardingCompleted = value.isEmpty() && SecureStore::isMemoryOnly()
+                                        ? Preferences::getBool(kOnboardingEntry, false)
+                                        : value == u"true";
+            return m_onboardingCompleted;
+        })
+        .onFailed([] { return false; });
 }
 
 QFuture<void> AccountService::markOnboardingCompleted()
@@ -169,13 +170,13 @@ QFuture<void> AccountService::fetchAppConfiguration()
                             errorText(std::current_exception()) + u')');
         return platform::readyFuture();
     }
-    return read
-        .then(this,
-              [this](const std::optional<QVariantMap> &row) {
-                  if (row)
-                      applyAppConfiguration(*row);
-              })
-        .onFailed(this, [](const std::exception &e) {
+    return read.then(platform::onContext(this))
+        .unwrap()
+        .then([this](const std::optional<QVariantMap> &row) {
+            if (row)
+                applyAppConfiguration(*row);
+        })
+        .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("AccountService: Erreur fetchAppConfiguration (") +
                                 QString::fromUtf8(e.what()) + u')');
         });

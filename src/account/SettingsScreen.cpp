@@ -14,6 +14,7 @@
 #include "domain/school/SchoolYearRules.h"
 #include "export_kit/ExportFileActions.h"
 #include "platform/ui/Launcher.h"
+#include "platform/async/Async.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -235,8 +236,8 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
 {
     setAccessibleName(QStringLiteral("Paramètres"));
     if (!m_services.pickBackupFile) {
-        m_services.pickBackupFile = [](QWidget *parent) {
-            return QFileDialog::getOpenFileName(parent, QStringLiteral("Restaurer une sauvegarde"), {},
+        m_services.pickBackupFile = [](QWidget *owner) {
+            return QFileDialog::getOpenFileName(owner, QStringLiteral("Restaurer une sauvegarde"), {},
                                                 QStringLiteral("Sauvegardes ZozidORE (*.epsbackup)"));
         };
     }
@@ -410,10 +411,13 @@ void SettingsScreen::confirmRestore(const QString &file)
     options.confirmLabel = QStringLiteral("Remplacer et Restaurer");
     options.destructive = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier, file](bool yes) {
-        if (yes && notifier)
-            notifier->restoreFromFile(file);
-    });
+    app::ConfirmDialog::ask(this, options)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier, file](bool yes) {
+            if (yes && notifier)
+                notifier->restoreFromFile(file);
+        });
 }
 
 void SettingsScreen::restoreFromCloud()
@@ -428,10 +432,13 @@ void SettingsScreen::restoreFromCloud()
                        "locale actuelle.\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
-        if (yes && notifier)
-            notifier->restoreFromCloud();
-    });
+    app::ConfirmDialog::ask(this, options)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier](bool yes) {
+            if (yes && notifier)
+                notifier->restoreFromCloud();
+        });
 }
 
 void SettingsScreen::restorePreviousCloudCopy()
@@ -445,10 +452,13 @@ void SettingsScreen::restorePreviousCloudCopy()
                        "remplacée lors du dernier « Sauvegarder maintenant ».\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
-        if (yes && notifier)
-            notifier->restorePreviousCloudCopy();
-    });
+    app::ConfirmDialog::ask(this, options)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier](bool yes) {
+            if (yes && notifier)
+                notifier->restorePreviousCloudCopy();
+        });
 }
 
 void SettingsScreen::confirmEmptyPush(int cloudClasses)
@@ -468,10 +478,13 @@ void SettingsScreen::confirmEmptyPush(int cloudClasses)
     options.destructive = true;
     options.warningIcon = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options).then(this, [notifier](bool yes) {
-        if (yes && notifier)
-            notifier->pushNow();
-    });
+    app::ConfirmDialog::ask(this, options)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier](bool yes) {
+            if (yes && notifier)
+                notifier->pushNow();
+        });
 }
 
 void SettingsScreen::signOut()

@@ -293,29 +293,32 @@ QFuture<QString> SyncService::getDeviceId()
     if (!m_deviceId.isEmpty())
         return platform::readyFuture(m_deviceId);
     return platform::SecureStore::read(kDeviceIdEntry)
-        .then(this,
-              [this](const QString &stored) {
-                  if (!stored.trimmed().isEmpty()) {
-                      m_deviceId = stored;
-                      return stored;
-                  }
-                  QString id;
-                  try {
-                      id = m_machineId();
-                  } catch (...) {
-                  }
-                  if (id.trimmed().isEmpty()) {
-                      const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                                              std::chrono::system_clock::now().time_since_epoch())
-                                              .count();
-                      id = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + u'_' +
-                           QString::number(micros % 1000);
-                  }
-                  platform::SecureStore::write(kDeviceIdEntry, id);
-                  m_deviceId = id;
-                  return id;
-              })
-        .onFailed(this, [this] {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const QString &stored) {
+            if (!stored.trimmed().isEmpty()) {
+                m_deviceId = stored;
+                return stored;
+            }
+            QString id;
+            try {
+                id = m_machineId();
+            } catch (...) {
+            }
+            if (id.trimmed().isEmpty()) {
+                const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count();
+                id = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + u'_' +
+                     QString::number(micros % 1000);
+            }
+            platform::SecureStore::write(kDeviceIdEntry, id);
+            m_deviceId = id;
+            return id;
+        })
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([this] {
             // The store did not answer: an identifier for this run only.
             if (m_deviceId.isEmpty())
                 m_deviceId =
@@ -914,12 +917,15 @@ QFuture<bool> SyncService::hasPreviousCloudCopy()
 
 QFuture<SyncResult> SyncService::restorePreviousCloudCopy()
 {
-    return restoreObject(kPreviousObject).then(this, [this](const SyncResult &result) {
-        // The restored data is now newer than the copy it undoes.
-        if (result.success)
-            notifyLocalMutation();
-        return result;
-    });
+    return restoreObject(kPreviousObject)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const SyncResult &result) {
+            // The restored data is now newer than the copy it undoes.
+            if (result.success)
+                notifyLocalMutation();
+            return result;
+        });
 }
 
 // ---------------------------------------------------------------- the cloud copy
@@ -1249,37 +1255,40 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
     const QString userId = user->id;
     const QString scratch = m_local.helper->getDatabasePath() + QStringLiteral(".cloud_probe");
     return m_storage->download(userId + u'/' + kBackupObject)
-        .then(this,
-              [userId, scratch, worker = m_local.worker,
-               encryption = m_encryption](const QByteArray &encrypted) {
-                  // Read in a file of its own on the worker; the live database is not touched.
-                  return worker->submit([encrypted, userId, scratch, encryption]() -> std::optional<bool> {
-                      const QByteArray plain = encryption->decryptForUser(encrypted, userId);
-                      if (!startsWithSqliteHeader(plain))
-                          return std::nullopt;
-                      const auto removeScratch = [&scratch] {
-                          for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-                              QFile::remove(scratch + QLatin1String(suffix));
-                      };
-                      removeScratch();
-                      QFile out(scratch);
-                      if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
-                          throw AccountError(out.errorString());
-                      out.close();
-                      std::optional<bool> holds;
-                      try {
-                          auto copy = data::Database::open(scratch);
-                          holds = holdsTeacherData(*copy);
-                          copy->close();
-                      } catch (const std::exception &e) {
-                          log(QStringLiteral("Copie Cloud illisible (") + errorText(e) + u')');
-                      }
-                      removeScratch();
-                      return holds;
-                  });
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .onFailed(this, [](const std::exception &e) {
+        .then([userId, scratch, worker = m_local.worker,
+               encryption = m_encryption](const QByteArray &encrypted) {
+            // Read in a file of its own on the worker; the live database is not touched.
+            return worker->submit([encrypted, userId, scratch, encryption]() -> std::optional<bool> {
+                const QByteArray plain = encryption->decryptForUser(encrypted, userId);
+                if (!startsWithSqliteHeader(plain))
+                    return std::nullopt;
+                const auto removeScratch = [&scratch] {
+                    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                        QFile::remove(scratch + QLatin1String(suffix));
+                };
+                removeScratch();
+                QFile out(scratch);
+                if (!out.open(QIODevice::WriteOnly) || out.write(plain) != plain.size())
+                    throw AccountError(out.errorString());
+                out.close();
+                std::optional<bool> holds;
+                try {
+                    auto copy = data::Database::open(scratch);
+                    holds = holdsTeacherData(*copy);
+                    copy->close();
+                } catch (const std::exception &e) {
+                    log(QStringLiteral("Copie Cloud illisible (") + errorText(e) + u')');
+                }
+                removeScratch();
+                return holds;
+            });
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([](const std::exception &e) {
             log(QStringLiteral("Lecture de la copie Cloud impossible (") + errorText(e) + u')');
             return std::optional<bool>();
         });

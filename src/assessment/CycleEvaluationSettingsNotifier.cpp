@@ -4,8 +4,10 @@
 #include "data/RepositoryHub.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QFuture>
+#include <QPromise>
 
 namespace zoz::assessment {
 
@@ -23,19 +25,22 @@ void CycleEvaluationSettingsNotifier::setState(CycleEvaluationSettings state)
 template <typename Read, typename Store>
 QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
 {
-    return m_hub->run(std::move(read)).then(this, [this, store](QFuture<QList<QVariantMap>> done) {
-        CycleEvaluationSettings next = m_state;
-        try {
-            store(next, done.result());
-            next.error.reset();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier error: ") +
-                                QString::fromUtf8(e.what()));
-            next.isLoading = false;
-            next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
-        }
-        setState(next);
-    });
+    return m_hub->run(std::move(read))
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, store](QFuture<QList<QVariantMap>> done) {
+            CycleEvaluationSettings next = m_state;
+            try {
+                store(next, done.result());
+                next.error.reset();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier error: ") +
+                                    QString::fromUtf8(e.what()));
+                next.isLoading = false;
+                next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
+            }
+            setState(next);
+        });
 }
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadCriteria(qint64 cycleId, const QString &schoolLevel)
@@ -59,6 +64,55 @@ QFuture<void> CycleEvaluationSettingsNotifier::loadAthleticsScales(qint64 cycleI
     return reload(
         [cycleId](data::RepositoryHub &hub) { return athletics::cycleAthleticsScales(hub, cycleId); },
         [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.athleticsScales = std::move(rows); });
+}
+
+QFuture<void> CycleEvaluationSettingsNotifier::loadLevelLegends(qint64 cycleId, const QString &schoolLevel)
+{
+    return reload(
+        [cycleId, schoolLevel](data::RepositoryHub &hub) {
+            return hub.criteriaRepository()->getLevelLegends(cycleId, schoolLevel);
+        },
+        [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.legends = std::move(rows); });
+}
+
+QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, const QString &description,
+                                                               const QString &title, int practiceLevel,
+                                                               const QString &schoolLevel)
+{
+    auto done = std::make_shared<QPromise<bool>>();
+    done->start();
+    m_hub
+        ->run([cycleId, description, title, practiceLevel, schoolLevel](data::RepositoryHub &hub) {
+            return hub.criteriaRepository()->saveLevelLegend(cycleId, description.trimmed(), title.trimmed(),
+                                                             practiceLevel, schoolLevel);
+        })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
+            const auto finish = [done](bool ok) {
+                done->addResult(ok);
+                done->finish();
+            };
+            try {
+                if (!saved.result()) {
+                    finish(false);
+                    return;
+                }
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier error: ") +
+                                    QString::fromUtf8(e.what()));
+                CycleEvaluationSettings next = m_state;
+                next.error = QStringLiteral("Erreur lors de l'enregistrement de la légende.");
+                setState(next);
+                finish(false);
+                return;
+            }
+            loadLevelLegends(cycleId, schoolLevel)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, finish] { finish(!m_state.error); });
+        });
+    return done->future();
 }
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadCustomScales(qint64 cycleId,

@@ -35,6 +35,13 @@ public:
 
     QFuture<void> loadCriteria(qint64 cycleId, const QString &schoolLevel);
     QFuture<void> loadAthleticsScales(qint64 cycleId);
+    // The four practice-level legends of the cycle and level (the built-in ones when none is
+    // stored); a failure keeps the previous legends.
+    QFuture<void> loadLevelLegends(qint64 cycleId, const QString &schoolLevel);
+    // Stores one legend (trimmed) and reloads the level's legends; false, with the error set,
+    // when the write failed.
+    QFuture<bool> saveLevelLegend(qint64 cycleId, const QString &description, const QString &title,
+                                  int practiceLevel, const QString &schoolLevel);
     // The loading flag is left as it is.
     QFuture<void> loadCustomScales(qint64 cycleId, const std::optional<QString> &gender = std::nullopt,
                                    const std::optional<QString> &level = std::nullopt);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/marks/StudentCycleGrade.h"
+
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -8,11 +10,13 @@
 
 namespace zoz::data {
 class Database;
-}
+struct Cycle;
+} // namespace zoz::data
 
 namespace zoz::classes {
 
 struct ExemptedStudentEntry;
+struct NamedClass;
 
 // The reads the class forms run before a write. Each throws data::SqlError on failure.
 
@@ -42,5 +46,18 @@ void saveCertificate(data::Database &db, qint64 studentId, const CertificateUpda
 // Sets the class's color and color_hex; an older table without color_hex gets color alone, and
 // a second failure is let go (the slot is still written).
 void setClassColor(data::Database &db, qint64 classroomId, const QString &hex);
+
+// Every class of every school year with its archived flag, for the one name rule.
+QList<NamedClass> namedClasses(data::Database &db);
+
+// The cycles of the class and the cycles of its school year that belong to no class, by number
+// then id; a missing number or semester is 1, a missing sport "" and a missing type "collective".
+QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId);
+
+// What is stored of one student's marks in one cycle (motor part, conceptual part, the class's
+// level, the sport family), deductions left at 0; none when the cycle does not exist. The first
+// stored row is read; a summative mark whose criterion is not collective counts as individual.
+std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qint64 classroomId,
+                                                          qint64 cycleId, qint64 studentId);
 
 } // namespace zoz::classes

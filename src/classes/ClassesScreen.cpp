@@ -162,19 +162,23 @@ QFuture<void> ClassesScreen::loadData()
     if (!notifier)
         return platform::readyFuture();
     return notifier->loadActiveClassrooms()
-        .then(this,
-              [this, notifier](qint64 year) {
-                  if (year > 0)
-                      m_schoolYearId = year;
-                  return notifier ? notifier->exemptedStudentCount() : platform::readyFuture(m_exemptedCount);
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this,
-              [this](qint64 count) {
-                  m_exemptedCount = count;
-                  render();
-              })
-        .onFailed(this, [](const std::exception &e) {
+        .then([this, notifier](qint64 year) {
+            if (year > 0)
+                m_schoolYearId = year;
+            return notifier ? notifier->exemptedStudentCount() : platform::readyFuture(m_exemptedCount);
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](qint64 count) {
+            m_exemptedCount = count;
+            render();
+        })
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
         });
 }
@@ -217,9 +221,10 @@ void ClassesScreen::openExemptedList()
 {
     if (!m_context.router)
         return;
-    m_context.router->push(QStringLiteral("/classes/exempted")).then(this, [this](const QVariant &) {
-        loadData();
-    });
+    m_context.router->push(QStringLiteral("/classes/exempted"))
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const QVariant &) { loadData(); });
 }
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
@@ -241,17 +246,19 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
     // The school year the list shows; read it first when the list has not loaded yet.
     QFuture<qint64> year =
         m_schoolYearId > 0 ? platform::readyFuture(m_schoolYearId) : notifier->activeSchoolYearId();
-    return year
-        .then(this,
-              [notifier, request](qint64 schoolYearId) mutable {
-                  if (!notifier)
-                      return platform::readyFuture(std::optional<data::Classroom>());
-                  NewClassroom withYear = request;
-                  withYear.schoolYearId = schoolYearId;
-                  return notifier->createClassroomWithStudents(withYear);
-              })
+    return year.then(platform::onContext(this))
         .unwrap()
-        .then(this, [this, notifier](std::optional<data::Classroom> created) {
+        .then([notifier, request](qint64 schoolYearId) mutable {
+            if (!notifier)
+                return platform::readyFuture(std::optional<data::Classroom>());
+            NewClassroom withYear = request;
+            withYear.schoolYearId = schoolYearId;
+            return notifier->createClassroomWithStudents(withYear);
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, notifier](std::optional<data::Classroom> created) {
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();

@@ -4,6 +4,7 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "classes/ClassroomsNotifier.h"
 #include "domain/school/Classroom.h"
+#include "domain/school/StudentRecord.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -44,6 +45,11 @@ struct ClassesServices
     // Import of several classes from one school workbook; done() reloads the list.
     std::function<void(QWidget *context, std::function<void()> done)> pickMultiClassMassarWorkbook = {};
     std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+    // The Massar marks workbook of one class with its students; while empty, the class hub hides
+    // its "Exporter les notes" card.
+    std::function<void(QWidget *context, const data::Classroom &classroom,
+                       const QList<data::StudentRecord> &students)>
+        openMassarMarksFill = {};
     // Where the notifiers read and what tells of a replaced database; the program's own when null.
     data::RepositoryHub *hub = nullptr;
     app::AppRefreshBus *bus = nullptr;

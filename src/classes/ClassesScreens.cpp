@@ -3,6 +3,8 @@
 #include "app/router/ScreenRegistry.h"
 #include "classes/ExemptedStudentsScreen.h"
 #include "classes/ProfessorProfileScreen.h"
+#include "classes/ClassHubScreen.h"
+#include "classes/ClassManageScreen.h"
 #include "classes/StudentAvatar.h"
 #include "domain/school/StudentRecord.h"
 
@@ -22,6 +24,23 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
                  [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
                      return new ProfessorProfileScreen(context, match.tab(), services.hub,
                                                        services.mutations);
+                 });
+    // The class hub: by path, with an optional cycle and view, or by the "id" query alone.
+    registry.add(QStringLiteral("/classes/:id"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     const std::optional<qint64> cycle =
+                         app::parseIdParameter(match.queryParameters.value(QStringLiteral("cycleId")));
+                     return new ClassHubScreen(context, services, match.id(QStringLiteral("id")), cycle,
+                                               match.optionalNumber(QStringLiteral("view")));
+                 });
+    registry.add(QStringLiteral("/class-hub"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ClassHubScreen(context, services, match.id(QStringLiteral("id")),
+                                               std::nullopt, std::nullopt);
+                 });
+    registry.add(QStringLiteral("/classes/:id/manage"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ClassManageScreen(context, match.id(QStringLiteral("id")), services);
                  });
 }
 

@@ -7,6 +7,7 @@
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
+#include "domain/classes/ClassNameRule.h"
 #include "domain/classes/NewClassroom.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/StudentRecord.h"
@@ -87,7 +88,9 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
                 out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
             return out;
         })
-        .then(this, [this](QFuture<Loaded> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<Loaded> f) {
             ClassroomsState next = m_state;
             next.isLoading = false;
             try {
@@ -134,12 +137,17 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
 
     const NewClassroom req = request;
     auto created = std::make_shared<qint64>(0);
+    auto nameTaken = std::make_shared<bool>(false);
     return m_hub
-        ->run([req, name, level, created](data::RepositoryHub &hub) {
+        ->run([req, name, level, created, nameTaken](data::RepositoryHub &hub) {
             auto db = hub.databaseHelper().database();
             auto classrooms = hub.classroomRepository();
             auto students = hub.studentRepository();
-            db->transaction([&](data::Database &) {
+            db->transaction([&](data::Database &tx) {
+                if (isClassNameTaken(name, classes::namedClasses(tx))) {
+                    *nameTaken = true;
+                    return;
+                }
                 const qint64 id = classrooms->createClassroom(
                     name, level, req.schoolYearId, req.colorHex.value_or(QString()), req.classNumber);
                 if (id < 1)
@@ -158,38 +166,49 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                 *created = id;
             });
         })
-        .then(this,
-              [this, req, name, level, created](QFuture<void> f) {
-                  const QString error = errorText(f);
-                  if (!error.isEmpty()) {
-                      // The details (SQL, statement) stay in the log.
-                      platform::Log::line(
-                          QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") + error);
-                      ClassroomsState next = m_state;
-                      next.isLoading = false;
-                      next.error = QStringLiteral("Erreur lors de la création de la classe.");
-                      setState(next);
-                      return platform::readyFuture(std::optional<data::Classroom>());
-                  }
-                  const qint64 id = *created;
-                  if (req.colorHex && !req.colorHex->isEmpty())
-                      ClassNameCache::registerClass(id, name, *req.colorHex);
-                  return loadClassrooms(req.schoolYearId).then(this, [this, id, name, level]() {
-                      std::optional<data::Classroom> found;
-                      for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
-                          if (c.id == id)
-                              found = c;
-                      }
-                      if (!found) {
-                          data::Classroom c;
-                          c.id = id;
-                          c.name = name;
-                          c.level = level;
-                          found = c;
-                      }
-                      return found;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, req, name, level, created, nameTaken](QFuture<void> f) {
+            const QString error = errorText(f);
+            if (error.isEmpty() && *nameTaken) {
+                ClassroomsState next = m_state;
+                next.isLoading = false;
+                next.error = classNameTakenMessage();
+                setState(next);
+                return platform::readyFuture(std::optional<data::Classroom>());
+            }
+            if (!error.isEmpty()) {
+                // The details (SQL, statement) stay in the log.
+                platform::Log::line(QStringLiteral("ClassroomsNotifier.createClassroomWithStudents error: ") +
+                                    error);
+                ClassroomsState next = m_state;
+                next.isLoading = false;
+                next.error = QStringLiteral("Erreur lors de la création de la classe.");
+                setState(next);
+                return platform::readyFuture(std::optional<data::Classroom>());
+            }
+            const qint64 id = *created;
+            if (req.colorHex && !req.colorHex->isEmpty())
+                ClassNameCache::registerClass(id, name, *req.colorHex);
+            return loadClassrooms(req.schoolYearId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, id, name, level]() {
+                    std::optional<data::Classroom> found;
+                    for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
+                        if (c.id == id)
+                            found = c;
+                    }
+                    if (!found) {
+                        data::Classroom c;
+                        c.id = id;
+                        c.name = name;
+                        c.level = level;
+                        found = c;
+                    }
+                    return found;
+                });
+        })
         .unwrap();
 }
 
@@ -245,6 +264,12 @@ QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
     return m_hub->run([](data::RepositoryHub &hub) {
         return classes::activeScheduleRows(*hub.databaseHelper().database());
     });
+}
+
+QFuture<QList<NamedClass>> ClassroomsNotifier::namedClasses()
+{
+    return m_hub->run(
+        [](data::RepositoryHub &hub) { return classes::namedClasses(*hub.databaseHelper().database()); });
 }
 
 } // namespace zoz::classes

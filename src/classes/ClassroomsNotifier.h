@@ -17,6 +17,7 @@ class RepositoryHub;
 
 namespace zoz::classes {
 
+struct NamedClass;
 struct NewClassroom;
 
 struct ClassroomsState
@@ -50,7 +51,7 @@ public:
     // when it could not be read (the load error is then set).
     QFuture<qint64> loadActiveClassrooms();
     // The class, its slots and its students land in one transaction; none (with the error in the
-    // state) when anything fails, and then nothing is written.
+    // state) when anything fails or another class holds the name, and then nothing is written.
     QFuture<std::optional<data::Classroom>> createClassroomWithStudents(const NewClassroom &request);
 
     // The reads the classes list and the class form run on the database worker, so the screens
@@ -59,6 +60,7 @@ public:
     QFuture<qint64> exemptedStudentCount();
     QFuture<QList<std::optional<QString>>> usedClassColors();
     QFuture<QList<QVariantMap>> activeScheduleRows();
+    QFuture<QList<NamedClass>> namedClasses();
 
     void setSearchQuery(const QString &query);
     void selectClassroom(const std::optional<data::Classroom> &classroom);

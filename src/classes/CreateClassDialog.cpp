@@ -13,6 +13,7 @@
 #include "classes/ColorSwatch.h"
 #include "classes/CreateClassRules.h"
 #include "classes/ScheduleConflictDialog.h"
+#include "domain/classes/ClassNameRule.h"
 #include "domain/classes/NewClassroom.h"
 #include "domain/classes/ScheduleRules.h"
 #include "domain/school/SchoolLevel.h"
@@ -467,15 +468,18 @@ void CreateClassDialog::setSlotValue(int index, SlotField field, const QString &
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return m_notifier->usedClassColors().then(this, [this](QFuture<QList<std::optional<QString>>> f) {
-        if (m_colorChosen)
-            return; // a late read never undoes the teacher's choice
-        try {
-            selectColor(firstUnusedColor(f.result()));
-        } catch (const std::exception &) {
-            selectColor(kDefaultClassColorHex);
-        }
-    });
+    return m_notifier->usedClassColors()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<std::optional<QString>>> f) {
+            if (m_colorChosen)
+                return; // a late read never undoes the teacher's choice
+            try {
+                selectColor(firstUnusedColor(f.result()));
+            } catch (const std::exception &) {
+                selectColor(kDefaultClassColorHex);
+            }
+        });
 }
 
 QFuture<void> CreateClassDialog::pickStudentFile()
@@ -505,7 +509,9 @@ QFuture<void> CreateClassDialog::pickStudentFile()
            })
         // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
         // continuation runs on the application and drops the result of a closed sheet.
-        .then(this, [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
             showStudentFile(generation, name, read);
         });
 }
@@ -540,36 +546,58 @@ QFuture<void> CreateClassDialog::submit()
         renderName();
         return platform::readyFuture();
     }
-    if (m_slots.isEmpty()) {
-        finish();
-        return platform::readyFuture();
-    }
     m_submitting = true;
-    const QList<data::ScheduleSlot> slots = m_slots;
-    return m_notifier->activeScheduleRows()
-        .then(this,
-              [this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
-                  ScheduleConflict conflict;
-                  try {
-                      conflict = validateWeeklySlots(f.result(), slots);
-                  } catch (const std::exception &e) {
-                      // A failed check does not block the creation.
-                      platform::Log::line(
-                          QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
-                          QString::fromUtf8(e.what()) + u')');
-                      return platform::readyFuture(true);
-                  }
-                  if (!conflict.hasConflict)
-                      return platform::readyFuture(true);
-                  return confirmScheduleConflict(
-                      this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-              })
+    return m_notifier->namedClasses()
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this, [this](bool confirmed) {
+        .then([this](QFuture<QList<NamedClass>> f) {
+            try {
+                if (isClassNameTaken(m_name->text(), f.result())) {
+                    m_nameError = classNameTakenMessage();
+                    renderName();
+                    return platform::readyFuture(false);
+                }
+            } catch (const std::exception &e) {
+                // The creation checks the name again in its own transaction.
+                platform::Log::line(QStringLiteral("ClassesScreen: Erreur vérification du nom (") +
+                                    QString::fromUtf8(e.what()) + u')');
+            }
+            return confirmSlots();
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](bool go) {
             m_submitting = false;
-            if (confirmed)
+            if (go)
                 finish();
         });
+}
+
+QFuture<bool> CreateClassDialog::confirmSlots()
+{
+    if (m_slots.isEmpty())
+        return platform::readyFuture(true);
+    const QList<data::ScheduleSlot> slots = m_slots;
+    return m_notifier->activeScheduleRows()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
+            ScheduleConflict conflict;
+            try {
+                conflict = validateWeeklySlots(f.result(), slots);
+            } catch (const std::exception &e) {
+                // A failed check does not block the creation.
+                platform::Log::line(QStringLiteral("ClassesScreen: Erreur vérification conflits horaires (") +
+                                    QString::fromUtf8(e.what()) + u')');
+                return platform::readyFuture(true);
+            }
+            if (!conflict.hasConflict)
+                return platform::readyFuture(true);
+            return confirmScheduleConflict(
+                this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
+        })
+        .unwrap();
 }
 
 void CreateClassDialog::finish()

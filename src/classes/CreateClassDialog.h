@@ -77,7 +77,8 @@ public:
     // (but not submitted); completes when the tile shows the result. A file chosen during a
     // read replaces it.
     QFuture<void> pickStudentFile();
-    // Completes when the form has handed its values on, or stopped (blank name, refused clash).
+    // Completes when the form has handed its values on, or stopped (blank or taken name,
+    // refused clash).
     QFuture<void> submit();
 
     // Keeps the form at 88 % of the window's height; call before the sheet opens.
@@ -99,6 +100,8 @@ private:
     void renderSlots();
     void renderFile();
     void showStudentFile(int generation, const QString &name, QFuture<massar::StudentListRead> read);
+    // Asks on a clash of the slots with the timetable; true to go on.
+    QFuture<bool> confirmSlots();
     void finish();
     void fitHeight();
 

@@ -94,7 +94,9 @@ QFuture<void> ExemptedStudentsNotifier::load()
             out.entries = exemptedStudents(*hub.databaseHelper().database());
             return out;
         })
-        .then(this, [this](QFuture<Loaded> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<Loaded> f) {
             ExemptedStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -137,7 +139,9 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::setCertificateStatus(q
         ->run([studentId, provided](data::RepositoryHub &hub) {
             saveCertificate(*hub.databaseHelper().database(), studentId, {.provided = provided});
         })
-        .then(this, [this, studentId, provided](QFuture<void> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, studentId, provided](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error updating certificate status: "));
             if (failure)
@@ -182,7 +186,9 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
             saveCertificate(*hub.databaseHelper().database(), studentId,
                             {.provided = true, .writePath = true, .path = path});
         })
-        .then(this, [this, studentId, path](QFuture<void> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, studentId, path](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error picking certificate photo: "));
             if (failure)
@@ -204,7 +210,9 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint
             saveCertificate(*hub.databaseHelper().database(), studentId,
                             {.provided = false, .writePath = true, .path = std::nullopt});
         })
-        .then(this, [this, studentId, oldPath](QFuture<void> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, studentId, oldPath](QFuture<void> f) {
             std::optional<QString> failure = failureOf(f, QStringLiteral("Error deleting certificate: "));
             if (failure)
                 return failure;
@@ -230,7 +238,9 @@ ExemptedStudentsNotifier::studentProfile(qint64 studentId, std::optional<qint64>
                 target.classroom = hub.classroomRepository()->getClassroomById(*classroomId);
             return target;
         })
-        .then(this, [](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
             try {
                 return f.result();
             } catch (const std::exception &e) {

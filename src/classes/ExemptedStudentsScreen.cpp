@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/PhotoStore.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/async/Async.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -242,7 +243,9 @@ QWidget *ExemptedStudentsScreen::studentCard(const ExemptedStudentEntry &entry)
         if (!studentId || !m_notifier)
             return;
         m_notifier->setCertificateStatus(*studentId, provided)
-            .then(this, [this](const std::optional<QString> &failure) {
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this](const std::optional<QString> &failure) {
                 if (failure)
                     app::SnackBar::show(this, QStringLiteral("Erreur lors de la mise à jour : ") + *failure,
                                         {.duration = 4s, .background = app::colors::error});
@@ -286,7 +289,9 @@ void ExemptedStudentsScreen::attachCertificatePhoto(qint64 studentId)
     if (!picked)
         return;
     m_notifier->attachCertificate(studentId, picked->path)
-        .then(this, [this](const std::optional<QString> &failure) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const std::optional<QString> &failure) {
             if (failure) {
                 app::SnackBar::show(this,
                                     QStringLiteral("Impossible d'enregistrer le certificat : ") + *failure,
@@ -300,11 +305,14 @@ void ExemptedStudentsScreen::attachCertificatePhoto(qint64 studentId)
 
 void ExemptedStudentsScreen::deleteCertificate(qint64 studentId)
 {
-    m_notifier->deleteCertificate(studentId).then(this, [this](const std::optional<QString> &failure) {
-        if (!failure)
-            app::SnackBar::show(this, QStringLiteral("Certificat supprimé."),
-                                {.duration = 4s, .background = app::colors::inkMuted});
-    });
+    m_notifier->deleteCertificate(studentId)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const std::optional<QString> &failure) {
+            if (!failure)
+                app::SnackBar::show(this, QStringLiteral("Certificat supprimé."),
+                                    {.duration = 4s, .background = app::colors::inkMuted});
+        });
 }
 
 void ExemptedStudentsScreen::openCertificateViewer(const ExemptedStudentEntry &entry)
@@ -363,11 +371,15 @@ void ExemptedStudentsScreen::openStudentProfile(const ExemptedStudentEntry &entr
     if (!entry.studentId)
         return;
     m_notifier->studentProfile(*entry.studentId, entry.classroomId)
-        .then(this, [this, entry](const std::optional<ExemptedStudentsNotifier::ProfileTarget> &target) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, entry](const std::optional<ExemptedStudentsNotifier::ProfileTarget> &target) {
             if (!target)
                 return;
             showStudentProfileSheet(this, target->classroom, target->student, entry.className, entry.level)
-                .then(this, [this] { m_notifier->load(); });
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this] { m_notifier->load(); });
         });
 }
 

@@ -337,7 +337,7 @@ void ProfessorProfileScreen::fillForm()
 
 QFuture<void> ProfessorProfileScreen::loadData()
 {
-    return m_notifier->loadData().then(this, [this] { fillForm(); });
+    return m_notifier->loadData().then(platform::onContext(this)).unwrap().then([this] { fillForm(); });
 }
 
 QFuture<bool> ProfessorProfileScreen::submitProfile()
@@ -353,7 +353,7 @@ QFuture<bool> ProfessorProfileScreen::submitProfile()
     form.email = m_fields[email]->text();
     form.phone = m_fields[phone]->text();
     form.photoPath = m_photoPath;
-    return m_notifier->saveProfile(form).then(this, [this](bool ok) {
+    return m_notifier->saveProfile(form).then(platform::onContext(this)).unwrap().then([this](bool ok) {
         if (ok)
             showSnack(this, QStringLiteral("✅ Profil enseignant mis à jour dans la base de données."),
                       app::colors::success);
@@ -428,7 +428,7 @@ void ProfessorProfileScreen::removePhoto()
 
 QFuture<bool> ProfessorProfileScreen::deleteSlot(qint64 slotId)
 {
-    return m_notifier->deleteSlot(slotId).then(this, [this](bool ok) {
+    return m_notifier->deleteSlot(slotId).then(platform::onContext(this)).unwrap().then([this](bool ok) {
         if (ok)
             showSnack(this, QStringLiteral("Séance supprimée."));
         return ok;
@@ -460,28 +460,32 @@ QFuture<bool> ProfessorProfileScreen::saveSlotEdit(const SlotEdit &edit)
 {
     QPointer<TimetableNotifier> notifier = m_notifier;
     return notifier->checkSlotEdit(edit)
-        .then(this,
-              [this](const ScheduleConflict &conflict) {
-                  if (!conflict.hasConflict)
-                      return platform::readyFuture(true);
-                  return confirmScheduleConflict(
-                      this, conflict.message.value_or(QStringLiteral("Conflit horaire détecté.")));
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this,
-              [notifier, edit](bool confirmed) {
-                  if (!confirmed || !notifier)
-                      return platform::readyFuture(false);
-                  return notifier->saveSlotEdit(edit);
-              })
+        .then([this](const ScheduleConflict &conflict) {
+            if (!conflict.hasConflict)
+                return platform::readyFuture(true);
+            return confirmScheduleConflict(
+                this, conflict.message.value_or(QStringLiteral("Conflit horaire détecté.")));
+        })
         .unwrap()
-        .then(this, [this](bool ok) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier, edit](bool confirmed) {
+            if (!confirmed || !notifier)
+                return platform::readyFuture(false);
+            return notifier->saveSlotEdit(edit);
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](bool ok) {
             if (!ok)
                 return false; // the editor stays open
             if (m_openSheet)
                 if (app::BottomSheet *sheet = app::BottomSheet::of(m_openSheet))
                     sheet->close();
-            loadData().then(this, [this] {
+            loadData().then(platform::onContext(this)).unwrap().then([this] {
                 showSnack(this, QStringLiteral("✅ Séance modifiée avec succès."), app::colors::success);
             });
             return true;
@@ -496,23 +500,27 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
     }
     QPointer<TimetableNotifier> notifier = m_notifier;
     return notifier->checkNewSlots(request)
-        .then(this,
-              [this](const ScheduleConflict &conflict) {
-                  if (!conflict.hasConflict)
-                      return platform::readyFuture(true);
-                  return confirmScheduleConflict(
-                      this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this,
-              [notifier, request](bool confirmed) {
-                  if (!confirmed || !notifier)
-                      return platform::readyFuture(std::optional<std::optional<qint64>>());
-                  return notifier->saveNewClassSlots(request).then(
-                      [](std::optional<qint64> id) { return std::optional<std::optional<qint64>>(id); });
-              })
+        .then([this](const ScheduleConflict &conflict) {
+            if (!conflict.hasConflict)
+                return platform::readyFuture(true);
+            return confirmScheduleConflict(
+                this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
+        })
         .unwrap()
-        .then(this, [this](std::optional<std::optional<qint64>> outcome) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([notifier, request](bool confirmed) {
+            if (!confirmed || !notifier)
+                return platform::readyFuture(std::optional<std::optional<qint64>>());
+            return notifier->saveNewClassSlots(request).then(
+                [](std::optional<qint64> id) { return std::optional<std::optional<qint64>>(id); });
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](std::optional<std::optional<qint64>> outcome) {
             if (!outcome)
                 return false; // not confirmed: the sheet stays open
             if (!*outcome) {
@@ -523,7 +531,7 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
             if (m_openSheet)
                 if (app::BottomSheet *sheet = app::BottomSheet::of(m_openSheet))
                     sheet->close();
-            loadData().then(this, [this] {
+            loadData().then(platform::onContext(this)).unwrap().then([this] {
                 showSnack(this, QStringLiteral("✅ Séances enregistrées avec succès."), app::colors::success);
             });
             return true;

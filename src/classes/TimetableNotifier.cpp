@@ -141,7 +141,9 @@ QFuture<void> TimetableNotifier::loadData()
             out.slots = readSlots(hub, out.schoolYearId);
             return out;
         })
-        .then(this, [this](QFuture<Loaded> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<Loaded> f) {
             try {
                 Loaded loaded = f.result();
                 m_schoolYearId = loaded.schoolYearId;
@@ -165,7 +167,9 @@ QFuture<void> TimetableNotifier::reload()
         ->run([year](data::RepositoryHub &hub) {
             return std::make_pair(hub.professorRepository()->getProfessorProfile(), readSlots(hub, year));
         })
-        .then(this, [this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
             try {
                 const auto [profile, slots] = f.result();
                 TimetableState s = m_state;
@@ -210,7 +214,9 @@ QFuture<bool> TimetableNotifier::saveProfile(const ProfileForm &form)
                 return std::nullopt;
             return repo->getProfessorProfile();
         })
-        .then(this, [this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
             try {
                 const auto saved = f.result();
                 TimetableState s = m_state;
@@ -234,7 +240,9 @@ QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
         ->run([slotId](data::RepositoryHub &hub) {
             return hub.professorRepository()->deleteScheduleSlot(slotId);
         })
-        .then(this, [this](QFuture<bool> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -275,7 +283,9 @@ QFuture<bool> TimetableNotifier::saveSlotEdit(const SlotEdit &edit)
                 setClassColor(*hub.databaseHelper().database(), edit.classroomId, edit.colorHex);
             return hub.professorRepository()->updateScheduleSlot(edit.slotId, edit.day, edit.start, edit.end);
         })
-        .then(this, [this](QFuture<bool> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -331,28 +341,29 @@ QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewCla
             }
             return {id, failures};
         })
-        .then(this,
-              [this, request,
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, request,
                registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
-                  try {
-                      const auto [id, failures] = f.result();
-                      if (id <= 0)
-                          return std::nullopt;
-                      ClassNameCache::registerClass(id, registeredName, request.colorHex);
-                      for (const QString &failure : failures)
-                          platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
-                      if (!failures.isEmpty()) {
-                          TimetableState s = m_state;
-                          s.error = failures.last();
-                          setState(s);
-                      }
-                      notifyMutation();
-                      return id;
-                  } catch (const std::exception &e) {
-                      failed(QStringLiteral("Error creating class: "), e);
-                      return std::nullopt;
-                  }
-              });
+            try {
+                const auto [id, failures] = f.result();
+                if (id <= 0)
+                    return std::nullopt;
+                ClassNameCache::registerClass(id, registeredName, request.colorHex);
+                for (const QString &failure : failures)
+                    platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
+                if (!failures.isEmpty()) {
+                    TimetableState s = m_state;
+                    s.error = failures.last();
+                    setState(s);
+                }
+                notifyMutation();
+                return id;
+            } catch (const std::exception &e) {
+                failed(QStringLiteral("Error creating class: "), e);
+                return std::nullopt;
+            }
+        });
 }
 
 } // namespace zoz::classes

@@ -13,7 +13,10 @@
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
 #include "domain/cycles/DeductionScale.h"
+#include "domain/marks/BehaviourMax.h"
+#include "domain/school/SchoolYearRules.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <stdexcept>
 
@@ -127,7 +130,9 @@ QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, cons
             out.records = hub.attendanceRepository()->getSessionAttendance(sessionId);
             return out;
         })
-        .then(this, [this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
             try {
                 const LoadedRollCall loaded = done.result();
                 m_levelPenalties = loaded.levelPenalties;
@@ -224,7 +229,9 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                        ? SaveOutcome::Saved
                        : SaveOutcome::Failed;
         })
-        .then(this, [this, sessionId, cycleId](QFuture<SaveOutcome> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
             AttendanceState next = m_state;
             next.isLoading = false;
             SaveOutcome outcome = SaveOutcome::Failed;
@@ -250,6 +257,57 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                 m_mutations->notifyLocalMutation();
             return ok;
         });
+}
+
+QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &context, qint64 sessionId)
+{
+    RegisterExport base;
+    AttendanceRegisterData &data = base.data;
+    const QString name = context.classroom.name.trimmed();
+    data.className =
+        name.isEmpty() ? QStringLiteral("Classe ") + QString::number(context.classroom.id) : name;
+    data.level = context.classroom.level.isEmpty() ? QStringLiteral("TC") : context.classroom.level;
+    const QString sport = context.cycle ? context.cycle->sportName.trimmed() : QString();
+    data.sportName = sport.isEmpty() ? QStringLiteral("EPS Général") : sport;
+    data.behaviourMax = marks::behaviourMaxForLevel(data.level);
+    for (const data::StudentRecord &s : context.students) {
+        RegisterStudent student;
+        student.id = s.id.value_or(0);
+        student.name = s.name;
+        student.numero = s.numero.value_or(QString()).trimmed();
+        student.massarCode = s.massarCode.value_or(QString());
+        student.gender = s.gender.value_or(QString()).trimmed();
+        student.isExempted = s.isExempted;
+        data.students.append(student);
+    }
+    const qint64 classroomId = context.classroom.id;
+    const qint64 routeCycleId = context.rollCallCycleId;
+    const int sessionNumber = context.session ? context.session->sessionNumber : 1;
+    const QMap<qint64, QString> onScreen = m_state.states;
+    const PenaltyScaleCache cache = *m_cache; // a copy: the work runs on the database worker
+    return m_hub->run([base, classroomId, routeCycleId, sessionId, sessionNumber, onScreen,
+                       cache](data::RepositoryHub &hub) mutable {
+        AttendanceRegisterData &reg = base.data;
+        auto &db = *hub.databaseHelper().database();
+        const qint64 cycleId = routeCycleId > 0 ? routeCycleId : sessionCycleId(db, sessionId);
+        reg.sessions = registerSessions(db, cycleId);
+        if (reg.sessions.isEmpty())
+            reg.sessions.append({sessionId, sessionNumber, QDate::currentDate().toString(Qt::ISODate)});
+        reg.states = registerStates(db, cycleId, classroomId);
+        for (auto it = onScreen.cbegin(); it != onScreen.cend(); ++it)
+            reg.states[it.key()].insert(sessionId, it.value());
+        LevelDeductions stored;
+        for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(reg.level))
+            stored.insert(row.stateCode, row.deductionValue);
+        const std::optional<LevelDeductions> levelPenalties =
+            stored.isEmpty() ? std::nullopt : std::optional<LevelDeductions>(stored);
+        for (const char *code : {"A", "R", "M", "SD", "ST", "AV"}) {
+            const QString c = QString::fromLatin1(code);
+            reg.deductions.insert(c, attendancePenaltyFor(c, reg.level, levelPenalties, cache));
+        }
+        base.header = exportkit::readReportHeaderInfo(db, data::currentSchoolYearLabel());
+        return base;
+    });
 }
 
 } // namespace zoz::cycles

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cycles/AttendanceRegisterExport.h"
 #include "domain/cycles/PenaltyScaleCache.h"
 #include "domain/school/Classroom.h"
 #include "domain/school/Cycle.h"
@@ -90,6 +91,10 @@ public:
     // The whole roll call in one transaction, refused when the session does not belong to the
     // roll call's cycle or that cycle to another class; true when every row was written.
     QFuture<bool> saveAttendance();
+    // The register of the roll call's cycle for the loaded class: its sessions (the current one
+    // alone when the cycle has none), every stored state with the roll call on screen laid over
+    // the current session, the level's deductions and behaviour maximum.
+    QFuture<RegisterExport> loadRegister(const RollCallContext &context, qint64 sessionId);
 
 Q_SIGNALS:
     void changed();

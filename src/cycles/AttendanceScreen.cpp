@@ -10,6 +10,9 @@
 #include "app/widgets/StudentGridView.h"
 #include "cycles/AttendanceStateStyle.h"
 #include "cycles/CyclesWidgets.h"
+#include "export_kit/ExportFormatDialog.h"
+#include "export_kit/ExportResultDialog.h"
+#include "platform/Log.h"
 #include "cycles/RollCallTableModel.h"
 #include "platform/async/Async.h"
 
@@ -24,6 +27,7 @@
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
@@ -86,6 +90,13 @@ AttendanceScreen::AttendanceScreen(const app::ShellContext &context, qint64 clas
 {
     setAccessibleName(QStringLiteral("Appel & Assiduité"));
     setBackAction([this] { goBack(); });
+    auto *download = new QToolButton(this);
+    download->setIcon(app::appIcon(app::AppIcon::upload, Qt::white));
+    download->setToolTip(QStringLiteral("Exporter le registre"));
+    download->setAccessibleName(QStringLiteral("Exporter le registre"));
+    download->setAutoRaise(true);
+    connect(download, &QToolButton::clicked, this, &AttendanceScreen::exportRegister);
+    addAction(download);
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(app::loadingStack(new QWidget)); // its first page: the spinner
@@ -187,7 +198,9 @@ QFuture<void> AttendanceScreen::loadData()
             m_notifier
                 ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId,
                                         m_sessionId, roster)
-                .then(this, [promise] { promise->finish(); });
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([promise] { promise->finish(); });
         },
         [this, promise](std::exception_ptr error) {
             QString text = QStringLiteral("Erreur lors du chargement de l'appel.");
@@ -256,7 +269,7 @@ void AttendanceScreen::render()
 QFuture<bool> AttendanceScreen::saveRollCall()
 {
     QPointer<AttendanceScreen> self(this);
-    return m_notifier->saveAttendance().then(this, [this](bool ok) {
+    return m_notifier->saveAttendance().then(platform::onContext(this)).unwrap().then([this](bool ok) {
         if (ok) {
             app::SnackBar::show(
                 this, QStringLiteral("✅ Appel enregistré avec succès !"),
@@ -268,6 +281,97 @@ QFuture<bool> AttendanceScreen::saveRollCall()
         }
         return ok;
     });
+}
+
+void AttendanceScreen::exportRegister()
+{
+    exportkit::ExportFormatDialog::show(
+        this, [this] { exportRegisterExcel(); }, [this] { exportRegisterPdf(); });
+}
+
+QFuture<exportkit::ExportResult>
+AttendanceScreen::exportWith(const QString &errorPrefix,
+                             std::function<exportkit::ExportResult(const RegisterExport &)> write,
+                             std::function<void(const exportkit::ExportResult &)> done)
+{
+    auto promise = std::make_shared<QPromise<exportkit::ExportResult>>();
+    promise->start();
+    const auto finish = [promise](const exportkit::ExportResult &result) {
+        promise->addResult(result);
+        promise->finish();
+    };
+    const auto fail = [this, errorPrefix, finish](const QString &message) {
+        app::SnackBar::show(this, errorPrefix + message,
+                            {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
+        finish(exportkit::ExportResult::failure(message));
+    };
+    if (!m_loaded) {
+        fail(QStringLiteral("l'appel n'est pas chargé."));
+        return promise->future();
+    }
+    platform::whenDone(
+        m_notifier->loadRegister(*m_loaded, m_sessionId), this,
+        [write, done, fail, finish](RegisterExport source) {
+            const exportkit::ExportResult result = write(source);
+            if (!result) {
+                fail(result.error);
+                return;
+            }
+            finish(result);
+            done(result);
+        },
+        [fail](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                platform::Log::program(QStringLiteral("Attendance register export failed: ") +
+                                       QString::fromUtf8(e.what()));
+            } catch (...) {
+            }
+            fail(QStringLiteral("lecture du registre impossible."));
+        });
+    return promise->future();
+}
+
+QString AttendanceScreen::className() const
+{
+    const QString name = m_loaded ? m_loaded->classroom.name.trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("Classe ") + QString::number(m_classroomId) : name;
+}
+
+QFuture<exportkit::ExportResult> AttendanceScreen::exportRegisterPdf()
+{
+    if (!m_loaded || m_loaded->students.isEmpty()) {
+        app::SnackBar::show(this, QStringLiteral("⚠️ Aucun élève à exporter."),
+                            {.duration = std::chrono::milliseconds(4000), .background = app::colors::accent});
+        return platform::readyFuture(
+            exportkit::ExportResult::failure(QStringLiteral("Aucun élève à exporter.")));
+    }
+    return exportWith(
+        QStringLiteral("Erreur export PDF: "),
+        [](const RegisterExport &source) { return writeAttendanceRegisterPdf(source, QDate::currentDate()); },
+        [this](const exportkit::ExportResult &result) {
+            exportkit::ExportResultDialog::show(this, result.path,
+                                                QStringLiteral("Document officiel A4 Portrait généré pour ") +
+                                                    className() + u'.',
+                                                QStringLiteral("Registre d'Assiduité PDF Exporté"));
+        });
+}
+
+QFuture<exportkit::ExportResult> AttendanceScreen::exportRegisterExcel()
+{
+    return exportWith(
+        QStringLiteral("Erreur export: "),
+        [](const RegisterExport &source) {
+            return writeAttendanceRegisterWorkbook(source, QDate::currentDate());
+        },
+        [this](const exportkit::ExportResult &result) {
+            exportkit::ExportResultDialog::show(
+                this, result.path,
+                QStringLiteral("Le registre officiel des présences (.xlsx) a été généré pour ") +
+                    className() + u'.',
+                QStringLiteral("Registre d'Assiduité Exporté"));
+        });
 }
 
 void AttendanceScreen::showStatusPicker(int row)

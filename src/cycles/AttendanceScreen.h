@@ -3,10 +3,12 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "cycles/AttendanceNotifier.h"
+#include "export_kit/ExportResult.h"
 
 #include <QFuture>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -21,6 +23,7 @@ class StudentGridView;
 namespace zoz::cycles {
 
 class RollCallTableModel;
+struct RegisterExport;
 
 // "Appel & Assiduité" at "/classes/:id/sessions/:sessionId/attendance": one tap on a chip sets
 // a student's state (again returns him to "P"), the picker offers every code, the counts and the
@@ -43,6 +46,11 @@ public:
 
     QFuture<void> loadData();
     QFuture<bool> saveRollCall();
+    // The download button: the format sheet, then one of the two register exports.
+    void exportRegister();
+    // Each reports to the teacher itself; the future gives what was written (tests).
+    QFuture<exportkit::ExportResult> exportRegisterPdf();
+    QFuture<exportkit::ExportResult> exportRegisterExcel();
     // The sheet with one choice per state code for the student of row.
     void showStatusPicker(int row);
     void showAbsentees();
@@ -52,6 +60,11 @@ private:
     QWidget *buildContent();
     void render();
     void activate(const QModelIndex &index);
+    QString className() const;
+    QFuture<exportkit::ExportResult>
+    exportWith(const QString &errorPrefix,
+               std::function<exportkit::ExportResult(const RegisterExport &)> write,
+               std::function<void(const exportkit::ExportResult &)> done);
 
     app::ShellContext m_context;
     qint64 m_classroomId;

@@ -9,6 +9,7 @@
 #include "data/repositories/SessionRepository.h"
 #include "data/sql/Database.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QSet>
 
@@ -74,7 +75,9 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
             }
             return out;
         })
-        .then(this, [this](QFuture<CycleSessionsState> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<CycleSessionsState> done) {
             try {
                 CycleSessionsState next = done.result();
                 next.isLoading = false;

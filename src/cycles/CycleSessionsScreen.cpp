@@ -6,6 +6,7 @@
 #include "app/widgets/ScreenPages.h"
 #include "cycles/CyclesWidgets.h"
 #include "domain/cycles/CycleRules.h"
+#include "platform/async/Async.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -159,7 +160,9 @@ void CycleSessionsScreen::openRollCall(const data::Session &session)
         ->push(QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions/") +
                QString::number(session.id) + QStringLiteral("/attendance?cycleId=") +
                QString::number(cycle->id))
-        .then(this, [this](const QVariant &) { loadData(); }); // the counts of the roll call just taken
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](const QVariant &) { loadData(); }); // the counts of the roll call just taken
 }
 
 void CycleSessionsScreen::goBack()

@@ -6,6 +6,7 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "domain/cycles/CycleRules.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 namespace zoz::cycles {
 
@@ -47,7 +48,9 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
             sortCyclesBySemester(cycles);
             return cycles;
         })
-        .then(this, [this](QFuture<QList<data::Cycle>> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<data::Cycle>> done) {
             CyclesState next = m_state;
             next.isLoading = false;
             try {
@@ -86,28 +89,30 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
             return hub.cycleRepository()->createSchoolYearCycle(
                 cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
         })
-        .then(this,
-              [this, cycle, schoolYearId](QFuture<qint64> done) mutable {
-                  qint64 id = -1;
-                  try {
-                      id = done.result();
-                  } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("Error saving cycle: ") +
-                                          QString::fromUtf8(e.what()));
-                  }
-                  if (id < 1) {
-                      CyclesState failed = m_state;
-                      failed.isLoading = false;
-                      failed.error = QStringLiteral("Erreur lors de la création du cycle: Impossible "
-                                                    "d'enregistrer le cycle dans la base de données.");
-                      setState(failed);
-                      return QtFuture::makeReadyFuture(std::optional<data::Cycle>());
-                  }
-                  cycle.id = id;
-                  if (m_mutations)
-                      m_mutations->notifyLocalMutation();
-                  return loadCycles(schoolYearId).then(this, [cycle] { return std::optional(cycle); });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
+            qint64 id = -1;
+            try {
+                id = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error saving cycle: ") + QString::fromUtf8(e.what()));
+            }
+            if (id < 1) {
+                CyclesState failed = m_state;
+                failed.isLoading = false;
+                failed.error = QStringLiteral("Erreur lors de la création du cycle: Impossible "
+                                              "d'enregistrer le cycle dans la base de données.");
+                setState(failed);
+                return QtFuture::makeReadyFuture(std::optional<data::Cycle>());
+            }
+            cycle.id = id;
+            if (m_mutations)
+                m_mutations->notifyLocalMutation();
+            return loadCycles(schoolYearId).then(platform::onContext(this)).unwrap().then([cycle] {
+                return std::optional(cycle);
+            });
+        })
         .unwrap();
 }
 
@@ -119,26 +124,28 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
     setState(deleting);
     return m_hub
         ->run([cycleId](data::RepositoryHub &hub) { return hub.cycleRepository()->deleteCycle(cycleId); })
-        .then(this,
-              [this, schoolYearId](QFuture<bool> done) {
-                  bool deleted = false;
-                  try {
-                      deleted = done.result();
-                  } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("Error deleting cycle: ") +
-                                          QString::fromUtf8(e.what()));
-                  }
-                  if (!deleted) {
-                      CyclesState failed = m_state;
-                      failed.isLoading = false;
-                      failed.error = QStringLiteral("Erreur lors de la suppression du cycle");
-                      setState(failed);
-                      return QtFuture::makeReadyFuture(false);
-                  }
-                  if (m_mutations)
-                      m_mutations->notifyLocalMutation();
-                  return loadCycles(schoolYearId).then(this, [] { return true; });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, schoolYearId](QFuture<bool> done) {
+            bool deleted = false;
+            try {
+                deleted = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error deleting cycle: ") + QString::fromUtf8(e.what()));
+            }
+            if (!deleted) {
+                CyclesState failed = m_state;
+                failed.isLoading = false;
+                failed.error = QStringLiteral("Erreur lors de la suppression du cycle");
+                setState(failed);
+                return QtFuture::makeReadyFuture(false);
+            }
+            if (m_mutations)
+                m_mutations->notifyLocalMutation();
+            return loadCycles(schoolYearId).then(platform::onContext(this)).unwrap().then([] {
+                return true;
+            });
+        })
         .unwrap();
 }
 

@@ -51,4 +51,47 @@ QMap<QString, int> sessionAttendanceCounts(data::Database &db, qint64 sessionId,
     return counts;
 }
 
+qint64 sessionCycleId(data::Database &db, qint64 sessionId)
+{
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT cycle_id FROM session WHERE id = ? LIMIT 1"), {sessionId});
+    return rows.isEmpty() ? 0 : data::rows::tolerantInt(rows.first().value(QStringLiteral("cycle_id")));
+}
+
+QList<RegisterSession> registerSessions(data::Database &db, qint64 cycleId)
+{
+    QList<RegisterSession> out;
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT id, session_number, date FROM session WHERE cycle_id = ? "
+                                "ORDER BY session_number ASC, id ASC"),
+                 {cycleId});
+    for (const data::Row &row : rows) {
+        RegisterSession s;
+        s.id = data::rows::tolerantInt(row.value(QStringLiteral("id")));
+        const QVariant number = row.value(QStringLiteral("session_number"));
+        if (!number.isNull())
+            s.number = int(data::rows::tolerantInt(number));
+        s.date = data::rows::tolerantText(row.value(QStringLiteral("date")));
+        out.append(s);
+    }
+    return out;
+}
+
+QHash<qint64, QHash<qint64, QString>> registerStates(data::Database &db, qint64 cycleId, qint64 classroomId)
+{
+    QHash<qint64, QHash<qint64, QString>> out;
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT a.student_id, a.session_id, COALESCE(a.state_code, 'P') AS code "
+                                "FROM attendance a JOIN session s ON s.id = a.session_id "
+                                "JOIN student st ON st.id = a.student_id "
+                                "WHERE s.cycle_id = ? AND CAST(st.classroom_id AS INTEGER) = ?"),
+                 {cycleId, classroomId});
+    for (const data::Row &row : rows) {
+        out[data::rows::tolerantInt(row.value(QStringLiteral("student_id")))].insert(
+            data::rows::tolerantInt(row.value(QStringLiteral("session_id"))),
+            data::rows::tolerantText(row.value(QStringLiteral("code"))));
+    }
+    return out;
+}
+
 } // namespace zoz::cycles

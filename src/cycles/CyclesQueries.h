@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/cycles/AttendanceRegister.h"
 #include "domain/school/Cycle.h"
 
 #include <QMap>
@@ -23,5 +24,12 @@ std::optional<data::Cycle> firstSharedCycle(data::Database &db, qint64 schoolYea
 // count per state code (an empty code counts as "P"). Empty when none.
 QMap<QString, int> sessionAttendanceCounts(data::Database &db, qint64 sessionId, qint64 cycleId,
                                            qint64 classroomId);
+
+// The cycle of a session, 0 when the session is unknown or has none.
+qint64 sessionCycleId(data::Database &db, qint64 sessionId);
+// The sessions of the cycle by number, then id; a session without date has an empty one.
+QList<RegisterSession> registerSessions(data::Database &db, qint64 cycleId);
+// Every state of the cycle's sessions for the class's students (a row without code is "P").
+QHash<qint64, QHash<qint64, QString>> registerStates(data::Database &db, qint64 cycleId, qint64 classroomId);
 
 } // namespace zoz::cycles

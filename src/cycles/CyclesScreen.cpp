@@ -8,6 +8,9 @@
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "cycles/EvaluationGridDialog.h"
+#include "cycles/LevelConfigurationSheet.h"
+#include "cycles/LevelLegendsDialog.h"
 #include "cycles/NewCycleDialog.h"
 #include "domain/assessment/ActivityRules.h"
 #include "domain/cycles/CycleRules.h"
@@ -88,6 +91,10 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     addAction(refresh);
     m_listActions.append(refresh);
 
+    QToolButton *legends = barButton(QStringLiteral("Légende des 4 Niveaux"));
+    connect(legends, &QToolButton::clicked, this, [this] { showLevelLegends(); });
+    addAction(legends);
+    m_configActions.append(legends);
     QToolButton *back = barButton(QStringLiteral("Retour aux cycles"));
     connect(back, &QToolButton::clicked, this, &CyclesScreen::closeConfiguration);
     addAction(back);
@@ -123,10 +130,21 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
 QWidget *CyclesScreen::buildConfiguration()
 {
     const app::ScrollPage page = app::scrollPage(800);
-    m_configTitle = text(QString(), QStringLiteral("font-size: 17px; font-weight: 800;"), page.column);
-    page.layout->addWidget(m_configTitle);
-    page.layout->addWidget(
-        text(QStringLiteral("Niveau Scolaire"), QStringLiteral("font-weight: 800;"), page.column));
+    auto *header = new QHBoxLayout;
+    m_configBadge = text(QString(), QString(), page.column);
+    m_configBadge->setFixedSize(50, 50);
+    m_configBadge->setAlignment(Qt::AlignCenter);
+    header->addWidget(m_configBadge);
+    auto *names = new QVBoxLayout;
+    m_configTitle = text(QString(), QStringLiteral("font-size: 18px; font-weight: 800;"), page.column);
+    m_configFamily =
+        text(QString(), QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), page.column);
+    names->addWidget(m_configTitle);
+    names->addWidget(m_configFamily);
+    header->addLayout(names, 1);
+    page.layout->addLayout(header);
+    page.layout->addWidget(text(QStringLiteral("1. Sélectionnez le Niveau Scolaire :"),
+                                QStringLiteral("font-weight: 800;"), page.column));
     m_levels = new app::ChoiceGroup(this);
     const QStringList rows[] = {{QStringLiteral("1AC"), QStringLiteral("2AC"), QStringLiteral("3AC")},
                                 {QStringLiteral("TC"), QStringLiteral("1BAC"), QStringLiteral("2BAC")}};
@@ -148,6 +166,8 @@ QWidget *CyclesScreen::buildConfiguration()
         if (id >= 0)
             chooseLevel(scaleLevels().at(id));
     });
+    m_sheetHost = new QVBoxLayout;
+    page.layout->addLayout(m_sheetHost);
     page.layout->addStretch(1);
     return page.scroll;
 }
@@ -164,7 +184,9 @@ QFuture<void> CyclesScreen::loadData()
             m_schoolYearId = year;
             m_loading = false;
             render();
-            m_notifier->loadCycles(year).then(this, [done] { done->finish(); });
+            m_notifier->loadCycles(year).then(platform::onContext(this)).unwrap().then([done] {
+                done->finish();
+            });
         },
         [this, done](std::exception_ptr) {
             // The list shows no cycle; the school year stays 1.
@@ -188,8 +210,19 @@ void CyclesScreen::render()
     }
     if (configured) {
         setTitle(QStringLiteral("Niveau Scolaire & Barème · ") + m_configured->sportName);
-        m_configTitle->setText(formatCycleLabel(*m_configured));
+        const bool individual = isIndividualCycle(m_configured->sportName, m_configured->sportType);
+        m_configBadge->setText(QStringLiteral("C") + QString::number(m_configured->cycleNumber));
+        m_configBadge->setStyleSheet(
+            QStringLiteral("background: %1; color: white; font-weight: 800; font-size: 16px;"
+                           " border-radius: 12px;")
+                .arg(individual ? QStringLiteral("#FF5A00") : QStringLiteral("#0057FF")));
+        m_configTitle->setText(m_configured->sportName);
+        m_configFamily->setText(QStringLiteral("Semestre ") + QString::number(m_configured->semester) +
+                                QStringLiteral(" · ") +
+                                (individual ? QStringLiteral("Famille Athlétisme / Individuel")
+                                            : QStringLiteral("Sport Collectif")));
         m_levels->setCurrent(int(scaleLevels().indexOf(m_schoolLevel)));
+        renderSheet();
         m_stack->setCurrentIndex(kConfigPage);
         return;
     }
@@ -319,7 +352,9 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
 {
     QPointer<NewCycleDialog> guard(dialog);
     m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type)
-        .then(this, [this, guard](std::optional<data::Cycle> cycle) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, guard](std::optional<data::Cycle> cycle) {
             if (!cycle) {
                 // The dialog stays open with its values; the list shows the notifier's error.
                 if (guard && m_notifier->state().error) {
@@ -332,17 +367,19 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                          ? QtFuture::makeReadyFuture(false)
                                          : assessment::generateAndApplyDefaultCriteria(
                                                m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
-            criteria.then(this, [this, guard, cycle = *cycle](bool written) {
-                if (guard)
-                    guard->accept();
-                const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
-                                      QStringLiteral(" (") + cycle.sportName + u')';
-                app::SnackBar::show(this,
-                                    label + (written ? QStringLiteral(" créé avec critères officiels !")
-                                                     : QStringLiteral(" créé.")),
-                                    {.background = app::colors::success});
-                openCycleConfiguration(cycle);
-            });
+            criteria.then(platform::onContext(this))
+                .unwrap()
+                .then([this, guard, cycle = *cycle](bool written) {
+                    if (guard)
+                        guard->accept();
+                    const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
+                                          QStringLiteral(" (") + cycle.sportName + u')';
+                    app::SnackBar::show(this,
+                                        label + (written ? QStringLiteral(" créé avec critères officiels !")
+                                                         : QStringLiteral(" créé.")),
+                                        {.background = app::colors::success});
+                    openCycleConfiguration(cycle);
+                });
         });
 }
 
@@ -356,21 +393,25 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                       .confirmLabel = QStringLiteral("Supprimer"),
                       .cancelLabel = QStringLiteral("Annuler"),
                       .destructive = true})
-        .then(this,
-              [this, id = cycle.id](bool confirmed) {
-                  if (!confirmed)
-                      return QtFuture::makeReadyFuture(false);
-                  return m_notifier->deleteCycle(id, m_schoolYearId).then(this, [this, id](bool deleted) {
-                      if (deleted) {
-                          if (m_configured && m_configured->id == id)
-                              m_configured.reset();
-                          render();
-                          app::SnackBar::show(this, QStringLiteral("Cycle supprimé."),
-                                              {.background = app::colors::success});
-                      }
-                      return deleted;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, id = cycle.id](bool confirmed) {
+            if (!confirmed)
+                return QtFuture::makeReadyFuture(false);
+            return m_notifier->deleteCycle(id, m_schoolYearId)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, id](bool deleted) {
+                    if (deleted) {
+                        if (m_configured && m_configured->id == id)
+                            m_configured.reset();
+                        render();
+                        app::SnackBar::show(this, QStringLiteral("Cycle supprimé."),
+                                            {.background = app::colors::success});
+                    }
+                    return deleted;
+                });
+        })
         .unwrap();
 }
 
@@ -379,13 +420,19 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
     m_configured = cycle;
     render();
     m_settings->loadCriteria(cycle.id, m_schoolLevel);
+    m_settings->loadLevelLegends(cycle.id, m_schoolLevel);
     if (isIndividualCycle(cycle.sportName, cycle.sportType)) {
         m_settings->loadAthleticsScales(cycle.id);
         m_settings->loadCustomScales(cycle.id);
     }
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
-        m_notifier->gymExecutionMode(cycle.id).then(
-            this, [this](data::GymExecutionMode mode) { m_gymMode = mode; });
+        m_notifier->gymExecutionMode(cycle.id)
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this](data::GymExecutionMode mode) {
+                m_gymMode = mode;
+                render();
+            });
     }
 }
 
@@ -399,8 +446,51 @@ void CyclesScreen::chooseLevel(const QString &level)
 {
     m_schoolLevel = level;
     render();
-    if (m_configured)
+    if (m_configured) {
         m_settings->loadCriteria(m_configured->id, level);
+        m_settings->loadLevelLegends(m_configured->id, level);
+    }
+}
+
+void CyclesScreen::renderSheet()
+{
+    if (m_sheet) {
+        m_sheetHost->removeWidget(m_sheet);
+        m_sheet->deleteLater();
+        m_sheet = nullptr;
+    }
+    if (!m_configured)
+        return;
+    m_sheet = new LevelConfigurationSheet(*m_configured, m_schoolLevel, m_gymMode,
+                                          {.showLegends = [this] { showLevelLegends(); },
+                                           .showEvaluationGrid = [this] { showEvaluationGrid(); }},
+                                          m_stack->widget(kConfigPage));
+    m_sheetHost->addWidget(m_sheet);
+}
+
+template <typename Dialog> Dialog *CyclesScreen::runDialog(Dialog *dialog)
+{
+    // Modal over the screen, deleted when closed; the pointer serves tests that close it.
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->show();
+    return dialog;
+}
+
+LevelLegendsDialog *CyclesScreen::showLevelLegends()
+{
+    if (!m_configured)
+        return nullptr;
+    return runDialog(
+        new LevelLegendsDialog(m_settings, m_configured->id, m_schoolLevel, m_services.mutations, this));
+}
+
+EvaluationGridDialog *CyclesScreen::showEvaluationGrid()
+{
+    if (!m_configured)
+        return nullptr;
+    return runDialog(
+        new EvaluationGridDialog(*m_configured, m_schoolLevel, m_settings->state().criteria, this));
 }
 
 } // namespace zoz::cycles

@@ -21,6 +21,9 @@ class CycleEvaluationSettingsNotifier;
 
 namespace zoz::cycles {
 
+class EvaluationGridDialog;
+class LevelConfigurationSheet;
+class LevelLegendsDialog;
 class NewCycleDialog;
 
 // "Gestion des Cycles d'Apprentissage" at "/cycles": the cycles of the active school year by
@@ -44,11 +47,18 @@ public:
     void openCycleConfiguration(const data::Cycle &cycle);
     void closeConfiguration();
     void chooseLevel(const QString &level);
+    // "Légendes des 4 Niveaux" of the configured cycle at the chosen level; nothing without one.
+    LevelLegendsDialog *showLevelLegends();
+    // The read-only grid of the configured cycle's criteria at the chosen level.
+    EvaluationGridDialog *showEvaluationGrid();
+    LevelConfigurationSheet *configurationSheet() const { return m_sheet; }
 
 private:
     QWidget *buildConfiguration();
     void render();
     void renderList();
+    void renderSheet();
+    template <typename Dialog> Dialog *runDialog(Dialog *dialog);
     QWidget *cycleCard(const data::Cycle &cycle, QWidget *parent);
     void submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int semester, const QString &sport,
                         const QString &type);
@@ -68,6 +78,10 @@ private:
     QVBoxLayout *m_listLayout = nullptr;
     app::ChoiceGroup *m_levels = nullptr;
     QLabel *m_configTitle = nullptr;
+    QLabel *m_configBadge = nullptr;
+    QLabel *m_configFamily = nullptr;
+    QVBoxLayout *m_sheetHost = nullptr;
+    LevelConfigurationSheet *m_sheet = nullptr;
     QList<QWidget *> m_listActions;
     QList<QWidget *> m_configActions;
 };

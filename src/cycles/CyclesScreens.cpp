@@ -2,6 +2,7 @@
 
 #include "app/router/ScreenRegistry.h"
 #include "cycles/AttendanceScreen.h"
+#include "cycles/CycleJournalScreen.h"
 #include "cycles/CycleSessionsScreen.h"
 #include "cycles/CyclesScreen.h"
 #include "cycles/PenaltyScaleScreen.h"
@@ -36,6 +37,11 @@ void registerCyclesScreens(app::ScreenRegistry &registry, CyclesServices service
                      return new AttendanceScreen(context, match.id(QStringLiteral("id")),
                                                  match.id(QStringLiteral("sessionId")), routeCycleId(match),
                                                  services.mutations);
+                 });
+    registry.add(QStringLiteral("/classes/:id/observations"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) {
+                     return new CycleJournalScreen(context, match.id(QStringLiteral("id")),
+                                                   routeCycleId(match), services.mutations);
                  });
 }
 

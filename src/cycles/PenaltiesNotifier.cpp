@@ -5,6 +5,7 @@
 #include "data/repositories/PenaltyConfigRepository.h"
 #include "domain/cycles/DeductionScale.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <cmath>
 
@@ -50,7 +51,9 @@ QFuture<void> PenaltiesNotifier::loadPenalties()
     setBusy(true);
     return m_hub
         ->run([](data::RepositoryHub &hub) { return hub.penaltyConfigRepository()->getAllPenaltyConfigs(); })
-        .then(this, [this](QFuture<QList<data::PenaltyConfig>> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<QList<data::PenaltyConfig>> done) {
             try {
                 const QList<data::PenaltyConfig> rows = done.result();
                 DeductionScale scale;
@@ -107,7 +110,9 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
         ->run([level, values](data::RepositoryHub &hub) {
             return hub.penaltyConfigRepository()->savePenaltiesForLevel(level, values);
         })
-        .then(this, [this, level, values](QFuture<bool> done) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, level, values](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -133,24 +138,25 @@ QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
         ->run([level](data::RepositoryHub &hub) {
             return hub.penaltyConfigRepository()->restoreDefaultPenaltiesForLevel(level);
         })
-        .then(this,
-              [this, level](QFuture<bool> done) {
-                  bool ok = false;
-                  try {
-                      ok = done.result();
-                  } catch (const std::exception &e) {
-                      platform::Log::line(QStringLiteral("PenaltiesNotifier.restoreOfficialScale error: ") +
-                                          QString::fromUtf8(e.what()));
-                  }
-                  if (!ok) {
-                      setBusy(false, QStringLiteral("Erreur lors de la réinitialisation."));
-                      return QtFuture::makeReadyFuture(false);
-                  }
-                  m_cache->removeLevel(level);
-                  if (m_mutations)
-                      m_mutations->notifyLocalMutation();
-                  return loadPenalties().then(this, [] { return true; });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, level](QFuture<bool> done) {
+            bool ok = false;
+            try {
+                ok = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("PenaltiesNotifier.restoreOfficialScale error: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            if (!ok) {
+                setBusy(false, QStringLiteral("Erreur lors de la réinitialisation."));
+                return QtFuture::makeReadyFuture(false);
+            }
+            m_cache->removeLevel(level);
+            if (m_mutations)
+                m_mutations->notifyLocalMutation();
+            return loadPenalties().then(platform::onContext(this)).unwrap().then([] { return true; });
+        })
         .unwrap();
 }
 

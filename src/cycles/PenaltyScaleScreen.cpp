@@ -9,6 +9,7 @@
 #include "cycles/CyclesWidgets.h"
 #include "domain/cycles/DeductionScale.h"
 #include "domain/marks/BehaviourMax.h"
+#include "platform/async/Async.h"
 
 #include <QDoubleValidator>
 #include <QFrame>
@@ -229,7 +230,9 @@ double PenaltyScaleScreen::parseDeduction(const QString &text)
 
 QFuture<void> PenaltyScaleScreen::loadScale()
 {
-    return m_notifier->loadPenalties().then(this, [this] { syncEditors(); });
+    return m_notifier->loadPenalties().then(platform::onContext(this)).unwrap().then([this] {
+        syncEditors();
+    });
 }
 
 void PenaltyScaleScreen::render()
@@ -282,17 +285,20 @@ QFuture<bool> PenaltyScaleScreen::saveScale()
 {
     commitEditors();
     const QString level = m_notifier->state().level;
-    return m_notifier->savePenaltiesForLevel(level).then(this, [this, level](bool ok) {
-        if (ok)
-            app::SnackBar::show(this,
-                                QStringLiteral("✅ Barème des pénalités pour ") + level +
-                                    QStringLiteral(" enregistré avec succès !"),
-                                {.background = app::colors::success});
-        else
-            app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement du barème."),
-                                {.background = app::colors::error});
-        return ok;
-    });
+    return m_notifier->savePenaltiesForLevel(level)
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, level](bool ok) {
+            if (ok)
+                app::SnackBar::show(this,
+                                    QStringLiteral("✅ Barème des pénalités pour ") + level +
+                                        QStringLiteral(" enregistré avec succès !"),
+                                    {.background = app::colors::success});
+            else
+                app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement du barème."),
+                                    {.background = app::colors::error});
+            return ok;
+        });
 }
 
 QFuture<bool> PenaltyScaleScreen::confirmRestore()
@@ -303,22 +309,26 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                       .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
                       .confirmLabel = QStringLiteral("Rétablir"),
                       .cancelLabel = QStringLiteral("Annuler")})
-        .then(this,
-              [this, level](bool confirmed) {
-                  if (!confirmed)
-                      return QtFuture::makeReadyFuture(false);
-                  return m_notifier->restoreOfficialScale(level).then(this, [this, level](bool ok) {
-                      syncEditors();
-                      if (ok)
-                          app::SnackBar::show(
-                              this, QStringLiteral("✅ Barème officiel rétabli pour ") + level + u'.',
-                              {.background = app::colors::success});
-                      else
-                          app::SnackBar::show(this, QStringLiteral("❌ Erreur lors du rétablissement."),
-                                              {.background = app::colors::error});
-                      return ok;
-                  });
-              })
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this, level](bool confirmed) {
+            if (!confirmed)
+                return QtFuture::makeReadyFuture(false);
+            return m_notifier->restoreOfficialScale(level)
+                .then(platform::onContext(this))
+                .unwrap()
+                .then([this, level](bool ok) {
+                    syncEditors();
+                    if (ok)
+                        app::SnackBar::show(this,
+                                            QStringLiteral("✅ Barème officiel rétabli pour ") + level + u'.',
+                                            {.background = app::colors::success});
+                    else
+                        app::SnackBar::show(this, QStringLiteral("❌ Erreur lors du rétablissement."),
+                                            {.background = app::colors::error});
+                    return ok;
+                });
+        })
         .unwrap();
 }
 

@@ -33,8 +33,8 @@ class MedicalRecordRepository;
 //
 // Screens never run SQL on the UI thread: they hand a unit of work to run(), which runs it on the
 // database worker once the hub is initialised and gives its result as a QFuture; continue on the
-// UI thread with future.then(context, ...). A unit of work touches repositories and plain values
-// only, never widgets.
+// UI thread with platform::onContext(future, context).then(...). A unit of work touches repositories and
+// plain values only, never widgets.
 class RepositoryHub
 {
 public:

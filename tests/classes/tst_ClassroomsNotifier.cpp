@@ -157,12 +157,16 @@ private Q_SLOTS:
         QCOMPARE(students.state().students.size(), 2);
         QCOMPARE(students.state().students[1].gender, QStringLiteral("M"));
 
-        // Same name again: a second class (names are not unique).
+        // Same name again: refused, nothing written.
         req.students.clear();
+        req.name = QStringLiteral("tc sciences 1");
         auto again = n->createClassroomWithStudents(req);
         QVERIFY(await(again));
-        QVERIFY(again.result());
-        QCOMPARE(n->state().classrooms.size(), 2);
+        QVERIFY(!again.result());
+        QCOMPARE(n->state().error,
+                 std::optional<QString>(
+                     QStringLiteral("Une classe avec ce nom existe déjà. Veuillez choisir un nom unique.")));
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM classroom")), 1);
     }
 
     void refusesBadInput_data()

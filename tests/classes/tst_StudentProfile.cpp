@@ -2,8 +2,14 @@
 #include "domain/school/StudentRecord.h"
 #include "classes/StudentAvatar.h"
 #include "domain/classes/StudentProfileRules.h"
+#include "classes/StudentProfileNotifier.h"
 #include "classes/StudentProfileSheet.h"
 
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+#include "platform/Log.h"
+#include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
 #include <QLabel>
@@ -95,6 +101,81 @@ private Q_SLOTS:
         QVERIFY(!alone.className() && !alone.level());
         QCOMPARE(alone.findChild<QLabel *>(QStringLiteral("Classe & Niveau"))->text(),
                  QStringLiteral("Non assignée"));
+    }
+
+    // Height 170 and weight 65 read 170 cm, 65.0 kg, 22.5 kg/m² and "Poids normal"; without one
+    // of them the box says the figures are missing.
+    void biometrics_data()
+    {
+        QTest::addColumn<double>("height");
+        QTest::addColumn<double>("weight");
+        QTest::addColumn<QStringList>("shown"); // height, weight, BMI, class; empty: missing
+        QTest::newRow("normal") << 170.0 << 65.0
+                                << QStringList{"170 cm", "65.0 kg", "22.5 kg/m²", "Poids normal"};
+        QTest::newRow("exactly 25") << 200.0 << 100.0
+                                    << QStringList{"200 cm", "100.0 kg", "25.0 kg/m²", "Surpoids"};
+        QTest::newRow("no weight") << 170.0 << 0.0 << QStringList{};
+    }
+    void biometrics()
+    {
+        QFETCH(double, height);
+        QFETCH(double, weight);
+        QFETCH(QStringList, shown);
+        data::StudentRecord s;
+        s.name = QStringLiteral("Ali");
+        s.heightCm = height;
+        s.weightKg = weight;
+        StudentProfileSheet sheet(s, std::nullopt, std::nullopt, std::nullopt);
+        if (shown.isEmpty()) {
+            QVERIFY(sheet.findChild<QLabel *>(QStringLiteral("bmiMissing")));
+            QVERIFY(!sheet.findChild<QLabel *>(QStringLiteral("IMC")));
+            return;
+        }
+        QStringList got;
+        for (const char *name : {"Taille", "Poids", "IMC", "bmiCategory"})
+            got.append(sheet.findChild<QLabel *>(QLatin1String(name))->text());
+        QCOMPARE(got, shown);
+        // No class: no attendance section.
+        QVERIFY(!sheet.notifier());
+    }
+
+    // One card per cycle of the class, every code shown also at 0; a failed read says there is
+    // no cycle.
+    void attendancePerCycle()
+    {
+        testkit::TempProfile profile;
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+        const qint64 year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
+        const auto db = data::DatabaseHelper::instance().database();
+        const qint64 classId =
+            db->insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC1")},
+                                                     {QStringLiteral("level"), QStringLiteral("TC")},
+                                                     {QStringLiteral("school_year_id"), year}});
+        db->insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
+                                             {QStringLiteral("classroom_id"), classId},
+                                             {QStringLiteral("cycle_number"), 2},
+                                             {QStringLiteral("semester"), 1},
+                                             {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
+        data::StudentRecord s;
+        s.name = QStringLiteral("Ali");
+        s.classroomId = classId;
+        s.id = db->insert(QStringLiteral("student"),
+                          {{QStringLiteral("classroom_id"), classId}, {QStringLiteral("name"), s.name}});
+
+        StudentProfileSheet sheet(s, std::nullopt, std::nullopt, std::nullopt);
+        QTRY_VERIFY(!sheet.notifier()->state().isLoading);
+        const QList<QFrame *> cards = sheet.findChildren<QFrame *>(QStringLiteral("cycleAttendance"));
+        QCOMPARE(cards.size(), 1);
+        QCOMPARE(cards.first()->accessibleName(),
+                 QStringLiteral("Cycle 2, 0 séance(s) : P 0, A 0, R 0, M 0, ST 0, SD 0, AV 0"));
+
+        platform::Log::setSink([](const QString &) {});
+        db->execute(QStringLiteral("ALTER TABLE cycle RENAME TO gone"));
+        StudentProfileSheet failed(s, std::nullopt, std::nullopt, std::nullopt);
+        QTRY_VERIFY(!failed.notifier()->state().isLoading);
+        platform::Log::setSink(nullptr);
+        QVERIFY(failed.findChild<QLabel *>(QStringLiteral("noCycle")));
+        QVERIFY(failed.findChildren<QFrame *>(QStringLiteral("cycleAttendance")).isEmpty());
     }
 
     void avatarConstructors()

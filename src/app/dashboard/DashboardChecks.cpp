@@ -108,7 +108,7 @@ void DashboardChecks::runAfterFirstFrame()
     checkOnboarding();
     // The sync waits for the restore check: both would replace the database, and the one that
     // came second would be refused as busy.
-    checkAutoRestoreIfEmpty().then(this, [this] { runAutoSync(); });
+    checkAutoRestoreIfEmpty().then(platform::onContext(this)).unwrap().then([this] { runAutoSync(); });
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
@@ -138,7 +138,7 @@ void DashboardChecks::checkOnboarding()
     } catch (...) {
         return;
     }
-    check.then(this, [this, account](QFuture<bool> f) {
+    check.then(platform::onContext(this)).unwrap().then([this, account](QFuture<bool> f) {
         try {
             if (!f.result()) {
                 if (m_host && m_context.router)
@@ -180,28 +180,31 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     };
     const auto restoreUnlessSameData = [this, sync, user = *user, done](bool purged) {
         if (purged) {
-            restore(user).then(this, done);
+            restore(user).then(platform::onContext(this)).unwrap().then(done);
             return;
         }
         // A copy this computer pushed of the same empty database brings nothing back.
-        sync->isOwnEmptyCloudCopy().then(this, [this, user, done](QFuture<bool> own) {
-            try {
-                if (own.result()) {
-                    platform::Log::line(QStringLiteral(
-                        "Dashboard: Sauvegarde distante issue de cet appareil, sans données : rien à "
-                        "restaurer."));
+        sync->isOwnEmptyCloudCopy()
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this, user, done](QFuture<bool> own) {
+                try {
+                    if (own.result()) {
+                        platform::Log::line(QStringLiteral(
+                            "Dashboard: Sauvegarde distante issue de cet appareil, sans données : rien à "
+                            "restaurer."));
+                        done();
+                        return;
+                    }
+                } catch (const std::exception &e) {
+                    logRestoreError(errorText(e));
+                }
+                if (!m_host) {
                     done();
                     return;
                 }
-            } catch (const std::exception &e) {
-                logRestoreError(errorText(e));
-            }
-            if (!m_host) {
-                done();
-                return;
-            }
-            restore(user).then(this, done);
-        });
+                restore(user).then(platform::onContext(this)).unwrap().then(done);
+            });
     };
     const auto afterPurge = [this, sync, user = *user, done, restoreUnlessSameData](bool purged) {
         platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
@@ -212,18 +215,20 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         done();
                         return;
                     }
-                    sync->hasCloudBackup().then(this,
-                                                [this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
-                                                    try {
-                                                        if (g.result() && m_host) {
-                                                            restoreUnlessSameData(purged);
-                                                            return;
-                                                        }
-                                                    } catch (const std::exception &e) {
-                                                        logRestoreError(errorText(e));
-                                                    }
-                                                    done();
-                                                });
+                    sync->hasCloudBackup()
+                        .then(platform::onContext(this))
+                        .unwrap()
+                        .then([this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
+                            try {
+                                if (g.result() && m_host) {
+                                    restoreUnlessSameData(purged);
+                                    return;
+                                }
+                            } catch (const std::exception &e) {
+                                logRestoreError(errorText(e));
+                            }
+                            done();
+                        });
                 } catch (const std::exception &e) {
                     logRestoreError(errorText(e));
                     done();
@@ -241,13 +246,16 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         platform::Log::digest(user->id) + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
     m_hub->run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
-        .then(this,
-              [hub = m_hub](QFuture<void> f) {
-                  f.waitForFinished(); // rethrows a failed purge
-                  return hub->reinitialize();
-              })
+        .then(platform::onContext(this))
         .unwrap()
-        .then(this, [afterPurge, done](QFuture<void> f) {
+        .then([hub = m_hub](QFuture<void> f) {
+            f.waitForFinished(); // rethrows a failed purge
+            return hub->reinitialize();
+        })
+        .unwrap()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([afterPurge, done](QFuture<void> f) {
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
@@ -276,7 +284,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
             m_restoreDialog->done(QDialog::Accepted);
         return platform::readyFuture();
     }
-    return restoring.then(this, [this](QFuture<SyncResult> f) {
+    return restoring.then(platform::onContext(this)).unwrap().then([this](QFuture<SyncResult> f) {
         SyncResult result;
         try {
             result = f.result();
@@ -293,7 +301,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
                            {.duration = 5s, .background = colors::error});
             return;
         }
-        m_notifier->loadDashboardData().then(this, [this] {
+        m_notifier->loadDashboardData().then(platform::onContext(this)).unwrap().then([this] {
             if (m_host)
                 SnackBar::show(m_host, QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
                                {.duration = 4s, .background = colors::success});
@@ -317,7 +325,7 @@ QFuture<void> DashboardChecks::runAutoSync()
         silent(errorText(e));
         return platform::readyFuture();
     }
-    return syncing.then(this, [this, silent](QFuture<SyncResolution> f) {
+    return syncing.then(platform::onContext(this)).unwrap().then([this, silent](QFuture<SyncResolution> f) {
         SyncResolution resolution;
         try {
             resolution = f.result();
@@ -337,7 +345,7 @@ QFuture<void> DashboardChecks::runAutoSync()
                     ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
                                      "votre autre appareil.")
                     : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
-            m_notifier->loadDashboardData().then(this, [this, text] {
+            m_notifier->loadDashboardData().then(platform::onContext(this)).unwrap().then([this, text] {
                 if (m_host)
                     SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
             });
@@ -353,18 +361,21 @@ void DashboardChecks::showAnnouncements()
     if (!m_services.fetchNotice || !m_services.showNotice)
         return;
     try {
-        m_services.fetchNotice().then(this, [this](QFuture<std::optional<AppNotice>> f) {
-            try {
-                const std::optional<AppNotice> notice = f.result();
-                if (!notice || !m_host)
-                    return;
-                if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
-                    m_services.closedUpdateVersion() == notice->latestVersion)
-                    return; // this update notice was closed during this run
-                m_services.showNotice(m_host, *notice, !notice->forced);
-            } catch (...) {
-            }
-        });
+        m_services.fetchNotice()
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this](QFuture<std::optional<AppNotice>> f) {
+                try {
+                    const std::optional<AppNotice> notice = f.result();
+                    if (!notice || !m_host)
+                        return;
+                    if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
+                        m_services.closedUpdateVersion() == notice->latestVersion)
+                        return; // this update notice was closed during this run
+                    m_services.showNotice(m_host, *notice, !notice->forced);
+                } catch (...) {
+                }
+            });
     } catch (...) {
     }
 }
@@ -375,13 +386,16 @@ void DashboardChecks::startGuidedTourIfNeeded()
     if (!guidance)
         return;
     try {
-        guidance->isTourPending().then(this, [this, guidance](QFuture<bool> f) {
-            try {
-                if (f.result() && m_host)
-                    guidance->startTour(m_host);
-            } catch (...) {
-            }
-        });
+        guidance->isTourPending()
+            .then(platform::onContext(this))
+            .unwrap()
+            .then([this, guidance](QFuture<bool> f) {
+                try {
+                    if (f.result() && m_host)
+                        guidance->startTour(m_host);
+                } catch (...) {
+                }
+            });
     } catch (...) {
     }
 }

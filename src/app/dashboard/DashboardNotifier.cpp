@@ -9,6 +9,7 @@
 #include "data/repositories/ProfessorRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 namespace zoz::app::dashboard {
 
@@ -56,7 +57,9 @@ QFuture<void> DashboardNotifier::loadDashboardData()
             out.profile = hub.professorRepository()->getProfessorProfile();
             return out;
         })
-        .then(this, [this](QFuture<Loaded> f) {
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this](QFuture<Loaded> f) {
             DashboardState next = m_state;
             next.isLoading = false;
             try {

@@ -8,6 +8,7 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -337,15 +338,18 @@ void signOutAndLeave(const ShellContext &context, QWidget *host)
     options.confirmLabel = QStringLiteral("Se déconnecter");
     options.destructive = true;
     QPointer<AccountPort> account = context.account;
-    ConfirmDialog::choose(host, options).then(guard, [account, guard, leave](const ConfirmChoice &choice) {
-        if (!choice.confirmed || !account)
-            return;
-        account->signOut(choice.option).then(guard, leave).onFailed(guard, [leave](const std::exception &e) {
-            platform::Log::program(QStringLiteral("Erreur déconnexion (") + QString::fromUtf8(e.what()) +
-                                   u')');
-            leave();
+    platform::onContext(ConfirmDialog::choose(host, options), guard)
+        .then([account, guard, leave](const ConfirmChoice &choice) {
+            if (!choice.confirmed || !account)
+                return;
+            platform::onContext(account->signOut(choice.option), guard)
+                .then(leave)
+                .onFailed([leave](const std::exception &e) {
+                    platform::Log::program(QStringLiteral("Erreur déconnexion (") +
+                                           QString::fromUtf8(e.what()) + u')');
+                    leave();
+                });
         });
-    });
 }
 
 } // namespace zoz::app

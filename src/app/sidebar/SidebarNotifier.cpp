@@ -3,6 +3,7 @@
 #include "app/bus/AppRefreshBus.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/ProfessorRepository.h"
+#include "platform/async/Async.h"
 
 namespace zoz::app {
 
@@ -24,20 +25,21 @@ void SidebarNotifier::loadProfileHeader()
     } catch (...) {
         return;
     }
-    load.then(this,
-              [this](const SidebarState &state) {
-                  m_state = state;
-                  Q_EMIT changed();
-              })
-        .onFailed(this, [] {});
+    load.then(platform::onContext(this))
+        .unwrap()
+        .then([this](const SidebarState &state) {
+            m_state = state;
+            Q_EMIT changed();
+        })
+        .onFailed([] {});
 }
 
 QFuture<SidebarState> SidebarNotifier::loadFromDatabase(data::RepositoryHub &hub)
 {
     // The account's name and school join the card once the backend client exposes the user.
-    return hub.run([](data::RepositoryHub &hub) {
+    return hub.run([](data::RepositoryHub &repositories) {
         SidebarState state;
-        if (const auto profile = hub.professorRepository()->getProfessorProfile())
+        if (const auto profile = repositories.professorRepository()->getProfessorProfile())
             state.profile = SidebarProfile{profile->lastName, profile->firstName,
                                            profile->establishment.value_or(QString()),
                                            profile->photoPath.value_or(QString())};

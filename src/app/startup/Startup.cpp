@@ -13,6 +13,7 @@
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/async/Async.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -42,25 +43,35 @@ void Startup::start()
     m_guidance = m_parts.guidance();
     // SQLite and its worker; the French date names come with QLocale and need no loading.
     data::DatabaseHelper::initDatabaseFactory();
-    m_hub->init().then(this, [this] { loadTourFlag(); }).onFailed(this, [this](const std::exception &e) {
-        const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
-        platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
-                               QString::fromUtf8(e.what()) + u')');
-        Q_EMIT failed(file ? file->userMessage()
-                           : QStringLiteral("Impossible d'ouvrir la base de données locale."));
-    });
+    m_hub->init()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this] { loadTourFlag(); })
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([this](const std::exception &e) {
+            const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
+            platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
+                                   QString::fromUtf8(e.what()) + u')');
+            Q_EMIT failed(file ? file->userMessage()
+                               : QStringLiteral("Impossible d'ouvrir la base de données locale."));
+        });
 }
 
 void Startup::loadTourFlag()
 {
-    m_guidance->loadProductTourFlag().then(this, [this] { startBackendStep(); }).onFailed(this, [this] {
-        startBackendStep();
-    });
+    m_guidance->loadProductTourFlag()
+        .then(platform::onContext(this))
+        .unwrap()
+        .then([this] { startBackendStep(); })
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([this] { startBackendStep(); });
 }
 
 void Startup::startBackendStep()
 {
-    startBackend(this).then(this, [this](bool) { startAccount(); });
+    startBackend(this).then(platform::onContext(this)).unwrap().then([this](bool) { startAccount(); });
 }
 
 void Startup::startAccount()
@@ -84,10 +95,15 @@ void Startup::startAccount()
         next();
         return;
     }
-    check.then(this, [next](bool) { next(); }).onFailed(this, [next, logError](const std::exception &e) {
-        logError(QString::fromUtf8(e.what()));
-        next();
-    });
+    check.then(platform::onContext(this))
+        .unwrap()
+        .then([next](bool) { next(); })
+        .then(platform::onContext(this))
+        .unwrap()
+        .onFailed([next, logError](const std::exception &e) {
+            logError(QString::fromUtf8(e.what()));
+            next();
+        });
 }
 
 void Startup::startApp()

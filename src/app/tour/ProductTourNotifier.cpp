@@ -2,6 +2,7 @@
 
 #include "app/ports/GuidancePort.h"
 #include "app/tour/ProductTourSlides.h"
+#include "platform/async/Async.h"
 
 namespace zoz::app {
 
@@ -54,7 +55,7 @@ void ProductTourNotifier::finish()
         }
         Q_EMIT leave(signedIn ? QStringLiteral("/") : QStringLiteral("/auth"));
     };
-    m_guidance->markProductTourSeen().then(this, leaveTour).onFailed(this, leaveTour);
+    platform::onContext(m_guidance->markProductTourSeen(), this).then(leaveTour).onFailed(leaveTour);
 }
 
 } // namespace zoz::app

@@ -17,7 +17,6 @@ const QString kWithCounts = QStringLiteral(
     "FROM classroom c LEFT JOIN student s ON (s.classroom_id = c.id OR s.classroom_id = CAST(c.id AS "
     "TEXT)) ");
 
-
 } // namespace
 
 ClassroomRepository::ClassroomRepository(std::shared_ptr<Database> db)

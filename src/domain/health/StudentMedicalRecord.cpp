@@ -127,4 +127,16 @@ QVariantMap StudentMedicalRecord::toMap() const
     return m;
 }
 
+bool StudentMedicalRecord::hasCriticalAlert() const
+{
+    return hasPai || !maladies.isEmpty() || (ird && *ird > 10);
+}
+
+bool StudentMedicalRecord::hasHealthInfo() const
+{
+    const auto filled = [](const std::optional<QString> &text) { return text && !text->trimmed().isEmpty(); };
+    return hasCriticalAlert() || !bodyInjuries.isEmpty() || filled(medicalReport) || hasMedicalCertificate ||
+           filled(certificatePath);
+}
+
 } // namespace zoz::health

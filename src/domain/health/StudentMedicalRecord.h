@@ -36,6 +36,11 @@ struct StudentMedicalRecord
     // The row: "id" only when set; updated_at the record's date, else now.
     QVariantMap toMap() const;
 
+    // A PAI, a listed disease or a recovery index above 10.
+    bool hasCriticalAlert() const;
+    // A critical alert, an injury, a medical report, a certificate or its path.
+    bool hasHealthInfo() const;
+
     bool operator==(const StudentMedicalRecord &) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/SecureStore.h"
+#include "platform/async/Async.h"
 #include "platform/backend/BackendAddress.h"
 #include "platform/backend/BackendError.h"
 #include "platform/backend/RestQuery.h"
@@ -208,7 +209,7 @@ QFuture<void> BackendClient::restoreSession()
         fulfil(p);
         return p->future();
     }
-    SecureStore::read(m_sessionKey).then(this, [this, p](const QString &text) {
+    onContext(SecureStore::read(m_sessionKey), this).then([this, p](const QString &text) {
         // A sign-in made meanwhile wins over what was stored.
         if (!text.isEmpty() && !m_session) {
             if (auto session = BackendSession::fromStored(text.toUtf8())) {
@@ -558,12 +559,13 @@ QFuture<std::optional<QVariantMap>> BackendClient::selectOne(const RestQuery &qu
     one.limit(1);
     auto p = startedPromise<std::optional<QVariantMap>>();
     select(one)
-        .then(this,
-              [p](const QList<QVariantMap> &rows) {
-                  fulfil(p, rows.isEmpty() ? std::optional<QVariantMap>()
-                                           : std::optional<QVariantMap>(rows.first()));
-              })
-        .onFailed(this, [p](const BackendError &e) { reject(p, e); });
+        .then(onContext(this))
+        .unwrap()
+        .then([p](const QList<QVariantMap> &rows) {
+            fulfil(p,
+                   rows.isEmpty() ? std::optional<QVariantMap>() : std::optional<QVariantMap>(rows.first()));
+        })
+        .onFailed([p](const BackendError &e) { reject(p, e); });
     return p->future();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/crypto/Crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -10,6 +11,11 @@
 namespace zoz::platform::crypto {
 
 namespace {
+
+// OpenSSL starts before any thread of ours uses it, so its clean-up at exit runs after the
+// database worker has ended and the worker's own OpenSSL state (errors, random generator) is
+// freed with it, instead of being left behind by a clean-up that ran first.
+[[maybe_unused]] const bool kOpenSslStarted = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
 
 struct ContextDeleter
 {

@@ -49,6 +49,44 @@ private Q_SLOTS:
         QVERIFY(back.hasMedicalCertificate);
         QCOMPARE(back.updatedAt, QDateTime(QDate(2025, 3, 10), QTime(8, 30)));
     }
+    // The badges of the class list: a critical alert wins over the plain information.
+    void healthFlags_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("critical");
+        QTest::addColumn<bool>("info");
+        QTest::newRow("empty") << "empty" << false << false;
+        QTest::newRow("IRD of exactly 10") << "ird10" << false << false;
+        QTest::newRow("IRD of 10.5") << "ird10.5" << true << true;
+        QTest::newRow("PAI") << "pai" << true << true;
+        QTest::newRow("a disease") << "disease" << true << true;
+        QTest::newRow("certificate path only") << "path" << false << true;
+        QTest::newRow("blank report") << "blank report" << false << false;
+        QTest::newRow("an injury") << "injury" << false << true;
+    }
+    void healthFlags()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, critical);
+        QFETCH(bool, info);
+        StudentMedicalRecord r;
+        if (record == u"ird10")
+            r.ird = 10;
+        else if (record == u"ird10.5")
+            r.ird = 10.5;
+        else if (record == u"pai")
+            r.hasPai = true;
+        else if (record == u"disease")
+            r.maladies = {QStringLiteral("Asthme")};
+        else if (record == u"path")
+            r.certificatePath = QStringLiteral("/cert.jpg");
+        else if (record == u"blank report")
+            r.medicalReport = QStringLiteral("  ");
+        else if (record == u"injury")
+            r.bodyInjuries = {BodyInjury{}};
+        QCOMPARE(r.hasCriticalAlert(), critical);
+        QCOMPARE(r.hasHealthInfo(), info);
+    }
 };
 
 ZOZ_TEST_CLASS(TestStudentMedicalRecord)
