@@ -119,16 +119,15 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
         return platform::readyFuture(true);
     }
     return SecureStore::read(kOnboardingEntry)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](const QString &value) {
+        .then(platform::onContext(this)([this](const QString &value) {
             // Without a keychain the flag (not a secret) lives in the preferences, so the
             // program opens on the teacher's data after a restart.
             m_onboardingCompleted = value.isEmpty() && SecureStore::isMemoryOnly()
                                         ? Preferences::getBool(kOnboardingEntry, false)
                                         : value == u"true";
             return m_onboardingCompleted;
-        })
+        }))
+        .unwrap()
         .onFailed([] { return false; });
 }
 
@@ -170,12 +169,12 @@ QFuture<void> AccountService::fetchAppConfiguration()
                             errorText(std::current_exception()) + u')');
         return platform::readyFuture();
     }
-    return read.then(platform::onContext(this))
-        .unwrap()
-        .then([this](const std::optional<QVariantMap> &row) {
+    return read
+        .then(platform::onContext(this)([this](const std::optional<QVariantMap> &row) {
             if (row)
                 applyAppConfiguration(*row);
-        })
+        }))
+        .unwrap()
         .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("AccountService: Erreur fetchAppConfiguration (") +
                                 QString::fromUtf8(e.what()) + u')');

@@ -412,12 +412,11 @@ void SettingsScreen::confirmRestore(const QString &file)
     options.destructive = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
     app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([notifier, file](bool yes) {
+        .then(platform::onContext(this)([notifier, file](bool yes) {
             if (yes && notifier)
                 notifier->restoreFromFile(file);
-        });
+        }))
+        .unwrap();
 }
 
 void SettingsScreen::restoreFromCloud()
@@ -433,12 +432,11 @@ void SettingsScreen::restoreFromCloud()
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
     app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([notifier](bool yes) {
+        .then(platform::onContext(this)([notifier](bool yes) {
             if (yes && notifier)
                 notifier->restoreFromCloud();
-        });
+        }))
+        .unwrap();
 }
 
 void SettingsScreen::restorePreviousCloudCopy()
@@ -453,12 +451,11 @@ void SettingsScreen::restorePreviousCloudCopy()
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
     app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([notifier](bool yes) {
+        .then(platform::onContext(this)([notifier](bool yes) {
             if (yes && notifier)
                 notifier->restorePreviousCloudCopy();
-        });
+        }))
+        .unwrap();
 }
 
 void SettingsScreen::confirmEmptyPush(int cloudClasses)
@@ -479,12 +476,11 @@ void SettingsScreen::confirmEmptyPush(int cloudClasses)
     options.warningIcon = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
     app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([notifier](bool yes) {
+        .then(platform::onContext(this)([notifier](bool yes) {
             if (yes && notifier)
                 notifier->pushNow();
-        });
+        }))
+        .unwrap();
 }
 
 void SettingsScreen::signOut()

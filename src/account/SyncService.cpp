@@ -293,9 +293,7 @@ QFuture<QString> SyncService::getDeviceId()
     if (!m_deviceId.isEmpty())
         return platform::readyFuture(m_deviceId);
     return platform::SecureStore::read(kDeviceIdEntry)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](const QString &stored) {
+        .then(platform::onContext(this)([this](const QString &stored) {
             if (!stored.trimmed().isEmpty()) {
                 m_deviceId = stored;
                 return stored;
@@ -315,16 +313,16 @@ QFuture<QString> SyncService::getDeviceId()
             platform::SecureStore::write(kDeviceIdEntry, id);
             m_deviceId = id;
             return id;
-        })
-        .then(platform::onContext(this))
+        }))
         .unwrap()
-        .onFailed([this] {
+        .then(platform::onContext(this).onFailed([this] {
             // The store did not answer: an identifier for this run only.
             if (m_deviceId.isEmpty())
                 m_deviceId =
                     QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
             return m_deviceId;
-        });
+        }))
+        .unwrap();
 }
 
 bool SyncService::hasNetwork() const
@@ -918,14 +916,13 @@ QFuture<bool> SyncService::hasPreviousCloudCopy()
 QFuture<SyncResult> SyncService::restorePreviousCloudCopy()
 {
     return restoreObject(kPreviousObject)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](const SyncResult &result) {
+        .then(platform::onContext(this)([this](const SyncResult &result) {
             // The restored data is now newer than the copy it undoes.
             if (result.success)
                 notifyLocalMutation();
             return result;
-        });
+        }))
+        .unwrap();
 }
 
 // ---------------------------------------------------------------- the cloud copy
@@ -1255,10 +1252,8 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
     const QString userId = user->id;
     const QString scratch = m_local.helper->getDatabasePath() + QStringLiteral(".cloud_probe");
     return m_storage->download(userId + u'/' + kBackupObject)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([userId, scratch, worker = m_local.worker,
-               encryption = m_encryption](const QByteArray &encrypted) {
+        .then(platform::onContext(this)([userId, scratch, worker = m_local.worker,
+                                         encryption = m_encryption](const QByteArray &encrypted) {
             // Read in a file of its own on the worker; the live database is not touched.
             return worker->submit([encrypted, userId, scratch, encryption]() -> std::optional<bool> {
                 const QByteArray plain = encryption->decryptForUser(encrypted, userId);
@@ -1284,14 +1279,13 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
                 removeScratch();
                 return holds;
             });
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .onFailed([](const std::exception &e) {
+        .then(platform::onContext(this).onFailed([](const std::exception &e) {
             log(QStringLiteral("Lecture de la copie Cloud impossible (") + errorText(e) + u')');
             return std::optional<bool>();
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::account

@@ -26,9 +26,7 @@ template <typename Read, typename Store>
 QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
 {
     return m_hub->run(std::move(read))
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, store](QFuture<QList<QVariantMap>> done) {
+        .then(platform::onContext(this)([this, store](QFuture<QList<QVariantMap>> done) {
             CycleEvaluationSettings next = m_state;
             try {
                 store(next, done.result());
@@ -40,7 +38,8 @@ QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
                 next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
             }
             setState(next);
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadCriteria(qint64 cycleId, const QString &schoolLevel)
@@ -86,9 +85,7 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
             return hub.criteriaRepository()->saveLevelLegend(cycleId, description.trimmed(), title.trimmed(),
                                                              practiceLevel, schoolLevel);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
+        .then(platform::onContext(this)([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
             const auto finish = [done](bool ok) {
                 done->addResult(ok);
                 done->finish();
@@ -108,10 +105,10 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
                 return;
             }
             loadLevelLegends(cycleId, schoolLevel)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, finish] { finish(!m_state.error); });
-        });
+                .then(platform::onContext(this)([this, finish] { finish(!m_state.error); }))
+                .unwrap();
+        }))
+        .unwrap();
     return done->future();
 }
 

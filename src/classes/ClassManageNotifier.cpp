@@ -104,9 +104,7 @@ QFuture<void> ClassManageNotifier::load()
                 return;
             }
             m_students->loadStudents(id)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, promise, loaded, fail] {
+                .then(platform::onContext(this)([this, promise, loaded, fail] {
                     if (m_students->state().error) {
                         fail(QStringLiteral("students not read"),
                              QStringLiteral("Impossible de charger les élèves."));
@@ -119,7 +117,8 @@ QFuture<void> ClassManageNotifier::load()
                     next.medicalRecords = loaded.records;
                     setState(next);
                     promise->finish();
-                });
+                }))
+                .unwrap();
         },
         [fail](const std::exception_ptr &error) {
             fail(reason(error), QStringLiteral("Impossible de charger la classe."));

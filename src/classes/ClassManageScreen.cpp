@@ -152,13 +152,15 @@ TransferStudentDialog *ClassManageScreen::transferDialog() const
 
 void ClassManageScreen::openSettings()
 {
-    m_settings->load().then(platform::onContext(this)).unwrap().then([this] {
-        if (m_settings->state().classroom)
-            ClassSettingsSheet::open(this, m_settings, m_context.router);
-        else
-            showMessage(QStringLiteral("Impossible de charger les paramètres de la classe."),
-                        app::colors::error);
-    });
+    m_settings->load()
+        .then(platform::onContext(this)([this] {
+            if (m_settings->state().classroom)
+                ClassSettingsSheet::open(this, m_settings, m_context.router);
+            else
+                showMessage(QStringLiteral("Impossible de charger les paramètres de la classe."),
+                            app::colors::error);
+        }))
+        .unwrap();
 }
 
 QFuture<void> ClassManageScreen::loadData()
@@ -326,16 +328,15 @@ QFuture<bool> ClassManageScreen::toggleExemption(const data::StudentRecord &stud
     const bool wasExempted = student.isExempted;
     return m_notifier->students()
         ->setExempted(*student.id, !wasExempted, m_notifier->classroomId())
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, student, wasExempted](bool done) {
+        .then(platform::onContext(this)([this, student, wasExempted](bool done) {
             if (done)
                 showMessage(student.name + (wasExempted ? QStringLiteral(" réintégré aux évaluations.")
                                                         : QStringLiteral(" marqué dispensé d'EPS.")));
             else
                 showMessage(kSaveFailed, app::colors::error);
             return done;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<void> ClassManageScreen::openTransferDialog(const data::StudentRecord &student)
@@ -387,9 +388,7 @@ void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,
         return;
     m_notifier->students()
         ->transferStudent(m_notifier->classroomId(), *student.id, target.id)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, student, target](bool done) {
+        .then(platform::onContext(this)([this, student, target](bool done) {
             if (done) {
                 showMessage(student.name + QStringLiteral(" transféré avec succès vers ") + target.name +
                                 QStringLiteral(" !"),
@@ -398,7 +397,8 @@ void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,
             } else {
                 showMessage(QStringLiteral("Échec du transfert de l'élève."), kTransferRed);
             }
-        });
+        }))
+        .unwrap();
 }
 
 app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentRecord &student)
@@ -419,9 +419,7 @@ app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentR
         guard->confirmButton()->setEnabled(false);
         m_notifier->students()
             ->deleteStudent(*student.id, m_notifier->classroomId())
-            .then(platform::onContext(this))
-            .unwrap()
-            .then([this, guard](bool done) {
+            .then(platform::onContext(this)([this, guard](bool done) {
                 if (!done) {
                     if (guard)
                         guard->confirmButton()->setEnabled(true);
@@ -432,7 +430,8 @@ app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentR
                     guard->accept();
                 loadData().then(
                     this, [this] { showMessage(QStringLiteral("✅ Élève supprimé."), app::colors::success); });
-            });
+            }))
+            .unwrap();
     });
     dialog->open();
     return dialog;

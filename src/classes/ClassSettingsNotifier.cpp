@@ -52,9 +52,7 @@ QFuture<void> ClassSettingsNotifier::load()
     const qint64 id = m_classroomId;
     return m_hub
         ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->getClassroomById(id); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<std::optional<data::Classroom>> f) {
+        .then(platform::onContext(this)([this](QFuture<std::optional<data::Classroom>> f) {
             ClassSettingsState s = m_state;
             try {
                 s.classroom = f.result();
@@ -63,7 +61,8 @@ QFuture<void> ClassSettingsNotifier::load()
                                     QString::fromUtf8(e.what()));
             }
             setState(s);
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<ClassSettingsNotifier::Outcome>
@@ -89,9 +88,7 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
             out.updated = hub.classroomRepository()->updateClassroom(id, trimmed, level, colorHex);
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, id, trimmed, colorHex](QFuture<EditResult> f) {
+        .then(platform::onContext(this)([this, id, trimmed, colorHex](QFuture<EditResult> f) {
             EditResult result;
             try {
                 result = f.result();
@@ -110,11 +107,13 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
             }
             m_mutations->notifyLocalMutation();
             setError(std::nullopt);
-            return load().then(platform::onContext(this)).unwrap().then([this] {
-                Q_EMIT classSaved();
-                return Outcome::saved;
-            });
-        })
+            return load()
+                .then(platform::onContext(this)([this] {
+                    Q_EMIT classSaved();
+                    return Outcome::saved;
+                }))
+                .unwrap();
+        }))
         .unwrap();
 }
 
@@ -123,9 +122,7 @@ QFuture<bool> ClassSettingsNotifier::deleteClass()
     const qint64 id = m_classroomId;
     return m_hub
         ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->deleteClassroom(id); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<bool> f) {
+        .then(platform::onContext(this)([this](QFuture<bool> f) {
             bool deleted = false;
             try {
                 deleted = f.result();
@@ -141,7 +138,8 @@ QFuture<bool> ClassSettingsNotifier::deleteClass()
             setError(std::nullopt);
             Q_EMIT classDeleted();
             return true;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<QList<data::ScheduleSlot>> ClassSettingsNotifier::loadWeeklySlots()
@@ -180,9 +178,7 @@ QFuture<bool> ClassSettingsNotifier::saveWeeklySlots(const QList<data::ScheduleS
             const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
             return hub.classroomRepository()->saveClassroomSchedule(id, slots, year);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<bool> f) {
+        .then(platform::onContext(this)([this](QFuture<bool> f) {
             bool saved = false;
             try {
                 saved = f.result();
@@ -198,7 +194,8 @@ QFuture<bool> ClassSettingsNotifier::saveWeeklySlots(const QList<data::ScheduleS
             setError(std::nullopt);
             Q_EMIT slotsSaved();
             return true;
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

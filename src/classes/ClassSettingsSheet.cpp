@@ -145,17 +145,13 @@ QFuture<void> ClassSettingsSheet::deleteClass(QWidget *anchor, ClassSettingsNoti
                                           "Les données associées seront supprimées."),
                 .confirmLabel = QStringLiteral("Supprimer"),
                 .destructive = true})
-        .then(platform::onContext(anchor))
-        .unwrap()
-        .then([notifier](bool yes) {
+        .then(platform::onContext(anchor)([notifier](bool yes) {
             // None: the teacher said no, and nothing happens.
             return yes ? notifier->deleteClass().then([](bool deleted) { return std::optional(deleted); })
                        : platform::readyFuture(std::optional<bool>());
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(anchor))
-        .unwrap()
-        .then([anchor, notifier, nav](std::optional<bool> deleted) {
+        .then(platform::onContext(anchor)([anchor, notifier, nav](std::optional<bool> deleted) {
             if (!deleted)
                 return;
             if (*deleted) {
@@ -169,7 +165,8 @@ QFuture<void> ClassSettingsSheet::deleteClass(QWidget *anchor, ClassSettingsNoti
                                         QStringLiteral("Erreur lors de la suppression de la classe.")),
                                     {.duration = 4s, .background = app::colors::error});
             }
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

@@ -87,9 +87,7 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
                              });
             return students;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<data::StudentRecord>> f) {
+        .then(platform::onContext(this)([this](QFuture<QList<data::StudentRecord>> f) {
             ClassStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -101,7 +99,8 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
                 next.error = QStringLiteral("Erreur lors du chargement des élèves.");
             }
             setState(next);
-        });
+        }))
+        .unwrap();
 }
 
 void ClassStudentsNotifier::setSearchQuery(const QString &query)
@@ -144,10 +143,12 @@ QFuture<bool> ClassStudentsNotifier::write(const char *what, qint64 reloadClassr
                 return;
             }
             m_mutations->notifyLocalMutation();
-            loadStudents(reloadClassroomId).then(platform::onContext(this)).unwrap().then([promise] {
-                promise->addResult(true);
-                promise->finish();
-            });
+            loadStudents(reloadClassroomId)
+                .then(platform::onContext(this)([promise] {
+                    promise->addResult(true);
+                    promise->finish();
+                }))
+                .unwrap();
         },
         [this, promise, name](const std::exception_ptr &error) {
             const QString text = reason(error);
@@ -194,9 +195,7 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
             }
             m_mutations->notifyLocalMutation();
             loadStudents(classroomId)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, promise, student, id] {
+                .then(platform::onContext(this)([this, promise, student, id] {
                     std::optional<data::StudentRecord> added;
                     for (const data::StudentRecord &row : std::as_const(m_state.students)) {
                         if (row.id == id)
@@ -208,7 +207,8 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
                     }
                     promise->addResult(added);
                     promise->finish();
-                });
+                }))
+                .unwrap();
         },
         [this, promise](const std::exception_ptr &error) {
             platform::Log::line(QStringLiteral("ClassStudentsNotifier.addStudent error: ") + reason(error));

@@ -162,25 +162,21 @@ QFuture<void> ClassesScreen::loadData()
     if (!notifier)
         return platform::readyFuture();
     return notifier->loadActiveClassrooms()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, notifier](qint64 year) {
+        .then(platform::onContext(this)([this, notifier](qint64 year) {
             if (year > 0)
                 m_schoolYearId = year;
             return notifier ? notifier->exemptedStudentCount() : platform::readyFuture(m_exemptedCount);
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](qint64 count) {
+        .then(platform::onContext(this)([this](qint64 count) {
             m_exemptedCount = count;
             render();
-        })
-        .then(platform::onContext(this))
+        }))
         .unwrap()
-        .onFailed([](const std::exception &e) {
+        .then(platform::onContext(this).onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
-        });
+        }))
+        .unwrap();
 }
 
 void ClassesScreen::render()
@@ -222,9 +218,8 @@ void ClassesScreen::openExemptedList()
     if (!m_context.router)
         return;
     m_context.router->push(QStringLiteral("/classes/exempted"))
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](const QVariant &) { loadData(); });
+        .then(platform::onContext(this)([this](const QVariant &) { loadData(); }))
+        .unwrap();
 }
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
@@ -246,19 +241,16 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
     // The school year the list shows; read it first when the list has not loaded yet.
     QFuture<qint64> year =
         m_schoolYearId > 0 ? platform::readyFuture(m_schoolYearId) : notifier->activeSchoolYearId();
-    return year.then(platform::onContext(this))
-        .unwrap()
-        .then([notifier, request](qint64 schoolYearId) mutable {
+    return year
+        .then(platform::onContext(this)([notifier, request](qint64 schoolYearId) mutable {
             if (!notifier)
                 return platform::readyFuture(std::optional<data::Classroom>());
             NewClassroom withYear = request;
             withYear.schoolYearId = schoolYearId;
             return notifier->createClassroomWithStudents(withYear);
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, notifier](std::optional<data::Classroom> created) {
+        .then(platform::onContext(this)([this, notifier](std::optional<data::Classroom> created) {
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();
@@ -273,7 +265,8 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
                                     {.duration = 4s, .background = app::colors::error});
             }
             return created;
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

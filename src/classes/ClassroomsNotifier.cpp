@@ -88,9 +88,7 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
                 out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<Loaded> f) {
+        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
             ClassroomsState next = m_state;
             next.isLoading = false;
             try {
@@ -109,7 +107,8 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
             next.error = next.loadError = QStringLiteral("Impossible de charger vos classes.");
             setState(next);
             return qint64(0);
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<std::optional<data::Classroom>>
@@ -166,9 +165,7 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                 *created = id;
             });
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, req, name, level, created, nameTaken](QFuture<void> f) {
+        .then(platform::onContext(this)([this, req, name, level, created, nameTaken](QFuture<void> f) {
             const QString error = errorText(f);
             if (error.isEmpty() && *nameTaken) {
                 ClassroomsState next = m_state;
@@ -191,9 +188,7 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
             if (req.colorHex && !req.colorHex->isEmpty())
                 ClassNameCache::registerClass(id, name, *req.colorHex);
             return loadClassrooms(req.schoolYearId)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, id, name, level]() {
+                .then(platform::onContext(this)([this, id, name, level]() {
                     std::optional<data::Classroom> found;
                     for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
                         if (c.id == id)
@@ -207,8 +202,9 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                         found = c;
                     }
                     return found;
-                });
-        })
+                }))
+                .unwrap();
+        }))
         .unwrap();
 }
 

@@ -469,9 +469,7 @@ void CreateClassDialog::setSlotValue(int index, SlotField field, const QString &
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
     return m_notifier->usedClassColors()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<std::optional<QString>>> f) {
+        .then(platform::onContext(this)([this](QFuture<QList<std::optional<QString>>> f) {
             if (m_colorChosen)
                 return; // a late read never undoes the teacher's choice
             try {
@@ -479,7 +477,8 @@ QFuture<void> CreateClassDialog::loadUsedColors()
             } catch (const std::exception &) {
                 selectColor(kDefaultClassColorHex);
             }
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<void> CreateClassDialog::pickStudentFile()
@@ -509,11 +508,11 @@ QFuture<void> CreateClassDialog::pickStudentFile()
            })
         // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
         // continuation runs on the application and drops the result of a closed sheet.
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
-            showStudentFile(generation, name, read);
-        });
+        .then(platform::onContext(this)(
+            [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+                showStudentFile(generation, name, read);
+            }))
+        .unwrap();
 }
 
 void CreateClassDialog::showStudentFile(int generation, const QString &name,
@@ -548,9 +547,7 @@ QFuture<void> CreateClassDialog::submit()
     }
     m_submitting = true;
     return m_notifier->namedClasses()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<NamedClass>> f) {
+        .then(platform::onContext(this)([this](QFuture<QList<NamedClass>> f) {
             try {
                 if (isClassNameTaken(m_name->text(), f.result())) {
                     m_nameError = classNameTakenMessage();
@@ -563,15 +560,14 @@ QFuture<void> CreateClassDialog::submit()
                                     QString::fromUtf8(e.what()) + u')');
             }
             return confirmSlots();
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](bool go) {
+        .then(platform::onContext(this)([this](bool go) {
             m_submitting = false;
             if (go)
                 finish();
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<bool> CreateClassDialog::confirmSlots()
@@ -580,9 +576,7 @@ QFuture<bool> CreateClassDialog::confirmSlots()
         return platform::readyFuture(true);
     const QList<data::ScheduleSlot> slots = m_slots;
     return m_notifier->activeScheduleRows()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
+        .then(platform::onContext(this)([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
             ScheduleConflict conflict;
             try {
                 conflict = validateWeeklySlots(f.result(), slots);
@@ -596,7 +590,7 @@ QFuture<bool> CreateClassDialog::confirmSlots()
                 return platform::readyFuture(true);
             return confirmScheduleConflict(
                 this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-        })
+        }))
         .unwrap();
 }
 

@@ -20,9 +20,7 @@ QFuture<void> StudentProfileNotifier::loadAttendance(qint64 classroomId, qint64 
         ->run([classroomId, studentId](data::RepositoryHub &hub) {
             return hub.attendanceRepository()->getStudentAttendanceSummaries(classroomId, studentId);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<data::CycleAttendanceSummary>> f) {
+        .then(platform::onContext(this)([this](QFuture<QList<data::CycleAttendanceSummary>> f) {
             StudentProfileState next;
             try {
                 next.attendance = f.result();
@@ -32,7 +30,8 @@ QFuture<void> StudentProfileNotifier::loadAttendance(qint64 classroomId, qint64 
             }
             m_state = next;
             Q_EMIT changed();
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

@@ -221,9 +221,7 @@ QFuture<void> WeeklySlotsDialog::validate()
         e.endTime = e.endTime.value_or(QString()).trimmed();
     }
     return m_notifier->checkWeeklySlots(entries)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
+        .then(platform::onContext(this)([this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
             ScheduleConflict conflict;
             try {
                 conflict = f.result();
@@ -240,17 +238,15 @@ QFuture<void> WeeklySlotsDialog::validate()
             m_error = conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté."));
             renderError();
             return confirmScheduleConflict(this, *m_error);
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](bool go) {
+        .then(platform::onContext(this)([this](bool go) {
             if (!go) {
                 m_busy = false;
                 return platform::readyFuture();
             }
             return store();
-        })
+        }))
         .unwrap();
 }
 
@@ -258,9 +254,7 @@ QFuture<void> WeeklySlotsDialog::store()
 {
     QPointer<QWidget> anchor = parentWidget();
     return m_notifier->saveWeeklySlots(m_entries)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, anchor](bool saved) {
+        .then(platform::onContext(this)([this, anchor](bool saved) {
             m_busy = false;
             accept();
             if (!anchor)
@@ -272,15 +266,14 @@ QFuture<void> WeeklySlotsDialog::store()
             else
                 app::SnackBar::show(anchor, QStringLiteral("Erreur lors de l'enregistrement des créneaux."),
                                     {.duration = 4s, .background = app::colors::error});
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<void> editWeeklySlots(QWidget *anchor, ClassSettingsNotifier *notifier)
 {
     return notifier->loadWeeklySlots()
-        .then(platform::onContext(anchor))
-        .unwrap()
-        .then([anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
+        .then(platform::onContext(anchor)([anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
             QList<data::ScheduleSlot> entries;
             try {
                 entries = f.result();
@@ -294,7 +287,8 @@ QFuture<void> editWeeklySlots(QWidget *anchor, ClassSettingsNotifier *notifier)
             auto *dialog = new WeeklySlotsDialog(notifier, entries, anchor);
             dialog->setWindowModality(Qt::WindowModal);
             dialog->show();
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

@@ -130,45 +130,45 @@ QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, cons
             out.records = hub.attendanceRepository()->getSessionAttendance(sessionId);
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
-            try {
-                const LoadedRollCall loaded = done.result();
-                m_levelPenalties = loaded.levelPenalties;
-                if (!m_levelPenalties.isEmpty())
-                    m_cache->setLevel(level, m_levelPenalties);
-                AttendanceState next;
-                next.sessionId = sessionId;
-                next.cycleId = cycleId;
-                next.classroomId = classroomId;
-                next.level = level;
-                for (const RosterStudent &s : students) {
-                    if (s.isExempted)
-                        continue;
-                    next.states.insert(s.id, QStringLiteral("P"));
-                    next.penalties.insert(s.id, 0.0);
-                    next.notes.insert(s.id, QString());
+        .then(platform::onContext(this)(
+            [this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
+                try {
+                    const LoadedRollCall loaded = done.result();
+                    m_levelPenalties = loaded.levelPenalties;
+                    if (!m_levelPenalties.isEmpty())
+                        m_cache->setLevel(level, m_levelPenalties);
+                    AttendanceState next;
+                    next.sessionId = sessionId;
+                    next.cycleId = cycleId;
+                    next.classroomId = classroomId;
+                    next.level = level;
+                    for (const RosterStudent &s : students) {
+                        if (s.isExempted)
+                            continue;
+                        next.states.insert(s.id, QStringLiteral("P"));
+                        next.penalties.insert(s.id, 0.0);
+                        next.notes.insert(s.id, QString());
+                    }
+                    for (const data::AttendanceRecord &r : loaded.records) {
+                        if (!next.states.contains(r.studentId))
+                            continue;
+                        next.states.insert(r.studentId,
+                                           r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
+                        next.penalties.insert(r.studentId, r.penaltyApplied);
+                        next.notes.insert(r.studentId, r.notes.value_or(QString()));
+                    }
+                    setState(next);
+                } catch (const std::exception &e) {
+                    const QString what = QString::fromUtf8(e.what());
+                    platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") +
+                                        what);
+                    AttendanceState failed = m_state;
+                    failed.isLoading = false;
+                    failed.error = QStringLiteral("Erreur de chargement: ") + what;
+                    setState(failed);
                 }
-                for (const data::AttendanceRecord &r : loaded.records) {
-                    if (!next.states.contains(r.studentId))
-                        continue;
-                    next.states.insert(r.studentId,
-                                       r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
-                    next.penalties.insert(r.studentId, r.penaltyApplied);
-                    next.notes.insert(r.studentId, r.notes.value_or(QString()));
-                }
-                setState(next);
-            } catch (const std::exception &e) {
-                const QString what = QString::fromUtf8(e.what());
-                platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") +
-                                    what);
-                AttendanceState failed = m_state;
-                failed.isLoading = false;
-                failed.error = QStringLiteral("Erreur de chargement: ") + what;
-                setState(failed);
-            }
-        });
+            }))
+        .unwrap();
 }
 
 void AttendanceNotifier::setStatus(qint64 studentId, const QString &code)
@@ -229,9 +229,7 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                        ? SaveOutcome::Saved
                        : SaveOutcome::Failed;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
+        .then(platform::onContext(this)([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
             AttendanceState next = m_state;
             next.isLoading = false;
             SaveOutcome outcome = SaveOutcome::Failed;
@@ -256,7 +254,8 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
             if (ok && m_mutations)
                 m_mutations->notifyLocalMutation();
             return ok;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &context, qint64 sessionId)

@@ -198,9 +198,8 @@ QFuture<void> AttendanceScreen::loadData()
             m_notifier
                 ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId,
                                         m_sessionId, roster)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([promise] { promise->finish(); });
+                .then(platform::onContext(this)([promise] { promise->finish(); }))
+                .unwrap();
         },
         [this, promise](std::exception_ptr error) {
             QString text = QStringLiteral("Erreur lors du chargement de l'appel.");
@@ -269,18 +268,21 @@ void AttendanceScreen::render()
 QFuture<bool> AttendanceScreen::saveRollCall()
 {
     QPointer<AttendanceScreen> self(this);
-    return m_notifier->saveAttendance().then(platform::onContext(this)).unwrap().then([this](bool ok) {
-        if (ok) {
-            app::SnackBar::show(
-                this, QStringLiteral("✅ Appel enregistré avec succès !"),
-                {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
-        } else {
-            app::SnackBar::show(
-                this, m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
-                {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
-        }
-        return ok;
-    });
+    return m_notifier->saveAttendance()
+        .then(platform::onContext(this)([this](bool ok) {
+            if (ok) {
+                app::SnackBar::show(
+                    this, QStringLiteral("✅ Appel enregistré avec succès !"),
+                    {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
+            } else {
+                app::SnackBar::show(
+                    this,
+                    m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
+                    {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
+            }
+            return ok;
+        }))
+        .unwrap();
 }
 
 void AttendanceScreen::exportRegister()

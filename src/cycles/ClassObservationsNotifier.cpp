@@ -106,9 +106,8 @@ ClassObservationsNotifier::addObservation(qint64 classroomId, const QString &con
                 return;
             }
             loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([finish, added] { finish(added); });
+                .then(platform::onContext(this)([finish, added] { finish(added); }))
+                .unwrap();
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));
@@ -141,9 +140,8 @@ QFuture<bool> ClassObservationsNotifier::deleteObservation(qint64 id, qint64 cla
                 return;
             }
             loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([finish] { finish(true); });
+                .then(platform::onContext(this)([finish] { finish(true); }))
+                .unwrap();
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));

@@ -75,9 +75,7 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
             }
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<CycleSessionsState> done) {
+        .then(platform::onContext(this)([this](QFuture<CycleSessionsState> done) {
             try {
                 CycleSessionsState next = done.result();
                 next.isLoading = false;
@@ -93,7 +91,8 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
                                    : QStringLiteral("Erreur lors du chargement des séances.");
                 setState(failed);
             }
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::cycles

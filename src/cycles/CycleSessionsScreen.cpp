@@ -160,9 +160,8 @@ void CycleSessionsScreen::openRollCall(const data::Session &session)
         ->push(QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions/") +
                QString::number(session.id) + QStringLiteral("/attendance?cycleId=") +
                QString::number(cycle->id))
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](const QVariant &) { loadData(); }); // the counts of the roll call just taken
+        .then(platform::onContext(this)([this](const QVariant &) { loadData(); }))
+        .unwrap(); // the counts of the roll call just taken
 }
 
 void CycleSessionsScreen::goBack()

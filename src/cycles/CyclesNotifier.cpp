@@ -48,9 +48,7 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
             sortCyclesBySemester(cycles);
             return cycles;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<data::Cycle>> done) {
+        .then(platform::onContext(this)([this](QFuture<QList<data::Cycle>> done) {
             CyclesState next = m_state;
             next.isLoading = false;
             try {
@@ -61,7 +59,8 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
                 next.error = QStringLiteral("Erreur lors du chargement des cycles.");
             }
             setState(next);
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber, qint64 schoolYearId,
@@ -89,9 +88,7 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
             return hub.cycleRepository()->createSchoolYearCycle(
                 cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
+        .then(platform::onContext(this)([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
             qint64 id = -1;
             try {
                 id = done.result();
@@ -109,10 +106,10 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
             cycle.id = id;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadCycles(schoolYearId).then(platform::onContext(this)).unwrap().then([cycle] {
-                return std::optional(cycle);
-            });
-        })
+            return loadCycles(schoolYearId)
+                .then(platform::onContext(this)([cycle] { return std::optional(cycle); }))
+                .unwrap();
+        }))
         .unwrap();
 }
 
@@ -124,9 +121,7 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
     setState(deleting);
     return m_hub
         ->run([cycleId](data::RepositoryHub &hub) { return hub.cycleRepository()->deleteCycle(cycleId); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, schoolYearId](QFuture<bool> done) {
+        .then(platform::onContext(this)([this, schoolYearId](QFuture<bool> done) {
             bool deleted = false;
             try {
                 deleted = done.result();
@@ -142,10 +137,8 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
             }
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadCycles(schoolYearId).then(platform::onContext(this)).unwrap().then([] {
-                return true;
-            });
-        })
+            return loadCycles(schoolYearId).then(platform::onContext(this)([] { return true; })).unwrap();
+        }))
         .unwrap();
 }
 

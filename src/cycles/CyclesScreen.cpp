@@ -184,9 +184,7 @@ QFuture<void> CyclesScreen::loadData()
             m_schoolYearId = year;
             m_loading = false;
             render();
-            m_notifier->loadCycles(year).then(platform::onContext(this)).unwrap().then([done] {
-                done->finish();
-            });
+            m_notifier->loadCycles(year).then(platform::onContext(this)([done] { done->finish(); })).unwrap();
         },
         [this, done](std::exception_ptr) {
             // The list shows no cycle; the school year stays 1.
@@ -352,9 +350,7 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
 {
     QPointer<NewCycleDialog> guard(dialog);
     m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, guard](std::optional<data::Cycle> cycle) {
+        .then(platform::onContext(this)([this, guard](std::optional<data::Cycle> cycle) {
             if (!cycle) {
                 // The dialog stays open with its values; the list shows the notifier's error.
                 if (guard && m_notifier->state().error) {
@@ -367,9 +363,8 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                          ? QtFuture::makeReadyFuture(false)
                                          : assessment::generateAndApplyDefaultCriteria(
                                                m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
-            criteria.then(platform::onContext(this))
-                .unwrap()
-                .then([this, guard, cycle = *cycle](bool written) {
+            criteria
+                .then(platform::onContext(this)([this, guard, cycle = *cycle](bool written) {
                     if (guard)
                         guard->accept();
                     const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
@@ -379,8 +374,10 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                                          : QStringLiteral(" créé.")),
                                         {.background = app::colors::success});
                     openCycleConfiguration(cycle);
-                });
-        });
+                }))
+                .unwrap();
+        }))
+        .unwrap();
 }
 
 QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
@@ -393,15 +390,11 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                       .confirmLabel = QStringLiteral("Supprimer"),
                       .cancelLabel = QStringLiteral("Annuler"),
                       .destructive = true})
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, id = cycle.id](bool confirmed) {
+        .then(platform::onContext(this)([this, id = cycle.id](bool confirmed) {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
             return m_notifier->deleteCycle(id, m_schoolYearId)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, id](bool deleted) {
+                .then(platform::onContext(this)([this, id](bool deleted) {
                     if (deleted) {
                         if (m_configured && m_configured->id == id)
                             m_configured.reset();
@@ -410,8 +403,9 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                                             {.background = app::colors::success});
                     }
                     return deleted;
-                });
-        })
+                }))
+                .unwrap();
+        }))
         .unwrap();
 }
 
@@ -427,12 +421,11 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
     }
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
         m_notifier->gymExecutionMode(cycle.id)
-            .then(platform::onContext(this))
-            .unwrap()
-            .then([this](data::GymExecutionMode mode) {
+            .then(platform::onContext(this)([this](data::GymExecutionMode mode) {
                 m_gymMode = mode;
                 render();
-            });
+            }))
+            .unwrap();
     }
 }
 

@@ -201,9 +201,7 @@ QFuture<bool> LevelLegendsDialog::saveLegend(int n, const QString &title, const 
     QWidget *anchor = parentWidget() ? parentWidget() : this;
     QPointer<QWidget> guard(anchor);
     return m_settings->saveLevelLegend(m_cycleId, description.trimmed(), title.trimmed(), n, m_schoolLevel)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, guard, n](bool ok) {
+        .then(platform::onContext(this)([this, guard, n](bool ok) {
             if (ok) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
@@ -216,7 +214,8 @@ QFuture<bool> LevelLegendsDialog::saveLegend(int n, const QString &title, const 
                                          .background = QColor(0x15, 0x8A, 0x3D)});
             }
             return ok;
-        });
+        }))
+        .unwrap();
 }
 
 } // namespace zoz::cycles

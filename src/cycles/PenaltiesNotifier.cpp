@@ -51,9 +51,7 @@ QFuture<void> PenaltiesNotifier::loadPenalties()
     setBusy(true);
     return m_hub
         ->run([](data::RepositoryHub &hub) { return hub.penaltyConfigRepository()->getAllPenaltyConfigs(); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<QList<data::PenaltyConfig>> done) {
+        .then(platform::onContext(this)([this](QFuture<QList<data::PenaltyConfig>> done) {
             try {
                 const QList<data::PenaltyConfig> rows = done.result();
                 DeductionScale scale;
@@ -74,7 +72,8 @@ QFuture<void> PenaltiesNotifier::loadPenalties()
                                     QString::fromUtf8(e.what()));
                 setBusy(false, QStringLiteral("Erreur lors du chargement des pénalités."));
             }
-        });
+        }))
+        .unwrap();
 }
 
 void PenaltiesNotifier::updatePenalty(const QString &level, const QString &stateCode, double value)
@@ -110,9 +109,7 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
         ->run([level, values](data::RepositoryHub &hub) {
             return hub.penaltyConfigRepository()->savePenaltiesForLevel(level, values);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, level, values](QFuture<bool> done) {
+        .then(platform::onContext(this)([this, level, values](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -128,7 +125,8 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
             setBusy(false,
                     ok ? std::nullopt : std::optional(QStringLiteral("Erreur lors de l'enregistrement.")));
             return ok;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
@@ -138,9 +136,7 @@ QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
         ->run([level](data::RepositoryHub &hub) {
             return hub.penaltyConfigRepository()->restoreDefaultPenaltiesForLevel(level);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, level](QFuture<bool> done) {
+        .then(platform::onContext(this)([this, level](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -155,8 +151,8 @@ QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
             m_cache->removeLevel(level);
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadPenalties().then(platform::onContext(this)).unwrap().then([] { return true; });
-        })
+            return loadPenalties().then(platform::onContext(this)([] { return true; })).unwrap();
+        }))
         .unwrap();
 }
 

@@ -230,9 +230,7 @@ double PenaltyScaleScreen::parseDeduction(const QString &text)
 
 QFuture<void> PenaltyScaleScreen::loadScale()
 {
-    return m_notifier->loadPenalties().then(platform::onContext(this)).unwrap().then([this] {
-        syncEditors();
-    });
+    return m_notifier->loadPenalties().then(platform::onContext(this)([this] { syncEditors(); })).unwrap();
 }
 
 void PenaltyScaleScreen::render()
@@ -286,9 +284,7 @@ QFuture<bool> PenaltyScaleScreen::saveScale()
     commitEditors();
     const QString level = m_notifier->state().level;
     return m_notifier->savePenaltiesForLevel(level)
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, level](bool ok) {
+        .then(platform::onContext(this)([this, level](bool ok) {
             if (ok)
                 app::SnackBar::show(this,
                                     QStringLiteral("✅ Barème des pénalités pour ") + level +
@@ -298,7 +294,8 @@ QFuture<bool> PenaltyScaleScreen::saveScale()
                 app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement du barème."),
                                     {.background = app::colors::error});
             return ok;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<bool> PenaltyScaleScreen::confirmRestore()
@@ -309,15 +306,11 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                       .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
                       .confirmLabel = QStringLiteral("Rétablir"),
                       .cancelLabel = QStringLiteral("Annuler")})
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, level](bool confirmed) {
+        .then(platform::onContext(this)([this, level](bool confirmed) {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
             return m_notifier->restoreOfficialScale(level)
-                .then(platform::onContext(this))
-                .unwrap()
-                .then([this, level](bool ok) {
+                .then(platform::onContext(this)([this, level](bool ok) {
                     syncEditors();
                     if (ok)
                         app::SnackBar::show(this,
@@ -327,8 +320,9 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                         app::SnackBar::show(this, QStringLiteral("❌ Erreur lors du rétablissement."),
                                             {.background = app::colors::error});
                     return ok;
-                });
-        })
+                }))
+                .unwrap();
+        }))
         .unwrap();
 }
 

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTest>
+#include <QSemaphore>
 #include <QThread>
 
 #include <memory>
@@ -65,15 +66,17 @@ private Q_SLOTS:
     // outcome, on the context's thread, seen at the same point (at once, or from the event loop).
     void deliversWhereAndWhenQtWould_data()
     {
-        QTest::addColumn<QString>("form");    // wrap: onContext(f, ctx); step: f.then(onContext(ctx))
+        // wrap: onContext(f, ctx); step: f.then(onContext(ctx)(fn)); onFailed: its failure form
+        QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("outcome"); // value, failure, cancel
         QTest::addColumn<QString>("when");    // before (already finished), here, worker
         QTest::addColumn<QString>("expected");
-        for (const char *form : {"wrap", "step"}) {
+        for (const char *form : {"wrap", "step", "onFailed"}) {
             for (const char *when : {"before", "here", "worker"}) {
                 QTest::addRow("%s value %s", form, when) << form << "value" << when << "value 7";
                 QTest::addRow("%s failure %s", form, when)
-                    << form << "failure" << when << "failed: plus de place";
+                    << form << "failure" << when
+                    << (form == QLatin1String("onFailed") ? "value 1" : "failed: plus de place");
                 QTest::addRow("%s cancel %s", form, when) << form << "cancel" << when << "";
             }
         }
@@ -85,13 +88,13 @@ private Q_SLOTS:
         QFETCH(QString, when);
         QFETCH(QString, expected);
 
-        QPromise<int> ours;
+        QPromise<int> ourPromise;
         QPromise<int> qts;
-        ours.start();
+        ourPromise.start();
         qts.start();
         const auto finishBoth = [&] {
             settle(qts, outcome);
-            settle(ours, outcome);
+            settle(ourPromise, outcome);
         };
         if (when == u"before")
             finishBoth();
@@ -99,12 +102,18 @@ private Q_SLOTS:
         QObject context;
         Seen seenByUs;
         Seen seenByQt;
-        QFuture<int> source = ours.future();
-        const QFuture<void> chain =
-            record(form == u"wrap" ? onContext(source, &context)
-                                   : source.then(zoz::platform::onContext(&context)).unwrap(),
-                   seenByUs);
-        record(qts.future().then(&context, [](int v) { return v; }), seenByQt);
+        QFuture<int> source = ourPromise.future();
+        const auto same = [](int v) { return v; };
+        const auto one = [] { return 1; };
+        QFuture<int> ours = form == u"wrap"   ? onContext(source, &context)
+                            : form == u"step" ? source.then(onContext(&context)(same)).unwrap()
+                                              : source.then(onContext(&context).onFailed(one)).unwrap();
+        const QFuture<void> chain = record(ours, seenByUs);
+        // Qt 6.4's own onFailed reads the missing result of a cancelled future.
+        if (form != u"onFailed" || outcome != u"cancel")
+            record(form == u"onFailed" ? qts.future().onFailed(&context, one)
+                                       : qts.future().then(&context, same),
+                   seenByQt);
 
         if (when != u"before")
             settleOn(when, finishBoth);
@@ -145,7 +154,7 @@ private Q_SLOTS:
                 source, context, [&ran](int) { ran = true; }, [&ran](std::exception_ptr) { ran = true; });
         } else {
             delivered = form == u"wrap" ? onContext(source, context)
-                                        : source.then(zoz::platform::onContext(context)).unwrap();
+                                        : source.then(onContext(context)([](int v) { return v; })).unwrap();
             QFuture<int>(delivered).then([&ran](int) { ran = true; }).onFailed([&ran] { ran = true; });
         }
         if (!destroyedAfterFinish)
@@ -159,6 +168,33 @@ private Q_SLOTS:
             QVERIFY(delivered.isFinished());
             QVERIFY(delivered.isCanceled());
         }
+    }
+
+    // A step called on a worker posts its function to the object's thread; the function runs there
+    // even when that thread gets to it before the worker has joined the rest of the chain.
+    void stepRunsOnTheContextThreadWhateverJoinsIt()
+    {
+        QObject context;
+        QThread *ranOn = nullptr;
+        const auto step = onContext(&context)([&ranOn](int v) {
+            ranOn = QThread::currentThread();
+            return v + 1;
+        });
+        QFuture<int> delivered;
+        QSemaphore called;
+        QSemaphore join;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            delivered = step(zoz::platform::readyFuture(6));
+            called.release();
+            join.acquire();
+        }));
+        worker->start();
+        called.acquire();
+        QTRY_VERIFY(delivered.isFinished());
+        join.release();
+        worker->wait();
+        QCOMPARE(ranOn, QThread::currentThread());
+        QCOMPARE(delivered.result(), 7);
     }
 
     void whenDoneTakesTheValueOrTheFailurePath_data()

@@ -108,7 +108,7 @@ void DashboardChecks::runAfterFirstFrame()
     checkOnboarding();
     // The sync waits for the restore check: both would replace the database, and the one that
     // came second would be refused as busy.
-    checkAutoRestoreIfEmpty().then(platform::onContext(this)).unwrap().then([this] { runAutoSync(); });
+    checkAutoRestoreIfEmpty().then(platform::onContext(this)([this] { runAutoSync(); })).unwrap();
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
@@ -138,21 +138,24 @@ void DashboardChecks::checkOnboarding()
     } catch (...) {
         return;
     }
-    check.then(platform::onContext(this)).unwrap().then([this, account](QFuture<bool> f) {
-        try {
-            if (!f.result()) {
-                if (m_host && m_context.router)
-                    m_context.router->go(QStringLiteral("/auth"));
-                return;
+    check
+        .then(platform::onContext(this)([this, account](QFuture<bool> f) {
+            try {
+                if (!f.result()) {
+                    if (m_host && m_context.router)
+                        m_context.router->go(QStringLiteral("/auth"));
+                    return;
+                }
+                if (!account->onboardingCompleted())
+                    account->markOnboardingCompleted();
+                if (account->takeSignInNeededNotice() && m_host)
+                    SnackBar::show(m_host, kSignInNeededText,
+                                   {.duration = 8s, .background = colors::warning});
+            } catch (...) {
+                // the step ends silently
             }
-            if (!account->onboardingCompleted())
-                account->markOnboardingCompleted();
-            if (account->takeSignInNeededNotice() && m_host)
-                SnackBar::show(m_host, kSignInNeededText, {.duration = 8s, .background = colors::warning});
-        } catch (...) {
-            // the step ends silently
-        }
-    });
+        }))
+        .unwrap();
 }
 
 QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
@@ -180,14 +183,12 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     };
     const auto restoreUnlessSameData = [this, sync, user = *user, done](bool purged) {
         if (purged) {
-            restore(user).then(platform::onContext(this)).unwrap().then(done);
+            restore(user).then(platform::onContext(this)(done)).unwrap();
             return;
         }
         // A copy this computer pushed of the same empty database brings nothing back.
         sync->isOwnEmptyCloudCopy()
-            .then(platform::onContext(this))
-            .unwrap()
-            .then([this, user, done](QFuture<bool> own) {
+            .then(platform::onContext(this)([this, user, done](QFuture<bool> own) {
                 try {
                     if (own.result()) {
                         platform::Log::line(QStringLiteral(
@@ -203,8 +204,9 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                     done();
                     return;
                 }
-                restore(user).then(platform::onContext(this)).unwrap().then(done);
-            });
+                restore(user).then(platform::onContext(this)(done)).unwrap();
+            }))
+            .unwrap();
     };
     const auto afterPurge = [this, sync, user = *user, done, restoreUnlessSameData](bool purged) {
         platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
@@ -216,19 +218,19 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         return;
                     }
                     sync->hasCloudBackup()
-                        .then(platform::onContext(this))
-                        .unwrap()
-                        .then([this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
-                            try {
-                                if (g.result() && m_host) {
-                                    restoreUnlessSameData(purged);
-                                    return;
+                        .then(platform::onContext(this)(
+                            [this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
+                                try {
+                                    if (g.result() && m_host) {
+                                        restoreUnlessSameData(purged);
+                                        return;
+                                    }
+                                } catch (const std::exception &e) {
+                                    logRestoreError(errorText(e));
                                 }
-                            } catch (const std::exception &e) {
-                                logRestoreError(errorText(e));
-                            }
-                            done();
-                        });
+                                done();
+                            }))
+                        .unwrap();
                 } catch (const std::exception &e) {
                     logRestoreError(errorText(e));
                     done();
@@ -246,16 +248,12 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         platform::Log::digest(user->id) + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
     m_hub->run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([hub = m_hub](QFuture<void> f) {
+        .then(platform::onContext(this)([hub = m_hub](QFuture<void> f) {
             f.waitForFinished(); // rethrows a failed purge
             return hub->reinitialize();
-        })
+        }))
         .unwrap()
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([afterPurge, done](QFuture<void> f) {
+        .then(platform::onContext(this)([afterPurge, done](QFuture<void> f) {
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
@@ -264,7 +262,8 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                 return;
             }
             afterPurge(true);
-        });
+        }))
+        .unwrap();
     return promise->future();
 }
 
@@ -284,29 +283,34 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
             m_restoreDialog->done(QDialog::Accepted);
         return platform::readyFuture();
     }
-    return restoring.then(platform::onContext(this)).unwrap().then([this](QFuture<SyncResult> f) {
-        SyncResult result;
-        try {
-            result = f.result();
-        } catch (const std::exception &e) {
-            logRestoreError(errorText(e));
-            result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
-        }
-        if (!m_host)
-            return; // the dialog went with the screen
-        if (m_restoreDialog)
-            m_restoreDialog->done(QDialog::Accepted);
-        if (!result.success) {
-            SnackBar::show(m_host, QStringLiteral("⚠️ Échec de la restauration : ") + result.message,
-                           {.duration = 5s, .background = colors::error});
-            return;
-        }
-        m_notifier->loadDashboardData().then(platform::onContext(this)).unwrap().then([this] {
-            if (m_host)
-                SnackBar::show(m_host, QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
-                               {.duration = 4s, .background = colors::success});
-        });
-    });
+    return restoring
+        .then(platform::onContext(this)([this](QFuture<SyncResult> f) {
+            SyncResult result;
+            try {
+                result = f.result();
+            } catch (const std::exception &e) {
+                logRestoreError(errorText(e));
+                result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
+            }
+            if (!m_host)
+                return; // the dialog went with the screen
+            if (m_restoreDialog)
+                m_restoreDialog->done(QDialog::Accepted);
+            if (!result.success) {
+                SnackBar::show(m_host, QStringLiteral("⚠️ Échec de la restauration : ") + result.message,
+                               {.duration = 5s, .background = colors::error});
+                return;
+            }
+            m_notifier->loadDashboardData()
+                .then(platform::onContext(this)([this] {
+                    if (m_host)
+                        SnackBar::show(m_host,
+                                       QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
+                                       {.duration = 4s, .background = colors::success});
+                }))
+                .unwrap();
+        }))
+        .unwrap();
 }
 
 QFuture<void> DashboardChecks::runAutoSync()
@@ -325,35 +329,39 @@ QFuture<void> DashboardChecks::runAutoSync()
         silent(errorText(e));
         return platform::readyFuture();
     }
-    return syncing.then(platform::onContext(this)).unwrap().then([this, silent](QFuture<SyncResolution> f) {
-        SyncResolution resolution;
-        try {
-            resolution = f.result();
-        } catch (const std::exception &e) {
-            silent(errorText(e));
-            return;
-        }
-        if (!m_host)
-            return;
-        if (resolution == SyncResolution::autoPulledFromCloud ||
-            resolution == SyncResolution::autoRestoredFromCloud) {
-            platform::Log::line(
-                QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
-            // Another device is named only when the copy came from one.
-            const QString text =
-                resolution == SyncResolution::autoPulledFromCloud
-                    ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
-                                     "votre autre appareil.")
-                    : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
-            m_notifier->loadDashboardData().then(platform::onContext(this)).unwrap().then([this, text] {
-                if (m_host)
-                    SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
-            });
-        } else if (resolution == SyncResolution::pushedToCloud) {
-            platform::Log::line(
-                QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
-        }
-    });
+    return syncing
+        .then(platform::onContext(this)([this, silent](QFuture<SyncResolution> f) {
+            SyncResolution resolution;
+            try {
+                resolution = f.result();
+            } catch (const std::exception &e) {
+                silent(errorText(e));
+                return;
+            }
+            if (!m_host)
+                return;
+            if (resolution == SyncResolution::autoPulledFromCloud ||
+                resolution == SyncResolution::autoRestoredFromCloud) {
+                platform::Log::line(
+                    QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
+                // Another device is named only when the copy came from one.
+                const QString text =
+                    resolution == SyncResolution::autoPulledFromCloud
+                        ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
+                                         "votre autre appareil.")
+                        : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
+                m_notifier->loadDashboardData()
+                    .then(platform::onContext(this)([this, text] {
+                        if (m_host)
+                            SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
+                    }))
+                    .unwrap();
+            } else if (resolution == SyncResolution::pushedToCloud) {
+                platform::Log::line(
+                    QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
+            }
+        }))
+        .unwrap();
 }
 
 void DashboardChecks::showAnnouncements()
@@ -362,9 +370,7 @@ void DashboardChecks::showAnnouncements()
         return;
     try {
         m_services.fetchNotice()
-            .then(platform::onContext(this))
-            .unwrap()
-            .then([this](QFuture<std::optional<AppNotice>> f) {
+            .then(platform::onContext(this)([this](QFuture<std::optional<AppNotice>> f) {
                 try {
                     const std::optional<AppNotice> notice = f.result();
                     if (!notice || !m_host)
@@ -375,7 +381,8 @@ void DashboardChecks::showAnnouncements()
                     m_services.showNotice(m_host, *notice, !notice->forced);
                 } catch (...) {
                 }
-            });
+            }))
+            .unwrap();
     } catch (...) {
     }
 }
@@ -387,15 +394,14 @@ void DashboardChecks::startGuidedTourIfNeeded()
         return;
     try {
         guidance->isTourPending()
-            .then(platform::onContext(this))
-            .unwrap()
-            .then([this, guidance](QFuture<bool> f) {
+            .then(platform::onContext(this)([this, guidance](QFuture<bool> f) {
                 try {
                     if (f.result() && m_host)
                         guidance->startTour(m_host);
                 } catch (...) {
                 }
-            });
+            }))
+            .unwrap();
     } catch (...) {
     }
 }

@@ -57,9 +57,7 @@ QFuture<void> DashboardNotifier::loadDashboardData()
             out.profile = hub.professorRepository()->getProfessorProfile();
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<Loaded> f) {
+        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
             DashboardState next = m_state;
             next.isLoading = false;
             try {
@@ -96,7 +94,8 @@ QFuture<void> DashboardNotifier::loadDashboardData()
                                     QString::fromUtf8(e.what()));
             }
             setState(next);
-        });
+        }))
+        .unwrap();
 }
 
 void DashboardNotifier::setFilter(const StudentFilter &filter)

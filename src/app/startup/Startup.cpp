@@ -44,34 +44,30 @@ void Startup::start()
     // SQLite and its worker; the French date names come with QLocale and need no loading.
     data::DatabaseHelper::initDatabaseFactory();
     m_hub->init()
-        .then(platform::onContext(this))
+        .then(platform::onContext(this)([this] { loadTourFlag(); }))
         .unwrap()
-        .then([this] { loadTourFlag(); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .onFailed([this](const std::exception &e) {
+        .then(platform::onContext(this).onFailed([this](const std::exception &e) {
             const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
             platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
                                    QString::fromUtf8(e.what()) + u')');
             Q_EMIT failed(file ? file->userMessage()
                                : QStringLiteral("Impossible d'ouvrir la base de données locale."));
-        });
+        }))
+        .unwrap();
 }
 
 void Startup::loadTourFlag()
 {
     m_guidance->loadProductTourFlag()
-        .then(platform::onContext(this))
+        .then(platform::onContext(this)([this] { startBackendStep(); }))
         .unwrap()
-        .then([this] { startBackendStep(); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .onFailed([this] { startBackendStep(); });
+        .then(platform::onContext(this).onFailed([this] { startBackendStep(); }))
+        .unwrap();
 }
 
 void Startup::startBackendStep()
 {
-    startBackend(this).then(platform::onContext(this)).unwrap().then([this](bool) { startAccount(); });
+    startBackend(this).then(platform::onContext(this)([this](bool) { startAccount(); })).unwrap();
 }
 
 void Startup::startAccount()
@@ -95,15 +91,13 @@ void Startup::startAccount()
         next();
         return;
     }
-    check.then(platform::onContext(this))
+    check.then(platform::onContext(this)([next](bool) { next(); }))
         .unwrap()
-        .then([next](bool) { next(); })
-        .then(platform::onContext(this))
-        .unwrap()
-        .onFailed([next, logError](const std::exception &e) {
+        .then(platform::onContext(this).onFailed([next, logError](const std::exception &e) {
             logError(QString::fromUtf8(e.what()));
             next();
-        });
+        }))
+        .unwrap();
 }
 
 void Startup::startApp()

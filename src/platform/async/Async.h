@@ -66,10 +66,10 @@ template <typename T> void forwardOutcome(QFuture<T> from, QPromise<T> &to)
 } // namespace detail
 
 // The outcome of future (value, failure or cancellation), delivered on context's thread:
-// onContext(f, this).then(fn).onFailed(fn2) runs fn or fn2 where f.then(this, fn) would, and in the
-// same turn (at once when f finishes on that thread, else from its event loop). When context is
-// destroyed first, the returned future ends cancelled and nothing chained to it runs; Qt 6.4's own
-// f.then(this, fn) asserts in that case.
+// onContext(f, this).then(fn).onFailed(fn2), built on this object's thread, runs fn or fn2 where
+// f.then(this, fn) would, and in the same turn (at once when f finishes on that thread, else from
+// its event loop). When context is destroyed first, the returned future ends cancelled and nothing
+// chained to it runs; Qt 6.4's own f.then(this, fn) asserts in that case.
 template <typename T> QFuture<T> onContext(QFuture<T> future, QObject *context)
 {
     // One owner at a time (the continuation, then the call posted to context's thread): dropping
@@ -93,15 +93,97 @@ template <typename T> QFuture<T> onContext(QFuture<T> future, QObject *context)
     return delivered;
 }
 
-// The same as a step of a chain, so a `.then(this, fn)` keeps its place:
-// f.then(onContext(this)).unwrap().then(fn) is onContext(f, this).then(fn).
+namespace detail {
+
+template <typename> struct FutureValue;
+template <typename U> struct FutureValue<QFuture<U>>
+{
+    using type = U;
+};
+template <typename> inline constexpr bool isFuture = false;
+template <typename U> inline constexpr bool isFuture<QFuture<U>> = true;
+
+template <typename T> bool failed(QFuture<T> done)
+{
+    try {
+        done.waitForFinished();
+    } catch (...) {
+        return true;
+    }
+    return false;
+}
+
+template <bool Failure, typename T, typename Fn> auto continueWith(QFuture<T> done, Fn &&fn)
+{
+    if constexpr (Failure)
+        return done.onFailed(std::forward<Fn>(fn));
+    else
+        return done.then(QtFuture::Launch::Sync, std::forward<Fn>(fn));
+}
+
+template <typename Fn, bool Failure> class ContextCall
+{
+public:
+    ContextCall(QObject *context, Fn fn)
+        : m_context(context)
+        , m_fn(std::move(fn))
+    {}
+
+    template <typename T> auto operator()(QFuture<T> done) const
+    {
+        using R = typename FutureValue<decltype(continueWith<Failure>(done, std::declval<Fn>()))>::type;
+        // As in onContext(future, context): dropping the relay unfinished cancels what it delivers.
+        auto relay = std::make_shared<QPromise<R>>();
+        relay->start();
+        QFuture<R> delivered = relay->future();
+        QObject *target = m_context.data();
+        if (!target)
+            return delivered;
+        auto run = [relay = std::move(relay), fn = m_fn, done]() mutable {
+            if constexpr (Failure) {
+                // Qt 6.4's onFailed reads the missing result of a cancelled future: only a failure
+                // goes to it.
+                if (!failed(done)) {
+                    forwardOutcome(done, *relay);
+                    return;
+                }
+            }
+            forwardOutcome(continueWith<Failure>(done, std::move(fn)), *relay);
+        };
+        if (QThread::currentThread() == target->thread())
+            run();
+        else
+            QMetaObject::invokeMethod(target, std::move(run), Qt::QueuedConnection);
+        return delivered;
+    }
+
+private:
+    QPointer<QObject> m_context;
+    Fn m_fn;
+};
+
+} // namespace detail
+
+// A step of a chain, in place of Qt's `.then(this, fn)`:
+//     f.then(onContext(this)(fn)).unwrap()             runs fn as f.then(fn) would,
+//     f.then(onContext(this).onFailed(fn)).unwrap()    runs fn as f.onFailed(fn) would,
+// always on this object's thread, whichever thread joins the chain; once the object is gone fn is
+// dropped and the step's future ends cancelled.
 class ContextStep
 {
 public:
     explicit ContextStep(QObject *context)
         : m_context(context)
     {}
-    template <typename T> QFuture<T> operator()(QFuture<T> done) const { return onContext(done, m_context); }
+    template <typename Fn> detail::ContextCall<std::decay_t<Fn>, false> operator()(Fn &&fn) const
+    {
+        static_assert(!detail::isFuture<std::decay_t<Fn>>, "onContext(this) takes the step's function");
+        return {m_context.data(), std::forward<Fn>(fn)};
+    }
+    template <typename Fn> detail::ContextCall<std::decay_t<Fn>, true> onFailed(Fn &&fn) const
+    {
+        return {m_context.data(), std::forward<Fn>(fn)};
+    }
 
 private:
     QPointer<QObject> m_context;
