@@ -94,9 +94,7 @@ QFuture<void> ExemptedStudentsNotifier::load()
             out.entries = exemptedStudents(*hub.databaseHelper().database());
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<Loaded> f) {
+        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
             ExemptedStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -113,7 +111,8 @@ QFuture<void> ExemptedStudentsNotifier::load()
                 next.loadError = QStringLiteral("Impossible de charger la liste des élèves dispensés.");
             }
             setState(next);
-        });
+        }))
+        .unwrap();
 }
 
 void ExemptedStudentsNotifier::replaceEntry(qint64 studentId, bool provided,
@@ -139,9 +138,7 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::setCertificateStatus(q
         ->run([studentId, provided](data::RepositoryHub &hub) {
             saveCertificate(*hub.databaseHelper().database(), studentId, {.provided = provided});
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, studentId, provided](QFuture<void> f) {
+        .then(platform::onContext(this)([this, studentId, provided](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error updating certificate status: "));
             if (failure)
@@ -149,7 +146,8 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::setCertificateStatus(q
             else
                 notifyMutation();
             return failure;
-        });
+        }))
+        .unwrap();
 }
 
 QString ExemptedStudentsNotifier::certificatesFolder()
@@ -186,9 +184,7 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
             saveCertificate(*hub.databaseHelper().database(), studentId,
                             {.provided = true, .writePath = true, .path = path});
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, studentId, path](QFuture<void> f) {
+        .then(platform::onContext(this)([this, studentId, path](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error picking certificate photo: "));
             if (failure)
@@ -196,7 +192,8 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
             notifyMutation();
             replaceEntry(studentId, true, std::optional<QString>(path));
             return failure;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint64 studentId)
@@ -210,9 +207,7 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint
             saveCertificate(*hub.databaseHelper().database(), studentId,
                             {.provided = false, .writePath = true, .path = std::nullopt});
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, studentId, oldPath](QFuture<void> f) {
+        .then(platform::onContext(this)([this, studentId, oldPath](QFuture<void> f) {
             std::optional<QString> failure = failureOf(f, QStringLiteral("Error deleting certificate: "));
             if (failure)
                 return failure;
@@ -222,7 +217,8 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint
                 QFile::remove(*oldPath);
             replaceEntry(studentId, false, std::optional<QString>());
             return failure;
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<std::optional<ExemptedStudentsNotifier::ProfileTarget>>
@@ -238,17 +234,17 @@ ExemptedStudentsNotifier::studentProfile(qint64 studentId, std::optional<qint64>
                 target.classroom = hub.classroomRepository()->getClassroomById(*classroomId);
             return target;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
-            try {
-                return f.result();
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Error opening student profile: ") +
-                                    QString::fromUtf8(e.what()));
-                return std::nullopt;
-            }
-        });
+        .then(platform::onContext(this)(
+            [](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
+                try {
+                    return f.result();
+                } catch (const std::exception &e) {
+                    platform::Log::line(QStringLiteral("Error opening student profile: ") +
+                                        QString::fromUtf8(e.what()));
+                    return std::nullopt;
+                }
+            }))
+        .unwrap();
 }
 
 exportkit::ExportResult ExemptedStudentsNotifier::exportPdf() const

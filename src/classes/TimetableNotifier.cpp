@@ -141,9 +141,7 @@ QFuture<void> TimetableNotifier::loadData()
             out.slots = readSlots(hub, out.schoolYearId);
             return out;
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<Loaded> f) {
+        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
             try {
                 Loaded loaded = f.result();
                 m_schoolYearId = loaded.schoolYearId;
@@ -157,7 +155,8 @@ QFuture<void> TimetableNotifier::loadData()
             } catch (const std::exception &e) {
                 failed(QStringLiteral("Error loading professor profile: "), e);
             }
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<void> TimetableNotifier::reload()
@@ -167,20 +166,20 @@ QFuture<void> TimetableNotifier::reload()
         ->run([year](data::RepositoryHub &hub) {
             return std::make_pair(hub.professorRepository()->getProfessorProfile(), readSlots(hub, year));
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
-            try {
-                const auto [profile, slots] = f.result();
-                TimetableState s = m_state;
-                s.profile = profile;
-                s.slots = slots;
-                s.isLoading = false;
-                setState(s);
-            } catch (const std::exception &e) {
-                failed(QStringLiteral("Error loading professor profile: "), e);
-            }
-        });
+        .then(platform::onContext(this)(
+            [this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
+                try {
+                    const auto [profile, slots] = f.result();
+                    TimetableState s = m_state;
+                    s.profile = profile;
+                    s.slots = slots;
+                    s.isLoading = false;
+                    setState(s);
+                } catch (const std::exception &e) {
+                    failed(QStringLiteral("Error loading professor profile: "), e);
+                }
+            }))
+        .unwrap();
 }
 
 QFuture<bool> TimetableNotifier::saveProfile(const ProfileForm &form)
@@ -214,24 +213,24 @@ QFuture<bool> TimetableNotifier::saveProfile(const ProfileForm &form)
                 return std::nullopt;
             return repo->getProfessorProfile();
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
-            try {
-                const auto saved = f.result();
-                TimetableState s = m_state;
-                s.isLoading = false;
-                if (saved)
-                    s.profile = *saved;
-                setState(s);
-                if (saved)
-                    notifyMutation();
-                return saved.has_value();
-            } catch (const std::exception &e) {
-                failed(QStringLiteral("Error saving professor profile: "), e);
-                return false;
-            }
-        });
+        .then(platform::onContext(this)(
+            [this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
+                try {
+                    const auto saved = f.result();
+                    TimetableState s = m_state;
+                    s.isLoading = false;
+                    if (saved)
+                        s.profile = *saved;
+                    setState(s);
+                    if (saved)
+                        notifyMutation();
+                    return saved.has_value();
+                } catch (const std::exception &e) {
+                    failed(QStringLiteral("Error saving professor profile: "), e);
+                    return false;
+                }
+            }))
+        .unwrap();
 }
 
 QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
@@ -240,9 +239,7 @@ QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
         ->run([slotId](data::RepositoryHub &hub) {
             return hub.professorRepository()->deleteScheduleSlot(slotId);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<bool> f) {
+        .then(platform::onContext(this)([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -253,7 +250,8 @@ QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
                 failed(QStringLiteral("Error deleting slot: "), e);
                 return false;
             }
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<ScheduleConflict> TimetableNotifier::checkSlotEdit(const SlotEdit &edit)
@@ -283,9 +281,7 @@ QFuture<bool> TimetableNotifier::saveSlotEdit(const SlotEdit &edit)
                 setClassColor(*hub.databaseHelper().database(), edit.classroomId, edit.colorHex);
             return hub.professorRepository()->updateScheduleSlot(edit.slotId, edit.day, edit.start, edit.end);
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this](QFuture<bool> f) {
+        .then(platform::onContext(this)([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -295,7 +291,8 @@ QFuture<bool> TimetableNotifier::saveSlotEdit(const SlotEdit &edit)
                 failed(QStringLiteral("Error updating slot: "), e);
                 return false;
             }
-        });
+        }))
+        .unwrap();
 }
 
 QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewClassSlots &request)
@@ -341,29 +338,29 @@ QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewCla
             }
             return {id, failures};
         })
-        .then(platform::onContext(this))
-        .unwrap()
-        .then([this, request,
-               registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
-            try {
-                const auto [id, failures] = f.result();
-                if (id <= 0)
+        .then(platform::onContext(this)(
+            [this, request,
+             registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
+                try {
+                    const auto [id, failures] = f.result();
+                    if (id <= 0)
+                        return std::nullopt;
+                    ClassNameCache::registerClass(id, registeredName, request.colorHex);
+                    for (const QString &failure : failures)
+                        platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
+                    if (!failures.isEmpty()) {
+                        TimetableState s = m_state;
+                        s.error = failures.last();
+                        setState(s);
+                    }
+                    notifyMutation();
+                    return id;
+                } catch (const std::exception &e) {
+                    failed(QStringLiteral("Error creating class: "), e);
                     return std::nullopt;
-                ClassNameCache::registerClass(id, registeredName, request.colorHex);
-                for (const QString &failure : failures)
-                    platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
-                if (!failures.isEmpty()) {
-                    TimetableState s = m_state;
-                    s.error = failures.last();
-                    setState(s);
                 }
-                notifyMutation();
-                return id;
-            } catch (const std::exception &e) {
-                failed(QStringLiteral("Error creating class: "), e);
-                return std::nullopt;
-            }
-        });
+            }))
+        .unwrap();
 }
 
 } // namespace zoz::classes

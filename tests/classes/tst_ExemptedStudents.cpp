@@ -60,9 +60,9 @@ class TestExemptedStudents : public QObject
         const qint64 year = data::DatabaseHelper::instance().getActiveSchoolYearId();
         const qint64 tc = addClass(QStringLiteral("TC-2"), QStringLiteral("TC"), false, year);
         const qint64 archived = addClass(QStringLiteral("1AC-1"), QStringLiteral("1AC"), true, year);
-        addStudent(QStringLiteral("Zineb"), tc, true, QStringLiteral("Fille"));
+        addStudent(QStringLiteral("Zineb"), tc, true, QStringLiteral("F"));
         addStudent(QStringLiteral("Amine"), archived, true);
-        addStudent(QStringLiteral("Salma"), old, true, QStringLiteral("f"));
+        addStudent(QStringLiteral("Salma"), old, true, QStringLiteral("F"));
         addStudent(QStringLiteral("Omar"), tc, false);
         addStudent(QStringLiteral("Sans classe"), QVariant(), true);
         // An older file may hold a student whose class row was deleted.
