@@ -69,6 +69,7 @@ ExemptedStudentsScreen::ExemptedStudentsScreen(const app::ShellContext &context,
                                                app::LocalMutationPort *mutations, QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Élèves dispensés d'EPS"), parent)
     , m_context(context)
+    , m_files(&platform::FileDialogs::instance())
 {
     setAccessibleName(QStringLiteral("Élèves dispensés d'EPS"));
     setBackAction([this] {
@@ -281,10 +282,10 @@ QWidget *ExemptedStudentsScreen::studentCard(const ExemptedStudentEntry &entry)
 void ExemptedStudentsScreen::attachCertificatePhoto(qint64 studentId)
 {
     QStringList extensions = platform::PhotoStore::allowedExtensions();
-    const std::optional<platform::PickedFile> picked = platform::FileDialogs::instance().pickFile(
-        this, {.title = QStringLiteral("Numériser le certificat médical"),
-               .extensions = extensions,
-               .withContent = false});
+    const std::optional<platform::PickedFile> picked =
+        m_files->pickFile(this, {.title = QStringLiteral("Numériser le certificat médical"),
+                                 .extensions = extensions,
+                                 .withContent = false});
     if (!picked)
         return;
     m_notifier->attachCertificate(studentId, picked->path)

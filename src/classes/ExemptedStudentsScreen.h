@@ -15,6 +15,9 @@ namespace zoz::app {
 class LoadErrorView;
 class LocalMutationPort;
 } // namespace zoz::app
+namespace zoz::platform {
+class FileDialogs;
+}
 namespace zoz::data {
 class RepositoryHub;
 }
@@ -49,6 +52,7 @@ private:
 
     app::ShellContext m_context;
     QPointer<ExemptedStudentsNotifier> m_notifier;
+    platform::FileDialogs *m_files = nullptr;
     QStackedWidget *m_stack = nullptr;
     app::LoadErrorView *m_errorView = nullptr;
     QLabel *m_badge = nullptr;

@@ -107,6 +107,7 @@ ProfessorProfileScreen::ProfessorProfileScreen(const app::ShellContext &context,
                                                QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Profil & Tableau de Service"), parent)
     , m_context(context)
+    , m_files(&platform::FileDialogs::instance())
 {
     setAccessibleName(QStringLiteral("Profil & Tableau de Service"));
     setDrawer([context] { return new app::AppSidebar(context, QStringLiteral("/professor")); });
@@ -404,10 +405,10 @@ void ProfessorProfileScreen::openPhotoSheet()
 
 void ProfessorProfileScreen::pickPhoto()
 {
-    const std::optional<platform::PickedFile> picked = platform::FileDialogs::instance().pickFile(
-        this, {.title = QStringLiteral("Photo de profil de l'enseignant"),
-               .extensions = platform::PhotoStore::allowedExtensions(),
-               .withContent = false});
+    const std::optional<platform::PickedFile> picked =
+        m_files->pickFile(this, {.title = QStringLiteral("Photo de profil de l'enseignant"),
+                                 .extensions = platform::PhotoStore::allowedExtensions(),
+                                 .withContent = false});
     if (!picked)
         return;
     // A copy in the program's folder: the picked file may be moved or deleted afterwards.

@@ -19,6 +19,9 @@ class QVBoxLayout;
 namespace zoz::app {
 class LocalMutationPort;
 }
+namespace zoz::platform {
+class FileDialogs;
+}
 namespace zoz::data {
 class RepositoryHub;
 }
@@ -67,6 +70,7 @@ private:
 
     app::ShellContext m_context;
     QPointer<TimetableNotifier> m_notifier;
+    platform::FileDialogs *m_files = nullptr;
     std::optional<QString> m_photoPath;
     QStackedWidget *m_stack = nullptr;
     QTabWidget *m_tabs = nullptr;
