@@ -192,10 +192,11 @@ QWidget *ProfessorProfileScreen::buildTimetableTab()
     auto *bar = new QHBoxLayout;
     bar->setContentsMargins(16, 8, 16, 16);
     bar->addStretch(1);
-    auto *add = new QPushButton(QStringLiteral("Ajouter une classe & séances"), tab);
+    // "&&": a single "&" would be read as a keyboard mnemonic.
+    auto *add = new QPushButton(QStringLiteral("Ajouter une classe && séances"), tab);
     add->setIcon(app::appIcon(app::AppIcon::add, Qt::white));
     add->setMinimumHeight(44);
-    add->setAccessibleName(add->text());
+    add->setAccessibleName(QStringLiteral("Ajouter une classe & séances"));
     connect(add, &QPushButton::clicked, this, [this] { openAddSheet(); });
     bar->addWidget(add);
     outer->addLayout(bar);
