@@ -143,9 +143,7 @@ QList<ScoreColumn> scoreColumns(const ScoreInputs &in)
         const QList<data::AssessmentSubCriterion> subs = subCriteriaOf(in, c.id);
         for (int i = 0; i < subs.size(); ++i) {
             ScoreColumn col{K::subCriterion, chip + QStringLiteral(" · ") + c.label,
-                            subs[i].label + QStringLiteral(" · ") + fixed(subs[i].points, 2) +
-                                QStringLiteral(" pts"),
-                            105};
+                            fixed(subs[i].points, 2) + QStringLiteral(" pts · ") + subs[i].label, 105};
             col.criterionId = c.id;
             col.subCriterionId = subs[i].id;
             col.points = subs[i].points;
