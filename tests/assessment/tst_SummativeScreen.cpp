@@ -1,4 +1,7 @@
 #include "SummativeFixture.h"
+#include "app/bus/AppRefreshBus.h"
+#include "app/router/ScreenRegistry.h"
+#include "assessment/AssessmentScreens.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/StudentGridView.h"
 #include "assessment/AssessmentEvalNotifier.h"
@@ -192,6 +195,34 @@ private Q_SLOTS:
         QCOMPARE(
             modelColumn(screen.model(), screen.model()->columnCount() - 1).count(QStringLiteral("0.00 /12")),
             10);
+    }
+
+    // The registered route: a malformed cycle id opens the class's own cycle; a revision of the
+    // whole database empties the stored groups' cache.
+    void registeredRoute()
+    {
+        app::ScreenRegistry registry;
+        registerAssessmentScreens(registry, {});
+        const qint64 own = m_f->cycle(QStringLiteral("Handball"), m_f->classA);
+        app::RouteMatch match;
+        match.pattern = QStringLiteral("/classes/:id/assessment");
+        match.path = QStringLiteral("/classes/%1/assessment").arg(m_f->classA);
+        match.pathParameters.insert(QStringLiteral("id"), QString::number(m_f->classA));
+        match.queryParameters.insert(QStringLiteral("cycleId"), QStringLiteral("9x"));
+        std::unique_ptr<QWidget> page(registry.create(match, {}));
+        auto *screen = qobject_cast<AssessmentScreen *>(page.get());
+        QVERIFY(screen);
+        QVERIFY(waitFor([&] { return !screen->notifier()->state().isLoading; }));
+        QCOMPARE(screen->notifier()->state().cycle->id, own);
+
+        auto &storage = diagnostic::TemporaryGroupsStorageService::instance();
+        const QString key = QStringLiteral("temp_groups_%1_%2_bilan").arg(m_f->classA).arg(own);
+        storage.save(m_f->classA, own, {{QStringLiteral("g"), QStringLiteral("Groupe A"), 0xFF000000, {}}},
+                     QStringLiteral("bilan"));
+        platform::Preferences::setString(key, QStringLiteral("[]"));
+        QVERIFY(storage.load({}, {}, m_f->classA, own, QStringLiteral("bilan")));
+        app::AppRefreshBus::instance().notifyDataRestored();
+        QVERIFY(!storage.load({}, {}, m_f->classA, own, QStringLiteral("bilan")));
     }
 
     void noCycle()
