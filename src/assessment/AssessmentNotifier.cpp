@@ -61,6 +61,23 @@ QString performanceText(double value, bool endurance)
     return endurance::formatRunTime(athletics::runValueToSeconds(value), false);
 }
 
+// Criterion maps to write as new rows: the bank's ids are not the cycle's.
+QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
+{
+    for (QVariantMap &row : rows) {
+        row.remove(QStringLiteral("id"));
+        QVariantList subs = row.value(QStringLiteral("sub_criteria")).toList();
+        for (QVariant &sub : subs) {
+            QVariantMap m = sub.toMap();
+            m.remove(QStringLiteral("id"));
+            m.remove(QStringLiteral("criterion_id"));
+            sub = m;
+        }
+        row.insert(QStringLiteral("sub_criteria"), subs);
+    }
+    return rows;
+}
+
 Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId)
 {
     Loaded out;
@@ -136,7 +153,7 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
         // The bank's rows carry the bank's ids: they are written as the cycle's own criteria
         // before the first marks are saved against them.
         rows = hub.criteriaRepository()->getCommonCriteria(out.level, activity);
-        out.criteriaToWrite = rows.isEmpty() ? fallbackCriteriaMaps() : rows;
+        out.criteriaToWrite = rows.isEmpty() ? fallbackCriteriaMaps() : withoutIds(rows);
     }
     if (rows.isEmpty()) {
         out.criteria = fallbackCriteria();

@@ -42,8 +42,9 @@ void AssessmentTableModel::rebuild()
     m_inputs = m_notifier->scoreInputs();
     m_students = m_notifier->visibleStudents();
     m_rows.clear();
+    const ScoreLayout layout = scoreLayout(m_inputs);
     for (const data::StudentRecord &s : std::as_const(m_students))
-        m_rows.append(scoreRow(m_inputs, s));
+        m_rows.append(scoreRow(m_inputs, layout, s));
     const QList<ScoreColumn> columns = assessment::scoreColumns(m_inputs);
     bool sameColumns = columns.size() == m_scoreColumns.size();
     for (int i = 0; sameColumns && i < columns.size(); ++i)

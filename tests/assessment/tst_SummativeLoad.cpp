@@ -189,11 +189,18 @@ private Q_SLOTS:
             5);
     }
 
-    // A cycle without criteria: the stand-ins are written as the class level's criteria before
-    // the marks, which point at the real rows.
-    void fallbackCriteria()
+    void criteriaNotStored_data()
     {
-        const qint64 cycle = m_f->cycle(QStringLiteral("Sport inconnu"));
+        QTest::addColumn<QString>("sport");
+        QTest::newRow("built-in stand-ins") << QStringLiteral("Sport inconnu");
+        QTest::newRow("bank criteria") << QStringLiteral("Football");
+    }
+    // A cycle without criteria shows the bank's criteria, else the two stand-ins; the first save
+    // writes them as the class level's criteria of the cycle, and the marks point at those rows.
+    void criteriaNotStored()
+    {
+        QFETCH(QString, sport);
+        const qint64 cycle = m_f->cycle(sport);
         // Another cycle's sub-criteria hold the ids 1 to 10.
         const qint64 other = m_f->insert(QStringLiteral("assessment_criterion"),
                                          {{QStringLiteral("cycle_id"), m_f->cycle(QStringLiteral("Autre"))},
@@ -204,11 +211,22 @@ private Q_SLOTS:
                 {{QStringLiteral("criterion_id"), other}, {QStringLiteral("label"), QStringLiteral("x")}});
         auto n = loaded(m_f->classA, cycle);
         const AssessmentEvalState &s = n->marks()->state();
-        QCOMPARE(s.criteria.size(), 2);
-        QCOMPARE(s.subCriteria.size(), 8);
         QVERIFY(s.usesFallbackCriteria);
-        n->marks()->setPoints(1, 2, m_f->studentsA[0], 2.5);
-        n->marks()->setPoints(2, 8, m_f->studentsA[1], 5.0);
+        QVERIFY(s.criteria.size() >= 2);
+        if (sport == QLatin1String("Sport inconnu"))
+            QCOMPARE(s.subCriteria.size(), 8);
+        const auto firstSub = [&](qint64 criterionId) {
+            for (const data::AssessmentSubCriterion &sub : s.subCriteria) {
+                if (sub.criterionId == criterionId)
+                    return sub;
+            }
+            return data::AssessmentSubCriterion{};
+        };
+        const data::AssessmentSubCriterion a = firstSub(s.criteria[0].id);
+        const data::AssessmentSubCriterion b = firstSub(s.criteria[1].id);
+        n->marks()->setPoints(s.criteria[0].id, a.id, m_f->studentsA[0], a.points);
+        n->marks()->setPoints(s.criteria[1].id, b.id, m_f->studentsA[1], b.points);
+        const StudentScores before = n->marks()->scoresOf(m_f->studentsA[1]);
         QList<qint64> ids;
         for (const data::StudentRecord &st : n->state().students)
             ids.append(st.id.value_or(0));
@@ -225,12 +243,11 @@ private Q_SLOTS:
                      {cycle}),
                  2);
         QVERIFY(!n->marks()->state().usesFallbackCriteria);
-        QCOMPARE(n->marks()->scoresOf(m_f->studentsA[0]).individual, 2.5);
-        QCOMPARE(n->marks()->scoresOf(m_f->studentsA[1]).collective, 5.0);
+        QCOMPARE(n->marks()->scoresOf(m_f->studentsA[1]), before);
 
         auto reopened = loaded(m_f->classA, cycle);
         QVERIFY(!reopened->marks()->state().usesFallbackCriteria);
-        QCOMPARE(reopened->marks()->scoresOf(m_f->studentsA[1]).collective, 5.0);
+        QCOMPARE(reopened->marks()->scoresOf(m_f->studentsA[1]), before);
     }
 };
 

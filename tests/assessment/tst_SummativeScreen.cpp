@@ -119,6 +119,8 @@ private Q_SLOTS:
         QCOMPARE(model->students().last().id.value_or(0), ids.first()); // "A" is listed last
         const QString lastCell = model->index(29, model->columnCount() - 1).data().toString();
         QCOMPARE(lastCell, QStringLiteral("Non Noté"));
+        QCOMPARE(screen.notifier()->backLocation(),
+                 QStringLiteral("/classes/%1?cycleId=%2&view=3").arg(cls).arg(cycle));
         shot(&screen, QStringLiteral("family-") + QString::fromLatin1(QTest::currentDataTag()));
 
         app::StudentGridView *grid = screen.grid();

@@ -118,10 +118,6 @@ bool isGenericTeamCriterion(const QString &label)
     return false;
 }
 
-} // namespace zoz::assessment
-
-namespace zoz::assessment {
-
 void readCriterionRows(const QList<QVariantMap> &rows, QList<data::AssessmentCriterion> *criteria,
                        QList<data::AssessmentSubCriterion> *subCriteria)
 {

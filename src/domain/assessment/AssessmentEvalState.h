@@ -66,10 +66,6 @@ QList<QVariantMap> fallbackCriteriaMaps();
 // Criteria about ball control, organisation, strategy or team play.
 bool isGenericTeamCriterion(const QString &label);
 
-} // namespace zoz::assessment
-
-namespace zoz::assessment {
-
 // The criteria and sub-criteria of criterion rows ("label", "type", "max_points", "sub_criteria"
 // maps): a missing id is 1, label "Critère" ("Niveau"), type "individual", maximum 5, points
 // 0, practice level 2; a sub-criterion that is not a map is skipped.

@@ -168,7 +168,21 @@ int scorePartWidth(const QList<ScoreColumn> &columns)
     return width;
 }
 
+ScoreLayout scoreLayout(const ScoreInputs &in)
+{
+    ScoreLayout layout;
+    layout.criteria = shownCriteria(in);
+    for (const data::AssessmentCriterion &c : std::as_const(layout.criteria))
+        layout.subCriteria.append(subCriteriaOf(in, c.id));
+    return layout;
+}
+
 ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student)
+{
+    return scoreRow(in, scoreLayout(in), student);
+}
+
+ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student)
 {
     ScoreRow row;
     const qint64 id = student.id.value_or(0);
@@ -178,17 +192,24 @@ ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student)
     row.totalMax = marks::motorMaxForLevel(in.level);
     const bool incomplete = in.incompleteStudentIds.contains(id);
     row.performanceRequired = incomplete && in.performances.value(id).trimmed().isEmpty();
-    for (const data::AssessmentCriterion &c : shownCriteria(in)) {
+    // The student's marked sub-criteria, looked up once.
+    QSet<qint64> marked;
+    for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
+        if (in.marks.pointsByKey.contains(markKey(id, s.id)))
+            marked.insert(s.id);
+    }
+    for (int i = 0; i < layout.criteria.size(); ++i) {
+        const qint64 criterion = layout.criteria[i].id;
         bool chosen = false;
-        for (const data::AssessmentSubCriterion &s : subCriteriaOf(in, c.id)) {
-            if (in.marks.pointsByKey.contains(markKey(id, s.id))) {
-                row.chosenSubCriterion.insert(c.id, s.id);
+        for (const data::AssessmentSubCriterion &s : layout.subCriteria[i]) {
+            if (marked.contains(s.id)) {
+                row.chosenSubCriterion.insert(criterion, s.id);
                 chosen = true;
                 break;
             }
         }
         if (!chosen && incomplete && !row.notAssessable)
-            row.missingCriteria.insert(c.id);
+            row.missingCriteria.insert(criterion);
     }
     if (in.kind.gymnastics)
         return row;
@@ -210,9 +231,9 @@ ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student)
             motor += result->regularityScore + std::max(0.0, max - double(result->stopsCount) * perStop);
         }
         // The first marked sub-criterion of each kept criterion, in the order the marks hold them.
-        for (const data::AssessmentCriterion &c : shownCriteria(in)) {
+        for (const data::AssessmentCriterion &c : std::as_const(layout.criteria)) {
             for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
-                if (s.criterionId == c.id && in.marks.pointsByKey.contains(markKey(id, s.id))) {
+                if (s.criterionId == c.id && marked.contains(s.id)) {
                     motor += s.points;
                     break;
                 }

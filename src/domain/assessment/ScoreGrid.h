@@ -107,6 +107,15 @@ struct ScoreRow
     QSet<qint64> missingCriteria;            // flagged for a student reported as not evaluated
 };
 
+// What every row of one rebuild shares: the shown criteria and their ordered sub-criteria.
+struct ScoreLayout
+{
+    QList<data::AssessmentCriterion> criteria;
+    QList<QList<data::AssessmentSubCriterion>> subCriteria; // by criterion, as criteria
+};
+ScoreLayout scoreLayout(const ScoreInputs &in);
+
+ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student);
 ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student);
 
 // The text of one cell of a row.
