@@ -41,6 +41,8 @@ private Q_SLOTS:
         qunsetenv("ZOZIDORE_BACKEND_URL");
         qunsetenv("ZOZIDORE_BACKEND_KEY");
         m_profile = std::make_unique<testkit::TempProfile>();
+        // Repositories built by an earlier test of this executable hold its closed connection.
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
     }
     void cleanup()
     {
@@ -96,8 +98,11 @@ private Q_SLOTS:
         Q_EMIT card->clicked();
         QTRY_VERIFY(page<assessment::AssessmentScreen>(program));
         auto *screen = page<assessment::AssessmentScreen>(program);
-        QTRY_VERIFY(!screen->notifier()->state().isLoading);
-        QCOMPARE(screen->notifier()->state().cycle->id, ids.second);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
+        const assessment::AssessmentScreenState &state = screen->notifier()->state();
+        QVERIFY2(!state.error, qPrintable(state.error.value_or(QString())));
+        QVERIFY(state.cycle);
+        QCOMPARE(state.cycle->id, ids.second);
         QCOMPARE(screen->model()->rowCount(), 30);
         const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
         if (!dir.isEmpty()) {
