@@ -22,12 +22,6 @@ bool containsAny(const QString &text, std::initializer_list<const char *> words)
     return false;
 }
 
-// Floor gymnastics by its name.
-bool isGymnasticsName(const QString &sportName)
-{
-    return sportName.trimmed().toLower().contains(QStringLiteral("gym"));
-}
-
 QString fixed(double value, int decimals)
 {
     return platform::formatFixed(value, decimals);
@@ -43,7 +37,7 @@ QString wholeMax(double max)
 ActivityKind ActivityKind::of(const QString &sportName)
 {
     ActivityKind kind;
-    kind.gymnastics = isGymnasticsName(sportName);
+    kind.gymnastics = isGymnasticsActivity(sportName);
     if (kind.gymnastics)
         return kind;
     kind.athletics = athletics::isAthleticsActivity(sportName);
