@@ -6,6 +6,7 @@
 #include "app/dashboard/DashboardScreen.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
 
@@ -50,6 +51,9 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
+        },
+        [](app::ScreenRegistry &registry) {
+            physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
         },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };
