@@ -20,6 +20,7 @@
 #include "platform/text/DecimalFormat.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ namespace zoz::physicaltests {
 namespace {
 
 enum Page { kLoading = 0, kError = 1, kContent = 2 };
+constexpr int kChipsPerRow = 5;
 
 QString bmiColour(double bmi)
 {
@@ -86,7 +88,11 @@ bool passesGender(const QString &filter, const QString &gender)
 QPushButton *chip(const QString &label, const QString &value, const QString &colour, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
-    b->setText(label + u'\n' + value);
+    // A long test name is cut on the chip; the accessible name and the tooltip keep it whole.
+    const QString shown = label.size() > 28 ? label.left(27) + QStringLiteral("…") : label;
+    b->setText(shown + u'\n' + value);
+    b->setToolTip(label);
+    b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setAccessibleName(label + QStringLiteral(" : ") + value);
     b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 6px 10px; border: 1px solid "
                                     "#D1D5DB; border-radius: 8px; background: #F9FAFB; color: %1; }")
@@ -296,21 +302,26 @@ QWidget *PhysicalTestsScreen::studentCard(const Student &student)
     layout->addLayout(header);
 
     auto *chips = new QWidget;
-    auto *row = new QHBoxLayout(chips);
+    auto *row = new QGridLayout(chips);
     row->setContentsMargins(0, 0, 0, 0);
+    int placed = 0;
+    const auto place = [&](QWidget *w) {
+        row->addWidget(w, placed / kChipsPerRow, placed % kChipsPerRow);
+        ++placed;
+    };
     auto *bio =
         chip(QStringLiteral("Taille / Poids"),
              wholeOrDash(height) + QStringLiteral("cm / ") + wholeOrDash(weight) + QStringLiteral("kg"),
              app::colors::ink.name(), chips);
     connect(bio, &QPushButton::clicked, this, [this, student] { showBiometricsDialog(student); });
-    row->addWidget(bio);
+    place(bio);
     const qint64 rate = hasEntry ? entryIt->restingHeartRate : 0;
     auto *heart =
         chip(QStringLiteral("FC Repos"),
              rate < 1 ? QStringLiteral("Saisir bpm 💓") : QString::number(rate) + QStringLiteral(" bpm"),
              QStringLiteral("#D32F2F"), chips);
     connect(heart, &QPushButton::clicked, this, [this, student] { showHeartRateDialog(student); });
-    row->addWidget(heart);
+    place(heart);
     for (const data::PhysicalTest &test : s.battery) {
         const auto r = s.results.constFind(resultKey(student.id, test.testCode));
         QString value = QStringLiteral("Non saisi");
@@ -329,16 +340,11 @@ QWidget *PhysicalTestsScreen::studentCard(const Student &student)
         const data::PhysicalTest t = test;
         connect(c, &QPushButton::clicked, this,
                 [this, student, t] { showResultDialog(student, t.testCode, t.testName, t.unit); });
-        row->addWidget(c);
+        place(c);
     }
-    row->addStretch(1);
-    auto *chipScroll = new QScrollArea;
-    chipScroll->setWidget(chips);
-    chipScroll->setWidgetResizable(true);
-    chipScroll->setFrameShape(QFrame::NoFrame);
-    chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipScroll->setFixedHeight(chips->sizeHint().height() + 16);
-    layout->addWidget(chipScroll);
+    for (int col = 0; col < kChipsPerRow; ++col)
+        row->setColumnStretch(col, 1);
+    layout->addWidget(chips);
     return card;
 }
 
