@@ -354,13 +354,15 @@ QFuture<void> PhysicalTestsController::enterResult(qint64 studentId, const QStri
         ->run([studentId, vma = *vma](data::RepositoryHub &hub) {
             try {
                 writeVma(*hub.medicalRecordRepository(), studentId, vma);
+                return true;
             } catch (const std::exception &e) {
                 platform::Log::line(QStringLiteral("Sync VMA medical record error: ") +
                                     QString::fromUtf8(e.what()));
+                return false;
             }
         })
-        .then(platform::onContext(this)([this](QFuture<void>) {
-            if (m_mutations)
+        .then(platform::onContext(this)([this](QFuture<bool> done) {
+            if (done.result() && m_mutations)
                 m_mutations->notifyLocalMutation();
         }))
         .unwrap();
@@ -393,9 +395,23 @@ QFuture<bool> PhysicalTestsController::saveTestSelection(const QList<data::Physi
     if (!m_state.classroomId)
         return platform::readyFuture(false);
     const qint64 classroomId = *m_state.classroomId;
-    return m_hub->run([classroomId, codes](data::RepositoryHub &hub) {
-        return hub.physicalTestRepository()->saveClassPhysicalConfig(classroomId, codes);
-    });
+    return m_hub
+        ->run([classroomId, codes](data::RepositoryHub &hub) {
+            return hub.physicalTestRepository()->saveClassPhysicalConfig(classroomId, codes);
+        })
+        .then(platform::onContext(this)([this](QFuture<bool> done) {
+            bool ok = false;
+            try {
+                ok = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error saving the class physical config: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            if (ok && m_mutations)
+                m_mutations->notifyLocalMutation();
+            return ok;
+        }))
+        .unwrap();
 }
 
 QFuture<bool> PhysicalTestsController::saveAll()
@@ -443,9 +459,8 @@ QFuture<bool> PhysicalTestsController::saveAll()
     saving.busy = true;
     saving.error.reset();
     setState(saving);
-    const QSet<qint64> measurements = m_state.changedMeasurements;
-    const QSet<qint64> heartRates = m_state.changedHeartRates;
-    const QSet<QString> results = m_state.changedResults;
+    // What this save writes, to tell apart the entries made while it runs.
+    const PhysicalTestsState written = m_state;
     return m_hub
         ->run([work](data::RepositoryHub &hub) {
             auto tests = hub.physicalTestRepository();
@@ -473,7 +488,7 @@ QFuture<bool> PhysicalTestsController::saveAll()
             });
             return true;
         })
-        .then(platform::onContext(this)([this, measurements, heartRates, results](QFuture<bool> done) {
+        .then(platform::onContext(this)([this, written](QFuture<bool> done) {
             PhysicalTestsState next = m_state;
             next.busy = false;
             bool ok = false;
@@ -485,10 +500,22 @@ QFuture<bool> PhysicalTestsController::saveAll()
             }
             if (ok) {
                 next.saved = true;
-                // Entries made while the save ran stay marked.
-                next.changedMeasurements.subtract(measurements);
-                next.changedHeartRates.subtract(heartRates);
-                next.changedResults.subtract(results);
+                // An entry changed again while the save ran stays marked.
+                const auto same = [&](qint64 id) {
+                    return next.anthropometry.value(id) == written.anthropometry.value(id);
+                };
+                for (qint64 id : written.changedMeasurements) {
+                    if (same(id))
+                        next.changedMeasurements.remove(id);
+                }
+                for (qint64 id : written.changedHeartRates) {
+                    if (same(id))
+                        next.changedHeartRates.remove(id);
+                }
+                for (const QString &key : written.changedResults) {
+                    if (next.results.value(key) == written.results.value(key))
+                        next.changedResults.remove(key);
+                }
             } else {
                 next.error = kSaveError;
             }

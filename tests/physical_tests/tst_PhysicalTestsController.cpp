@@ -153,6 +153,22 @@ private Q_SLOTS:
         QCOMPARE(again.state().anthropometry.value(f.salma).heightCm, std::optional<double>(150.5));
     }
 
+    void entryDuringSaveIsWrittenNextTime()
+    {
+        PhysicalTestsFixture f;
+        PhysicalTestsController c;
+        QVERIFY(await(c.loadData(f.classroom)));
+        const QString key = resultKey(f.amine, QStringLiteral("PWR_SLJ"));
+        c.setResult(f.amine, QStringLiteral("PWR_SLJ"), 1.5);
+        const QFuture<bool> saving = c.saveAll();
+        c.setResult(f.amine, QStringLiteral("PWR_SLJ"), 1.7);
+        QVERIFY(awaited(saving));
+        QVERIFY(c.state().changedResults.contains(key));
+        QVERIFY(awaited(c.saveAll()));
+        QVERIFY(c.state().changedResults.isEmpty());
+        QCOMPARE(f.scalar(QStringLiteral("SELECT result_value FROM student_test_results")).toDouble(), 1.7);
+    }
+
     void failedSaveWritesNothing()
     {
         PhysicalTestsFixture f;

@@ -106,6 +106,26 @@ private Q_SLOTS:
         QVERIFY(!anyChip(cards, QStringLiteral("162cm")));
     }
 
+    // Each result with its unit, its decimals and, for a run, its VMA.
+    void resultsPerUnit()
+    {
+        PhysicalTestsFixture f;
+        f.insert(QStringLiteral("class_physical_config"),
+                 {{QStringLiteral("classroom_id"), f.classroom},
+                  {QStringLiteral("selected_test_codes"),
+                   QStringLiteral("PWR_MB_THROW,SPD_SPRINT_20,END_RUN_1500")}});
+        f.result(f.amine, QStringLiteral("PWR_MB_THROW"), 450, QStringLiteral("2026-03-01"));
+        f.result(f.amine, QStringLiteral("SPD_SPRINT_20"), 4.25, QStringLiteral("2026-03-01"));
+        f.result(f.amine, QStringLiteral("END_RUN_1500"), 360, QStringLiteral("2026-03-01"));
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.show();
+        QVERIFY(waitFor([&] { return !screen.controller()->state().loading; }));
+        QCOMPARE(screen.batteryButton()->text(), QStringLiteral("3 tests sélectionnés"));
+        for (const QString &text :
+             {QStringLiteral("\n450 cm"), QStringLiteral("\n4.25 s"), QStringLiteral("\n360 s (15.0 km/h)")})
+            QVERIFY2(anyChip(screen.cardList(), text), qPrintable(chipTexts(screen.cardList()).join(u'|')));
+    }
+
     void badClassShowsAnError()
     {
         PhysicalTestsFixture f;
