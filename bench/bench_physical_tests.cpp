@@ -12,7 +12,9 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -75,6 +77,19 @@ double valueOf(int student, int test, int turn)
     return 1 + (student + test + turn) % 9;
 }
 
+// Sleeps in an event loop until the future is finished, as the program's UI thread does, so the
+// waiting thread takes no processor from the database worker.
+bool waitOnUiThread(QFuture<bool> future)
+{
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result();
+}
+
 void BM_SavePhysicalTests_Controller(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -94,10 +109,7 @@ void BM_SavePhysicalTests_Controller(benchmark::State &state)
         }
         ++turn;
         state.ResumeTiming();
-        auto saved = controller.saveAll();
-        while (!saved.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        if (!saved.result())
+        if (!waitOnUiThread(controller.saveAll()))
             state.SkipWithError("save refused");
     }
     state.SetItemsProcessed(state.iterations() * kStudents * 8);
