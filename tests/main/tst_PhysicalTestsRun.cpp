@@ -41,6 +41,8 @@ private Q_SLOTS:
         qunsetenv("ZOZIDORE_BACKEND_URL");
         qunsetenv("ZOZIDORE_BACKEND_KEY");
         m_profile = std::make_unique<testkit::TempProfile>();
+        // The repositories of an earlier test of this program still hold its closed database.
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
     }
     void cleanup()
     {
@@ -98,6 +100,7 @@ private Q_SLOTS:
                  QStringLiteral("/classes/%1/physical-tests").arg(classId));
         auto *screen = page<physicaltests::PhysicalTestsScreen>(program);
         QTRY_VERIFY(!screen->controller()->state().loading);
+        QVERIFY(!screen->controller()->state().loadError);
         QCOMPARE(screen->controller()->state().className, QStringLiteral("1BAC 2"));
         screen->controller()->enterBiometrics(studentId, QStringLiteral("158,5"), QStringLiteral("49"),
                                               QString());
