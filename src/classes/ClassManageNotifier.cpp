@@ -24,17 +24,6 @@ struct Loaded
     QMap<qint64, health::StudentMedicalRecord> records;
 };
 
-QString reason(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("erreur inconnue");
-}
-
 } // namespace
 
 ClassManageNotifier::ClassManageNotifier(qint64 classroomId, QObject *parent, data::RepositoryHub *hub,
@@ -121,7 +110,7 @@ QFuture<void> ClassManageNotifier::load()
                 .unwrap();
         },
         [fail](const std::exception_ptr &error) {
-            fail(reason(error), QStringLiteral("Impossible de charger la classe."));
+            fail(platform::errorText(error), QStringLiteral("Impossible de charger la classe."));
         });
     return done;
 }

@@ -2,6 +2,8 @@
 
 #include "data/DatabaseSetup.h"
 #include "data/sql/Database.h"
+#include "data/sql/SqlError.h"
+#include "domain/classes/ExemptedStudentEntry.h"
 #include "domain/classes/ClassNameRule.h"
 #include "domain/school/Cycle.h"
 #include "domain/athletics/AthleticsEventRules.h"
@@ -39,11 +41,73 @@ QList<std::optional<QString>> usedClassColors(data::Database &db)
     return out;
 }
 
+namespace {
+
+// A student whose class row is gone is neither listed nor counted.
+constexpr auto kExemptedFrom = "FROM student s JOIN classroom c ON c.id = s.classroom_id "
+                               "WHERE s.is_exempted = 1 AND s.classroom_id IS NOT NULL";
+
+} // namespace
+
 qint64 exemptedStudentCount(data::Database &db)
 {
-    const data::Rows rows = db.query(QStringLiteral(
-        "SELECT COUNT(*) as cnt FROM student WHERE is_exempted = 1 AND classroom_id IS NOT NULL"));
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT COUNT(*) as cnt ") + QString::fromLatin1(kExemptedFrom));
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("cnt")).toLongLong();
+}
+
+QList<ExemptedStudentEntry> exemptedStudents(data::Database &db)
+{
+    const data::Rows rows = db.query(
+        QStringLiteral("SELECT s.id, s.name, s.massar_code, s.gender, s.birth_date, s.classroom_id, "
+                       "c.name AS class_name, c.level AS class_level, "
+                       "(SELECT m.has_medical_certificate FROM student_medical_record m "
+                       "WHERE m.student_id = s.id LIMIT 1) AS has_medical_certificate, "
+                       "(SELECT m.certificate_path FROM student_medical_record m "
+                       "WHERE m.student_id = s.id LIMIT 1) AS certificate_path ") +
+        QString::fromLatin1(kExemptedFrom) + QStringLiteral(" ORDER BY c.level ASC, c.name ASC, s.name ASC"));
+    QList<ExemptedStudentEntry> out;
+    out.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        out.append(ExemptedStudentEntry::fromRow(row, int(out.size()) + 1));
+    return out;
+}
+
+void saveCertificate(data::Database &db, qint64 studentId, const CertificateUpdate &update)
+{
+    const QVariant path = update.path ? QVariant(*update.path) : QVariant();
+    const data::Rows found = db.query(
+        QStringLiteral("SELECT id FROM student_medical_record WHERE student_id = ? LIMIT 1"), {studentId});
+    if (!found.isEmpty()) {
+        if (update.writePath)
+            db.execute(QStringLiteral("UPDATE student_medical_record SET has_medical_certificate = ?, "
+                                      "certificate_path = ? WHERE student_id = ?"),
+                       {update.provided ? 1 : 0, path, studentId});
+        else
+            db.execute(
+                QStringLiteral(
+                    "UPDATE student_medical_record SET has_medical_certificate = ? WHERE student_id = ?"),
+                {update.provided ? 1 : 0, studentId});
+        return;
+    }
+    QVariantMap values{{QStringLiteral("student_id"), studentId},
+                       {QStringLiteral("has_medical_certificate"), update.provided ? 1 : 0}};
+    if (update.writePath)
+        values.insert(QStringLiteral("certificate_path"), path);
+    db.insert(QStringLiteral("student_medical_record"), values);
+}
+
+void setClassColor(data::Database &db, qint64 classroomId, const QString &hex)
+{
+    try {
+        db.execute(QStringLiteral("UPDATE classroom SET color = ?, color_hex = ? WHERE id = ?"),
+                   {hex, hex, classroomId});
+    } catch (const data::SqlError &) {
+        try {
+            db.execute(QStringLiteral("UPDATE classroom SET color = ? WHERE id = ?"), {hex, classroomId});
+        } catch (const data::SqlError &) {
+        }
+    }
 }
 
 QList<NamedClass> namedClasses(data::Database &db)

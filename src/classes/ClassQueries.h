@@ -15,6 +15,7 @@ struct Cycle;
 
 namespace zoz::classes {
 
+struct ExemptedStudentEntry;
 struct NamedClass;
 
 // The reads the class forms run before a write. Each throws data::SqlError on failure.
@@ -27,8 +28,24 @@ QList<QVariantMap> activeScheduleRows(data::Database &db);
 // color, else none.
 QList<std::optional<QString>> usedClassColors(data::Database &db);
 
-// Students marked exempted that belong to a class (every school year, archived classes too).
+// Students marked exempted whose class row exists (every school year, archived classes too):
+// the list and its count read the same set.
 qint64 exemptedStudentCount(data::Database &db);
+QList<ExemptedStudentEntry> exemptedStudents(data::Database &db);
+
+// The certificate of a student's medical record, the record made when missing. The path is
+// written only when writePath is set (none clears it).
+struct CertificateUpdate
+{
+    bool provided = false;
+    bool writePath = false;
+    std::optional<QString> path{};
+};
+void saveCertificate(data::Database &db, qint64 studentId, const CertificateUpdate &update);
+
+// Sets the class's color and color_hex; an older table without color_hex gets color alone, and
+// a second failure is let go (the slot is still written).
+void setClassColor(data::Database &db, qint64 classroomId, const QString &hex);
 
 // Every class of every school year with its archived flag, for the one name rule.
 QList<NamedClass> namedClasses(data::Database &db);

@@ -17,17 +17,6 @@ namespace {
 
 app::NoLocalMutation g_noMutation;
 
-QString reason(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("erreur inconnue");
-}
-
 const QString kSaveFailed = QStringLiteral("Erreur lors de l'enregistrement");
 
 } // namespace
@@ -151,7 +140,7 @@ QFuture<bool> ClassStudentsNotifier::write(const char *what, qint64 reloadClassr
                 .unwrap();
         },
         [this, promise, name](const std::exception_ptr &error) {
-            const QString text = reason(error);
+            const QString text = platform::errorText(error);
             platform::Log::line(QStringLiteral("ClassStudentsNotifier.") + name + QStringLiteral(" error: ") +
                                 text);
             setError(kSaveFailed);
@@ -211,7 +200,8 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
                 .unwrap();
         },
         [this, promise](const std::exception_ptr &error) {
-            platform::Log::line(QStringLiteral("ClassStudentsNotifier.addStudent error: ") + reason(error));
+            platform::Log::line(QStringLiteral("ClassStudentsNotifier.addStudent error: ") +
+                                platform::errorText(error));
             ClassStudentsState next = m_state;
             next.isLoading = false;
             next.error = kSaveFailed;

@@ -1,6 +1,8 @@
 #include "classes/ClassesScreens.h"
 
 #include "app/router/ScreenRegistry.h"
+#include "classes/ExemptedStudentsScreen.h"
+#include "classes/ProfessorProfileScreen.h"
 #include "classes/ClassHubScreen.h"
 #include "classes/ClassManageScreen.h"
 #include "classes/StudentAvatar.h"
@@ -13,6 +15,15 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
     registry.add(QStringLiteral("/classes"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
                      return new ClassesScreen(context, services);
+                 });
+    registry.add(QStringLiteral("/classes/exempted"),
+                 [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
+                     return new ExemptedStudentsScreen(context, services.hub, services.mutations);
+                 });
+    registry.add(QStringLiteral("/professor"),
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {
+                     return new ProfessorProfileScreen(context, match.tab(), services.hub,
+                                                       services.mutations);
                  });
     // The class hub: by path, with an optional cycle and view, or by the "id" query alone.
     registry.add(QStringLiteral("/classes/:id"),

@@ -13,7 +13,7 @@ struct StudentRecord;
 
 namespace zoz::classes {
 
-// The screens of the classes subsystem that exist so far: "/classes".
+// The screens of the classes subsystem: "/classes", "/classes/exempted" and "/professor".
 void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices services);
 
 // A student's circular avatar with his number, in the given colour (the home screen's search).

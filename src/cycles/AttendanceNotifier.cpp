@@ -39,17 +39,6 @@ bool belongsToClass(const std::optional<data::Cycle> &cycle, qint64 classroomId)
     return cycle && (!cycle->classroomId || *cycle->classroomId == classroomId);
 }
 
-QString failureText(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("erreur inconnue");
-    }
-}
-
 } // namespace
 
 int AttendanceState::countOf(const QString &code) const
@@ -237,7 +226,7 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
                 outcome = done.result();
             } catch (...) {
                 platform::Log::line(QStringLiteral("AttendanceNotifier.saveAttendance error: ") +
-                                    failureText(std::current_exception()));
+                                    platform::errorText(std::current_exception()));
             }
             if (outcome == SaveOutcome::WrongSession)
                 platform::Log::line(

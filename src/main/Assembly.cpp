@@ -4,6 +4,7 @@
 #include "account/AccountService.h"
 #include "account/SyncService.h"
 #include "app/dashboard/DashboardScreen.h"
+#include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
 #include "physical_tests/PhysicalTestsScreens.h"
@@ -51,6 +52,7 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
+            assessment::registerAssessmentScreens(registry, {&account::SyncService::instance()});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});

@@ -1,4 +1,12 @@
+#include "classes/TimetableNotifier.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/ProfessorRepository.h"
+#include "data/sql/Database.h"
 #include "domain/classes/ScheduleRules.h"
+#include "platform/Clock.h"
+#include "testkit/Await.h"
+#include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
 #include <QTest>
@@ -163,6 +171,56 @@ private Q_SLOTS:
         const ScheduleConflict c = validateWeeklySlots(rows, slots);
         QCOMPARE(c.message.value_or(QString()), message);
         QCOMPARE(c.hasConflict, !message.isEmpty());
+    }
+
+    // The timetable checks read the active school year's slots: last year's classes raise no clash.
+    void activeYearOnly_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("last year's Lundi") << QStringLiteral("Lundi") << QString();
+        QTest::newRow("this year's Mardi")
+            << QStringLiteral("Mardi")
+            << QStringLiteral(
+                   "⚠️ Conflit d'horaire : Le créneau [Mardi 09:00-11:00] chevauche la séance de "
+                   "TC2 (08:00-10:00).");
+    }
+    void activeYearOnly()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, message);
+        zoz::testkit::TempProfile profile;
+        auto &hub = zoz::data::RepositoryHub::instance();
+        hub.reinitialize().waitForFinished();
+        auto addClass = [&hub](const QString &name, const QString &slotDay) {
+            auto &db = *hub.databaseHelper().database();
+            const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
+            const qint64 id =
+                db.insert(QStringLiteral("classroom"), {{QStringLiteral("name"), name},
+                                                        {QStringLiteral("level"), QStringLiteral("TC")},
+                                                        {QStringLiteral("school_year_id"), year}});
+            QVERIFY(hub.professorRepository()->addScheduleSlot(id, year, slotDay, QStringLiteral("08:00"),
+                                                               QStringLiteral("10:00")));
+        };
+        zoz::platform::Clock::setFixed(QDateTime(QDate(2025, 6, 20), QTime(9, 0)));
+        addClass(QStringLiteral("TC1 2024"), QStringLiteral("Lundi"));
+        zoz::platform::Clock::setFixed(QDateTime(QDate(2025, 9, 2), QTime(9, 0)));
+        addClass(QStringLiteral("TC2"), QStringLiteral("Mardi"));
+
+        TimetableNotifier notifier;
+        QVERIFY(zoz::testkit::await(notifier.loadData()));
+        QCOMPARE(notifier.state().slots.size(), 1);
+        const SlotEdit edit{
+            .slotId = 999, .day = day, .start = QStringLiteral("09:00"), .end = QStringLiteral("11:00")};
+        QFuture<ScheduleConflict> single = notifier.checkSlotEdit(edit);
+        QVERIFY(zoz::testkit::await(single));
+        QCOMPARE(single.result().message.value_or(QString()), message);
+        NewClassSlots added{.name = QStringLiteral("1AC1"),
+                            .slots = {entry(day, QStringLiteral("09:00"), QStringLiteral("11:00"))}};
+        QFuture<ScheduleConflict> weekly = notifier.checkNewSlots(added);
+        QVERIFY(zoz::testkit::await(weekly));
+        QCOMPARE(weekly.result().hasConflict, !message.isEmpty());
+        zoz::platform::Clock::setFixed({});
     }
 };
 

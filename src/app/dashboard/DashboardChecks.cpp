@@ -29,11 +29,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString errorText(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
-
 void logRestoreError(const QString &error)
 {
     platform::Log::line(QStringLiteral("Dashboard: Erreur _checkAutoRestoreIfEmpty (") + error + u')');
@@ -167,7 +162,7 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     try {
         user = sync->currentUser();
     } catch (const std::exception &e) {
-        logRestoreError(errorText(e));
+        logRestoreError(platform::errorText(e));
         return platform::readyFuture();
     }
     if (!user || user->id.isEmpty())
@@ -198,7 +193,7 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         return;
                     }
                 } catch (const std::exception &e) {
-                    logRestoreError(errorText(e));
+                    logRestoreError(platform::errorText(e));
                 }
                 if (!m_host) {
                     done();
@@ -226,13 +221,13 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                                         return;
                                     }
                                 } catch (const std::exception &e) {
-                                    logRestoreError(errorText(e));
+                                    logRestoreError(platform::errorText(e));
                                 }
                                 done();
                             }))
                         .unwrap();
                 } catch (const std::exception &e) {
-                    logRestoreError(errorText(e));
+                    logRestoreError(platform::errorText(e));
                     done();
                 }
             });
@@ -257,7 +252,7 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
-                logRestoreError(errorText(e)); // the preference stays as it was
+                logRestoreError(platform::errorText(e)); // the preference stays as it was
                 done();
                 return;
             }
@@ -278,7 +273,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
     try {
         restoring = m_services.sync->restoreFromCloud();
     } catch (const std::exception &e) {
-        logRestoreError(errorText(e));
+        logRestoreError(platform::errorText(e));
         if (m_restoreDialog)
             m_restoreDialog->done(QDialog::Accepted);
         return platform::readyFuture();
@@ -289,7 +284,7 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
             try {
                 result = f.result();
             } catch (const std::exception &e) {
-                logRestoreError(errorText(e));
+                logRestoreError(platform::errorText(e));
                 result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
             }
             if (!m_host)
@@ -326,7 +321,7 @@ QFuture<void> DashboardChecks::runAutoSync()
     try {
         syncing = sync->smartAutoSync();
     } catch (const std::exception &e) {
-        silent(errorText(e));
+        silent(platform::errorText(e));
         return platform::readyFuture();
     }
     return syncing
@@ -335,7 +330,7 @@ QFuture<void> DashboardChecks::runAutoSync()
             try {
                 resolution = f.result();
             } catch (const std::exception &e) {
-                silent(errorText(e));
+                silent(platform::errorText(e));
                 return;
             }
             if (!m_host)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QString>
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
@@ -40,6 +41,23 @@ template <typename T = void> QFuture<T> failedFuture(const std::string &reason)
     promise.setException(std::make_exception_ptr(std::runtime_error(reason)));
     promise.finish();
     return promise.future();
+}
+
+// What a failure says, for the log: the exception's text, or "erreur inconnue".
+inline QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+inline QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    } catch (...) {
+    }
+    return QStringLiteral("erreur inconnue");
 }
 
 namespace detail {

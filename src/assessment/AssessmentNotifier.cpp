@@ -1,0 +1,415 @@
+#include "assessment/AssessmentNotifier.h"
+
+#include "assessment/AssessmentEvalNotifier.h"
+#include "assessment/AssessmentQueries.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/AttendanceRepository.h"
+#include "data/repositories/AthleticsEvalRepository.h"
+#include "data/repositories/ClassroomRepository.h"
+#include "data/repositories/CourseDureeRepository.h"
+#include "data/repositories/CriteriaRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "data/repositories/SchoolYearRepository.h"
+#include "data/repositories/StudentNumbering.h"
+#include "data/sql/Database.h"
+#include "domain/assessment/ActivityRules.h"
+#include "domain/assessment/AttendanceCodes.h"
+#include "domain/athletics/AthleticsEventRules.h"
+#include "domain/athletics/OfficialAthleticsScale.h"
+#include "domain/athletics/RunTime.h"
+#include "domain/diagnostic/TemporaryGroupsStorageService.h"
+#include "domain/endurance/RunTimeFormat.h"
+#include "domain/school/SchoolLevel.h"
+#include "platform/Log.h"
+#include "platform/async/Async.h"
+
+#include <stdexcept>
+
+namespace zoz::assessment {
+
+namespace {
+
+const QString kScope = QStringLiteral("bilan");
+
+// What one load reads, on the worker.
+struct Loaded
+{
+    std::optional<QString> error;
+    std::optional<data::Cycle> cycle;
+    std::optional<data::Classroom> classroom;
+    QString level = QStringLiteral("TC");
+    QList<data::StudentRecord> students;
+    QMap<qint64, QString> performances;
+    std::optional<endurance::CourseDureeConfig> enduranceConfig;
+    QMap<qint64, endurance::CourseDureeEval> enduranceResults;
+    QList<QVariantMap> customScales;
+    QList<data::AssessmentEval> evals;
+    QList<data::AssessmentCriterion> criteria;
+    QList<data::AssessmentSubCriterion> subCriteria;
+    std::optional<QList<QVariantMap>> criteriaToWrite;
+    QMap<qint64, QString> attendanceCodes;
+    QMap<qint64, data::GymRoutineEval> gymEvals;
+};
+
+QString performanceText(double value, bool endurance)
+{
+    if (!endurance)
+        return QString::number(value);
+    if (!(value > 0))
+        return QString();
+    return endurance::formatRunTime(athletics::runValueToSeconds(value), false);
+}
+
+// Criterion maps to write as new rows: the bank's ids are not the cycle's.
+QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
+{
+    for (QVariantMap &row : rows) {
+        row.remove(QStringLiteral("id"));
+        QVariantList subs = row.value(QStringLiteral("sub_criteria")).toList();
+        for (QVariant &sub : subs) {
+            QVariantMap m = sub.toMap();
+            m.remove(QStringLiteral("id"));
+            m.remove(QStringLiteral("criterion_id"));
+            sub = m;
+        }
+        row.insert(QStringLiteral("sub_criteria"), subs);
+    }
+    return rows;
+}
+
+Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId)
+{
+    Loaded out;
+    if (routeCycleId)
+        out.cycle = hub.cycleRepository()->getCycleById(*routeCycleId);
+    if (!out.cycle) {
+        const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
+        const QList<data::Cycle> cycles =
+            year ? hub.cycleRepository()->getCyclesBySchoolYear(year->id) : QList<data::Cycle>();
+        for (const data::Cycle &c : cycles) {
+            if (c.classroomId == classroomId) {
+                out.cycle = c;
+                break;
+            }
+        }
+        if (!out.cycle && !cycles.isEmpty())
+            out.cycle = cycles.first();
+    }
+    // The screen is the route's class: another class's cycle is not shown under its name.
+    if (out.cycle && out.cycle->classroomId && *out.cycle->classroomId > 0 &&
+        *out.cycle->classroomId != classroomId) {
+        out.error = QStringLiteral("Ce cycle appartient à une autre classe.");
+        return out;
+    }
+    out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
+    if (!out.classroom) {
+        out.error = QStringLiteral("Classe introuvable.");
+        return out;
+    }
+    out.level = data::levelOrTc(out.classroom->level);
+
+    std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
+    data::renumberClassStudents(*db, classroomId);
+    for (const data::StudentRecord &s : summativeClassStudents(*db, classroomId)) {
+        if (!s.isExempted)
+            out.students.append(s);
+    }
+    if (!out.cycle)
+        return out;
+
+    const qint64 cycleId = out.cycle->id;
+    const QString activity = out.cycle->sportName;
+    const bool endurance = isEnduranceActivity(activity);
+    try {
+        const QMap<qint64, double> stored = storedPerformances(*db, cycleId);
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            out.performances.insert(it.key(), performanceText(it.value(), endurance));
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error loading stored performances: ") +
+                            QString::fromUtf8(e.what()));
+    }
+    if (endurance) {
+        try {
+            out.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, out.level);
+            out.enduranceResults = hub.courseDureeRepository()->getCourseDureeEvals(cycleId, kScope);
+            for (const endurance::CourseDureeEval &r : std::as_const(out.enduranceResults)) {
+                if (r.totalTimeSeconds && *r.totalTimeSeconds > 0)
+                    out.performances.insert(r.studentId, endurance::formatRunTime(r.totalTimeSeconds, false));
+            }
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("Error loading endurance results: ") +
+                                QString::fromUtf8(e.what()));
+        }
+    }
+    try {
+        out.customScales = hub.criteriaRepository()->getCustomAthleticsBaremes(cycleId);
+    } catch (const std::exception &) {
+    }
+    out.evals = hub.evaluationRepository()->getAssessmentEvals(cycleId);
+
+    QList<QVariantMap> rows = hub.criteriaRepository()->getCycleCriteria(cycleId, out.level);
+    if (rows.isEmpty()) {
+        // The bank's rows carry the bank's ids: they are written as the cycle's own criteria
+        // before the first marks are saved against them.
+        rows = hub.criteriaRepository()->getCommonCriteria(out.level, activity);
+        out.criteriaToWrite = rows.isEmpty() ? fallbackCriteriaMaps() : withoutIds(rows);
+    }
+    if (rows.isEmpty()) {
+        out.criteria = fallbackCriteria();
+        out.subCriteria = fallbackSubCriteria();
+    } else {
+        readCriterionRows(rows, &out.criteria, &out.subCriteria);
+    }
+    out.attendanceCodes = hub.attendanceRepository()->getCycleAttendanceStatesByDate(cycleId, classroomId);
+    if (ActivityKind::of(activity).gymnastics)
+        out.gymEvals = hub.evaluationRepository()->getGymRoutineEvals(cycleId);
+    return out;
+}
+
+} // namespace
+
+AssessmentNotifier::AssessmentNotifier(qint64 classroomId, std::optional<qint64> routeCycleId,
+                                       app::LocalMutationPort *mutations, data::RepositoryHub *hub,
+                                       diagnostic::TemporaryGroupsStorageService *groups, QObject *parent)
+    : QObject(parent)
+    , m_classroomId(classroomId)
+    , m_routeCycleId(routeCycleId)
+    , m_hub(hub ? hub : &data::RepositoryHub::instance())
+    , m_groups(groups ? groups : &diagnostic::TemporaryGroupsStorageService::instance())
+    , m_marks(new AssessmentEvalNotifier(mutations, m_hub, this))
+{}
+
+void AssessmentNotifier::setState(AssessmentScreenState state)
+{
+    m_state = std::move(state);
+    Q_EMIT changed();
+}
+
+std::optional<qint64> AssessmentNotifier::cycleId() const
+{
+    return m_state.cycle ? std::optional(m_state.cycle->id) : m_routeCycleId;
+}
+
+std::optional<QString> AssessmentNotifier::noCycleMessage() const
+{
+    if (m_state.isLoading || m_state.error || m_state.cycle)
+        return std::nullopt;
+    return QStringLiteral("Aucun cycle pour cette classe : créez un cycle pour saisir le Test Bilan.");
+}
+
+QFuture<void> AssessmentNotifier::load()
+{
+    AssessmentScreenState loading = m_state;
+    loading.isLoading = true;
+    loading.error.reset();
+    setState(std::move(loading));
+    const qint64 classroomId = m_classroomId;
+    const std::optional<qint64> routeCycleId = m_routeCycleId;
+    QFuture<Loaded> work = m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
+        return readAll(hub, classroomId, routeCycleId);
+    });
+    return platform::onContext(work, this).then([this](QFuture<Loaded> finished) {
+        AssessmentScreenState next = m_state;
+        next.isLoading = false;
+        Loaded loaded;
+        try {
+            loaded = finished.result();
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("Error loading assessment screen: ") +
+                                QString::fromUtf8(e.what()));
+            next.error = QStringLiteral("Impossible de charger le Test Bilan.");
+            setState(std::move(next));
+            return;
+        }
+        if (loaded.error) {
+            next.error = loaded.error;
+            setState(std::move(next));
+            return;
+        }
+        for (const data::StudentRecord &s : std::as_const(loaded.students)) {
+            const qint64 id = s.id.value_or(0);
+            if (loaded.performances.contains(id))
+                next.performanceEntries.insert(id, loaded.performances.value(id));
+            else if (!next.performanceEntries.contains(id))
+                next.performanceEntries.insert(id, QString());
+        }
+        next.cycle = loaded.cycle;
+        next.classroom = loaded.classroom;
+        next.level = loaded.level;
+        next.students = loaded.students;
+        next.customScales = loaded.customScales;
+        next.enduranceConfig = loaded.enduranceConfig;
+        next.enduranceResults = loaded.enduranceResults;
+        next.gymEvals = loaded.gymEvals;
+        next.display.attendanceCodes = loaded.attendanceCodes;
+        if (loaded.cycle) {
+            m_marks->setEvals(loaded.cycle->id, loaded.criteria, loaded.evals, loaded.subCriteria,
+                              loaded.criteriaToWrite);
+            const std::optional<QList<diagnostic::TemporaryGroup>> stored = m_groups->load(
+                loaded.students, loaded.attendanceCodes, m_classroomId, loaded.cycle->id, kScope);
+            if (stored && !stored->isEmpty()) {
+                // The stored groups' rule keeps the students without kit; the grid's does not.
+                QList<diagnostic::TemporaryGroup> present;
+                for (const diagnostic::TemporaryGroup &g : *stored) {
+                    QList<data::StudentRecord> members;
+                    for (const data::StudentRecord &s : g.students) {
+                        if (!isUnavailableCode(loaded.attendanceCodes.value(s.id.value_or(0))))
+                            members.append(s);
+                    }
+                    present.append(g.copyWith(std::nullopt, std::nullopt, members));
+                }
+                m_state = next;
+                showGroups(present);
+                next = m_state;
+                next.display.sortMode = QStringLiteral("group");
+            }
+        } else {
+            m_marks->setEvals(0, fallbackCriteria(), {}, fallbackSubCriteria());
+        }
+        setState(std::move(next));
+    });
+}
+
+void AssessmentNotifier::showGroups(const QList<diagnostic::TemporaryGroup> &groups)
+{
+    m_state.temporaryGroups = groups;
+    QList<GroupView> views;
+    for (const diagnostic::TemporaryGroup &g : groups)
+        views.append({g.name, g.studentIds()});
+    assessment::applyFormedGroups(m_state.display, views);
+}
+
+QList<data::StudentRecord> AssessmentNotifier::visibleStudents() const
+{
+    return assessment::visibleStudents(m_state.display, m_state.students);
+}
+
+double AssessmentNotifier::athleticsScoreOf(const data::StudentRecord &student) const
+{
+    const QString sport = m_state.sportName();
+    if (!athletics::hasOfficialAthleticsScale(sport))
+        return 0.0;
+    const std::optional<double> value = data::AthleticsEvalRepository::readPerformance(
+        m_state.performanceEntries.value(student.id.value_or(0)));
+    if (!value)
+        return 0.0;
+    return athletics::OfficialAthleticsScale::scoreFor(sport, student.gender.value_or(QStringLiteral("M")),
+                                                       m_state.level, *value);
+}
+
+ScoreInputs AssessmentNotifier::scoreInputs() const
+{
+    ScoreInputs in;
+    in.sportName = m_state.sportName();
+    in.kind = ActivityKind::of(in.sportName);
+    in.level = m_state.level;
+    in.marks = m_marks->state();
+    in.attendanceCodes = m_state.display.attendanceCodes;
+    in.incompleteStudentIds = m_state.incompleteStudentIds;
+    in.performances = m_state.performanceEntries;
+    in.enduranceResults = m_state.enduranceResults;
+    in.enduranceConfig = m_state.enduranceConfig;
+    in.gymEvals = m_state.gymEvals;
+    in.productOf = [this](const data::StudentRecord &s) { return athleticsScoreOf(s); };
+    return in;
+}
+
+void AssessmentNotifier::setGenderFilter(const QString &filter)
+{
+    AssessmentScreenState next = m_state;
+    next.display.genderFilter = filter;
+    setState(std::move(next));
+}
+
+void AssessmentNotifier::setSortMode(const QString &mode)
+{
+    AssessmentScreenState next = m_state;
+    next.display.sortMode = mode;
+    setState(std::move(next));
+}
+
+void AssessmentNotifier::togglePhotos()
+{
+    AssessmentScreenState next = m_state;
+    next.display.showPhotos = !next.display.showPhotos;
+    setState(std::move(next));
+}
+
+bool AssessmentNotifier::chooseGroupFilter(const QString &value)
+{
+    AssessmentScreenState next = m_state;
+    if (!assessment::chooseGroupFilter(next.display, value))
+        return false;
+    setState(std::move(next));
+    return true;
+}
+
+void AssessmentNotifier::resetDisplay()
+{
+    AssessmentScreenState next = m_state;
+    assessment::resetDisplay(next.display);
+    setState(std::move(next));
+}
+
+void AssessmentNotifier::applyTwoGroups(const QStringList &names)
+{
+    AssessmentScreenState next = m_state;
+    assessment::applyTwoGroups(next.display, names);
+    setState(std::move(next));
+}
+
+void AssessmentNotifier::applyFormedGroups(const QList<diagnostic::TemporaryGroup> &groups)
+{
+    showGroups(groups);
+    if (m_state.cycle)
+        m_groups->save(m_classroomId, m_state.cycle->id, groups, kScope);
+    Q_EMIT changed();
+}
+
+void AssessmentNotifier::setPerformance(qint64 studentId, const QString &text)
+{
+    AssessmentScreenState next = m_state;
+    next.performanceEntries.insert(studentId, text);
+    setState(std::move(next));
+}
+
+QList<data::StudentRecord> AssessmentNotifier::availableStudents() const
+{
+    QList<data::StudentRecord> out;
+    for (const data::StudentRecord &s : m_state.students) {
+        if (!isUnavailable(m_state.display, s.id.value_or(0)))
+            out.append(s);
+    }
+    return out;
+}
+
+QList<diagnostic::TemporaryGroup> AssessmentNotifier::availableGroups() const
+{
+    QList<diagnostic::TemporaryGroup> out;
+    for (const diagnostic::TemporaryGroup &g : m_state.temporaryGroups) {
+        QList<data::StudentRecord> members;
+        for (const data::StudentRecord &s : g.students) {
+            if (!isUnavailable(m_state.display, s.id.value_or(0)))
+                members.append(s);
+        }
+        out.append(g.copyWith(std::nullopt, std::nullopt, members));
+    }
+    return out;
+}
+
+QString AssessmentNotifier::backLocation() const
+{
+    QString location = QStringLiteral("/classes/") + QString::number(m_classroomId);
+    if (const std::optional<qint64> cycle = cycleId())
+        location += QStringLiteral("?cycleId=") + QString::number(*cycle) + QStringLiteral("&view=3");
+    return location;
+}
+
+QString AssessmentNotifier::interpretationLocation() const
+{
+    return QStringLiteral("/classes/") + QString::number(m_classroomId) +
+           QStringLiteral("/assessment/interpretation?cycleId=") + QString::number(cycleId().value_or(0));
+}
+
+} // namespace zoz::assessment

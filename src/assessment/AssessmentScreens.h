@@ -1,0 +1,44 @@
+#pragma once
+
+#include "domain/diagnostic/TemporaryGroup.h"
+
+#include <QColor>
+#include <QList>
+
+#include <functional>
+
+class QWidget;
+
+namespace zoz::app {
+class LocalMutationPort;
+class ScreenRegistry;
+} // namespace zoz::app
+
+namespace zoz::assessment {
+
+// What the group formation is given: the class, the students who can take part and the groups
+// already formed, without their unavailable members.
+struct GroupFormationRequest
+{
+    qint64 classroomId = 0;
+    QList<data::StudentRecord> students;
+    QList<diagnostic::TemporaryGroup> groups;
+    QColor accent;
+};
+
+// What the summative screen uses of the subsystems above it, handed in by the executable. An
+// empty hook leaves its control disabled.
+struct AssessmentServices
+{
+    app::LocalMutationPort *mutations = nullptr;
+    // Forms groups with the teacher; done runs with the confirmed groups only.
+    std::function<void(QWidget *context, const GroupFormationRequest &request,
+                       std::function<void(const QList<diagnostic::TemporaryGroup> &)> done)>
+        formGroups = {};
+};
+
+// "/classes/:id/assessment" (query "cycleId"). Also empties the stored groups' cache whenever the
+// whole database changes.
+void registerAssessmentScreens(app::ScreenRegistry &registry, AssessmentServices services);
+
+} // namespace zoz::assessment

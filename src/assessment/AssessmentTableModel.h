@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/widgets/StudentGridModel.h"
+#include "domain/assessment/ScoreGrid.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace zoz::assessment {
+
+class AssessmentNotifier;
+
+// The summative grid: one row per visible student (filtered and ordered once per rebuild), the
+// score columns of the cycle's family. Only the performance cell takes an entry; criterion cells
+// show the chosen level.
+class AssessmentTableModel : public app::StudentGridModel
+{
+    Q_OBJECT
+public:
+    explicit AssessmentTableModel(AssessmentNotifier *notifier, QObject *parent = nullptr);
+
+    const QList<ScoreColumn> &scoreColumns() const { return m_scoreColumns; }
+    const QList<data::StudentRecord> &students() const { return m_students; }
+    const ScoreRow &row(int r) const { return m_rows.at(r); }
+    int scorePartWidth() const;
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Re-reads the notifier: visible students, columns and every row's scores.
+    void rebuild();
+
+protected:
+    int studentCount() const override { return int(m_students.size()); }
+    QString studentName(int row) const override;
+    QVariant cellValue(int row, int column) const override;
+    void submitCell(int row, int column, const QVariant &value) override;
+
+private:
+    QPointer<AssessmentNotifier> m_notifier;
+    ScoreInputs m_inputs;
+    QList<ScoreColumn> m_scoreColumns;
+    QList<data::StudentRecord> m_students;
+    QList<ScoreRow> m_rows;
+};
+
+} // namespace zoz::assessment

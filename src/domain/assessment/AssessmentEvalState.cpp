@@ -1,0 +1,146 @@
+#include "domain/assessment/AssessmentEvalState.h"
+
+#include "platform/text/DecimalFormat.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace zoz::assessment {
+
+QString markKey(qint64 studentId, qint64 subCriterionId)
+{
+    return QString::number(studentId) + u'_' + QString::number(subCriterionId);
+}
+
+AssessmentEvalState loadedEvalState(qint64 cycleId, QList<data::AssessmentCriterion> criteria,
+                                    const QList<data::AssessmentEval> &evals,
+                                    QList<data::AssessmentSubCriterion> subCriteria)
+{
+    AssessmentEvalState state;
+    state.cycleId = cycleId;
+    state.criteria = std::move(criteria);
+    state.subCriteria = std::move(subCriteria);
+    for (const data::AssessmentEval &e : evals)
+        state.pointsByKey.insert(markKey(e.studentId, e.subCriterionId), e.pointsEarned);
+    return state;
+}
+
+AssessmentEvalState withPoints(const AssessmentEvalState &state, qint64 criterionId, qint64 subCriterionId,
+                               qint64 studentId, double points)
+{
+    AssessmentEvalState next = state;
+    for (const data::AssessmentSubCriterion &sub : state.subCriteria) {
+        if (sub.criterionId == criterionId)
+            next.pointsByKey.remove(markKey(studentId, sub.id));
+    }
+    next.pointsByKey.insert(markKey(studentId, subCriterionId), points);
+    next.isSaved = false;
+    next.errorMessage.reset();
+    return next;
+}
+
+StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId)
+{
+    QHash<qint64, QString> typeOf;
+    for (const data::AssessmentCriterion &c : state.criteria)
+        typeOf.insert(c.id, c.type);
+    double individual = 0.0;
+    double collective = 0.0;
+    for (const data::AssessmentSubCriterion &sub : state.subCriteria) {
+        const double value = state.pointsByKey.value(markKey(studentId, sub.id), 0.0);
+        if (typeOf.value(sub.criterionId, QStringLiteral("individual")) == QLatin1String("individual"))
+            individual += value;
+        else
+            collective += value;
+    }
+    return {platform::roundHalfAwayFromZero(individual, 2), platform::roundHalfAwayFromZero(collective, 2),
+            platform::roundHalfAwayFromZero(individual + collective, 2)};
+}
+
+namespace {
+
+const QStringList &levelLabels()
+{
+    static const QStringList labels{QStringLiteral("Niv. 1 · Débutant"),
+                                    QStringLiteral("Niv. 2 · Intermédiaire"),
+                                    QStringLiteral("Niv. 3 · Avancé"), QStringLiteral("Niv. 4 · Confirmé")};
+    return labels;
+}
+
+} // namespace
+
+QList<data::AssessmentCriterion> fallbackCriteria()
+{
+    return {{1, QStringLiteral("Maîtrise Technique & Manipulation"), QStringLiteral("individual"), 5.0},
+            {2, QStringLiteral("Organisation & Jeu Collectif"), QStringLiteral("collective"), 5.0}};
+}
+
+QList<data::AssessmentSubCriterion> fallbackSubCriteria()
+{
+    QList<data::AssessmentSubCriterion> subs;
+    for (qint64 criterion = 1; criterion <= 2; ++criterion) {
+        for (int level = 1; level <= 4; ++level)
+            subs.append(
+                {(criterion - 1) * 4 + level, criterion, levelLabels().at(level - 1), 1.25 * level, level});
+    }
+    return subs;
+}
+
+QList<QVariantMap> fallbackCriteriaMaps()
+{
+    QList<QVariantMap> maps;
+    const QList<data::AssessmentSubCriterion> subs = fallbackSubCriteria();
+    for (const data::AssessmentCriterion &c : fallbackCriteria()) {
+        QVariantList subMaps;
+        for (const data::AssessmentSubCriterion &s : subs) {
+            if (s.criterionId == c.id)
+                subMaps.append(QVariantMap{{QStringLiteral("label"), s.label},
+                                           {QStringLiteral("points"), s.points},
+                                           {QStringLiteral("practice_level"), s.practiceLevel},
+                                           {QStringLiteral("level_description"), QString()}});
+        }
+        maps.append({{QStringLiteral("label"), c.label},
+                     {QStringLiteral("type"), c.type},
+                     {QStringLiteral("max_points"), c.maxPoints},
+                     {QStringLiteral("sub_criteria"), subMaps}});
+    }
+    return maps;
+}
+
+bool isGenericTeamCriterion(const QString &label)
+{
+    const QString l = label.toLower();
+    for (const char *word :
+         {"maîtrise", "maitrise", "organisation", "stratégie", "strategie", "jeu collectif"}) {
+        if (l.contains(QString::fromUtf8(word)))
+            return true;
+    }
+    return false;
+}
+
+void readCriterionRows(const QList<QVariantMap> &rows, QList<data::AssessmentCriterion> *criteria,
+                       QList<data::AssessmentSubCriterion> *subCriteria)
+{
+    const auto value = [](const QVariantMap &m, const char *key, const QVariant &fallback) {
+        const QVariant v = m.value(QString::fromLatin1(key));
+        return v.isNull() ? fallback : v;
+    };
+    for (const QVariantMap &row : rows) {
+        data::AssessmentCriterion c;
+        c.id = value(row, "id", 1).toLongLong();
+        c.label = value(row, "label", QStringLiteral("Critère")).toString();
+        c.type = value(row, "type", QStringLiteral("individual")).toString();
+        c.maxPoints = value(row, "max_points", 5.0).toDouble();
+        criteria->append(c);
+        for (const QVariant &item : row.value(QStringLiteral("sub_criteria")).toList()) {
+            if (item.typeId() != QMetaType::QVariantMap)
+                continue;
+            const QVariantMap m = item.toMap();
+            subCriteria->append(
+                {value(m, "id", 1).toLongLong(), c.id, value(m, "label", QStringLiteral("Niveau")).toString(),
+                 value(m, "points", 0.0).toDouble(), value(m, "practice_level", 2).toLongLong()});
+        }
+    }
+}
+
+} // namespace zoz::assessment

@@ -1,0 +1,135 @@
+#include "app/router/AppRouter.h"
+#include "app/router/RouteTable.h"
+#include "app/router/ScreenRegistry.h"
+#include "app/widgets/ScreenPages.h"
+#include "classes/AddClassSlotsSheet.h"
+#include "classes/ClassesScreens.h"
+#include "classes/ProfessorProfileScreen.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+#include "testkit/Await.h"
+#include "testkit/TempProfile.h"
+#include "testkit/TestMain.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace zoz;
+using namespace zoz::classes;
+
+class TestProfessorProfileScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+    static std::unique_ptr<QWidget> open(const QString &location, app::AppRouter *router = nullptr)
+    {
+        app::ScreenRegistry registry;
+        registerClassesScreens(registry, {});
+        const QList<app::RouteMatch> matches = app::RouteTable::match(location);
+        if (matches.isEmpty())
+            return nullptr;
+        app::ShellContext context;
+        context.router = router;
+        return std::unique_ptr<QWidget>(registry.create(matches.last(), context));
+    }
+    data::Database &db() { return *data::DatabaseHelper::instance().database(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_profile = std::make_unique<testkit::TempProfile>();
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+    }
+    void cleanup() { m_profile.reset(); }
+
+    void initialTab_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("tab=1") << QStringLiteral("/professor?tab=1") << 1;
+        QTest::newRow("tab=7 clamped") << QStringLiteral("/professor?tab=7") << 1;
+        QTest::newRow("tab=-2") << QStringLiteral("/professor?tab=-2") << 0;
+        QTest::newRow("not a number") << QStringLiteral("/professor?tab=x") << 0;
+        QTest::newRow("no tab") << QStringLiteral("/professor") << 0;
+    }
+    void initialTab()
+    {
+        QFETCH(QString, location);
+        QFETCH(int, tab);
+        const std::unique_ptr<QWidget> page = open(location);
+        auto *screen = qobject_cast<ProfessorProfileScreen *>(page.get());
+        QVERIFY(screen);
+        QCOMPARE(screen->tabs()->currentIndex(), tab);
+        QVERIFY(testkit::await(screen->loadData()));
+    }
+
+    // The "T.S" button of the app bars opens the timetable tab.
+    void timetableButtonOpensTimetable()
+    {
+        app::AppRouter router;
+        std::unique_ptr<QToolButton> button(app::timetableBarButton(&router));
+        button->click();
+        QVERIFY(router.top());
+        const std::unique_ptr<QWidget> page = open(router.currentLocation(), &router);
+        auto *screen = qobject_cast<ProfessorProfileScreen *>(page.get());
+        QVERIFY(screen);
+        QCOMPARE(screen->tabs()->currentIndex(), 1);
+        QVERIFY(testkit::await(screen->loadData()));
+    }
+
+    // A name equal to a class of the year, case ignored, adds to that class instead of a new one.
+    void slotsJoinTheClassOfTheSameName()
+    {
+        const qint64 year = data::DatabaseHelper::instance().getActiveSchoolYearId();
+        const qint64 id =
+            db().insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("2BAC-1")},
+                                                      {QStringLiteral("level"), QStringLiteral("2BAC")},
+                                                      {QStringLiteral("school_year_id"), year}});
+        const std::unique_ptr<QWidget> page = open(QStringLiteral("/professor?tab=1"));
+        auto *screen = qobject_cast<ProfessorProfileScreen *>(page.get());
+        QVERIFY(testkit::await(screen->loadData()));
+        AddClassSlotsSheet *sheet = screen->openAddSheet();
+        QCOMPARE(sheet->slotCount(), 2);
+        sheet->nameField()->setText(QStringLiteral(" 2bac-1 "));
+        QFuture<bool> saved = screen->saveNewClassSlots(sheet->request());
+        QVERIFY(testkit::await(saved));
+        QVERIFY(saved.result());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM classroom")).toLongLong(), 1);
+        QCOMPARE(
+            db().scalar(QStringLiteral("SELECT COUNT(*) FROM class_schedule WHERE classroom_id = ?"), {id})
+                .toLongLong(),
+            2);
+    }
+
+    void profileNeedsBothNames()
+    {
+        const std::unique_ptr<QWidget> page = open(QStringLiteral("/professor"));
+        auto *screen = qobject_cast<ProfessorProfileScreen *>(page.get());
+        QVERIFY(testkit::await(screen->loadData()));
+        QCOMPARE(screen->avatarText(), QStringLiteral("PR"));
+        screen->fields()[1]->setText(QStringLiteral("alaoui"));
+        QCOMPARE(screen->avatarText(), QStringLiteral("PA"));
+        QFuture<bool> refused = screen->submitProfile();
+        QVERIFY(testkit::await(refused));
+        QVERIFY(!refused.result());
+        QCOMPARE(screen->notifier()->state().error.value_or(QString()),
+                 QStringLiteral("Le nom et le prénom sont obligatoires."));
+        screen->fields()[0]->setText(QStringLiteral(" Karim "));
+        QFuture<bool> saved = screen->submitProfile();
+        QVERIFY(testkit::await(saved));
+        QVERIFY(saved.result());
+        QCOMPARE(db().scalar(QStringLiteral("SELECT first_name FROM professor_profile")).toString(),
+                 QStringLiteral("Karim"));
+    }
+};
+
+ZOZ_TEST_CLASS(TestProfessorProfileScreen)
+#include "tst_ProfessorProfileScreen.moc"

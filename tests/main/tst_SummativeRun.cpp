@@ -1,0 +1,116 @@
+#include "app/PelmiApp.h"
+#include "app/ports/AccountPort.h"
+#include "app/ports/GuidancePort.h"
+#include "app/router/AppRouter.h"
+#include "app/router/RouterView.h"
+#include "app/startup/Startup.h"
+#include "app/widgets/ClickableCard.h"
+#include "assessment/AssessmentNotifier.h"
+#include "assessment/AssessmentScreen.h"
+#include "assessment/AssessmentTableModel.h"
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+#include "main/Assembly.h"
+#include "testkit/TempProfile.h"
+#include "testkit/TestMain.h"
+
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zoz;
+
+// The program as the executable assembles it: the class hub's "Test Bilan" card opens the
+// summative grid of the class and its cycle.
+class TestSummativeRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+    template <typename Screen> static Screen *page(const app::PelmiApp &program)
+    {
+        auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
+        return view ? qobject_cast<Screen *>(view->currentPage()) : nullptr;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        qunsetenv("ZOZIDORE_BACKEND_URL");
+        qunsetenv("ZOZIDORE_BACKEND_KEY");
+        m_profile = std::make_unique<testkit::TempProfile>();
+        // Repositories built by an earlier test of this executable hold its closed connection.
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+    }
+    void cleanup()
+    {
+        data::RepositoryHub::instance().run([](data::RepositoryHub &) {}).waitForFinished();
+        QCoreApplication::processEvents();
+        m_profile.reset();
+    }
+
+    void hubCardOpensTheGrid()
+    {
+        app::Startup startup(assembly::programParts());
+        QSignalSpy started(&startup, &app::Startup::started);
+        QSignalSpy failed(&startup, &app::Startup::failed);
+        startup.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() || !failed.isEmpty(), 20000);
+        QVERIFY(failed.isEmpty());
+        app::PelmiApp &program = *startup.app();
+        const app::ShellContext &context = program.context();
+        const QFuture<void> seen = context.guidance->markProductTourSeen();
+        const QFuture<void> onboarded = context.account->markOnboardingCompleted();
+        QTRY_VERIFY(seen.isFinished() && onboarded.isFinished());
+
+        auto &hub = data::RepositoryHub::instance();
+        const qint64 year = hub.getActiveSchoolYearId().result();
+        const auto ids =
+            hub.run([year](data::RepositoryHub &h) {
+                   auto &db = *h.databaseHelper().database();
+                   const qint64 cls = db.insert(QStringLiteral("classroom"),
+                                                {{QStringLiteral("name"), QStringLiteral("1AC 2")},
+                                                 {QStringLiteral("level"), QStringLiteral("1AC")},
+                                                 {QStringLiteral("school_year_id"), year}});
+                   for (int i = 1; i <= 30; ++i)
+                       db.insert(
+                           QStringLiteral("student"),
+                           {{QStringLiteral("classroom_id"), cls},
+                            {QStringLiteral("name"), QStringLiteral("Élève %1").arg(i)},
+                            {QStringLiteral("numero"), QString::number(i)},
+                            {QStringLiteral("gender"), i % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
+                   const qint64 cycle = db.insert(
+                       QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
+                                                 {QStringLiteral("classroom_id"), cls},
+                                                 {QStringLiteral("cycle_number"), 1},
+                                                 {QStringLiteral("semester"), 1},
+                                                 {QStringLiteral("sport_name"), QStringLiteral("Football")}});
+                   return std::pair(cls, cycle);
+               })
+                .result();
+
+        program.window()->resize(1280, 800);
+        program.router()->go(QStringLiteral("/classes/%1?cycleId=%2&view=3").arg(ids.first).arg(ids.second));
+        app::ClickableCard *card = nullptr;
+        QTRY_VERIFY((card = program.window()->findChild<app::ClickableCard *>(QStringLiteral("bilan"))));
+        Q_EMIT card->clicked();
+        QTRY_VERIFY(page<assessment::AssessmentScreen>(program));
+        auto *screen = page<assessment::AssessmentScreen>(program);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
+        const assessment::AssessmentScreenState &state = screen->notifier()->state();
+        QVERIFY2(!state.error, qPrintable(state.error.value_or(QString())));
+        QVERIFY(state.cycle);
+        QCOMPARE(state.cycle->id, ids.second);
+        QCOMPARE(screen->model()->rowCount(), 30);
+        const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
+        if (!dir.isEmpty()) {
+            QTest::qWait(150);
+            program.window()->grab().save(dir + QStringLiteral("/program-summative.png"));
+        }
+    }
+};
+
+ZOZ_TEST_CLASS(TestSummativeRun)
+#include "tst_SummativeRun.moc"
