@@ -7,6 +7,7 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
 
@@ -52,6 +53,9 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
             assessment::registerAssessmentScreens(registry, {&account::SyncService::instance()});
+        },
+        [](app::ScreenRegistry &registry) {
+            physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
         },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };

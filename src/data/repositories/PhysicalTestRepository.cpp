@@ -65,7 +65,7 @@ QList<QVariantMap> PhysicalTestRepository::getStudentTestResults(qint64 studentI
     return m_helper.database()->query(
         QStringLiteral("SELECT r.*, pt.test_name, pt.quality, pt.unit FROM student_test_results r "
                        "JOIN physical_tests pt ON pt.test_code = r.test_code "
-                       "WHERE r.student_id = ? ORDER BY r.measured_date DESC"),
+                       "WHERE r.student_id = ? ORDER BY r.measured_date DESC, r.id DESC"),
         {studentId});
 }
 
@@ -120,6 +120,66 @@ bool PhysicalTestRepository::saveAnthropometry(double bmi, const QString &bmiCat
                   {{QStringLiteral("height_cm"), heightCm}, {QStringLiteral("weight_kg"), weightKg}},
                   QStringLiteral("id = ?"), {studentId});
         return written > 0;
+    });
+}
+
+void PhysicalTestRepository::saveTestResultOn(const QDate &day, int performanceLevel, qint64 sessionId,
+                                              qint64 studentId, const QString &testCode, double resultValue)
+{
+    auto db = m_helper.database();
+    const QString date = day.toString(Qt::ISODate);
+    db->transaction([&](Database &tx) {
+        const QVariant sameDay = tx.scalar(
+            QStringLiteral("SELECT id FROM student_test_results WHERE student_id = ? AND test_code = ? "
+                           "AND measured_date = ? ORDER BY id DESC LIMIT 1"),
+            {studentId, testCode, date});
+        if (!sameDay.isNull()) {
+            tx.update(QStringLiteral("student_test_results"),
+                      {{QStringLiteral("result_value"), resultValue},
+                       {QStringLiteral("performance_level"), performanceLevel}},
+                      QStringLiteral("id = ?"), {sameDay});
+            return;
+        }
+        const bool sessionTaken =
+            !tx.scalar(QStringLiteral("SELECT id FROM student_test_results WHERE student_id = ? AND "
+                                      "session_id = ? AND test_code = ? LIMIT 1"),
+                       {studentId, sessionId, testCode})
+                 .isNull();
+        tx.insert(QStringLiteral("student_test_results"),
+                  {{QStringLiteral("student_id"), studentId},
+                   {QStringLiteral("session_id"), sessionTaken ? QVariant() : QVariant(sessionId)},
+                   {QStringLiteral("test_code"), testCode},
+                   {QStringLiteral("result_value"), resultValue},
+                   {QStringLiteral("performance_level"), performanceLevel},
+                   {QStringLiteral("measured_date"), date}});
+    });
+}
+
+void PhysicalTestRepository::saveAnthropometryOn(const QDate &day, double bmi, const QString &bmiCategory,
+                                                 double heightCm, qint64 studentId, double weightKg)
+{
+    auto db = m_helper.database();
+    const QString date = day.toString(Qt::ISODate);
+    db->transaction([&](Database &tx) {
+        const QVariantMap values = {{QStringLiteral("height_cm"), heightCm},
+                                    {QStringLiteral("weight_kg"), weightKg},
+                                    {QStringLiteral("bmi"), bmi},
+                                    {QStringLiteral("bmi_category"), bmiCategory}};
+        const QVariant sameDay =
+            tx.scalar(QStringLiteral("SELECT id FROM student_anthropometry WHERE student_id = ? AND "
+                                     "measured_date = ? ORDER BY id DESC LIMIT 1"),
+                      {studentId, date});
+        if (!sameDay.isNull()) {
+            tx.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {sameDay});
+        } else {
+            QVariantMap row = values;
+            row.insert(QStringLiteral("student_id"), studentId);
+            row.insert(QStringLiteral("measured_date"), date);
+            tx.insert(QStringLiteral("student_anthropometry"), row);
+        }
+        tx.update(QStringLiteral("student"),
+                  {{QStringLiteral("height_cm"), heightCm}, {QStringLiteral("weight_kg"), weightKg}},
+                  QStringLiteral("id = ?"), {studentId});
     });
 }
 

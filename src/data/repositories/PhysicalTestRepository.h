@@ -2,6 +2,7 @@
 
 #include "domain/school/PhysicalTest.h"
 
+#include <QDate>
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
@@ -35,6 +36,16 @@ public:
     // The student's latest measurement and his own height and weight, in one transaction.
     bool saveAnthropometry(double bmi, const QString &bmiCategory, double heightCm, qint64 studentId,
                            double weightKg);
+    // The student's result of the day: updates his row of that test and day, else adds one and
+    // leaves the earlier days' rows alone. A new row takes the session when the student has no
+    // other row of that test in it, else none (the table holds one row per session and test).
+    // Throws on failure.
+    void saveTestResultOn(const QDate &day, int performanceLevel, qint64 sessionId, qint64 studentId,
+                          const QString &testCode, double resultValue);
+    // The student's measurement of the day: updates his row of that day, else adds one; his own
+    // height and weight follow. Throws on failure.
+    void saveAnthropometryOn(const QDate &day, double bmi, const QString &bmiCategory, double heightCm,
+                             qint64 studentId, double weightKg);
     bool saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes);
     std::optional<QStringList> getClassPhysicalConfig(qint64 classroomId);
 

@@ -1,0 +1,188 @@
+// The physical tests' save for a class of 45, each student with a new measurement and seven
+// results (a new day at every turn, so every turn adds rows): through the controller (one
+// transaction on the database worker, the continuation on the UI thread) against the same rows
+// written with raw SQL on a copy of the same file.
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/PhysicalTestRepository.h"
+#include "data/sql/Database.h"
+#include "physical_tests/PhysicalTestsController.h"
+#include "platform/Clock.h"
+#include "platform/KnownFolders.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace zoz;
+using namespace zoz::data;
+using platform::KnownFolders;
+
+namespace {
+
+constexpr int kStudents = 45;
+const char *const kCodes[] = {"FLX_SIT_REACH", "STR_PUSHUPS_1MIN", "PWR_VJ",         "PWR_SLJ",
+                              "SPD_SPRINT_15", "SPD_SPRINT_20",    "END_SHUTTLE_20M"};
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString rawPath;
+    qint64 classId = 0;
+    QList<qint64> students;
+
+    Fixture()
+    {
+        KnownFolders::setTestRunOverride(1);
+        KnownFolders::setOverride(KnownFolders::Folder::ApplicationSupport, dir.path());
+        KnownFolders::setOverride(KnownFolders::Folder::Databases, dir.filePath(QStringLiteral("databases")));
+        DatabaseHelper::instance().reset();
+        RepositoryHub::instance().reinitialize().waitForFinished();
+        RepositoryHub::instance()
+            .run([](RepositoryHub &hub) { return hub.physicalTestRepository()->getPhysicalTests().size(); })
+            .waitForFinished();
+        auto db = DatabaseHelper::instance().database();
+        db->transaction([&](Database &tx) {
+            classId = tx.insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC1")},
+                                                              {QStringLiteral("level"), QStringLiteral("TC")},
+                                                              {QStringLiteral("school_year_id"), 1}});
+            for (int s = 1; s <= kStudents; ++s)
+                students.append(tx.insert(
+                    QStringLiteral("student"),
+                    {{QStringLiteral("classroom_id"), classId},
+                     {QStringLiteral("name"), QStringLiteral("Élève %1").arg(s)},
+                     {QStringLiteral("numero"), QString::number(s)},
+                     {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}}));
+        });
+        db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        rawPath = dir.filePath(QStringLiteral("raw.db"));
+        QFile::copy(db->path(), rawPath);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+double valueOf(int student, int test, int turn)
+{
+    return 1 + (student + test + turn) % 9;
+}
+
+// Sleeps in an event loop until the future is finished, as the program's UI thread does, so the
+// waiting thread takes no processor from the database worker.
+bool waitOnUiThread(QFuture<bool> future)
+{
+    QFutureWatcher<bool> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result();
+}
+
+void BM_SavePhysicalTests_Controller(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    physicaltests::PhysicalTestsController controller;
+    auto loaded = controller.loadData(f.classId);
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    int turn = 0;
+    for (auto _ : state) {
+        // The entries are the teacher's, not the save's.
+        state.PauseTiming();
+        platform::Clock::setFixed(QDateTime(QDate(2027, 1, 1).addDays(turn), QTime(10, 0)));
+        for (int s = 0; s < kStudents; ++s) {
+            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
+            for (int t = 0; t < 7; ++t)
+                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
+        }
+        ++turn;
+        state.ResumeTiming();
+        if (!waitOnUiThread(controller.saveAll()))
+            state.SkipWithError("save refused");
+    }
+    state.SetItemsProcessed(state.iterations() * kStudents * 8);
+}
+BENCHMARK(BM_SavePhysicalTests_Controller)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    sqlite3 *db = nullptr;
+    sqlite3_open(f.rawPath.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    const auto prepare = [db](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        return stmt;
+    };
+    sqlite3_stmt *measure =
+        prepare("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, bmi, bmi_category, "
+                "measured_date) VALUES (?, ?, ?, ?, 'Poids normal', ?)");
+    sqlite3_stmt *student = prepare("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?");
+    sqlite3_stmt *result =
+        prepare("INSERT INTO student_test_results (student_id, session_id, test_code, result_value, "
+                "performance_level, measured_date) VALUES (?, NULL, ?, ?, 2, ?)");
+    int turn = 0;
+    for (auto _ : state) {
+        const QByteArray day = QDate(2030, 1, 1).addDays(turn).toString(Qt::ISODate).toUtf8();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int s = 0; s < kStudents; ++s) {
+            const double height = 150.0 + s, weight = 45.0 + turn % 5;
+            sqlite3_bind_int64(measure, 1, f.students[s]);
+            sqlite3_bind_double(measure, 2, height);
+            sqlite3_bind_double(measure, 3, weight);
+            sqlite3_bind_double(measure, 4, weight / (height * height / 10000));
+            sqlite3_bind_text(measure, 5, day.constData(), int(day.size()), SQLITE_STATIC);
+            sqlite3_step(measure);
+            sqlite3_reset(measure);
+            sqlite3_bind_double(student, 1, height);
+            sqlite3_bind_double(student, 2, weight);
+            sqlite3_bind_int64(student, 3, f.students[s]);
+            sqlite3_step(student);
+            sqlite3_reset(student);
+            for (int t = 0; t < 7; ++t) {
+                sqlite3_bind_int64(result, 1, f.students[s]);
+                sqlite3_bind_text(result, 2, kCodes[t], -1, SQLITE_STATIC);
+                sqlite3_bind_double(result, 3, valueOf(s, t, turn));
+                sqlite3_bind_text(result, 4, day.constData(), int(day.size()), SQLITE_STATIC);
+                if (sqlite3_step(result) != SQLITE_DONE)
+                    state.SkipWithError(sqlite3_errmsg(db));
+                sqlite3_reset(result);
+            }
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        ++turn;
+    }
+    for (sqlite3_stmt *stmt : {measure, student, result})
+        sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kStudents * 8);
+}
+BENCHMARK(BM_SavePhysicalTests_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::Log::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    platform::Clock::setFixed(QDateTime());
+    DatabaseHelper::instance().reset();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace zoz::app {
+class LocalMutationPort;
+class ScreenRegistry;
+} // namespace zoz::app
+
+namespace zoz::physicaltests {
+
+class PhysicalTestsController;
+
+// What the physical tests screen uses of the subsystems above it, handed in by the executable.
+// An empty hook hides its entries (the export menu's entries are then disabled).
+struct PhysicalTestsServices
+{
+    app::LocalMutationPort *mutations = nullptr;
+    // The live shuttle run and the sprint waves ("10" … "100" metres); true asks for a reload.
+    std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> openShuttleRun = {};
+    std::function<QFuture<bool>(QWidget *context, qint64 classroomId, const QString &distance)>
+        openSprintWave = {};
+    // "Groupes & Analyse 🎯".
+    std::function<void(QWidget *context, qint64 classroomId)> openGroups = {};
+    // The Massar Sport workbook import; true when something was imported.
+    std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> importMassarSport = {};
+    // The export menu: "pdf_single", "pdf_multi", "standard" or "massar".
+    std::function<void(QWidget *context, const QString &key, const PhysicalTestsController &tests)>
+        exportResults = {};
+};
+
+// "/classes/:id/physical-tests".
+void registerPhysicalTestsScreens(app::ScreenRegistry &registry, PhysicalTestsServices services);
+
+} // namespace zoz::physicaltests

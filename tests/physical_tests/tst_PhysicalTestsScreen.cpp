@@ -1,0 +1,237 @@
+#include "PhysicalTestsFixture.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "physical_tests/EntryDialog.h"
+#include "physical_tests/PhysicalTestsController.h"
+#include "physical_tests/PhysicalTestsScreen.h"
+#include "physical_tests/TestPickerDialog.h"
+#include "testkit/Await.h"
+#include "testkit/TestMain.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zoz;
+using namespace zoz::physicaltests;
+using testkit::await;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &done)
+{
+    for (int i = 0; i < 500 && !done(); ++i)
+        QTest::qWait(10);
+    return done();
+}
+
+void shot(QWidget *w, const char *name)
+{
+    const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(100);
+    w->grab().save(dir + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
+}
+
+// The texts of the chips on the cards, in order.
+QStringList chipTexts(QWidget *cards)
+{
+    QStringList out;
+    for (QPushButton *b : cards->findChildren<QPushButton *>())
+        out.append(b->text());
+    return out;
+}
+
+bool anyChip(QWidget *cards, const QString &text)
+{
+    return chipTexts(cards).join(u'|').contains(text);
+}
+
+Student studentOf(const PhysicalTestsController &c, qint64 id)
+{
+    for (const Student &s : c.state().students) {
+        if (s.id == id)
+            return s;
+    }
+    return {};
+}
+
+void fillAndConfirm(EntryDialog *dialog, const QStringList &texts)
+{
+    for (int i = 0; i < texts.size(); ++i) {
+        dialog->field(i)->selectAll();
+        QTest::keyClicks(dialog->field(i), texts[i]);
+    }
+    dialog->confirmButton()->click();
+}
+
+} // namespace
+
+class TestPhysicalTestsScreen : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { platform::Clock::setFixed(QDateTime(QDate(2026, 3, 10), QTime(10, 0))); }
+
+    void cardsAsLoaded()
+    {
+        PhysicalTestsFixture f;
+        f.twoDays();
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(waitFor([&] { return !screen.controller()->state().loading; }));
+        QCOMPARE(screen.batteryButton()->text(), QStringLiteral("7 tests sélectionnés"));
+        QWidget *cards = screen.cardList();
+        // Amine's newest shuttle run with its VMA; Salma and Omar with unknown measures.
+        QVERIFY(anyChip(cards, QStringLiteral("7 paliers (11.5 km/h)")));
+        QVERIFY(anyChip(cards, QStringLiteral("162cm / 52kg")));
+        QVERIFY(anyChip(cards, QStringLiteral("—cm / —kg")));
+        QVERIFY(anyChip(cards, QStringLiteral("Saisir bpm 💓")));
+        QVERIFY(anyChip(cards, QStringLiteral("70 bpm")));
+        QVERIFY(anyChip(cards, QStringLiteral("Non saisi")));
+        QCOMPARE(screen.exportMenu()->actions().size(), 5); // four entries and a divider
+        shot(&screen, "1-cards");
+        // The girls only.
+        screen.genderFilter()->button(2)->click();
+        const QList<QLabel *> labels = cards->findChildren<QLabel *>();
+        QCOMPARE(std::count_if(labels.begin(), labels.end(),
+                               [](QLabel *l) { return l->text().startsWith(QStringLiteral("👧")); }),
+                 1);
+        QVERIFY(!anyChip(cards, QStringLiteral("162cm")));
+    }
+
+    // Each result with its unit, its decimals and, for a run, its VMA.
+    void resultsPerUnit()
+    {
+        PhysicalTestsFixture f;
+        f.insert(QStringLiteral("class_physical_config"),
+                 {{QStringLiteral("classroom_id"), f.classroom},
+                  {QStringLiteral("selected_test_codes"),
+                   QStringLiteral("PWR_MB_THROW,SPD_SPRINT_20,END_RUN_1500")}});
+        f.result(f.amine, QStringLiteral("PWR_MB_THROW"), 450, QStringLiteral("2026-03-01"));
+        f.result(f.amine, QStringLiteral("SPD_SPRINT_20"), 4.25, QStringLiteral("2026-03-01"));
+        f.result(f.amine, QStringLiteral("END_RUN_1500"), 360, QStringLiteral("2026-03-01"));
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.show();
+        QVERIFY(waitFor([&] { return !screen.controller()->state().loading; }));
+        QCOMPARE(screen.batteryButton()->text(), QStringLiteral("3 tests sélectionnés"));
+        for (const QString &text :
+             {QStringLiteral("\n450 cm"), QStringLiteral("\n4.25 s"), QStringLiteral("\n360 s (15.0 km/h)")})
+            QVERIFY2(anyChip(screen.cardList(), text), qPrintable(chipTexts(screen.cardList()).join(u'|')));
+    }
+
+    void badClassShowsAnError()
+    {
+        PhysicalTestsFixture f;
+        PhysicalTestsScreen screen({}, f.classroom + 50, {});
+        screen.show();
+        QVERIFY(waitFor([&] { return screen.controller()->state().loadError.has_value(); }));
+        QVERIFY(!screen.cardList()->isVisible());
+    }
+
+    // Battery of five, heights and weights with a comma, a heart rate, three results with a
+    // shuttle run; save, reopen; a new result the next day keeps the earlier row.
+    void asATeacher()
+    {
+        PhysicalTestsFixture f;
+        CountingMutations mutations;
+        auto *screen = new PhysicalTestsScreen({}, f.classroom, {&mutations});
+        screen->resize(1200, 800);
+        screen->show();
+        QVERIFY(waitFor([&] { return !screen->controller()->state().loading; }));
+
+        TestPickerDialog *picker = screen->showTestPicker();
+        picker->uncheckAllButton()->click();
+        const QStringList five = {QStringLiteral("END_SHUTTLE_20M"), QStringLiteral("SPD_SPRINT_20"),
+                                  QStringLiteral("PWR_SLJ"), QStringLiteral("STR_PUSHUPS_1MIN"),
+                                  QStringLiteral("FLX_SIT_REACH")};
+        QStringList names;
+        for (const auto &t : screen->controller()->state().tests) {
+            if (five.contains(t.testCode))
+                names.append(t.testName);
+        }
+        for (QCheckBox *box : picker->findChildren<QCheckBox *>()) {
+            if (names.contains(box->text()))
+                box->click();
+        }
+        QCOMPARE(picker->applyButton()->text(), QStringLiteral("Appliquer (5 tests)"));
+        QVERIFY(waitFor([&] { return picker->findChildren<QCheckBox *>().first()->isVisible(); }));
+        shot(picker, "2-picker");
+        picker->searchField()->setText(QStringLiteral("sprint"));
+        shot(picker, "3-picker-search");
+        picker->applyButton()->click();
+        QVERIFY(waitFor([&] { return screen->batteryButton()->text() == u"5 tests sélectionnés"; }));
+
+        const auto &c = *screen->controller();
+        EntryDialog *bio = screen->showBiometricsDialog(studentOf(c, f.amine));
+        shot(bio, "4-biometrics");
+        fillAndConfirm(bio, {QStringLiteral("165,5"), QStringLiteral("55,2"), QString()});
+        EntryDialog *heart = screen->showHeartRateDialog(studentOf(c, f.salma));
+        shot(heart, "5-heart-rate");
+        fillAndConfirm(heart, {QStringLiteral("62")});
+        const QString shuttleName = [&] {
+            for (const auto &t : c.state().tests) {
+                if (t.testCode == u"END_SHUTTLE_20M")
+                    return t.testName;
+            }
+            return QString();
+        }();
+        EntryDialog *result = screen->showResultDialog(
+            studentOf(c, f.amine), QStringLiteral("END_SHUTTLE_20M"), shuttleName, QStringLiteral("paliers"));
+        shot(result, "6-result");
+        fillAndConfirm(result, {QStringLiteral("9")});
+        fillAndConfirm(screen->showResultDialog(studentOf(c, f.salma), QStringLiteral("SPD_SPRINT_20"),
+                                                QStringLiteral("Sprint"), QStringLiteral("s")),
+                       {QStringLiteral("3,85")});
+        fillAndConfirm(screen->showResultDialog(studentOf(c, f.omar), QStringLiteral("PWR_SLJ"),
+                                                QStringLiteral("Saut"), QStringLiteral("m")),
+                       {QStringLiteral("1.9")});
+        QVERIFY(
+            waitFor([&] { return anyChip(screen->cardList(), QStringLiteral("9 paliers (12.5 km/h)")); }));
+        QVERIFY(waitFor([&] {
+            return f.scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"),
+                            {f.amine})
+                       .toDouble() == 12.5;
+        }));
+        QVERIFY(anyChip(screen->cardList(), QStringLiteral("165cm / 55kg")));
+        shot(screen, "7-entered");
+        auto saved = screen->saveAll();
+        QVERIFY(await(saved));
+        QVERIFY(saved.result());
+        shot(screen, "8-saved");
+        delete screen;
+
+        PhysicalTestsScreen reopened({}, f.classroom, {});
+        reopened.resize(1200, 800);
+        reopened.show();
+        QVERIFY(waitFor([&] { return !reopened.controller()->state().loading; }));
+        QCOMPARE(reopened.batteryButton()->text(), QStringLiteral("5 tests sélectionnés"));
+        for (const QString &text :
+             {QStringLiteral("9 paliers (12.5 km/h)"), QStringLiteral("3.85 s"), QStringLiteral("1.9 m"),
+              QStringLiteral("165cm / 55kg"), QStringLiteral("62 bpm")})
+            QVERIFY2(anyChip(reopened.cardList(), text), qPrintable(text));
+        shot(&reopened, "9-reopened");
+
+        platform::Clock::setFixed(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
+        reopened.controller()->enterResult(f.salma, QStringLiteral("SPD_SPRINT_20"), QStringLiteral("3.7"));
+        QVERIFY(await(reopened.saveAll()));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM student_test_results WHERE student_id = ? AND "
+                                        "test_code = 'SPD_SPRINT_20'"),
+                         {f.salma}),
+                 2);
+        QCOMPARE(f.scalar(QStringLiteral("SELECT result_value FROM student_test_results WHERE "
+                                         "student_id = ? AND measured_date = '2026-03-10'"),
+                          {f.salma})
+                     .toDouble(),
+                 3.85);
+    }
+};
+
+ZOZ_TEST_CLASS(TestPhysicalTestsScreen)
+#include "tst_PhysicalTestsScreen.moc"
