@@ -54,12 +54,6 @@ QString displayActivityName(const QString &sportName)
     return sportName;
 }
 
-bool isEnduranceManagedCriterion(const QString &label)
-{
-    return containsAny(label.toLower(), {"maîtrise", "maitrise", "organisation", "régularité", "regularite",
-                                         "arrêt", "arret"});
-}
-
 QList<data::AssessmentCriterion> shownCriteria(const ScoreInputs &in)
 {
     QList<data::AssessmentCriterion> out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/assessment/AssessmentEvalState.h"
+#include "domain/assessment/SportClassifiers.h"
 #include "domain/endurance/CourseDureeConfig.h"
 #include "domain/endurance/CourseDureeEval.h"
 #include "domain/school/GymRoutineEval.h"
@@ -33,8 +34,6 @@ struct ActivityKind
 
 // "Activité EPS" for an empty name, "Course de durée" for the runs, else the name.
 QString displayActivityName(const QString &sportName);
-// Criteria an endurance result already scores (control, organisation, regularity, stops).
-bool isEnduranceManagedCriterion(const QString &label);
 
 struct ScoreColumn
 {

@@ -50,7 +50,8 @@ bool isDefaultEnduranceCriterionLabel(const QString &label)
 
 bool isEnduranceManagedCriterion(const QString &label)
 {
-    return containsAny(label.toLower(), {u"arrêt", u"arret", u"régularité", u"regularite"});
+    return containsAny(label.toLower(), {u"maîtrise", u"maitrise", u"organisation", u"régularité",
+                                         u"regularite", u"arrêt", u"arret"});
 }
 
 } // namespace zoz::assessment

@@ -23,7 +23,8 @@ bool isAthleticsEventName(const QString &name);
 // The criteria an endurance run scores itself (regularity, stops), by the whole trimmed label in
 // any case: the ones the program once wrote as defaults.
 bool isDefaultEnduranceCriterionLabel(const QString &label);
-// The criteria an endurance grid leaves out: labels that speak of stops or regularity.
+// The criteria an endurance result already scores, which its grids leave out: labels that speak
+// of control, organisation, regularity or stops.
 bool isEnduranceManagedCriterion(const QString &label);
 
 } // namespace zoz::assessment

@@ -124,6 +124,8 @@ private Q_SLOTS:
         QTest::newRow("allure any case") << "RÉGULARITÉ DE L'ALLURE" << true << true;
         QTest::newRow("arrêts") << "Nombre d'arrêts" << true << true;
         QTest::newRow("teacher's own") << "Temps d'arrêt au relais" << false << true;
+        QTest::newRow("control") << "Maîtrise de l'allure" << false << true;
+        QTest::newRow("organisation") << "Organisation de la course" << false << true;
         QTest::newRow("other") << "Gestion de l'effort" << false << false;
     }
     void defaultEnduranceLabels()
