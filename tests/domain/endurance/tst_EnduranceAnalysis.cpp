@@ -489,6 +489,8 @@ private Q_SLOTS:
                                        << "6AP" << 220.0 << 4;
         QTest::newRow("Garçon uses the boys' bounds") << "Garçon"
                                                       << "TC" << 216.0 << 3;
+        QTest::newRow("an unknown gender reads as a boy") << ""
+                                                          << "TC" << 216.0 << 3;
         QTest::newRow("fille uses the girls' bounds") << "fille"
                                                       << "TC" << 216.0 << 1;
         QTest::newRow("0") << "M"
