@@ -1,6 +1,7 @@
 #include "domain/endurance/CourseDureeConfig.h"
 
 #include "domain/endurance/EnduranceJson.h"
+#include "domain/school/SchoolLevel.h"
 #include "platform/Clock.h"
 #include "platform/text/DecimalFormat.h"
 
@@ -100,6 +101,34 @@ CourseDureeConfig CourseDureeConfig::defaultsForLevel(qint64 cycleId, const QStr
     CourseDureeConfig c = defaultsForCycle(cycleId, r);
     c.maxStopsScore = 3;
     return c;
+}
+
+CourseDureeConfig CourseDureeConfig::copyWith(const Changes &changes) const
+{
+    CourseDureeConfig c = *this;
+    c.lapsBoys = changes.lapsBoys.value_or(lapsBoys);
+    c.lapsGirls = changes.lapsGirls.value_or(lapsGirls);
+    c.maxRegularityScore = changes.maxRegularityScore.value_or(maxRegularityScore);
+    c.maxStopsScore = changes.maxStopsScore.value_or(maxStopsScore);
+    c.stopPenaltyPerStop = changes.stopPenaltyPerStop.value_or(stopPenaltyPerStop);
+    c.thresholdsBoys = changes.thresholdsBoys.value_or(thresholdsBoys);
+    c.thresholdsGirls = changes.thresholdsGirls.value_or(thresholdsGirls);
+    c.regularityMethod = changes.regularityMethod.value_or(regularityMethod);
+    c.profileScores = changes.profileScores.value_or(profileScores);
+    return c;
+}
+
+qint64 CourseDureeConfig::lapCountFor(const QString &gender, std::optional<qint64> fallbackLaps) const
+{
+    if (targetLaps && *targetLaps > 0)
+        return *targetLaps;
+    const bool girl = data::isGirl(gender);
+    const qint64 laps = girl ? lapsGirls : lapsBoys;
+    if (laps > 0)
+        return laps;
+    if (fallbackLaps && *fallbackLaps > 0)
+        return *fallbackLaps;
+    return girl ? 4 : 5;
 }
 
 QList<RegularityBand> CourseDureeConfig::parseBands(const QString &json, double maxScore)

@@ -51,6 +51,25 @@ struct CourseDureeConfig
     // R 4 for a level containing "2BAC", else 3; maximum stops score 3.
     static CourseDureeConfig defaultsForLevel(qint64 cycleId, const QString &schoolLevel);
 
+    // What the editor may change; the cycle, distances, target laps and update time stay.
+    struct Changes
+    {
+        std::optional<qint64> lapsBoys = std::nullopt;
+        std::optional<qint64> lapsGirls = std::nullopt;
+        std::optional<double> maxRegularityScore = std::nullopt;
+        std::optional<double> maxStopsScore = std::nullopt;
+        std::optional<double> stopPenaltyPerStop = std::nullopt;
+        std::optional<QList<RegularityBand>> thresholdsBoys = std::nullopt;
+        std::optional<QList<RegularityBand>> thresholdsGirls = std::nullopt;
+        std::optional<QString> regularityMethod = std::nullopt;
+        std::optional<QMap<QString, double>> profileScores = std::nullopt;
+    };
+    CourseDureeConfig copyWith(const Changes &changes) const;
+
+    // Laps a runner enters: the target, else the laps of the gender (a girl by data::isGirl),
+    // else fallbackLaps, else 5 for a boy and 4 for a girl; the first positive one wins.
+    qint64 lapCountFor(const QString &gender, std::optional<qint64> fallbackLaps = std::nullopt) const;
+
     // Stored band list (JSON text); the default bands of the configured R when blank or
     // unreadable.
     static QList<RegularityBand> parseBands(const QString &json, double maxScore);

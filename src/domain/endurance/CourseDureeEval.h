@@ -33,6 +33,8 @@ struct CourseDureeEval
     // The row: "id" only when set, dates the result's or now.
     QVariantMap toMap() const;
     CourseDureeEval withId(qint64 rowId) const;
+    bool isDnf() const { return status == QLatin1String("dnf"); }
+    bool isDisqualified() const { return status == QLatin1String("dq"); }
 
     bool operator==(const CourseDureeEval &) const = default;
 };

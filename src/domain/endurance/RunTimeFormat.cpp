@@ -1,20 +1,25 @@
 #include "domain/endurance/RunTimeFormat.h"
 
+#include "platform/text/DecimalFormat.h"
+
 #include <cmath>
 
 namespace zoz::endurance {
 
-QString formatRunTime(std::optional<double> seconds, bool withTenths)
+QString formatRunTime(std::optional<double> seconds, bool showTenths)
 {
-    if (!seconds || !(*seconds > 0))
+    if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
         return QStringLiteral("--:--");
-    const qint64 whole = qint64(std::floor(*seconds));
-    QString text = QStringLiteral("%1:%2")
-                       .arg(whole / 60, 2, 10, QLatin1Char('0'))
-                       .arg(whole % 60, 2, 10, QLatin1Char('0'));
-    if (withTenths)
-        text += u'.' + QString::number(qint64(std::floor((*seconds - double(whole)) * 10)));
-    return text;
+    // Six decimals of the decimal value, cut (never rounded) at the second and the tenth.
+    const QString text = platform::formatFixed(*seconds, 6);
+    const qsizetype point = text.indexOf(u'.');
+    const qint64 whole = text.left(point).toLongLong();
+    QString out = QStringLiteral("%1:%2")
+                      .arg(whole / 60, 2, 10, QLatin1Char('0'))
+                      .arg(whole % 60, 2, 10, QLatin1Char('0'));
+    if (showTenths)
+        out += u'.' + text.mid(point + 1, 1);
+    return out;
 }
 
 } // namespace zoz::endurance

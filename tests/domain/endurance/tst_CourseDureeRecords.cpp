@@ -133,6 +133,92 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(
             std::exception, CourseDureeEval::fromMap({{QStringLiteral("stops_count"), QStringLiteral("2")}}));
     }
+    void copyWithKeepsWhatTheEditorDoesNotOwn()
+    {
+        QVariantMap row = CourseDureeConfig::defaultsForCycle(9).toMap();
+        row.insert(QStringLiteral("target_laps"), 6);
+        row.insert(QStringLiteral("distance_girls_m"), 800);
+        const CourseDureeConfig stored = CourseDureeConfig::fromMap(row);
+        const QList<RegularityBand> bands{{10, 3, QStringLiteral("B")}};
+        const CourseDureeConfig c = stored.copyWith({.lapsGirls = 4,
+                                                     .maxRegularityScore = 4,
+                                                     .thresholdsGirls = bands,
+                                                     .regularityMethod = QStringLiteral("auto_profiles")});
+        QCOMPARE(c.lapsGirls, 4);
+        QCOMPARE(c.maxRegularityScore, 4.0);
+        QCOMPARE(c.thresholdsGirls, bands);
+        QCOMPARE(c.regularityMethod, QStringLiteral("auto_profiles"));
+        QCOMPARE(c.lapsBoys, stored.lapsBoys);
+        QCOMPARE(c.thresholdsBoys, stored.thresholdsBoys);
+        QCOMPARE(c.profileScores, stored.profileScores);
+        QCOMPARE(c.cycleId, 9);
+        QCOMPARE(c.distanceGirlsM, 800);
+        QCOMPARE(c.targetLaps, std::optional<qint64>(6));
+        QCOMPARE(c.updatedAt, stored.updatedAt);
+        QCOMPARE(stored.copyWith({}), stored);
+        // A configuration without a target never writes one, edited or not.
+        QVERIFY(!CourseDureeConfig::defaultsForCycle(1)
+                     .copyWith({.lapsBoys = 6})
+                     .toMap()
+                     .contains(QStringLiteral("target_laps")));
+    }
+
+    void lapCounts_data()
+    {
+        QTest::addColumn<QString>("gender");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("boys");
+        QTest::addColumn<int>("girls");
+        QTest::addColumn<int>("fallback"); // -1: none
+        QTest::addColumn<int>("laps");
+        QTest::newRow("target for a girl") << "F" << 6 << 5 << 3 << -1 << 6;
+        QTest::newRow("target 0 is no target") << "F" << 0 << 5 << 3 << -1 << 3;
+        QTest::newRow("garçon spaced, lower case") << " garçon " << 0 << 5 << 3 << -1 << 5;
+        QTest::newRow("fille") << "fille" << 0 << 5 << 3 << -1 << 3;
+        QTest::newRow("FILLE") << "FILLE" << 0 << 6 << 2 << -1 << 2;
+        QTest::newRow("Arabic boy") << "ذكر" << 0 << 5 << 3 << -1 << 5;
+        QTest::newRow("Arabic girl") << "أنثى" << 0 << 5 << 3 << -1 << 3;
+        QTest::newRow("girl, no laps, no fallback") << "F" << 0 << 5 << 0 << -1 << 4;
+        QTest::newRow("girl, no laps, fallback 3") << "F" << 0 << 5 << 0 << 3 << 3;
+        QTest::newRow("boy, no laps, fallback 0") << "M" << 0 << 0 << 3 << 0 << 5;
+        QTest::newRow("boy, negative laps, fallback 7") << "M" << 0 << -2 << 3 << 7 << 7;
+    }
+    void lapCounts()
+    {
+        QFETCH(QString, gender);
+        QFETCH(int, target);
+        QFETCH(int, boys);
+        QFETCH(int, girls);
+        QFETCH(int, fallback);
+        QFETCH(int, laps);
+        CourseDureeConfig c = CourseDureeConfig::defaultsForCycle(1);
+        c.targetLaps = target;
+        c.lapsBoys = boys;
+        c.lapsGirls = girls;
+        const std::optional<qint64> fb = fallback < 0 ? std::nullopt : std::optional<qint64>(fallback);
+        QCOMPARE(c.lapCountFor(gender, fb), laps);
+    }
+
+    void runStatuses_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("dnf");
+        QTest::addColumn<bool>("dq");
+        QTest::newRow("completed") << "completed" << false << false;
+        QTest::newRow("dnf") << "dnf" << true << false;
+        QTest::newRow("dq") << "dq" << false << true;
+        QTest::newRow("DNF is not a stored status") << "DNF" << false << false;
+        QTest::newRow("blank") << "" << false << false;
+    }
+    void runStatuses()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, dnf);
+        QFETCH(bool, dq);
+        const CourseDureeEval run = CourseDureeEval::fromMap({{QStringLiteral("status"), status}});
+        QCOMPARE(run.isDnf(), dnf);
+        QCOMPARE(run.isDisqualified(), dq);
+    }
 };
 
 ZOZ_TEST_CLASS(TestCourseDureeRecords)
