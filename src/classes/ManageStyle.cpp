@@ -8,15 +8,6 @@
 
 namespace zoz::classes {
 
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    return l;
-}
-
 QLabel *tintBadge(const QString &text, const QColor &color, QWidget *parent)
 {
     QColor tint = color;

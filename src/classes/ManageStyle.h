@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/widgets/Labels.h"
+
 #include <QColor>
 #include <QString>
 
@@ -12,8 +14,7 @@ namespace zoz::classes {
 
 // Small pieces shared by the class management screen, its student panel and its sheets.
 
-// Plain text (never rich text), wrapped, with a style sheet.
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent = nullptr);
+using app::plainLabel;
 // A rounded badge in the colour on a light tint of it.
 QLabel *tintBadge(const QString &text, const QColor &color, QWidget *parent = nullptr);
 // A section's title row: a blue dot and the title, size 13, weight 800.

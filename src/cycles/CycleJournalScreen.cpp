@@ -8,6 +8,7 @@
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/Labels.h"
 #include "cycles/IncompleteTestReportDialog.h"
 #include "platform/async/Async.h"
 
@@ -26,6 +27,9 @@
 
 namespace zoz::cycles {
 
+using app::clearLayout;
+using app::plainLabel;
+
 namespace {
 
 enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
@@ -35,24 +39,6 @@ const QColor kIndigo(0x63, 0x66, 0xF1);
 const QColor kGreen(0x15, 0x8A, 0x3D);
 const QString kObservation = QStringLiteral("observation");
 const QString kHomework = QStringLiteral("homework");
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
 
 // The first line holding marker, without its bullets, else the fallback.
 QString alertLine(const QString &content, const QString &marker, const QString &fallback)

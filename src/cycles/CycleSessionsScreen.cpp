@@ -4,6 +4,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ScreenPages.h"
+#include "app/widgets/Labels.h"
 #include "cycles/CyclesWidgets.h"
 #include "domain/cycles/CycleRules.h"
 #include "platform/async/Async.h"
@@ -18,27 +19,12 @@
 
 namespace zoz::cycles {
 
+using app::clearLayout;
+using app::plainLabel;
+
 namespace {
 
 enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
-}
 
 } // namespace
 

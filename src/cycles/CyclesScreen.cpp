@@ -8,6 +8,7 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/Labels.h"
 #include "assessment/CriteriaEditor.h"
 #include "assessment/CriteriaEditorNotifier.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
@@ -32,6 +33,8 @@
 
 namespace zoz::cycles {
 
+using app::clearLayout;
+
 namespace {
 
 enum Page { kLoadingPage = 0, kListPage = 1, kConfigPage = 2 };
@@ -54,15 +57,6 @@ QToolButton *barButton(const QString &label, QWidget *parent = nullptr)
     b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: 800; border: 1px solid white;"
                                     " border-radius: 8px; padding: 4px 8px; }"));
     return b;
-}
-
-void clearLayout(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
 }
 
 } // namespace

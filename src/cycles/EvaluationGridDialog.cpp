@@ -1,4 +1,5 @@
 #include "cycles/EvaluationGridDialog.h"
+#include "app/widgets/Labels.h"
 
 #include "domain/cycles/CycleRules.h"
 #include "domain/cycles/LevelMotorMaxima.h"
@@ -14,6 +15,8 @@
 
 namespace zoz::cycles {
 
+using app::plainLabel;
+
 namespace {
 
 const GridSectionColors kBlue{QColor(0xF1, 0xF5, 0xF9), QColor(0xEB, 0xF3, 0xFC), QColor(0x00, 0x57, 0xFF)};
@@ -22,15 +25,6 @@ const GridSectionColors kOrange{QColor(0xFF, 0xF8, 0xF0), QColor(0xFF, 0xF3, 0xE
 QString oneDecimal(double v)
 {
     return platform::formatFixed(v, 1);
-}
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
 }
 
 QString tint(const QColor &c)

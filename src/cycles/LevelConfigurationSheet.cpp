@@ -1,4 +1,5 @@
 #include "cycles/LevelConfigurationSheet.h"
+#include "app/widgets/Labels.h"
 
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/cycles/CycleRules.h"
@@ -13,6 +14,8 @@
 #include <QVBoxLayout>
 
 namespace zoz::cycles {
+
+using app::plainLabel;
 
 namespace {
 
@@ -34,15 +37,6 @@ QString routinePoints(double value)
 QString points(double value)
 {
     return platform::formatFixed(value, 1) + QStringLiteral(" pts");
-}
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
 }
 
 QPushButton *actionButton(const QString &text, const QColor &color, bool filled, int height, QWidget *parent)

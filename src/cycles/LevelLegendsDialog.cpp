@@ -3,6 +3,7 @@
 #include "app/ports/LocalMutationPort.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/Labels.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
 #include "platform/async/Async.h"
 
@@ -23,6 +24,8 @@
 
 namespace zoz::cycles {
 
+using app::plainLabel;
+
 namespace {
 
 struct PracticeLevelStyle
@@ -41,15 +44,6 @@ const PracticeLevelStyle &styleOf(int level)
         {"Confirmé", QColor(0x15, 0x8A, 0x3D), QColor(0xE8, 0xF5, 0xE9)},
     };
     return kStyles[std::clamp(level, 1, 4) - 1];
-}
-
-QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setStyleSheet(style);
-    return label;
 }
 
 } // namespace

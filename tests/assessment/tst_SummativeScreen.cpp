@@ -11,6 +11,7 @@
 #include "assessment/GroupFilterBar.h"
 #include "assessment/TwoGroupsDialog.h"
 #include "platform/Preferences.h"
+#include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>
@@ -26,13 +27,6 @@ using namespace zoz;
 using namespace zoz::assessment;
 
 namespace {
-
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 400 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
 
 void shot(QWidget *w, const QString &name)
 {
@@ -111,7 +105,7 @@ private Q_SLOTS:
         AssessmentScreen screen({}, cls, cycle, {});
         screen.resize(1200, 760);
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.notifier()->state().isLoading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
         AssessmentTableModel *model = screen.model();
         QCOMPARE(model->rowCount(), 30);
         QVERIFY(screen.banner()->text().startsWith(QStringLiteral("Sport : ")));
@@ -158,7 +152,7 @@ private Q_SLOTS:
         AssessmentScreen screen({}, cls, cycle, {});
         screen.resize(1200, 760);
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.notifier()->state().isLoading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
         QCOMPARE(screen.notifier()->state().temporaryGroups.size(), 2);
         QCOMPARE(screen.notifier()->state().temporaryGroups[0].students.size(),
                  14); // the absent one left out
@@ -214,7 +208,7 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> page(registry.create(match, {}));
         auto *screen = qobject_cast<AssessmentScreen *>(page.get());
         QVERIFY(screen);
-        QVERIFY(waitFor([&] { return !screen->notifier()->state().isLoading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen->notifier()->state().isLoading; }));
         QCOMPARE(screen->notifier()->state().cycle->id, own);
 
         auto &storage = diagnostic::TemporaryGroupsStorageService::instance();
@@ -232,7 +226,7 @@ private Q_SLOTS:
         AssessmentScreen screen({}, m_f->classA, std::nullopt, {});
         screen.resize(1000, 600);
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.notifier()->state().isLoading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
         QVERIFY(screen.notice()->isVisible());
         QCOMPARE(screen.banner()->text(), QStringLiteral("Sport : Activité EPS · TC1"));
         QCOMPARE(screen.notifier()->backLocation(), QStringLiteral("/classes/%1").arg(m_f->classA));

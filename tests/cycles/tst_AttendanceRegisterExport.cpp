@@ -20,13 +20,6 @@ using testkit::await;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 400 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
-
 // Closes the result dialog an export opens over the screen.
 void closeDialogsSoon()
 {
@@ -92,7 +85,7 @@ private Q_SLOTS:
         AttendanceScreen screen({}, m_class, m_sessions[1], m_cycle, nullptr);
         screen.show();
         // The exempted student is not on the roll call, but he is in the register.
-        QVERIFY(waitFor(
+        QVERIFY(testkit::waitUntil(
             [&] { return screen.model()->rowCount() == 2 && !screen.notifier()->state().isLoading; }));
         // Changed on screen, not saved: the register shows it.
         screen.notifier()->setStatus(m_students[0], QStringLiteral("ST"));
@@ -157,7 +150,7 @@ private Q_SLOTS:
     {
         AttendanceScreen screen({}, m_other, m_sessions[0], m_cycle, nullptr);
         screen.show();
-        QVERIFY(waitFor(
+        QVERIFY(testkit::waitUntil(
             [&] { return screen.model()->rowCount() == 2 && !screen.notifier()->state().isLoading; }));
         auto loaded = screen.notifier()->loadRegister(*screen.context(), m_sessions[0]);
         QVERIFY(await(loaded));

@@ -22,13 +22,6 @@ using testkit::await;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 400 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
-
 void shot(QWidget *w, const char *name)
 {
     const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
@@ -60,12 +53,12 @@ private Q_SLOTS:
         CyclesScreen cycles({}, {&mutations});
         cycles.resize(1100, 760);
         cycles.show();
-        QVERIFY(waitFor([&] { return !cycles.notifier()->state().isLoading; }));
+        QVERIFY(testkit::waitUntil([&] { return !cycles.notifier()->state().isLoading; }));
         NewCycleDialog *dialog = cycles.openNewCycleDialog();
         dialog->sportBox()->setCurrentIndex(2); // Handball
         shot(dialog, "1-new-cycle");
         dialog->createButton()->click();
-        QVERIFY(waitFor([&] { return cycles.configuredCycle().has_value(); }));
+        QVERIFY(testkit::waitUntil([&] { return cycles.configuredCycle().has_value(); }));
         shot(&cycles, "2-configured");
         const qint64 cycleId = cycles.configuredCycle()->id;
         cycles.closeConfiguration();
@@ -79,7 +72,7 @@ private Q_SLOTS:
         auto *screen = new AttendanceScreen({}, cls, session1, cycleId, &mutations);
         screen->resize(1100, 760);
         screen->show();
-        QVERIFY(waitFor(
+        QVERIFY(testkit::waitUntil(
             [&] { return screen->model()->rowCount() == 30 && !screen->notifier()->state().isLoading; }));
         const QStringList codes{QStringLiteral("A"), QStringLiteral("R"), QStringLiteral("ST"),
                                 QStringLiteral("M")};
@@ -100,7 +93,7 @@ private Q_SLOTS:
         AttendanceScreen reopened({}, cls, session1, cycleId, nullptr);
         reopened.resize(1100, 760);
         reopened.show();
-        QVERIFY(waitFor(
+        QVERIFY(testkit::waitUntil(
             [&] { return reopened.model()->rowCount() == 30 && !reopened.notifier()->state().isLoading; }));
         const double deductions[] = {0.5, 0.25, 0.5, 0.25};
         for (int row = 0; row < 4; ++row) {

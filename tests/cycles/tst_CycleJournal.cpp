@@ -19,13 +19,6 @@ using testkit::await;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 400 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
-
 QStringList contents(const ClassObservationsState &s)
 {
     QStringList out;
@@ -90,7 +83,7 @@ private Q_SLOTS:
         CycleJournalScreen screen({}, m_class, m_cycle, &mutations);
         screen.resize(900, 700);
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.notifier()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
 
         // Blanks only: nothing written.
         screen.editor()->setPlainText(QStringLiteral("   "));
@@ -129,10 +122,10 @@ private Q_SLOTS:
              QStringLiteral("2026-01-09"), m_cycle);
         CycleJournalScreen screen({}, m_class, m_cycle, nullptr);
         screen.show();
-        QVERIFY(waitFor([&] { return screen.notifier()->state().observations.size() == 1; }));
+        QVERIFY(testkit::waitUntil([&] { return screen.notifier()->state().observations.size() == 1; }));
         QVERIFY(screen.notifier()->state().observations.first().isIncompleteEvaluationAlert());
         QPushButton *open = nullptr;
-        QVERIFY(waitFor([&] {
+        QVERIFY(testkit::waitUntil([&] {
             for (QPushButton *b : screen.findChildren<QPushButton *>())
                 if (b->text() == QStringLiteral("Consulter le rapport détaillé"))
                     open = b;
@@ -144,7 +137,7 @@ private Q_SLOTS:
                     b->click();
         });
         open->click();
-        QVERIFY(waitFor([&] { return screen.notifier()->state().observations.isEmpty(); }));
+        QVERIFY(testkit::waitUntil([&] { return screen.notifier()->state().observations.isEmpty(); }));
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM class_observation")), 0);
     }
 };

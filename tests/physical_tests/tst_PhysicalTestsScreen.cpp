@@ -21,13 +21,6 @@ using testkit::await;
 
 namespace {
 
-bool waitFor(const std::function<bool()> &done)
-{
-    for (int i = 0; i < 500 && !done(); ++i)
-        QTest::qWait(10);
-    return done();
-}
-
 void shot(QWidget *w, const char *name)
 {
     const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
@@ -85,7 +78,7 @@ private Q_SLOTS:
         PhysicalTestsScreen screen({}, f.classroom, {});
         screen.resize(1200, 800);
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.controller()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
         QCOMPARE(screen.batteryButton()->text(), QStringLiteral("7 tests sélectionnés"));
         QWidget *cards = screen.cardList();
         // Amine's newest shuttle run with its VMA; Salma and Omar with unknown measures.
@@ -119,7 +112,7 @@ private Q_SLOTS:
         f.result(f.amine, QStringLiteral("END_RUN_1500"), 360, QStringLiteral("2026-03-01"));
         PhysicalTestsScreen screen({}, f.classroom, {});
         screen.show();
-        QVERIFY(waitFor([&] { return !screen.controller()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
         QCOMPARE(screen.batteryButton()->text(), QStringLiteral("3 tests sélectionnés"));
         for (const QString &text :
              {QStringLiteral("\n450 cm"), QStringLiteral("\n4.25 s"), QStringLiteral("\n360 s (15.0 km/h)")})
@@ -131,7 +124,7 @@ private Q_SLOTS:
         PhysicalTestsFixture f;
         PhysicalTestsScreen screen({}, f.classroom + 50, {});
         screen.show();
-        QVERIFY(waitFor([&] { return screen.controller()->state().loadError.has_value(); }));
+        QVERIFY(testkit::waitUntil([&] { return screen.controller()->state().loadError.has_value(); }));
         QVERIFY(!screen.cardList()->isVisible());
     }
 
@@ -144,7 +137,7 @@ private Q_SLOTS:
         auto *screen = new PhysicalTestsScreen({}, f.classroom, {&mutations});
         screen->resize(1200, 800);
         screen->show();
-        QVERIFY(waitFor([&] { return !screen->controller()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen->controller()->state().loading; }));
 
         TestPickerDialog *picker = screen->showTestPicker();
         picker->uncheckAllButton()->click();
@@ -161,12 +154,13 @@ private Q_SLOTS:
                 box->click();
         }
         QCOMPARE(picker->applyButton()->text(), QStringLiteral("Appliquer (5 tests)"));
-        QVERIFY(waitFor([&] { return picker->findChildren<QCheckBox *>().first()->isVisible(); }));
+        QVERIFY(testkit::waitUntil([&] { return picker->findChildren<QCheckBox *>().first()->isVisible(); }));
         shot(picker, "2-picker");
         picker->searchField()->setText(QStringLiteral("sprint"));
         shot(picker, "3-picker-search");
         picker->applyButton()->click();
-        QVERIFY(waitFor([&] { return screen->batteryButton()->text() == u"5 tests sélectionnés"; }));
+        QVERIFY(
+            testkit::waitUntil([&] { return screen->batteryButton()->text() == u"5 tests sélectionnés"; }));
 
         const auto &c = *screen->controller();
         EntryDialog *bio = screen->showBiometricsDialog(studentOf(c, f.amine));
@@ -192,9 +186,9 @@ private Q_SLOTS:
         fillAndConfirm(screen->showResultDialog(studentOf(c, f.omar), QStringLiteral("PWR_SLJ"),
                                                 QStringLiteral("Saut"), QStringLiteral("m")),
                        {QStringLiteral("1.9")});
-        QVERIFY(
-            waitFor([&] { return anyChip(screen->cardList(), QStringLiteral("9 paliers (12.5 km/h)")); }));
-        QVERIFY(waitFor([&] {
+        QVERIFY(testkit::waitUntil(
+            [&] { return anyChip(screen->cardList(), QStringLiteral("9 paliers (12.5 km/h)")); }));
+        QVERIFY(testkit::waitUntil([&] {
             return f.scalar(QStringLiteral("SELECT vma FROM student_medical_record WHERE student_id = ?"),
                             {f.amine})
                        .toDouble() == 12.5;
@@ -210,7 +204,7 @@ private Q_SLOTS:
         PhysicalTestsScreen reopened({}, f.classroom, {});
         reopened.resize(1200, 800);
         reopened.show();
-        QVERIFY(waitFor([&] { return !reopened.controller()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] { return !reopened.controller()->state().loading; }));
         QCOMPARE(reopened.batteryButton()->text(), QStringLiteral("5 tests sélectionnés"));
         for (const QString &text :
              {QStringLiteral("9 paliers (12.5 km/h)"), QStringLiteral("3.85 s"), QStringLiteral("1.9 m"),
