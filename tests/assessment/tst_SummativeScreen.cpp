@@ -12,6 +12,7 @@
 #include "assessment/TwoGroupsDialog.h"
 #include "platform/Preferences.h"
 #include "testkit/Await.h"
+#include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>

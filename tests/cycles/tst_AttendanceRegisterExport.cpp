@@ -6,6 +6,7 @@
 #include "cycles/RollCallTableModel.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "testkit/Await.h"
+#include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
 
 #include <QApplication>

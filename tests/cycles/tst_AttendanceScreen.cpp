@@ -8,6 +8,7 @@
 #include "cycles/RollCallTableModel.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "testkit/Await.h"
+#include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>

@@ -4,6 +4,7 @@
 #include "cycles/CycleJournalScreen.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "testkit/Await.h"
+#include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>

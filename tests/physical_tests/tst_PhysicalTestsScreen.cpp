@@ -5,6 +5,7 @@
 #include "physical_tests/PhysicalTestsScreen.h"
 #include "physical_tests/TestPickerDialog.h"
 #include "testkit/Await.h"
+#include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>
