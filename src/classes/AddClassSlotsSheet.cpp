@@ -55,20 +55,7 @@ AddClassSlotsSheet::AddClassSlotsSheet(const QList<data::Classroom> &classrooms,
     layout->setContentsMargins(20, 8, 20, 20);
     layout->setSpacing(10);
     layout->addWidget(app::BottomSheet::grabHandle(this), 0, Qt::AlignHCenter);
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Ajouter une classe & séances"), this);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800;"));
-    titleRow->addWidget(title, 1);
-    auto *close = new QToolButton(this);
-    close->setIcon(app::appIcon(app::AppIcon::close, Qt::black));
-    close->setToolTip(QStringLiteral("Fermer"));
-    close->setAccessibleName(QStringLiteral("Fermer"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (app::BottomSheet *sheet = app::BottomSheet::of(this))
-            sheet->close();
-    });
-    titleRow->addWidget(close);
-    layout->addLayout(titleRow);
+    layout->addLayout(app::BottomSheet::titleRow(QStringLiteral("Ajouter une classe & séances"), this));
 
     if (!m_classrooms.isEmpty()) {
         layout->addWidget(new QLabel(QStringLiteral("Choisir une classe existante (optionnel)"), this));

@@ -1,5 +1,6 @@
 #include "classes/ClassEditDialog.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
@@ -112,19 +113,11 @@ ClassEditDialog::ClassEditDialog(ClassSettingsNotifier *notifier, QWidget *paren
     });
     layout->addLayout(swatches);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setProperty("kind", QStringLiteral("outlined"));
-    cancel->setAccessibleName(cancel->text());
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     m_save = new QPushButton(QStringLiteral("Enregistrer"), this);
     m_save->setAccessibleName(m_save->text());
     m_save->setDefault(true);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
-    buttons->addWidget(m_save);
-    layout->addLayout(buttons);
+    layout->addLayout(app::dialogButtons(this, m_save));
 }
 
 void ClassEditDialog::showError(const QString &error)

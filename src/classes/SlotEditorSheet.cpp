@@ -35,23 +35,10 @@ SlotEditorSheet::SlotEditorSheet(const TimetableRow &row, QWidget *parent)
     layout->setContentsMargins(20, 8, 20, 20);
     layout->setSpacing(12);
     layout->addWidget(app::BottomSheet::grabHandle(this), 0, Qt::AlignHCenter);
-    auto *titleRow = new QHBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Modifier la séance : ") + m_edit.className +
-                                 QStringLiteral(" (") + row.level.value_or(QStringLiteral("Niveau")) + u')',
-                             this);
-    title->setTextFormat(Qt::PlainText);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800;"));
-    titleRow->addWidget(title, 1);
-    auto *close = new QToolButton(this);
-    close->setIcon(app::appIcon(app::AppIcon::close, Qt::black));
-    close->setToolTip(QStringLiteral("Fermer"));
-    close->setAccessibleName(QStringLiteral("Fermer"));
-    connect(close, &QToolButton::clicked, this, [this] {
-        if (app::BottomSheet *sheet = app::BottomSheet::of(this))
-            sheet->close();
-    });
-    titleRow->addWidget(close);
-    layout->addLayout(titleRow);
+    layout->addLayout(app::BottomSheet::titleRow(QStringLiteral("Modifier la séance : ") + m_edit.className +
+                                                     QStringLiteral(" (") +
+                                                     row.level.value_or(QStringLiteral("Niveau")) + u')',
+                                                 this));
 
     layout->addWidget(new QLabel(QStringLiteral("Jour de la semaine"), this));
     m_day = choiceCombo(schoolDays(), m_edit.day, 0, QStringLiteral("Jour de la semaine"), this);

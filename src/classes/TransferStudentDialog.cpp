@@ -42,19 +42,11 @@ TransferStudentDialog::TransferStudentDialog(const data::StudentRecord &student,
         QStringLiteral("background: #FEF3C7; color: #92400E; border: 1px solid #F59E0B; border-radius: 8px;"
                        " padding: 8px; font-size: 12px;"),
         this));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setProperty("kind", QStringLiteral("outlined"));
-    cancel->setAccessibleName(cancel->text());
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     m_confirm = new QPushButton(QStringLiteral("✓ Confirmer le transfert"), this);
     m_confirm->setAccessibleName(QStringLiteral("Confirmer le transfert"));
     m_confirm->setStyleSheet(QStringLiteral("QPushButton { background: #3F51B5; color: white; }"));
     connect(m_confirm, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->addWidget(m_confirm);
-    layout->addLayout(buttons);
+    layout->addLayout(app::dialogButtons(this, m_confirm));
 }
 
 data::ClassroomSummary TransferStudentDialog::chosen() const

@@ -1,5 +1,6 @@
 #include "classes/WeeklySlotsDialog.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/SnackBar.h"
@@ -83,18 +84,10 @@ WeeklySlotsDialog::WeeklySlotsDialog(ClassSettingsNotifier *notifier,
     scroll->setWidget(body);
     layout->addWidget(scroll, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *cancel = new QPushButton(QStringLiteral("Annuler"), this);
-    cancel->setProperty("kind", QStringLiteral("outlined"));
-    cancel->setAccessibleName(cancel->text());
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    buttons->addWidget(cancel);
     auto *ok = new QPushButton(QStringLiteral("Valider les créneaux"), this);
     ok->setAccessibleName(ok->text());
     connect(ok, &QPushButton::clicked, this, [this] { validate(); });
-    buttons->addWidget(ok);
-    layout->addLayout(buttons);
+    layout->addLayout(app::dialogButtons(this, ok));
 
     renderError();
     renderEntries();

@@ -1,12 +1,16 @@
 #include "app/widgets/BottomSheet.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/AppIcons.h"
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPromise>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zoz::app {
@@ -39,6 +43,25 @@ QFrame *BottomSheet::grabHandle(QWidget *parent)
     handle->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 2px;").arg(colors::lineLight.name()));
     return handle;
+}
+
+QHBoxLayout *BottomSheet::titleRow(const QString &title, QWidget *content)
+{
+    auto *row = new QHBoxLayout;
+    auto *label = new QLabel(title, content);
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 800;"));
+    row->addWidget(label, 1);
+    auto *close = new QToolButton(content);
+    close->setIcon(appIcon(AppIcon::close, Qt::black));
+    close->setToolTip(QStringLiteral("Fermer"));
+    close->setAccessibleName(QStringLiteral("Fermer"));
+    QObject::connect(close, &QToolButton::clicked, content, [content] {
+        if (BottomSheet *sheet = BottomSheet::of(content))
+            sheet->close();
+    });
+    row->addWidget(close);
+    return row;
 }
 
 BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOptions &options)

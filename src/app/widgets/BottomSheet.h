@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QHBoxLayout;
+
 template <typename T> class QPromise;
 class QFrame;
 
@@ -31,6 +33,8 @@ public:
     static BottomSheet *of(QWidget *widget);
     // The short grey bar at the top of a sheet's content.
     static QFrame *grabHandle(QWidget *parent);
+    // The sheet's title and a "Fermer" button that closes the sheet holding content.
+    static QHBoxLayout *titleRow(const QString &title, QWidget *content);
 
     // Completes with the value given to close(); an empty value when dismissed.
     QFuture<QVariant> result() const;
