@@ -1,5 +1,6 @@
 #include "classes/TransferStudentDialog.h"
 
+#include "app/widgets/DialogButtons.h"
 #include "classes/ManageStyle.h"
 
 #include <QComboBox>
