@@ -17,6 +17,7 @@
 #include "main/Assembly.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "testkit/Await.h"
+#include "ProgramRun.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -38,13 +39,7 @@ class TestAttendanceRegisterRun : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<testkit::TempProfile> m_profile;
-
-    template <typename Screen> static Screen *page(const app::PelmiApp &program)
-    {
-        auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
-        return view ? qobject_cast<Screen *>(view->currentPage()) : nullptr;
-    }
+    std::unique_ptr<testkit::ProgramProfile> m_profile;
 
     static void closeDialogsSoon()
     {
@@ -59,32 +54,19 @@ class TestAttendanceRegisterRun : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        qunsetenv("ZOZIDORE_BACKEND_URL");
-        qunsetenv("ZOZIDORE_BACKEND_KEY");
-        m_profile = std::make_unique<testkit::TempProfile>();
-    }
-    void cleanup()
-    {
-        data::RepositoryHub::instance().run([](data::RepositoryHub &) {}).waitForFinished();
-        QCoreApplication::processEvents();
-        m_profile.reset();
-    }
+    void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
+    void cleanup() { m_profile.reset(); }
 
     void twoRollCallsThenBothRegisters()
     {
         app::Startup startup(assembly::programParts());
-        QSignalSpy started(&startup, &app::Startup::started);
-        QSignalSpy failed(&startup, &app::Startup::failed);
-        startup.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() || !failed.isEmpty(), 20000);
-        QVERIFY(failed.isEmpty());
+        testkit::startProgram(startup);
+        if (QTest::currentTestFailed())
+            return;
         app::PelmiApp &program = *startup.app();
-        const app::ShellContext &context = program.context();
-        const QFuture<void> seen = context.guidance->markProductTourSeen();
-        const QFuture<void> onboarded = context.account->markOnboardingCompleted();
-        QTRY_VERIFY(seen.isFinished() && onboarded.isFinished());
+        testkit::passFirstStart(program);
+        if (QTest::currentTestFailed())
+            return;
 
         auto &hub = data::RepositoryHub::instance();
         const qint64 year = hub.getActiveSchoolYearId().result();
@@ -106,8 +88,8 @@ private Q_SLOTS:
                 .result();
 
         program.router()->go(QStringLiteral("/cycles"));
-        QTRY_VERIFY(page<cycles::CyclesScreen>(program));
-        auto *cyclesScreen = page<cycles::CyclesScreen>(program);
+        QTRY_VERIFY(testkit::shownPage<cycles::CyclesScreen>(program));
+        auto *cyclesScreen = testkit::shownPage<cycles::CyclesScreen>(program);
         QTRY_VERIFY(!cyclesScreen->notifier()->state().isLoading);
         cycles::NewCycleDialog *dialog = cyclesScreen->openNewCycleDialog();
         dialog->sportBox()->setCurrentIndex(2);
@@ -117,8 +99,8 @@ private Q_SLOTS:
         const QString sport = cyclesScreen->configuredCycle()->sportName;
 
         program.router()->go(QStringLiteral("/classes/%1/sessions?cycleId=%2").arg(classId).arg(cycleId));
-        QTRY_VERIFY(page<cycles::CycleSessionsScreen>(program));
-        auto *sessions = page<cycles::CycleSessionsScreen>(program);
+        QTRY_VERIFY(testkit::shownPage<cycles::CycleSessionsScreen>(program));
+        auto *sessions = testkit::shownPage<cycles::CycleSessionsScreen>(program);
         const auto *sessionsNotifier = sessions->findChild<cycles::CycleSessionsNotifier *>();
         QTRY_VERIFY(sessionsNotifier->state().sessions.size() == 12);
         const QList<data::Session> list = sessionsNotifier->state().sessions;
@@ -130,8 +112,8 @@ private Q_SLOTS:
         cycles::AttendanceScreen *rollCall = nullptr;
         for (int s = 0; s < 2; ++s) {
             sessions->openRollCall(list.at(s));
-            QTRY_VERIFY(page<cycles::AttendanceScreen>(program));
-            rollCall = page<cycles::AttendanceScreen>(program);
+            QTRY_VERIFY(testkit::shownPage<cycles::AttendanceScreen>(program));
+            rollCall = testkit::shownPage<cycles::AttendanceScreen>(program);
             QTRY_VERIFY(rollCall->model()->rowCount() == 4 && !rollCall->notifier()->state().isLoading);
             for (int row = 0; row < 4; ++row)
                 if (codes[s][row] != QLatin1String("P"))
@@ -141,7 +123,7 @@ private Q_SLOTS:
             QVERIFY(saved.result());
             if (s == 0) {
                 rollCall->goBack();
-                QTRY_VERIFY(page<cycles::CycleSessionsScreen>(program));
+                QTRY_VERIFY(testkit::shownPage<cycles::CycleSessionsScreen>(program));
             }
         }
 

@@ -12,6 +12,7 @@
 #include "physical_tests/PhysicalTestsController.h"
 #include "physical_tests/PhysicalTestsScreen.h"
 #include "testkit/Await.h"
+#include "ProgramRun.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -27,43 +28,22 @@ class TestPhysicalTestsRun : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<testkit::TempProfile> m_profile;
-
-    template <typename Screen> static Screen *page(const app::PelmiApp &program)
-    {
-        auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
-        return view ? qobject_cast<Screen *>(view->currentPage()) : nullptr;
-    }
+    std::unique_ptr<testkit::ProgramProfile> m_profile;
 
 private Q_SLOTS:
-    void init()
-    {
-        qunsetenv("ZOZIDORE_BACKEND_URL");
-        qunsetenv("ZOZIDORE_BACKEND_KEY");
-        m_profile = std::make_unique<testkit::TempProfile>();
-        // The repositories of an earlier test of this program still hold its closed database.
-        data::RepositoryHub::instance().reinitialize().waitForFinished();
-    }
-    void cleanup()
-    {
-        data::RepositoryHub::instance().run([](data::RepositoryHub &) {}).waitForFinished();
-        QCoreApplication::processEvents();
-        m_profile.reset();
-    }
+    void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
+    void cleanup() { m_profile.reset(); }
 
     void fromTheClassHub()
     {
         app::Startup startup(assembly::programParts());
-        QSignalSpy started(&startup, &app::Startup::started);
-        QSignalSpy failed(&startup, &app::Startup::failed);
-        startup.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() || !failed.isEmpty(), 20000);
-        QVERIFY(failed.isEmpty());
+        testkit::startProgram(startup);
+        if (QTest::currentTestFailed())
+            return;
         app::PelmiApp &program = *startup.app();
-        const app::ShellContext &context = program.context();
-        const QFuture<void> seen = context.guidance->markProductTourSeen();
-        const QFuture<void> onboarded = context.account->markOnboardingCompleted();
-        QTRY_VERIFY(seen.isFinished() && onboarded.isFinished());
+        testkit::passFirstStart(program);
+        if (QTest::currentTestFailed())
+            return;
 
         auto &hub = data::RepositoryHub::instance();
         const qint64 year = hub.getActiveSchoolYearId().result();
@@ -95,10 +75,10 @@ private Q_SLOTS:
             return card != nullptr;
         }());
         QTest::mouseClick(card, Qt::LeftButton);
-        QTRY_VERIFY(page<physicaltests::PhysicalTestsScreen>(program));
+        QTRY_VERIFY(testkit::shownPage<physicaltests::PhysicalTestsScreen>(program));
         QCOMPARE(program.router()->currentLocation(),
                  QStringLiteral("/classes/%1/physical-tests").arg(classId));
-        auto *screen = page<physicaltests::PhysicalTestsScreen>(program);
+        auto *screen = testkit::shownPage<physicaltests::PhysicalTestsScreen>(program);
         QTRY_VERIFY(!screen->controller()->state().loading);
         QVERIFY(!screen->controller()->state().loadError);
         QCOMPARE(screen->controller()->state().className, QStringLiteral("1BAC 2"));

@@ -6,6 +6,7 @@
 #include "app/startup/Startup.h"
 #include "data/RepositoryHub.h"
 #include "main/Assembly.h"
+#include "ProgramRun.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -22,44 +23,24 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<testkit::TempProfile> m_profile;
-
-    static QWidget *currentPage(const app::PelmiApp &program)
-    {
-        auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
-        return view ? view->currentPage() : nullptr;
-    }
+    std::unique_ptr<testkit::ProgramProfile> m_profile;
 
     static bool shows(const app::PelmiApp &program, const char *screenClass)
     {
-        QWidget *page = currentPage(program);
+        QWidget *page = testkit::shownPage(program);
         return page && page->inherits(screenClass);
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        qunsetenv("ZOZIDORE_BACKEND_URL");
-        qunsetenv("ZOZIDORE_BACKEND_KEY");
-        m_profile = std::make_unique<testkit::TempProfile>();
-    }
-    void cleanup()
-    {
-        // Whatever the screens still asked of the database ends before the profile goes.
-        data::RepositoryHub::instance().run([](data::RepositoryHub &) {}).waitForFinished();
-        QCoreApplication::processEvents();
-        m_profile.reset();
-    }
+    void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
+    void cleanup() { m_profile.reset(); }
 
     void startsOnTheTourThenOpensTheClasses()
     {
         app::Startup startup(assembly::programParts());
-        QSignalSpy started(&startup, &app::Startup::started);
-        QSignalSpy failed(&startup, &app::Startup::failed);
-        startup.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() || !failed.isEmpty(), 20000);
-        QVERIFY2(failed.isEmpty(), failed.isEmpty() ? "" : qPrintable(failed.first().first().toString()));
-
+        testkit::startProgram(startup);
+        if (QTest::currentTestFailed())
+            return;
         app::PelmiApp &program = *startup.app();
         QCOMPARE(program.window()->windowTitle(), QStringLiteral("ZozidORE"));
         QCOMPARE(program.router()->currentLocation(), QStringLiteral("/product-tour"));
@@ -67,10 +48,9 @@ private Q_SLOTS:
 
         // The teacher has seen the tour and finished the account step: the home screen and the
         // classes open through the router.
-        const app::ShellContext &context = program.context();
-        const QFuture<void> seen = context.guidance->markProductTourSeen();
-        const QFuture<void> onboarded = context.account->markOnboardingCompleted();
-        QTRY_VERIFY(seen.isFinished() && onboarded.isFinished());
+        testkit::passFirstStart(program);
+        if (QTest::currentTestFailed())
+            return;
         program.router()->go(QStringLiteral("/"));
         QCOMPARE(program.router()->currentLocation(), QStringLiteral("/"));
         QTRY_VERIFY(shows(program, "zoz::app::dashboard::DashboardScreen"));

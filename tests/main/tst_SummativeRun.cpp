@@ -12,6 +12,7 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
 #include "main/Assembly.h"
+#include "ProgramRun.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -27,43 +28,22 @@ class TestSummativeRun : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<testkit::TempProfile> m_profile;
-
-    template <typename Screen> static Screen *page(const app::PelmiApp &program)
-    {
-        auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
-        return view ? qobject_cast<Screen *>(view->currentPage()) : nullptr;
-    }
+    std::unique_ptr<testkit::ProgramProfile> m_profile;
 
 private Q_SLOTS:
-    void init()
-    {
-        qunsetenv("ZOZIDORE_BACKEND_URL");
-        qunsetenv("ZOZIDORE_BACKEND_KEY");
-        m_profile = std::make_unique<testkit::TempProfile>();
-        // Repositories built by an earlier test of this executable hold its closed connection.
-        data::RepositoryHub::instance().reinitialize().waitForFinished();
-    }
-    void cleanup()
-    {
-        data::RepositoryHub::instance().run([](data::RepositoryHub &) {}).waitForFinished();
-        QCoreApplication::processEvents();
-        m_profile.reset();
-    }
+    void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
+    void cleanup() { m_profile.reset(); }
 
     void hubCardOpensTheGrid()
     {
         app::Startup startup(assembly::programParts());
-        QSignalSpy started(&startup, &app::Startup::started);
-        QSignalSpy failed(&startup, &app::Startup::failed);
-        startup.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty() || !failed.isEmpty(), 20000);
-        QVERIFY(failed.isEmpty());
+        testkit::startProgram(startup);
+        if (QTest::currentTestFailed())
+            return;
         app::PelmiApp &program = *startup.app();
-        const app::ShellContext &context = program.context();
-        const QFuture<void> seen = context.guidance->markProductTourSeen();
-        const QFuture<void> onboarded = context.account->markOnboardingCompleted();
-        QTRY_VERIFY(seen.isFinished() && onboarded.isFinished());
+        testkit::passFirstStart(program);
+        if (QTest::currentTestFailed())
+            return;
 
         auto &hub = data::RepositoryHub::instance();
         const qint64 year = hub.getActiveSchoolYearId().result();
@@ -96,8 +76,8 @@ private Q_SLOTS:
         app::ClickableCard *card = nullptr;
         QTRY_VERIFY((card = program.window()->findChild<app::ClickableCard *>(QStringLiteral("bilan"))));
         Q_EMIT card->clicked();
-        QTRY_VERIFY(page<assessment::AssessmentScreen>(program));
-        auto *screen = page<assessment::AssessmentScreen>(program);
+        QTRY_VERIFY(testkit::shownPage<assessment::AssessmentScreen>(program));
+        auto *screen = testkit::shownPage<assessment::AssessmentScreen>(program);
         QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
         const assessment::AssessmentScreenState &state = screen->notifier()->state();
         QVERIFY2(!state.error, qPrintable(state.error.value_or(QString())));
