@@ -90,6 +90,27 @@ const char *body(AppIcon icon)
     case AppIcon::personSearch:
         return R"(<circle cx="9" cy="8" r="4"/><path d="M2 21c0-4 3-6.5 7-6.5 1.2 0 2.3.2 3.2.6"/>)"
                R"(<circle cx="17" cy="16" r="3"/><path d="M19.2 18.2L22 21"/>)";
+    case AppIcon::replay:
+        return R"(<circle cx="12" cy="12" r="9"/><path d="M8.3 13.5a4 4 0 1 0 .9-4.3"/><path d="M8.6 6.4v3.2h3.2"/>)";
+    case AppIcon::accessibility:
+        return R"(<circle cx="12" cy="4.5" r="1.8"/><path d="M4 8.5c2.7.8 5.3 1.2 8 1.2s5.3-.4 8-1.2"/>)"
+               R"(<path d="M12 9.7V15M8.5 21l3.5-6 3.5 6"/>)";
+    case AppIcon::sync:
+        return R"(<path d="M4.5 12a7.5 7.5 0 0 1 13-5.1L19.5 9"/><path d="M19.5 4.5V9H15"/>)"
+               R"(<path d="M19.5 12a7.5 7.5 0 0 1-13 5.1L4.5 15"/><path d="M4.5 19.5V15H9"/>)";
+    case AppIcon::naturePeople:
+        return R"(<circle cx="16" cy="8" r="4.5"/><path d="M16 12.5V21M2.5 21h19"/>)"
+               R"(<circle cx="6" cy="8.5" r="1.7"/><path d="M6 11v5.5M3.5 13.5h5M4.5 21l1.5-4.5 1.5 4.5"/>)";
+    case AppIcon::selfImprovement:
+        return R"(<circle cx="12" cy="4.5" r="2"/><path d="M12 7.5v6"/><path d="M6.5 10.5c2 1.6 3.8 2.3 5.5 2.3s3.5-.7 5.5-2.3"/>)"
+               R"(<path d="M4 19.5c2.6-2.3 5.2-3.3 8-3.3s5.4 1 8 3.3M7 20.5h10"/>)";
+    case AppIcon::gymnastics:
+        return R"(<circle cx="12" cy="4" r="1.8"/><path d="M4.5 7.5L12 10l7.5-2.5M12 10v4.5"/>)"
+               R"(<path d="M12 14.5L6.5 20.5M12 14.5l5 2.5 1.5 3.5"/>)";
+    case AppIcon::legroom:
+        return R"(<path d="M5 3.5V15h7l5 5h3.5"/><path d="M9 10h4.5l3 5"/><path d="M5 19v1.5"/>)";
+    case AppIcon::fitnessCenter:
+        return R"(<path d="M7 6.5v11M4 9v6M17 6.5v11M20 9v6M7 12h10"/>)";
     case AppIcon::logo:
         return R"(<rect x="1" y="1" width="22" height="22" rx="6" fill="#0057FF" stroke="none"/>)"
                R"(<path d="M7.5 7.5h9l-9 9h9" stroke="#FFFFFF" stroke-width="2.6"/>)"

@@ -40,6 +40,14 @@ enum class AppIcon {
     checkCircle,
     trash,
     personSearch,
+    replay,
+    accessibility,
+    sync,
+    naturePeople,
+    selfImprovement,
+    gymnastics,
+    legroom,
+    fitnessCenter,
     logo,
 };
 
