@@ -149,7 +149,9 @@ void BottomSheet::place()
     QWidget *window = parentWidget();
     setGeometry(window->rect());
     const int width = qMin(kMaxPanelWidth, window->width());
-    const int maxHeight = m_options.fullHeight ? window->height() : window->height() * 9 / 16;
+    const int maxHeight = m_options.maxHeightPercent > 0 ? window->height() * m_options.maxHeightPercent / 100
+                          : m_options.fullHeight         ? window->height()
+                                                         : window->height() * 9 / 16;
     const int height = qMin(maxHeight, qMax(m_panel->sizeHint().height(), 120));
     m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
 }

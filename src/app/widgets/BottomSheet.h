@@ -20,6 +20,7 @@ struct BottomSheetOptions
     bool fullHeight = false; // may take the whole height; else at most 9/16 of it
     bool transparentBackdrop = false;
     QString accessibleName = {};
+    int maxHeightPercent = 0; // when set, the share of the window's height the sheet may take
 };
 
 // A modal panel that rises from the bottom of the window over a backdrop. It takes ownership of
