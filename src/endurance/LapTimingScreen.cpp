@@ -375,6 +375,11 @@ QWidget *LapTimingScreen::buildEndOfRun()
     return m_endOfRun;
 }
 
+LapTimingNotifier *LapTimingScreen::notifier() const
+{
+    return m_notifier;
+}
+
 QLineEdit *LapTimingScreen::lapField(int index) const
 {
     return index >= 0 && index < m_fields.size() ? m_fields[index].field : nullptr;

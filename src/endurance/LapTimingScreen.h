@@ -42,7 +42,7 @@ public:
     LapTimingScreen(const LapTimingRequest &request, const LapTimingServices &services = {},
                     QWidget *parent = nullptr);
 
-    LapTimingNotifier *notifier() const { return m_notifier; }
+    LapTimingNotifier *notifier() const;
 
     QLineEdit *lapField(int index) const;
     QLabel *lapNote(int index) const;
