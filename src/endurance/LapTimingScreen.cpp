@@ -538,7 +538,7 @@ void LapTimingScreen::render()
     m_stack->setCurrentIndex(s.isLoading ? 0 : s.loadError ? 1 : 2);
     if (s.loadError)
         m_errorView->setMessage(*s.loadError);
-    m_save->setEnabled(!s.isLoading && !s.loadError);
+    m_save->setEnabled(!s.isLoading && !s.loadError && !s.isSaving);
     if (s.lapCount != m_fields.size())
         rebuildFields();
     renderHeader();
