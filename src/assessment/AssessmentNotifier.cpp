@@ -412,4 +412,30 @@ QString AssessmentNotifier::interpretationLocation() const
            QStringLiteral("/assessment/interpretation?cycleId=") + QString::number(cycleId().value_or(0));
 }
 
+QFuture<void> AssessmentNotifier::reloadEnduranceRuns()
+{
+    if (!m_state.cycle)
+        return platform::readyFuture();
+    const qint64 cycleId = m_state.cycle->id;
+    QFuture<QMap<qint64, endurance::CourseDureeEval>> work = m_hub->run([cycleId](data::RepositoryHub &hub) {
+        return hub.courseDureeRepository()->getCourseDureeEvals(cycleId, kScope);
+    });
+    return platform::onContext(work, this)
+        .then([this](QFuture<QMap<qint64, endurance::CourseDureeEval>> done) {
+            try {
+                AssessmentScreenState next = m_state;
+                next.enduranceResults = done.result();
+                for (const endurance::CourseDureeEval &r : std::as_const(next.enduranceResults)) {
+                    if (r.totalTimeSeconds && *r.totalTimeSeconds > 0)
+                        next.performanceEntries.insert(r.studentId,
+                                                       endurance::formatRunTime(r.totalTimeSeconds, false));
+                }
+                setState(std::move(next));
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error reloading CourseDureeEval: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+        });
+}
+
 } // namespace zoz::assessment

@@ -102,6 +102,10 @@ public:
     // The athletic points of a student's typed performance (official scale).
     double athleticsScoreOf(const data::StudentRecord &student) const;
 
+    // After a lap timing saved a run: the cycle's runs read again, and each saved time becomes
+    // its student's performance text.
+    QFuture<void> reloadEnduranceRuns();
+
 Q_SIGNALS:
     void changed();
 

@@ -12,6 +12,7 @@
 #include "assessment/AssessmentTableModel.h"
 #include "assessment/GroupFilterBar.h"
 #include "assessment/TwoGroupsDialog.h"
+#include "endurance/LapTiming.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace zoz::assessment {
@@ -82,6 +84,15 @@ AssessmentScreen::AssessmentScreen(const app::ShellContext &context, qint64 clas
             m_context.router->go(m_notifier->interpretationLocation());
     });
     addAction(interpretation);
+    m_enduranceGuide = new QToolButton(this);
+    m_enduranceGuide->setAccessibleName(QStringLiteral("Profils & Guide de Course"));
+    m_enduranceGuide->setText(QStringLiteral("Profils && Guide de Course"));
+    m_enduranceGuide->setAutoRaise(true);
+    m_enduranceGuide->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    m_enduranceGuide->setVisible(false);
+    connect(m_enduranceGuide, &QToolButton::clicked, this,
+            [this] { endurance::showEnduranceGuide(this, 0); });
+    addAction(m_enduranceGuide);
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(app::loadingStack(new QWidget));
@@ -191,6 +202,15 @@ QWidget *AssessmentScreen::buildContent()
     m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
+    // A run's cells open its lap timing sheet.
+    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || index.column() >= m_model->scoreColumns().size())
+            return;
+        const ScoreColumn::Kind kind = m_model->scoreColumns().at(index.column()).kind;
+        if (kind == ScoreColumn::Kind::stops || kind == ScoreColumn::Kind::lap ||
+            kind == ScoreColumn::Kind::speed || kind == ScoreColumn::Kind::profile)
+            openLapTiming(m_model->students().at(index.row()).id.value_or(0));
+    });
     layout->addWidget(m_grid, 1);
     applyColumnWidths();
     return content;
@@ -218,6 +238,7 @@ void AssessmentScreen::render()
         return;
     }
     m_stack->setCurrentIndex(kContentPage);
+    m_enduranceGuide->setVisible(s.enduranceConfig.has_value());
     QString banner = QStringLiteral("Sport : ") + displayActivityName(s.sportName());
     if (s.classroom)
         banner += QStringLiteral(" · ") + s.classroom->name;
@@ -307,6 +328,30 @@ void AssessmentScreen::goBack()
         return;
     }
     m_context.router->go(m_notifier->backLocation());
+}
+
+bool AssessmentScreen::openLapTiming(qint64 studentId)
+{
+    if (!m_notifier || !m_notifier->state().cycle)
+        return false;
+    const AssessmentScreenState &s = m_notifier->state();
+    const auto student =
+        std::find_if(s.students.cbegin(), s.students.cend(),
+                     [studentId](const data::StudentRecord &r) { return r.id == studentId; });
+    if (student == s.students.cend())
+        return false;
+    endurance::LapTimingRequest request;
+    request.cycleId = s.cycle->id;
+    request.classroomId = m_notifier->classroomId();
+    request.schoolLevel = s.level;
+    request.student = *student;
+    request.evalType = QStringLiteral("bilan");
+    QPointer<AssessmentScreen> self(this);
+    const bool saved = endurance::openLapTiming(this, request, {m_services.mutations});
+    if (!saved || !self || !self->m_notifier)
+        return false;
+    m_notifier->reloadEnduranceRuns();
+    return true;
 }
 
 } // namespace zoz::assessment

@@ -54,6 +54,11 @@ public:
     void showTwoGroups();
     void applyTemporaryGroups();
 
+    // The endurance run: a student's lap timing sheet ("bilan"), the runs read again once it
+    // saved; the guide to the pace profiles.
+    bool openLapTiming(qint64 studentId);
+    QToolButton *enduranceGuideButton() const { return m_enduranceGuide; }
+
 private:
     QWidget *buildContent();
     QWidget *buildToolbar();
@@ -77,6 +82,7 @@ private:
     GroupFilterBar *m_groupBar = nullptr;
     app::StudentGridView *m_grid = nullptr;
     QPointer<TwoGroupsDialog> m_twoGroupsDialog;
+    QToolButton *m_enduranceGuide = nullptr;
 };
 
 } // namespace zoz::assessment

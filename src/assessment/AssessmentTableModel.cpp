@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
+#include "endurance/EnduranceCells.h"
 
 #include <QBrush>
 #include <QFont>
@@ -81,6 +82,14 @@ QString AssessmentTableModel::studentName(int row) const
 QVariant AssessmentTableModel::cellValue(int row, int column) const
 {
     const ScoreColumn &c = m_scoreColumns.at(column);
+    if (isEnduranceCell(c.kind)) {
+        const endurance::EnduranceCells cells = enduranceCellsOf(row);
+        if (c.kind == ScoreColumn::Kind::stops)
+            return cells.stopsText();
+        if (c.kind == ScoreColumn::Kind::lap)
+            return cells.laps.value(int(c.subCriterionId) - 1).text();
+        return c.kind == ScoreColumn::Kind::speed ? cells.meanSpeed : cells.profileText();
+    }
     const QString text = scoreCellText(m_inputs, c, m_rows.at(row), m_students.at(row));
     // The performance cell holds what was typed: "Requis" is only its hint.
     if (c.kind == ScoreColumn::Kind::performance && !m_rows.at(row).notAssessable)
@@ -136,6 +145,35 @@ QVariant AssessmentTableModel::data(const QModelIndex &index, int role) const
     const ScoreColumn &c = m_scoreColumns.at(index.column());
     const ScoreRow &r = m_rows.at(index.row());
     using K = ScoreColumn::Kind;
+    if (isEnduranceCell(c.kind) && (role == Qt::ForegroundRole || role == Qt::FontRole ||
+                                    role == Qt::BackgroundRole || role == Qt::TextAlignmentRole)) {
+        const endurance::EnduranceCells cells = enduranceCellsOf(index.row());
+        const bool profile = c.kind == K::profile && cells.profileKey;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        if (role == Qt::FontRole) {
+            QFont font;
+            font.setBold(profile || c.kind == K::speed || c.kind == K::stops);
+            return font;
+        }
+        if (role == Qt::ForegroundRole) {
+            if (c.kind == K::stops)
+                return QBrush(cells.stopsColor());
+            if (c.kind == K::speed && cells.meanSpeed != QLatin1String("-"))
+                return QBrush(QColor(0x7C, 0x3A, 0xED));
+            if (profile)
+                return QBrush(endurance::paceProfileColor(*cells.profileKey));
+            if (c.kind == K::lap &&
+                cells.laps.value(int(c.subCriterionId) - 1).kind == endurance::EnduranceLapCell::Kind::time)
+                return QBrush(app::colors::ink);
+            return QBrush(app::colors::hint);
+        }
+        if (profile) { // the chip's tint
+            QColor tint = endurance::paceProfileColor(*cells.profileKey);
+            tint.setAlphaF(0.12f);
+            return QBrush(tint);
+        }
+    }
     switch (role) {
     case Qt::DisplayRole:
         if (c.kind == K::performance && !r.notAssessable && r.performanceRequired)
@@ -179,6 +217,24 @@ QVariant AssessmentTableModel::data(const QModelIndex &index, int role) const
         break;
     }
     return app::StudentGridModel::data(index, role);
+}
+
+bool AssessmentTableModel::isEnduranceCell(ScoreColumn::Kind kind)
+{
+    return kind == ScoreColumn::Kind::stops || kind == ScoreColumn::Kind::lap ||
+           kind == ScoreColumn::Kind::speed || kind == ScoreColumn::Kind::profile;
+}
+
+endurance::EnduranceCells AssessmentTableModel::enduranceCellsOf(int row) const
+{
+    const data::StudentRecord &student = m_students.at(row);
+    const auto found = m_inputs.enduranceResults.constFind(student.id.value_or(0));
+    const std::optional<endurance::CourseDureeEval> run =
+        found == m_inputs.enduranceResults.cend() ? std::nullopt : std::optional(*found);
+    const qint64 cycleId = m_notifier ? m_notifier->cycleId().value_or(0) : 0;
+    return endurance::enduranceCellsFor(run, m_inputs.enduranceConfig, cycleId,
+                                        endurance::enduranceLapColumnCount(m_inputs.enduranceConfig),
+                                        student.gender.value_or(QString()));
 }
 
 } // namespace zoz::assessment

@@ -6,6 +6,10 @@
 #include <QList>
 #include <QPointer>
 
+namespace zoz::endurance {
+struct EnduranceCells;
+}
+
 namespace zoz::assessment {
 
 class AssessmentNotifier;
@@ -38,6 +42,10 @@ protected:
     void submitCell(int row, int column, const QVariant &value) override;
 
 private:
+    // The endurance cells of a row: stops, laps, mean speed and profile from the stored run.
+    endurance::EnduranceCells enduranceCellsOf(int row) const;
+    static bool isEnduranceCell(ScoreColumn::Kind kind);
+
     QPointer<AssessmentNotifier> m_notifier;
     ScoreInputs m_inputs;
     QList<ScoreColumn> m_scoreColumns;

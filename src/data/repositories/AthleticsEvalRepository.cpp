@@ -5,6 +5,7 @@
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
 #include "domain/marks/MarkRules.h"
+#include "domain/school/SchoolLevel.h"
 
 #include <algorithm>
 
@@ -21,19 +22,19 @@ bool isEnduranceRun(const QString &eventName)
 }
 
 // Every row of the cycle's tables points at a scale row; the first of the cycle serves, else one is made.
-qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const QString &schoolLevel)
+qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const QString &schoolLevel,
+                  const QString &measureType = QStringLiteral("distance"))
 {
     const QVariant found =
         tx.scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1"), {cycleId});
     if (!found.isNull())
         return found.toLongLong();
-    return tx.insert(QStringLiteral("athletics_bareme"),
-                     {{QStringLiteral("cycle_id"), cycleId},
-                      {QStringLiteral("event_name"), eventName},
-                      {QStringLiteral("level"), schoolLevel},
-                      {QStringLiteral("gender"), QStringLiteral("M")},
-                      {QStringLiteral("measure_type"), QStringLiteral("distance")},
-                      {QStringLiteral("max_score"), 6.0}});
+    return tx.insert(QStringLiteral("athletics_bareme"), {{QStringLiteral("cycle_id"), cycleId},
+                                                          {QStringLiteral("event_name"), eventName},
+                                                          {QStringLiteral("level"), schoolLevel},
+                                                          {QStringLiteral("gender"), QStringLiteral("M")},
+                                                          {QStringLiteral("measure_type"), measureType},
+                                                          {QStringLiteral("max_score"), 6.0}});
 }
 
 } // namespace
@@ -145,6 +146,35 @@ bool AthleticsEvalRepository::saveAthleticsDiagnosticEvals(qint64 cycleId, const
     return guarded(QStringLiteral("Error saving athletics diagnostic evals for cycle: "), false, [&] {
         return saveGrid(QStringLiteral("athletics_diagnostic_eval"), cycleId, schoolLevel, nullptr,
                         performances, eventName, students);
+    });
+}
+
+void AthleticsEvalRepository::saveEnduranceRunMark(const EnduranceRunMark &mark)
+{
+    const QString table = mark.evalType == u"diagnostic" ? QStringLiteral("athletics_diagnostic_eval")
+                                                         : QStringLiteral("athletics_eval");
+    const QString level = levelOrTc(mark.schoolLevel);
+    const bool girl = isGirl(mark.gender);
+    double performance = 0;
+    double individual = 0;
+    if (mark.totalTimeSec && *mark.totalTimeSec > 0) {
+        performance = athletics::secondsToMinSec(*mark.totalTimeSec);
+        individual = athletics::OfficialAthleticsScale::scoreFor(
+            girl ? QStringLiteral("600m") : QStringLiteral("1000m"),
+            girl ? QStringLiteral("F") : QStringLiteral("M"), level, performance);
+    }
+    m_db->transaction([&](Database &tx) {
+        const qint64 scaleId =
+            scaleRowOf(tx, mark.cycleId, QStringLiteral("Course en Durée"), level, QStringLiteral("time"));
+        tx.insert(table,
+                  {{QStringLiteral("student_id"), mark.studentId},
+                   {QStringLiteral("cycle_id"), mark.cycleId},
+                   {QStringLiteral("bareme_id"), scaleId},
+                   {QStringLiteral("performance_value"), performance},
+                   {QStringLiteral("collective_score"), mark.regularityScore},
+                   {QStringLiteral("individual_score"), individual},
+                   {QStringLiteral("total_score"), std::clamp(mark.regularityScore + individual, 0.0, 20.0)}},
+                  OnConflict::Replace);
     });
 }
 

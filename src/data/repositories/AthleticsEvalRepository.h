@@ -13,6 +13,18 @@ namespace zoz::data {
 
 class Database;
 
+// What a timed endurance run gives its athletics mark.
+struct EnduranceRunMark
+{
+    QString evalType; // "bilan" or "diagnostic"
+    qint64 cycleId = 0;
+    qint64 studentId = 0;
+    QString gender;
+    QString schoolLevel;                // the student's class level
+    std::optional<double> totalTimeSec; // none for a run that does not count (abandon, disqualified)
+    double regularityScore = 0;
+};
+
 // The athletics marks of a cycle (summative and diagnostic), scored by the official scale, on
 // the connection it was built with. A save replaces the rows of the given students only (a cycle
 // is shared by every class of the year), in one transaction. Failures are logged and give the
@@ -32,6 +44,13 @@ public:
     bool saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
                                       const QMap<qint64, QString> &performances, const QString &eventName,
                                       const QList<StudentRecord> &students);
+
+    // The run's row of athletics_eval ("bilan") or athletics_diagnostic_eval ("diagnostic"),
+    // replacing the student's row of the cycle: the time in the minutes.seconds form (0 without
+    // one), the official points of the 1000 m (boy) or 600 m (girl) list of the level (TC for
+    // another), the regularity points as the collective part, their sum within 0 and 20; the
+    // reference row is the cycle's own. Throws, so that a caller's transaction rolls back whole.
+    void saveEnduranceRunMark(const EnduranceRunMark &mark);
 
     // A typed performance ("12,40", "12.4", "3:25" for 3 min 25 s kept as 3.25); none when it
     // is blank, unreadable or not above 0.
