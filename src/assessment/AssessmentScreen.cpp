@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -162,6 +163,7 @@ QWidget *AssessmentScreen::buildContent()
     layout->setSpacing(8);
     m_banner = new QLabel(content);
     m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setWordWrap(true);
     m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px;"
                                            " padding: 8px 14px; font-weight: 800; font-size: 15px; }")
                                 .arg(app::colors::success.name()));
@@ -171,7 +173,15 @@ QWidget *AssessmentScreen::buildContent()
     m_notice->setWordWrap(true);
     m_notice->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::warning.name()));
     layout->addWidget(m_notice);
-    layout->addWidget(buildToolbar());
+    // The toolbar scrolls sideways in a narrow window instead of widening the screen.
+    auto *toolbarScroll = new QScrollArea(content);
+    toolbarScroll->setWidget(buildToolbar());
+    toolbarScroll->setWidgetResizable(true);
+    toolbarScroll->setFrameShape(QFrame::NoFrame);
+    toolbarScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolbarScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbarScroll->setFixedHeight(toolbarScroll->widget()->sizeHint().height() + 14);
+    layout->addWidget(toolbarScroll);
 
     m_model = new AssessmentTableModel(m_notifier, this);
     m_grid = new app::StudentGridView(content);
@@ -312,7 +322,9 @@ QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
+            .arg(app::colors::primary.name()));
     return button;
 }
 

@@ -6,6 +6,7 @@
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 using namespace zoz;
@@ -118,10 +119,18 @@ private Q_SLOTS:
         const IncompleteEvaluationReport report = n.checkBeforeSave();
         QCOMPARE(report.isComplete(), !leaveOneUnmarked);
         QCOMPARE(n.state().incompleteStudentIds.size(), leaveOneUnmarked ? 1 : 0);
+        // The worker is held so that the second press comes while the first save runs: it writes
+        // nothing more.
+        QSemaphore gate;
+        QFuture<int> held = data::RepositoryHub::instance().run([&gate](data::RepositoryHub &) {
+            gate.acquire();
+            return 0;
+        });
         QFuture<SummativeSaveOutcome> first =
             n.saveSummativeMarks(report.isComplete() ? std::nullopt : std::optional(report));
-        // A second press while the first save runs writes nothing more.
         QFuture<SummativeSaveOutcome> second = n.saveSummativeMarks(std::nullopt);
+        gate.release();
+        QVERIFY(await(held));
         QVERIFY(await(second));
         QCOMPARE(second.result(), SummativeSaveOutcome::refused);
         QVERIFY(await(first));

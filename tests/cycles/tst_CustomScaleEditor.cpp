@@ -168,7 +168,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sport");
         QTest::addColumn<bool>("button");
         QTest::newRow("long jump: official") << "Saut en longueur" << false;
-        QTest::newRow("1000m: official") << "Course de durée 1000m" << false;
+        QTest::newRow("sprint: official") << "Course de vitesse" << false;
         QTest::newRow("relay speed: custom") << "Relais vitesse" << true;
         QTest::newRow("hurdles: custom") << "Course de haies" << true;
         QTest::newRow("javelin: custom") << "Lancer de javelot" << true;
@@ -183,8 +183,9 @@ private Q_SLOTS:
         cycle.sportName = sport;
         cycle.sportType = QStringLiteral("athletics");
         int opened = 0;
-        cycles::LevelConfigurationSheet sheet(cycle, QStringLiteral("TC"), data::GymExecutionMode::Analytic,
-                                              {.showLegends = {}, .showEvaluationGrid = {}, .configureScale = [&opened] { ++opened; }});
+        cycles::LevelConfigurationSheet sheet(
+            cycle, QStringLiteral("TC"), data::GymExecutionMode::Analytic,
+            {.showLegends = {}, .showEvaluationGrid = {}, .configureScale = [&opened] { ++opened; }});
         QPushButton *scale = nullptr;
         for (QPushButton *b : sheet.findChildren<QPushButton *>()) {
             if (b->text().startsWith(QStringLiteral("📏 Configurer le Barème Filles / Garçons (")))
