@@ -57,7 +57,8 @@ class TestSummativeScoring : public QObject
     void prepare(const QString &sport)
     {
         m_cycle = m_f->cycle(sport);
-        const std::pair<int, const char *> kinds[] = {{7, "individual"}, {3, "individual"}, {1, "collective"}};
+        const std::pair<int, const char *> kinds[] = {
+            {7, "individual"}, {3, "individual"}, {1, "collective"}};
         for (const auto &[id, type] : kinds) {
             m_f->insert(QStringLiteral("assessment_criterion"),
                         {{QStringLiteral("id"), id},

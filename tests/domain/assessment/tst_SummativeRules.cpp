@@ -16,7 +16,6 @@ using Points = QMap<QString, double>;
 using Texts = QMap<qint64, QString>;
 using Ids = QList<qint64>;
 
-
 namespace {
 
 QVariantMap tier(const QVariant &min, const QVariant &max, double score)
