@@ -19,14 +19,6 @@ namespace {
 
 const QString kSaveFailed = QStringLiteral("❌ Erreur lors de l'enregistrement");
 
-struct SaveOutcome
-{
-    QList<data::AssessmentCriterion> criteria;
-    QList<data::AssessmentSubCriterion> subCriteria;
-    QMap<QString, double> points;
-    bool criteriaWritten = false;
-};
-
 QString subKey(const QString &criterionLabel, qint64 practiceLevel)
 {
     return criterionLabel + u'\x1f' + QString::number(practiceLevel);
@@ -69,26 +61,13 @@ StudentScores AssessmentEvalNotifier::scoresOf(qint64 studentId) const
     return assessment::scoresOf(m_state, studentId);
 }
 
-QFuture<bool> AssessmentEvalNotifier::save(std::optional<qint64> cycleId, const QList<qint64> &studentIds,
-                                           const QString &level)
+std::function<MarksWrite(data::RepositoryHub &)>
+AssessmentEvalNotifier::marksWrite(qint64 cycle, const QList<qint64> &studentIds, const QString &level) const
 {
-    if (!cycleId) {
-        AssessmentEvalState refused = m_state;
-        refused.errorMessage = QStringLiteral("Aucun cycle chargé : enregistrement impossible.");
-        setState(std::move(refused));
-        return platform::readyFuture(false);
-    }
-    AssessmentEvalState saving = m_state;
-    saving.isSaving = true;
-    saving.errorMessage.reset();
-    setState(std::move(saving));
-
-    const qint64 cycle = *cycleId;
     const AssessmentEvalState current = m_state;
     const std::optional<QList<QVariantMap>> toWrite = m_criteriaToWrite;
-    QFuture<SaveOutcome> work = m_hub->run([cycle, studentIds, level, current,
-                                            toWrite](data::RepositoryHub &hub) {
-        SaveOutcome out{current.criteria, current.subCriteria, current.pointsByKey, false};
+    return [cycle, studentIds, level, current, toWrite](data::RepositoryHub &hub) {
+        MarksWrite out{current.criteria, current.subCriteria, current.pointsByKey, false};
         std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
         db->transaction([&](data::Database &) {
             if (toWrite) {
@@ -126,29 +105,58 @@ QFuture<bool> AssessmentEvalNotifier::save(std::optional<qint64> cycleId, const 
                 throw std::runtime_error("marks not written");
         });
         return out;
-    });
-    return platform::onContext(work, this).then([this](QFuture<SaveOutcome> finished) {
-        AssessmentEvalState next = m_state;
-        next.isSaving = false;
+    };
+}
+
+void AssessmentEvalNotifier::beginSave()
+{
+    AssessmentEvalState saving = m_state;
+    saving.isSaving = true;
+    saving.errorMessage.reset();
+    setState(std::move(saving));
+}
+
+bool AssessmentEvalNotifier::finishSave(const std::optional<MarksWrite> &written)
+{
+    AssessmentEvalState next = m_state;
+    next.isSaving = false;
+    next.isSaved = written.has_value();
+    if (written) {
+        if (written->criteriaWritten) {
+            next.criteria = written->criteria;
+            next.subCriteria = written->subCriteria;
+            next.pointsByKey = written->points;
+            next.usesFallbackCriteria = false;
+            m_criteriaToWrite.reset();
+        }
+        next.errorMessage.reset();
+    } else {
+        next.errorMessage = kSaveFailed;
+    }
+    setState(std::move(next));
+    return written.has_value();
+}
+
+QFuture<bool> AssessmentEvalNotifier::save(std::optional<qint64> cycleId, const QList<qint64> &studentIds,
+                                           const QString &level)
+{
+    if (!cycleId) {
+        AssessmentEvalState refused = m_state;
+        refused.errorMessage = QStringLiteral("Aucun cycle chargé : enregistrement impossible.");
+        setState(std::move(refused));
+        return platform::readyFuture(false);
+    }
+    beginSave();
+    QFuture<MarksWrite> work = m_hub->run(marksWrite(*cycleId, studentIds, level));
+    return platform::onContext(work, this).then([this](QFuture<MarksWrite> finished) {
+        std::optional<MarksWrite> written;
         try {
-            const SaveOutcome outcome = finished.result();
-            if (outcome.criteriaWritten) {
-                next.criteria = outcome.criteria;
-                next.subCriteria = outcome.subCriteria;
-                next.pointsByKey = outcome.points;
-                next.usesFallbackCriteria = false;
-                m_criteriaToWrite.reset();
-            }
-            next.isSaved = true;
-            next.errorMessage.reset();
+            written = finished.result();
         } catch (const std::exception &e) {
             platform::Log::line(QStringLiteral("Error saving assessment marks: ") +
                                 QString::fromUtf8(e.what()));
-            next.isSaved = false;
-            next.errorMessage = kSaveFailed;
         }
-        const bool saved = next.isSaved;
-        setState(std::move(next));
+        const bool saved = finishSave(written);
         if (saved && m_mutations)
             m_mutations->notifyLocalMutation();
         return saved;

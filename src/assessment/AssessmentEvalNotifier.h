@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::app {
@@ -17,6 +18,15 @@ class RepositoryHub;
 }
 
 namespace zoz::assessment {
+
+// What a marks write stored: the criteria and marks as they now stand in the database.
+struct MarksWrite
+{
+    QList<data::AssessmentCriterion> criteria;
+    QList<data::AssessmentSubCriterion> subCriteria;
+    QMap<QString, double> points;
+    bool criteriaWritten = false;
+};
 
 // The criterion marks of the summative screen: one mark per student and criterion, the sums by
 // criterion type, and the save of the class's marks.
@@ -42,6 +52,15 @@ public:
     // marks then point at the stored rows. Refused without a cycle. False, with the French
     // error set, when nothing was written.
     QFuture<bool> save(std::optional<qint64> cycleId, const QList<qint64> &studentIds, const QString &level);
+
+    // The write of save() for a larger save: run on the worker inside the caller's transaction,
+    // it throws when a write fails. beginSave() and finishSave() frame it on this thread; the
+    // local mutation is the caller's to notify.
+    std::function<MarksWrite(data::RepositoryHub &)>
+    marksWrite(qint64 cycleId, const QList<qint64> &studentIds, const QString &level) const;
+    void beginSave();
+    // Takes the stored criteria and marks, or the failure (none); whether it was saved.
+    bool finishSave(const std::optional<MarksWrite> &written);
 
 Q_SIGNALS:
     void changed();

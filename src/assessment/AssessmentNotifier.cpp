@@ -14,13 +14,16 @@
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 #include "domain/assessment/ActivityRules.h"
+#include "domain/assessment/AthleticsScoring.h"
 #include "domain/assessment/AttendanceCodes.h"
+#include "domain/assessment/SummativeCompleteness.h"
 #include "domain/athletics/AthleticsEventRules.h"
 #include "domain/athletics/OfficialAthleticsScale.h"
 #include "domain/athletics/RunTime.h"
 #include "domain/diagnostic/TemporaryGroupsStorageService.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/school/SchoolLevel.h"
+#include "app/ports/LocalMutationPort.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -175,6 +178,7 @@ AssessmentNotifier::AssessmentNotifier(qint64 classroomId, std::optional<qint64>
     : QObject(parent)
     , m_classroomId(classroomId)
     , m_routeCycleId(routeCycleId)
+    , m_mutations(mutations)
     , m_hub(hub ? hub : &data::RepositoryHub::instance())
     , m_groups(groups ? groups : &diagnostic::TemporaryGroupsStorageService::instance())
     , m_marks(new AssessmentEvalNotifier(mutations, m_hub, this))
@@ -287,15 +291,120 @@ QList<data::StudentRecord> AssessmentNotifier::visibleStudents() const
 
 double AssessmentNotifier::athleticsScoreOf(const data::StudentRecord &student) const
 {
+    return assessment::athleticsScoreOf(m_state.performanceEntries.value(student.id.value_or(0)),
+                                        m_state.sportName(), student.gender.value_or(QString()),
+                                        m_state.level, m_state.customScales);
+}
+
+namespace {
+
+// Athletics results are written for a cycle of the athletics family, by the one classifier.
+bool savesAthletics(const data::Cycle &cycle)
+{
+    return cycle.sportType == u"athletics" || athletics::isAthleticsActivity(cycle.sportName);
+}
+
+} // namespace
+
+IncompleteEvaluationReport AssessmentNotifier::checkBeforeSave()
+{
     const QString sport = m_state.sportName();
-    if (!athletics::hasOfficialAthleticsScale(sport))
-        return 0.0;
-    const std::optional<double> value = data::AthleticsEvalRepository::readPerformance(
-        m_state.performanceEntries.value(student.id.value_or(0)));
-    if (!value)
-        return 0.0;
-    return athletics::OfficialAthleticsScale::scoreFor(sport, student.gender.value_or(QStringLiteral("M")),
-                                                       m_state.level, *value);
+    BilanCheckInputs in;
+    in.attendanceCodes = m_state.display.attendanceCodes;
+    in.criteria = countedCriteria(m_marks->state().criteria, sport);
+    in.subCriteria = m_marks->state().subCriteria;
+    in.pointsByKey = m_marks->state().pointsByKey;
+    in.gymEvals = m_state.gymEvals;
+    in.athletics = m_state.cycle && savesAthletics(*m_state.cycle);
+    in.gymnastics = isGymnasticsActivity(sport);
+    in.performances = m_state.performanceEntries;
+    in.testDetail = sport;
+    in.students = m_state.students;
+    IncompleteEvaluationReport report = bilanStatusEntries(in);
+    if (!report.isComplete()) {
+        AssessmentScreenState next = m_state;
+        next.incompleteStudentIds = report.incompleteStudentIds;
+        setState(std::move(next));
+    }
+    return report;
+}
+
+QFuture<SummativeSaveOutcome>
+AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
+{
+    if (!canSave() || m_state.isSaving)
+        return platform::readyFuture(SummativeSaveOutcome::refused);
+    const data::Cycle cycle = *m_state.cycle;
+    const qint64 classroomId = m_classroomId;
+    const QString level = m_state.level;
+    const QList<data::StudentRecord> students = m_state.students;
+    QList<qint64> ids;
+    for (const data::StudentRecord &s : students)
+        ids.append(s.id.value_or(0));
+    const bool athleticsSave = savesAthletics(cycle);
+    const bool gymnastics = isGymnasticsActivity(cycle.sportName);
+    // The athletics rows hold the scores the grid shows.
+    QMap<qint64, double> individual;
+    QMap<qint64, double> collective;
+    if (athleticsSave) {
+        const ScoreInputs inputs = scoreInputs();
+        const ScoreLayout layout = scoreLayout(inputs);
+        for (const data::StudentRecord &s : students) {
+            const qint64 id = s.id.value_or(0);
+            individual.insert(id, athleticsScoreOf(s));
+            collective.insert(id, inputs.kind.athletics ? scoreRow(inputs, layout, s).second
+                                                        : m_marks->scoresOf(id).total);
+        }
+    }
+    const QMap<qint64, QString> performances = m_state.performanceEntries;
+    const QMap<qint64, data::GymRoutineEval> routines =
+        gymnastics ? m_state.gymEvals : QMap<qint64, data::GymRoutineEval>();
+    std::optional<QString> journal;
+    if (report && !report->isComplete())
+        journal = report->toText(m_state.classroom ? std::optional(m_state.classroom->name) : std::nullopt);
+    auto marksWrite = m_marks->marksWrite(cycle.id, ids, level);
+
+    AssessmentScreenState saving = m_state;
+    saving.isSaving = true;
+    setState(std::move(saving));
+    m_marks->beginSave();
+    QFuture<MarksWrite> work = m_hub->run([=](data::RepositoryHub &hub) {
+        std::optional<MarksWrite> written;
+        hub.cycleRepository()->database()->transaction([&](data::Database &) {
+            written = marksWrite(hub);
+            if (athleticsSave &&
+                !hub.athleticsEvalRepository()->saveAthleticsEvals(cycle.id, level, collective, performances,
+                                                                   cycle.sportName, students, individual))
+                throw std::runtime_error("athletics results not written");
+            for (const data::GymRoutineEval &routine : routines) {
+                if (!hub.evaluationRepository()->saveGymRoutineEval(routine))
+                    throw std::runtime_error("routine not written");
+            }
+            if (journal && !hub.classroomRepository()->addClassObservation(classroomId, *journal, cycle.id))
+                throw std::runtime_error("journal report not written");
+        });
+        return *written;
+    });
+    const bool withReport = journal.has_value();
+    return platform::onContext(work, this).then([this, withReport](QFuture<MarksWrite> finished) {
+        std::optional<MarksWrite> written;
+        try {
+            written = finished.result();
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("Error saving the summative assessment: ") +
+                                QString::fromUtf8(e.what()));
+        }
+        AssessmentScreenState next = m_state;
+        next.isSaving = false;
+        m_state = next;
+        const bool saved = m_marks->finishSave(written);
+        setState(std::move(next));
+        if (!saved)
+            return SummativeSaveOutcome::failed;
+        if (m_mutations)
+            m_mutations->notifyLocalMutation();
+        return withReport ? SummativeSaveOutcome::savedWithReport : SummativeSaveOutcome::saved;
+    });
 }
 
 ScoreInputs AssessmentNotifier::scoreInputs() const

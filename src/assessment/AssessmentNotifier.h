@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/assessment/AssessmentDisplay.h"
+#include "domain/assessment/IncompleteEvaluationReport.h"
 #include "domain/assessment/ScoreGrid.h"
 #include "domain/diagnostic/TemporaryGroup.h"
 #include "domain/endurance/CourseDureeConfig.h"
@@ -33,6 +34,14 @@ namespace zoz::assessment {
 
 class AssessmentEvalNotifier;
 
+// How "Enregistrer tout" ended.
+enum class SummativeSaveOutcome {
+    saved,           // everything written
+    savedWithReport, // everything written, the incomplete-evaluation report in the journal
+    failed,          // nothing written
+    refused,         // no loaded cycle, or a save already running
+};
+
 // Everything the summative screen of one class and cycle shows, besides the marks.
 struct AssessmentScreenState
 {
@@ -50,6 +59,7 @@ struct AssessmentScreenState
     QMap<qint64, endurance::CourseDureeEval> enduranceResults;
     std::optional<endurance::CourseDureeConfig> enduranceConfig;
     QMap<qint64, data::GymRoutineEval> gymEvals;
+    bool isSaving = false; // "Enregistrer tout" runs
 
     QString sportName() const { return cycle ? cycle->sportName : QString(); }
 };
@@ -99,12 +109,19 @@ public:
     QString backLocation() const;
     QString interpretationLocation() const;
 
-    // The athletic points of a student's typed performance (official scale).
+    // The athletic points of a student's typed performance: the official scale when the sport has
+    // one, else the cycle's custom scale of the student's gender.
     double athleticsScoreOf(const data::StudentRecord &student) const;
 
     // After a lap timing saved a run: the cycle's runs read again, and each saved time becomes
     // its student's performance text.
     QFuture<void> reloadEnduranceRuns();
+    // The check before "Enregistrer tout": the students left unevaluated and the absences. When
+    // some are unevaluated the grid marks their rows.
+    IncompleteEvaluationReport checkBeforeSave();
+    // Marks, athletics results, routines and the report (when given and incomplete) in one
+    // transaction: all of it lands or none. The local mutation is notified after a success.
+    QFuture<SummativeSaveOutcome> saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
 
 Q_SIGNALS:
     void changed();
@@ -115,6 +132,7 @@ private:
 
     qint64 m_classroomId;
     std::optional<qint64> m_routeCycleId;
+    app::LocalMutationPort *m_mutations;
     data::RepositoryHub *m_hub;
     diagnostic::TemporaryGroupsStorageService *m_groups;
     AssessmentEvalNotifier *m_marks;

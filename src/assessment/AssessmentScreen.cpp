@@ -10,14 +10,22 @@
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentTableModel.h"
+#include "assessment/EvaluationSaveWarningDialog.h"
+#include "assessment/SummativeScoringDialog.h"
+#include "domain/assessment/SportClassifiers.h"
 #include "assessment/GroupFilterBar.h"
 #include "assessment/TwoGroupsDialog.h"
 #include "endurance/LapTiming.h"
 
+#include "platform/async/Async.h"
+
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,25 +82,7 @@ AssessmentScreen::AssessmentScreen(const app::ShellContext &context, qint64 clas
 {
     setAccessibleName(QStringLiteral("Test Bilan"));
     setBackAction([this] { goBack(); });
-    auto *interpretation = new QToolButton(this);
-    interpretation->setText(QStringLiteral("Interprétation Bilan"));
-    interpretation->setAccessibleName(interpretation->text());
-    interpretation->setAutoRaise(true);
-    interpretation->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
-    connect(interpretation, &QToolButton::clicked, this, [this] {
-        if (m_context.router && m_notifier && m_notifier->cycleId())
-            m_context.router->go(m_notifier->interpretationLocation());
-    });
-    addAction(interpretation);
-    m_enduranceGuide = new QToolButton(this);
-    m_enduranceGuide->setAccessibleName(QStringLiteral("Profils & Guide de Course"));
-    m_enduranceGuide->setText(QStringLiteral("Profils && Guide de Course"));
-    m_enduranceGuide->setAutoRaise(true);
-    m_enduranceGuide->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
-    m_enduranceGuide->setVisible(false);
-    connect(m_enduranceGuide, &QToolButton::clicked, this,
-            [this] { endurance::showEnduranceGuide(this, 0); });
-    addAction(m_enduranceGuide);
+    buildActions();
 
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(app::loadingStack(new QWidget));
@@ -175,6 +165,7 @@ QWidget *AssessmentScreen::buildContent()
     layout->setSpacing(8);
     m_banner = new QLabel(content);
     m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setWordWrap(true);
     m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px;"
                                            " padding: 8px 14px; font-weight: 800; font-size: 15px; }")
                                 .arg(app::colors::success.name()));
@@ -184,7 +175,15 @@ QWidget *AssessmentScreen::buildContent()
     m_notice->setWordWrap(true);
     m_notice->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::warning.name()));
     layout->addWidget(m_notice);
-    layout->addWidget(buildToolbar());
+    // The toolbar scrolls sideways in a narrow window instead of widening the screen.
+    auto *toolbarScroll = new QScrollArea(content);
+    toolbarScroll->setWidget(buildToolbar());
+    toolbarScroll->setWidgetResizable(true);
+    toolbarScroll->setFrameShape(QFrame::NoFrame);
+    toolbarScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    toolbarScroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toolbarScroll->setFixedHeight(toolbarScroll->widget()->sizeHint().height() + 14);
+    layout->addWidget(toolbarScroll);
 
     m_model = new AssessmentTableModel(m_notifier, this);
     m_grid = new app::StudentGridView(content);
@@ -202,6 +201,12 @@ QWidget *AssessmentScreen::buildContent()
     m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
+    connect(m_grid, &QAbstractItemView::clicked, m_model, &AssessmentTableModel::chooseCell);
+    m_grid->installEventFilter(this);
+    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+        if (row >= 0 && row < m_model->students().size())
+            openStudentScoring(m_model->students().at(row));
+    });
     // A run's cells open its lap timing sheet.
     connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (!index.isValid() || index.column() >= m_model->scoreColumns().size())
@@ -228,6 +233,7 @@ void AssessmentScreen::render()
     if (!m_notifier)
         return;
     const AssessmentScreenState &s = m_notifier->state();
+    renderActions();
     if (s.isLoading || m_notifier->marks()->state().isSaving) {
         m_stack->setCurrentIndex(kLoadingPage);
         return;
@@ -238,7 +244,6 @@ void AssessmentScreen::render()
         return;
     }
     m_stack->setCurrentIndex(kContentPage);
-    m_enduranceGuide->setVisible(s.enduranceConfig.has_value());
     QString banner = QStringLiteral("Sport : ") + displayActivityName(s.sportName());
     if (s.classroom)
         banner += QStringLiteral(" · ") + s.classroom->name;
@@ -317,6 +322,209 @@ void AssessmentScreen::applyTemporaryGroups()
                   QStringLiteral(" groupes temporaires appliqués pour la séance !"),
               std::chrono::seconds(4), app::colors::success);
     });
+}
+
+namespace {
+
+QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
+            .arg(app::colors::primary.name()));
+    return button;
+}
+
+} // namespace
+
+void AssessmentScreen::buildActions()
+{
+    m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
+    connect(m_liveRace, &QToolButton::clicked, this, &AssessmentScreen::openLiveRace);
+    addAction(m_liveRace);
+    m_guide = barButton(QStringLiteral("ℹ"), QStringLiteral("Profils & Guide de Course"), this);
+    connect(m_guide, &QToolButton::clicked, this, &AssessmentScreen::showEnduranceGuide);
+    addAction(m_guide);
+    m_interpretation =
+        barButton(QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan"), this);
+    connect(m_interpretation, &QToolButton::clicked, this, [this] {
+        if (m_context.router && m_notifier && m_notifier->cycleId())
+            m_context.router->go(m_notifier->interpretationLocation());
+    });
+    addAction(m_interpretation);
+    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), this);
+    connect(m_export, &QToolButton::clicked, this, &AssessmentScreen::showExportOptions);
+    addAction(m_export);
+    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), this);
+    connect(m_saveAll, &QToolButton::clicked, this, &AssessmentScreen::confirmAndSave);
+    addAction(m_saveAll);
+    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), this);
+    m_moreMenu = new QMenu(m_more);
+    m_more->setMenu(m_moreMenu);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    addAction(m_more);
+}
+
+void AssessmentScreen::renderActions()
+{
+    if (!m_notifier || !m_saveAll)
+        return;
+    const AssessmentScreenState &s = m_notifier->state();
+    const bool endurance = isEnduranceActivity(s.sportName());
+    const bool wide = !m_compact;
+    m_liveRace->setVisible(endurance && bool(m_services.openLiveRace));
+    m_liveRace->setText(wide ? QStringLiteral("⏱ Course en direct") : QStringLiteral("⏱"));
+    m_guide->setVisible(wide && endurance);
+    m_interpretation->setVisible(wide);
+    m_export->setVisible(wide && bool(m_services.showExportOptions));
+    m_saveAll->setEnabled(!s.isSaving && !s.isLoading);
+    m_more->setVisible(m_compact);
+    m_moreMenu->clear();
+    if (endurance)
+        m_moreMenu->addAction(QStringLiteral("Profils & Guide de Course"), this,
+                              &AssessmentScreen::showEnduranceGuide);
+    m_moreMenu->addAction(QStringLiteral("Interprétation Bilan"), m_interpretation, &QToolButton::click);
+    if (m_services.showExportOptions)
+        m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
+                              &AssessmentScreen::showExportOptions);
+}
+
+void AssessmentScreen::resizeEvent(QResizeEvent *event)
+{
+    app::ScreenScaffold::resizeEvent(event);
+    const bool compact = width() < 600;
+    if (compact != m_compact) {
+        m_compact = compact;
+        renderActions();
+    }
+}
+
+bool AssessmentScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // Space picks the level of the current criterion cell, as a tap does.
+    if (watched == m_grid && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space && m_grid->currentIndex().isValid() &&
+        m_model->chooseCell(m_grid->currentIndex()))
+        return true;
+    return app::ScreenScaffold::eventFilter(watched, event);
+}
+
+SummativeScoringDialog *AssessmentScreen::scoringDialog() const
+{
+    return m_scoringDialog;
+}
+
+EvaluationSaveWarningDialog *AssessmentScreen::saveWarning() const
+{
+    return m_saveWarning;
+}
+
+void AssessmentScreen::confirmAndSave()
+{
+    if (!m_notifier || m_notifier->state().isSaving)
+        return;
+    if (!m_notifier->canSave()) {
+        snack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
+              std::chrono::seconds(4), app::colors::error);
+        return;
+    }
+    const IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
+    if (!report.isComplete()) {
+        QPointer<AssessmentScreen> self(this);
+        m_saveWarning = showEvaluationSaveWarning(
+            this,
+            [self, report] {
+                if (self)
+                    self->saveSummativeMarks(report);
+            },
+            report);
+        return;
+    }
+    saveSummativeMarks(std::nullopt);
+}
+
+void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
+{
+    if (!m_notifier)
+        return;
+    platform::onContext(m_notifier->saveSummativeMarks(report), this)
+        .then([this](SummativeSaveOutcome outcome) {
+            switch (outcome) {
+            case SummativeSaveOutcome::saved:
+                snack(this, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
+                      std::chrono::seconds(4), app::colors::success);
+                break;
+            case SummativeSaveOutcome::savedWithReport:
+                snack(this,
+                      QStringLiteral(
+                          "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
+                      std::chrono::seconds(4), app::colors::warning);
+                break;
+            case SummativeSaveOutcome::failed:
+                snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des notes."),
+                      std::chrono::seconds(4), app::colors::error);
+                break;
+            case SummativeSaveOutcome::refused:
+                break;
+            }
+        });
+}
+
+void AssessmentScreen::openStudentScoring(const data::StudentRecord &student)
+{
+    if (!m_notifier)
+        return;
+    if (isGymnasticsActivity(m_notifier->state().sportName()))
+        openGymRoutineDialog(student);
+    else
+        openScoringDialog(student);
+}
+
+SummativeScoringDialog *AssessmentScreen::openScoringDialog(const data::StudentRecord &student)
+{
+    if (!m_notifier)
+        return nullptr;
+    if (m_scoringDialog)
+        m_scoringDialog->close();
+    auto *dialog = new SummativeScoringDialog(m_notifier, student, {}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (isEnduranceActivity(m_notifier->state().sportName()))
+        dialog->setRunSheetHandler([this](const data::StudentRecord &s) { openLapTiming(s.id.value_or(0)); });
+    m_scoringDialog = dialog;
+    dialog->open();
+    return dialog;
+}
+
+std::optional<qint64> AssessmentScreen::lapCycleId() const
+{
+    return m_notifier ? m_notifier->cycleId() : std::nullopt;
+}
+
+void AssessmentScreen::openGymRoutineDialog(const data::StudentRecord &student)
+{
+    if (m_services.openGymRoutineDialog && lapCycleId())
+        m_services.openGymRoutineDialog(this, student, *lapCycleId());
+}
+
+void AssessmentScreen::openLiveRace()
+{
+    if (m_services.openLiveRace && lapCycleId())
+        m_services.openLiveRace(this, m_notifier->classroomId(), *lapCycleId());
+}
+
+void AssessmentScreen::showEnduranceGuide()
+{
+    endurance::showEnduranceGuide(this, 0);
+}
+
+void AssessmentScreen::showExportOptions()
+{
+    if (m_services.showExportOptions && lapCycleId())
+        m_services.showExportOptions(this, m_notifier->classroomId(), *lapCycleId());
 }
 
 void AssessmentScreen::goBack()

@@ -3,6 +3,7 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "assessment/AssessmentScreens.h"
+#include "domain/assessment/IncompleteEvaluationReport.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 
@@ -23,7 +25,9 @@ namespace zoz::assessment {
 
 class AssessmentNotifier;
 class AssessmentTableModel;
+class EvaluationSaveWarningDialog;
 class GroupFilterBar;
+class SummativeScoringDialog;
 class TwoGroupsDialog;
 
 // "Test Bilan" of one class in one cycle: the banner, the toolbar (groups, photos, order,
@@ -54,12 +58,40 @@ public:
     void showTwoGroups();
     void applyTemporaryGroups();
 
-    // The endurance run: a student's lap timing sheet ("bilan"), the runs read again once it
-    // saved; the guide to the pace profiles.
+    // "Enregistrer tout": the completeness check, the warning when some present students are not
+    // evaluated, then the save.
+    void confirmAndSave();
+    void saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
+    // The "Évaluer" action of a name row: the routine dialog in gymnastics, else the scoring dialog.
+    void openStudentScoring(const data::StudentRecord &student);
+    SummativeScoringDialog *openScoringDialog(const data::StudentRecord &student);
+    void openGymRoutineDialog(const data::StudentRecord &student);
+    // A student's lap timing sheet ("bilan"); true once it saved, after which the runs are
+    // read again.
     bool openLapTiming(qint64 studentId);
-    QToolButton *enduranceGuideButton() const { return m_enduranceGuide; }
+    void openLiveRace();
+    void showEnduranceGuide();
+    void showExportOptions();
+
+    QToolButton *saveAllButton() const { return m_saveAll; }
+    QToolButton *moreButton() const { return m_more; }
+    QToolButton *interpretationButton() const { return m_interpretation; }
+    QToolButton *liveRaceButton() const { return m_liveRace; }
+    QToolButton *guideButton() const { return m_guide; }
+    QToolButton *exportButton() const { return m_export; }
+    SummativeScoringDialog *scoringDialog() const;
+    EvaluationSaveWarningDialog *saveWarning() const;
+    // The wide app bar at 600 logical pixels or more, the compact one below.
+    bool isCompact() const { return m_compact; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildActions();
+    void renderActions();
+    std::optional<qint64> lapCycleId() const;
     QWidget *buildContent();
     QWidget *buildToolbar();
     void render();
@@ -82,7 +114,16 @@ private:
     GroupFilterBar *m_groupBar = nullptr;
     app::StudentGridView *m_grid = nullptr;
     QPointer<TwoGroupsDialog> m_twoGroupsDialog;
-    QToolButton *m_enduranceGuide = nullptr;
+    QPointer<SummativeScoringDialog> m_scoringDialog;
+    QPointer<EvaluationSaveWarningDialog> m_saveWarning;
+    QToolButton *m_liveRace = nullptr;
+    QToolButton *m_guide = nullptr;
+    QToolButton *m_interpretation = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_saveAll = nullptr;
+    QToolButton *m_more = nullptr;
+    QMenu *m_moreMenu = nullptr;
+    bool m_compact = false;
 };
 
 } // namespace zoz::assessment

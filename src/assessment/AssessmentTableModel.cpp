@@ -104,6 +104,19 @@ void AssessmentTableModel::submitCell(int row, int column, const QVariant &value
     m_notifier->setPerformance(m_students.at(row).id.value_or(0), value.toString());
 }
 
+bool AssessmentTableModel::chooseCell(const QModelIndex &index)
+{
+    if (!m_notifier || !index.isValid() || index.row() >= m_rows.size() ||
+        index.column() >= m_scoreColumns.size())
+        return false;
+    const ScoreColumn &c = m_scoreColumns.at(index.column());
+    if (c.kind != ScoreColumn::Kind::subCriterion || m_rows.at(index.row()).notAssessable)
+        return false;
+    m_notifier->marks()->setPoints(c.criterionId, c.subCriterionId, m_students.at(index.row()).id.value_or(0),
+                                   c.points);
+    return true;
+}
+
 Qt::ItemFlags AssessmentTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags f = app::StudentGridModel::flags(index);
@@ -120,7 +133,24 @@ QVariant AssessmentTableModel::headerData(int section, Qt::Orientation orientati
         return section % 2 ? QBrush(kShaded) : QBrush(Qt::white);
     }
     if (orientation == Qt::Vertical && role == Qt::ToolTipRole && section < m_students.size())
-        return m_students.at(section).name;
+        return QString(QStringLiteral("Évaluer ") + m_students.at(section).name);
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && section < m_students.size() && m_notifier) {
+        const data::StudentRecord &s = m_students.at(section);
+        const AssessmentDisplay &display = m_notifier->state().display;
+        const qint64 id = s.id.value_or(0);
+        QString text = studentName(section);
+        const QString group = display.groupOfStudent.value(id);
+        if (!group.isEmpty()) {
+            QStringList names;
+            for (const GroupView &g : display.groups)
+                names.append(g.name);
+            text = QStringLiteral("[") + groupLetter(group, names) + QStringLiteral("] ") + text;
+        }
+        const QString badge = statusBadge(display.attendanceCodes.value(id));
+        if (!badge.isEmpty())
+            text = badge + QStringLiteral(" · ") + text;
+        return QString(text + QStringLiteral("   ✎ Évaluer"));
+    }
     if (orientation == Qt::Horizontal && section >= 0 && section < m_scoreColumns.size()) {
         const ScoreColumn &c = m_scoreColumns.at(section);
         if (role == Qt::ToolTipRole)

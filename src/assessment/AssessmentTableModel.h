@@ -34,6 +34,9 @@ public:
 
     // Re-reads the notifier: visible students, columns and every row's scores.
     void rebuild();
+    // A tap on a criterion cell: that level becomes the student's mark for the criterion. False
+    // for another cell or a row that cannot be assessed.
+    bool chooseCell(const QModelIndex &index);
 
 protected:
     int studentCount() const override { return int(m_students.size()); }

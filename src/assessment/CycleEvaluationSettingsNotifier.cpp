@@ -128,6 +128,70 @@ QFuture<void> CycleEvaluationSettingsNotifier::loadCustomScales(qint64 cycleId,
         [](CycleEvaluationSettings &s, QList<QVariantMap> rows) { s.customScales = std::move(rows); });
 }
 
+namespace {
+
+struct ScalesWritten
+{
+    bool ok = false;
+    std::optional<QString> error;
+    QList<QVariantMap> scales;
+};
+
+} // namespace
+
+template <typename Write>
+QFuture<bool> CycleEvaluationSettingsNotifier::writeScales(qint64 cycleId, Write write)
+{
+    return m_hub
+        ->run([cycleId, write](data::RepositoryHub &hub) {
+            ScalesWritten out;
+            try {
+                out.ok = write(hub);
+                if (out.ok)
+                    out.scales = athletics::cycleCustomScales(hub, cycleId);
+            } catch (const std::exception &e) {
+                out.ok = false;
+                out.error = QString::fromUtf8(e.what());
+            }
+            return out;
+        })
+        .then(platform::onContext(this)([this](ScalesWritten written) {
+            if (written.error) {
+                platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: custom scale: ") +
+                                    *written.error);
+                CycleEvaluationSettings next = m_state;
+                next.error = QStringLiteral("Erreur lors de l'enregistrement du barème.");
+                setState(std::move(next));
+            } else if (written.ok) {
+                CycleEvaluationSettings next = m_state;
+                next.customScales = written.scales;
+                next.error.reset();
+                setState(std::move(next));
+            }
+            return written.ok;
+        }))
+        .unwrap();
+}
+
+QFuture<bool> CycleEvaluationSettingsNotifier::saveCustomScale(qint64 cycleId, const QString &eventName,
+                                                               const QString &gender,
+                                                               const QList<QVariantMap> &tiers,
+                                                               const QString &level, double maxScore,
+                                                               const QString &measureType)
+{
+    return writeScales(cycleId, [=](data::RepositoryHub &hub) {
+        return hub.criteriaRepository()->saveCustomScale(cycleId, eventName, gender, tiers, level, maxScore,
+                                                         measureType) >= 1;
+    });
+}
+
+QFuture<bool> CycleEvaluationSettingsNotifier::deleteCustomScale(qint64 scaleId, qint64 cycleId)
+{
+    return writeScales(cycleId, [scaleId](data::RepositoryHub &hub) {
+        return hub.criteriaRepository()->deleteCustomScale(scaleId);
+    });
+}
+
 QFuture<bool> CycleEvaluationSettingsNotifier::replaceCriteria(const QList<QVariantMap> &criteria,
                                                                qint64 cycleId, const QString &schoolLevel)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "athletics/CustomScaleStore.h"
+
 #include <QFuture>
 #include <QList>
 #include <QObject>
@@ -28,7 +30,7 @@ struct CycleEvaluationSettings
 };
 
 // Shared by the cycles screen, the criteria editor and the custom-scale editor.
-class CycleEvaluationSettingsNotifier : public QObject
+class CycleEvaluationSettingsNotifier : public QObject, public athletics::CustomScaleStore
 {
     Q_OBJECT
 public:
@@ -72,6 +74,15 @@ public:
     QFuture<void> loadCustomScales(qint64 cycleId, const std::optional<QString> &gender = std::nullopt,
                                    const std::optional<QString> &level = std::nullopt);
 
+    QList<QVariantMap> storedCustomScales() const override { return m_state.customScales; }
+    // After a save or a delete every scale of the cycle is reloaded (no gender or level filter),
+    // so the editor finds the other genders' and levels' scales again. A failure sets the error
+    // and keeps the scales loaded before.
+    QFuture<bool> saveCustomScale(qint64 cycleId, const QString &eventName, const QString &gender,
+                                  const QList<QVariantMap> &tiers, const QString &level, double maxScore,
+                                  const QString &measureType) override;
+    QFuture<bool> deleteCustomScale(qint64 scaleId, qint64 cycleId) override;
+
 Q_SIGNALS:
     void changed();
 
@@ -79,6 +90,8 @@ private:
     void setState(CycleEvaluationSettings state);
     // Runs read on the worker and stores its rows with store, or the failure's text.
     template <typename Read, typename Store> QFuture<void> reload(Read read, Store store);
+    // Runs write on the worker, then reloads the cycle's custom scales when it succeeded.
+    template <typename Write> QFuture<bool> writeScales(qint64 cycleId, Write write);
 
     data::RepositoryHub *m_hub;
     CycleEvaluationSettings m_state;

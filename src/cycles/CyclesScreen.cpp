@@ -12,6 +12,7 @@
 #include "assessment/CriteriaEditor.h"
 #include "assessment/CriteriaEditorNotifier.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "athletics/CustomScaleEditor.h"
 #include "cycles/EvaluationGridDialog.h"
 #include "cycles/LevelConfigurationSheet.h"
 #include "cycles/LevelLegendsDialog.h"
@@ -532,7 +533,8 @@ void CyclesScreen::renderSheet()
     m_sheet = new LevelConfigurationSheet(*m_configured, m_schoolLevel, m_gymMode,
                                           {.showLegends = [this] { showLevelLegends(); },
                                            .showEvaluationGrid = [this] { showEvaluationGrid(); },
-                                           .showCriteria = [this] { openCriteriaEditor(); }},
+                                           .showCriteria = [this] { openCriteriaEditor(); },
+                                           .configureScale = [this] { configureAthleticsScale(); }},
                                           m_stack->widget(kConfigPage));
     m_sheetHost->addWidget(m_sheet);
 }
@@ -544,6 +546,19 @@ template <typename Dialog> Dialog *CyclesScreen::runDialog(Dialog *dialog)
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
     return dialog;
+}
+
+athletics::CustomScaleEditor *CyclesScreen::configureAthleticsScale()
+{
+    if (!m_configured)
+        return nullptr;
+    return openCustomScaleEditor(*m_configured);
+}
+
+athletics::CustomScaleEditor *CyclesScreen::openCustomScaleEditor(const data::Cycle &cycle)
+{
+    return runDialog(new athletics::CustomScaleEditor(cycle.id, cycle.sportName, m_schoolLevel, m_settings,
+                                                      m_services.mutations, this));
 }
 
 LevelLegendsDialog *CyclesScreen::showLevelLegends()

@@ -15,6 +15,9 @@ class QVBoxLayout;
 namespace zoz::app {
 class ChoiceGroup;
 }
+namespace zoz::athletics {
+class CustomScaleEditor;
+}
 namespace zoz::assessment {
 class CriteriaEditor;
 class CycleEvaluationSettingsNotifier;
@@ -51,6 +54,9 @@ public:
     void chooseLevel(const QString &level);
     // "Légendes des 4 Niveaux" of the configured cycle at the chosen level; nothing without one.
     LevelLegendsDialog *showLevelLegends();
+    // The custom scale editor of the configured cycle at the chosen level; nothing without one.
+    athletics::CustomScaleEditor *configureAthleticsScale();
+    athletics::CustomScaleEditor *openCustomScaleEditor(const data::Cycle &cycle);
     // The read-only grid of the configured cycle's criteria at the chosen level.
     EvaluationGridDialog *showEvaluationGrid();
     LevelConfigurationSheet *configurationSheet() const { return m_sheet; }

@@ -142,7 +142,11 @@ LevelConfigurationSheet::LevelConfigurationSheet(const data::Cycle &cycle, const
             auto *scale = actionButton(QStringLiteral("📏 Configurer le Barème Filles / Garçons (") +
                                            cycle.sportName + u')',
                                        kOrange, false, 48, this);
-            scale->setEnabled(false); // the scale editor is not part of this screen yet
+            scale->setAccessibleName(QStringLiteral("Configurer le Barème Filles / Garçons"));
+            connect(scale, &QPushButton::clicked, this, [actions] {
+                if (actions.configureScale)
+                    actions.configureScale();
+            });
             layout->addWidget(scale);
         }
     }

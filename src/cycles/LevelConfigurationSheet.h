@@ -17,6 +17,7 @@ struct LevelConfigurationActions
     std::function<void()> showLegends;
     std::function<void()> showEvaluationGrid;
     std::function<void()> showCriteria = {};
+    std::function<void()> configureScale = {};
 };
 
 // One line of the maxima card.

@@ -64,7 +64,7 @@ private Q_SLOTS:
         screen.resize(1300, 700);
         screen.show();
         QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
-        QVERIFY(screen.enduranceGuideButton()->isVisible());
+        QVERIFY(screen.guideButton()->isVisible());
         AssessmentTableModel *model = screen.model();
         const int stops = columnOf(model, QStringLiteral("Arrêts"));
         const int t1 = columnOf(model, QStringLiteral("T1"));

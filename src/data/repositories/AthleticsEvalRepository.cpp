@@ -21,9 +21,14 @@ bool isEnduranceRun(const QString &eventName)
     return athletics::OfficialAthleticsScale::eventKey(eventName, QStringLiteral("M")) == u"1000m";
 }
 
-// Every row of the cycle's tables points at a scale row; the first of the cycle serves, else one is made.
-qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const QString &schoolLevel,
-                  const QString &measureType = QStringLiteral("distance"))
+} // namespace
+
+AthleticsEvalRepository::AthleticsEvalRepository(std::shared_ptr<Database> db)
+    : m_db(std::move(db))
+{}
+
+qint64 AthleticsEvalRepository::scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName,
+                                           const QString &schoolLevel, const QString &measureType)
 {
     const QVariant found =
         tx.scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1"), {cycleId});
@@ -37,32 +42,9 @@ qint64 scaleRowOf(Database &tx, qint64 cycleId, const QString &eventName, const 
                                                           {QStringLiteral("max_score"), 6.0}});
 }
 
-} // namespace
-
-AthleticsEvalRepository::AthleticsEvalRepository(std::shared_ptr<Database> db)
-    : m_db(std::move(db))
-{}
-
 std::optional<double> AthleticsEvalRepository::readPerformance(const QString &typed)
 {
-    QString text = typed.trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    text.replace(u',', u'.');
-    std::optional<double> value;
-    if (text.contains(u':')) {
-        // Minutes and seconds, kept in the minutes.seconds form of the official scale.
-        if (const auto seconds = athletics::parseRunTime(text))
-            value = athletics::secondsToMinSec(*seconds);
-    } else {
-        bool ok = false;
-        const double d = text.toDouble(&ok);
-        if (ok)
-            value = d;
-    }
-    if (!value || !(*value > 0))
-        return std::nullopt;
-    return value;
+    return athletics::readPerformance(typed);
 }
 
 QList<AthleticsEval> AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId)
@@ -79,7 +61,8 @@ QList<AthleticsEval> AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId)
 bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, const QString &schoolLevel,
                                        const QMap<qint64, double> *collectiveScores,
                                        const QMap<qint64, QString> &performances, const QString &eventName,
-                                       const QList<StudentRecord> &students)
+                                       const QList<StudentRecord> &students,
+                                       const QMap<qint64, double> &individualScores)
 {
     const bool summative = collectiveScores != nullptr;
     const double motorMax = marks::motorMaxForLevel(schoolLevel);
@@ -108,8 +91,11 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
                 continue;
             if (summative && isEnduranceRun(eventName) && *value >= 60)
                 value = athletics::secondsToMinSec(*value);
-            const double individual = athletics::OfficialAthleticsScale::scoreFor(
-                eventName, student.gender.value_or(QString()), schoolLevel, *value);
+            const double individual =
+                individualScores.contains(id)
+                    ? individualScores.value(id)
+                    : athletics::OfficialAthleticsScale::scoreFor(
+                          eventName, student.gender.value_or(QString()), schoolLevel, *value);
             const double collective =
                 summative ? collectiveScores->value(id, 0.0) : storedCollective.value(id, 0.0);
             const double total = summative ? std::clamp(individual + collective, 0.0, motorMax) : individual;
@@ -130,11 +116,12 @@ bool AthleticsEvalRepository::saveAthleticsEvals(qint64 cycleId, const QString &
                                                  const QMap<qint64, double> &collectiveScores,
                                                  const QMap<qint64, QString> &performances,
                                                  const QString &eventName,
-                                                 const QList<StudentRecord> &students)
+                                                 const QList<StudentRecord> &students,
+                                                 const QMap<qint64, double> &individualScores)
 {
     return guarded(QStringLiteral("Error saving athletics evals for cycle: "), false, [&] {
         return saveGrid(QStringLiteral("athletics_eval"), cycleId, schoolLevel, &collectiveScores,
-                        performances, eventName, students);
+                        performances, eventName, students, individualScores);
     });
 }
 
@@ -145,7 +132,7 @@ bool AthleticsEvalRepository::saveAthleticsDiagnosticEvals(qint64 cycleId, const
 {
     return guarded(QStringLiteral("Error saving athletics diagnostic evals for cycle: "), false, [&] {
         return saveGrid(QStringLiteral("athletics_diagnostic_eval"), cycleId, schoolLevel, nullptr,
-                        performances, eventName, students);
+                        performances, eventName, students, {});
     });
 }
 

@@ -36,11 +36,14 @@ public:
 
     QList<AthleticsEval> getAthleticsEvals(qint64 cycleId);
     // The students' id and gender are used; a student whose performance cannot be read loses his
-    // row. The total is capped at the level's motor maximum.
+    // row. A student's individual score is the given one (the grid's: official or custom scale),
+    // else the official scale's. The total is capped at the level's motor maximum. Inside a
+    // caller's transaction it joins it as a savepoint.
     bool saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
                             const QMap<qint64, double> &collectiveScores,
                             const QMap<qint64, QString> &performances, const QString &eventName,
-                            const QList<StudentRecord> &students);
+                            const QList<StudentRecord> &students,
+                            const QMap<qint64, double> &individualScores = {});
     bool saveAthleticsDiagnosticEvals(qint64 cycleId, const QString &schoolLevel,
                                       const QMap<qint64, QString> &performances, const QString &eventName,
                                       const QList<StudentRecord> &students);
@@ -56,10 +59,17 @@ public:
     // is blank, unreadable or not above 0.
     static std::optional<double> readPerformance(const QString &text);
 
+    // The athletics_bareme row the cycle's results point at: the cycle's first, else a new one
+    // without tiers. Runs on the given connection (a transaction's).
+    static qint64 scaleRowOf(Database &db, qint64 cycleId, const QString &eventName,
+                             const QString &schoolLevel,
+                             const QString &measureType = QStringLiteral("distance"));
+
 private:
     bool saveGrid(const QString &table, qint64 cycleId, const QString &schoolLevel,
                   const QMap<qint64, double> *collectiveScores, const QMap<qint64, QString> &performances,
-                  const QString &eventName, const QList<StudentRecord> &students);
+                  const QString &eventName, const QList<StudentRecord> &students,
+                  const QMap<qint64, double> &individualScores);
 
     std::shared_ptr<Database> m_db;
 };

@@ -1,5 +1,7 @@
 #include "domain/assessment/AssessmentDisplay.h"
 
+#include <QRegularExpression>
+
 #include "domain/assessment/AttendanceCodes.h"
 
 #include <algorithm>
@@ -179,6 +181,41 @@ QStringList toggleTwoGroupsChoice(const QStringList &chosen, const QString &name
         next.removeFirst();
     next.append(name);
     return next;
+}
+
+QString groupLetter(const QString &groupName, const QStringList &groupNames)
+{
+    const qsizetype place = groupNames.indexOf(groupName);
+    if (place >= 0 && place < 26)
+        return QString(QChar(char16_t(u'A' + place)));
+    QString rest = groupName;
+    rest.remove(QRegularExpression(QStringLiteral("\\(.*?\\)")));
+    rest.remove(QRegularExpression(QStringLiteral("groupe"), QRegularExpression::CaseInsensitiveOption));
+    rest = rest.trimmed();
+    const QRegularExpressionMatch digits = QRegularExpression(QStringLiteral("(\\d+)")).match(rest);
+    if (digits.hasMatch()) {
+        bool ok = false;
+        qint64 n = digits.captured(1).toLongLong(&ok);
+        if (!ok)
+            n = 1;
+        if (n >= 1 && n <= 26)
+            return QString(QChar(char16_t(u'A' + n - 1)));
+    }
+    if (rest.isEmpty())
+        return QStringLiteral("A");
+    return rest.left(1).toUpper();
+}
+
+QString statusBadge(const QString &attendanceCode)
+{
+    const QString code = attendanceCode.trimmed().toUpper();
+    if (code == u"A")
+        return QStringLiteral("ABS");
+    if (code == u"ST")
+        return QStringLiteral("ST");
+    if (code == u"M")
+        return QStringLiteral("MAL");
+    return QString();
 }
 
 } // namespace zoz::assessment

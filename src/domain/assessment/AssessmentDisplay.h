@@ -65,4 +65,12 @@ void applyTwoGroups(AssessmentDisplay &display, const QStringList &names);
 // the earliest choice when two are already chosen.
 QStringList toggleTwoGroupsChoice(const QStringList &chosen, const QString &name);
 
+// The one letter of a group's chip: "A" + its place among the groups (up to the 26th), else from
+// its name without the parenthesised parts and "groupe": the number n gives the n-th letter,
+// an empty rest "A", any other rest its first character upper-cased.
+QString groupLetter(const QString &groupName, const QStringList &groupNames);
+
+// The badge of a name row for the day's code: "ABS", "ST" or "MAL"; empty for any other code.
+QString statusBadge(const QString &attendanceCode);
+
 } // namespace zoz::assessment

@@ -111,4 +111,25 @@ double secondsToMinSec(double seconds)
     return (minutes * 10000 + centiseconds % kCentisecondsPerMinute) / 10000.0;
 }
 
+std::optional<double> readPerformance(const QString &typed)
+{
+    QString text = typed.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    text.replace(u',', u'.');
+    std::optional<double> value;
+    if (text.contains(u':')) {
+        if (const auto seconds = parseRunTime(text))
+            value = secondsToMinSec(*seconds);
+    } else {
+        bool ok = false;
+        const double d = text.toDouble(&ok);
+        if (ok)
+            value = d;
+    }
+    if (!value || !(*value > 0))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace zoz::athletics

@@ -22,4 +22,9 @@ double runValueToSeconds(double value);
 // 167 gives 2.47, 225.5 gives 3.455.
 double secondsToMinSec(double seconds);
 
+// A typed athletic performance as the number the scales and the stored results use: "12,40" and
+// "12.4" give 12.4, "3:25" (3 min 25 s) gives 3.25. None when it is blank, unreadable or not
+// above 0.
+std::optional<double> readPerformance(const QString &text);
+
 } // namespace zoz::athletics

@@ -1,5 +1,7 @@
 #include "domain/cycles/CycleRules.h"
 
+#include "domain/athletics/AthleticsEventRules.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -73,10 +75,7 @@ bool isAthleticsCycle(const QString &sportName, const QString &sportType)
 
 bool isOfficialScaleEvent(const QString &sportName)
 {
-    if (sportName.trimmed().isEmpty())
-        return false;
-    return containsAny(sportName.toLower(), {"1000", "600", "demi", "durée", "duree", "fond", "vitesse",
-                                             "longueur", "hauteur", "triple", "poids"});
+    return athletics::hasOfficialAthleticsScale(sportName);
 }
 
 void sortCyclesBySemester(QList<data::Cycle> &cycles)

@@ -20,6 +20,8 @@ QString formatSessionDateLabel(const QString &date);
 // list of words.
 bool isIndividualCycle(const QString &sportName, const QString &sportType);
 bool isAthleticsCycle(const QString &sportName, const QString &sportType);
+// The athletics scale's own test (athletics::hasOfficialAthleticsScale): relays, hurdles and the
+// javelin, discus and hammer throws have no official scale.
 bool isOfficialScaleEvent(const QString &sportName);
 
 // Semester first, then cycle number; stable for equal keys.

@@ -95,6 +95,12 @@ private Q_SLOTS:
                               << "collective" << false << true << true;
         QTest::newRow("football") << "Football"
                                   << "collective" << false << false << false;
+        QTest::newRow("relay speed has no official scale") << "Relais vitesse"
+                                                           << "collective" << true << true << false;
+        QTest::newRow("javelin") << "Lancer de javelot"
+                                 << "collective" << true << true << false;
+        QTest::newRow("long jump") << "Saut en longueur"
+                                   << "collective" << true << true << true;
         QTest::newRow("empty") << ""
                                << "collective" << false << false << false;
     }
