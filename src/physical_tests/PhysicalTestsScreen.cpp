@@ -20,6 +20,7 @@
 #include "physical_tests/PhysicalTestsWorkbooks.h"
 #include "physical_tests/TestPickerDialog.h"
 #include "platform/async/Async.h"
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/text/DecimalFormat.h"
 
@@ -543,7 +544,7 @@ QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportAnalyticReport(bool 
         m_controller->loadAnalyticReport(id, label), this,
         [this, multiClass, prefix, screenLabel, finish](const AnalyticReportInput &input) {
             const exportkit::ExportResult result =
-                PhysicalTestsPdf::buildAnalyticReport(input.source, input.header, QDate::currentDate());
+                PhysicalTestsPdf::buildAnalyticReport(input.source, input.header, platform::Clock::today());
             if (!result) {
                 platform::Log::program(QStringLiteral("Physical tests report not written: ") + result.error);
                 exportFailed(prefix, result.error);
@@ -589,7 +590,7 @@ QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportMassarSport()
     }
     input.students = s.students;
     input.results = s.results;
-    const exportkit::ExportResult result = buildMassarSportWorkbook(input, QDate::currentDate());
+    const exportkit::ExportResult result = buildMassarSportWorkbook(input, platform::Clock::today());
     if (!result) {
         platform::Log::program(QStringLiteral("Massar Sport workbook not written: ") + result.error);
         exportFailed(QStringLiteral("Erreur lors de l'export Massar Sport : "), result.error);
@@ -614,7 +615,7 @@ QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportRawResults()
     }
     const QString label = exportLabel();
     const exportkit::ExportResult result = buildPhysicalResultsWorkbook(
-        s.selectedTests, label, m_controller->exportProfiles(), QDate::currentDate());
+        s.selectedTests, label, m_controller->exportProfiles(), platform::Clock::today());
     if (!result) {
         platform::Log::program(QStringLiteral("Physical results workbook not written: ") + result.error);
         exportFailed(QStringLiteral("Erreur lors de l'export Excel : "), result.error);

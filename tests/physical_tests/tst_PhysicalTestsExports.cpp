@@ -4,17 +4,25 @@
 #include "export_kit/pdf/PdfFonts.h"
 #include "physical_tests/PhysicalTestsController.h"
 #include "physical_tests/PhysicalTestsPdf.h"
+#include "physical_tests/PhysicalTestsScreen.h"
 #include "physical_tests/PhysicalTestsWorkbooks.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
+#include "testkit/WaitUntil.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 using namespace zoz;
 using namespace zoz::physicaltests;
@@ -43,6 +51,20 @@ exportkit::ExportResult writeReport(PhysicalTestsFixture &f, bool allClasses)
 QString folded(const QString &path)
 {
     return normalizedExtract(pdfText(path)).simplified();
+}
+
+// Closes the next result dialog, keeping its title.
+void closeDialogSoon(QString *title)
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, title] {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            *title = dialog->windowTitle();
+            dialog->reject();
+            timer->deleteLater();
+        }
+    });
+    timer->start(20);
 }
 
 // With ZOZ_SHOTS set, a copy of what a case produced, to look at.
@@ -183,6 +205,58 @@ private Q_SLOTS:
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral("\n in: ") + text));
         for (const QString &unexpected : absent)
             QVERIFY2(!text.contains(unexpected), qPrintable(unexpected));
+    }
+
+    // Each entry of the screen's export menu writes its file and shows its result.
+    void exportMenu_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("one class") << "pdf_single"
+                                   << "Rapport Analytique Tests Physiques Exporté"
+                                   << "Rapport_Analytique_Physique_TC 1_2026-03-10.pdf";
+        QTest::newRow("every class") << "pdf_multi"
+                                     << "Rapport Analytique Multi-Classes Exporté"
+                                     << "Rapport_Analytique_Physique_Toutes les classes_2026-03-10.pdf";
+        QTest::newRow("raw results") << "standard"
+                                     << "Tests Physiques Exportés"
+                                     << "Tests_Physiques_TC 1_2026-03-10.xlsx";
+        QTest::newRow("Massar Sport") << "massar"
+                                      << "Export Massar Sport"
+                                      << "Export_Sport_TC 1_20260310.xlsx";
+    }
+    void exportMenu()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        QFETCH(QString, file);
+        PhysicalTestsFixture f;
+        f.twoDays();
+        f.result(f.salma, "SPD_SPRINT_20", 4.4, "2026-03-02");
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        QAction *entry = nullptr;
+        for (QAction *a : screen.exportMenu()->actions()) {
+            if (a->data().toString() == key)
+                entry = a;
+        }
+        QVERIFY(entry && entry->isEnabled());
+        QString shown;
+        closeDialogSoon(&shown);
+        entry->trigger();
+        QVERIFY(testkit::waitUntil([&] { return !shown.isEmpty(); }));
+        QCOMPARE(shown, title);
+        QStringList found;
+        QDirIterator it(exportkit::ExportPaths::exportRoot(), {file}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        QCOMPARE(found.size(), 1);
+        keep(found.first(), QStringLiteral("menu-") + key,
+             found.first().endsWith(u".pdf") ? folded(found.first()) : QString());
     }
 
     void groupsDocument()
