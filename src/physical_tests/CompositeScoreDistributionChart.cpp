@@ -26,6 +26,13 @@ QLabel *label(const QString &text, const QString &style, QWidget *parent)
     return l;
 }
 
+// The colour laid lightly over white, for a background under text of that colour.
+QColor lightTint(const QColor &colour)
+{
+    const auto mix = [](int c) { return int(255 - (255 - c) * 0.14); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -41,7 +48,7 @@ QString badgeStyle(const QString &colour)
 {
     return QStringLiteral("background: %2; color: %1; border: 1px solid %1; border-radius: 8px; "
                           "padding: 3px 8px; font-size: 11px; font-weight: 700;")
-        .arg(colour, QColor(colour).lighter(190).name());
+        .arg(colour, lightTint(QColor(colour)).name());
 }
 
 } // namespace

@@ -41,6 +41,13 @@ QLabel *label(const QString &text, const QString &style, QWidget *parent)
     return l;
 }
 
+// The colour laid lightly over white, for a background under text of that colour.
+QColor lightTint(const QColor &colour)
+{
+    const auto mix = [](int c) { return int(255 - (255 - c) * 0.14); };
+    return QColor(mix(colour.red()), mix(colour.green()), mix(colour.blue()));
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {
@@ -176,7 +183,7 @@ void PhysicalProfilePanel::buildChips()
                                    : hex(physicalScoreBand(m_data.scores.value(view).value_or(1.0)).colour);
         auto *chip = new QPushButton(global ? QStringLiteral("🌐 Profil Global (Radar)") : view, m_chipRow);
         chip->setAccessibleName(global ? QStringLiteral("Profil Global (Radar)") : view);
-        const QColor tint = QColor(colour).lighter(185);
+        const QColor tint = lightTint(QColor(colour));
         chip->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; "
                            "padding: 5px 12px; background: white; color: #334155; font-weight: 700; }"
@@ -243,7 +250,7 @@ void PhysicalProfilePanel::buildGlobal()
     for (const QString &q : m_qualities) {
         const std::optional<double> score = m_data.scores.value(q);
         const QString colour = score ? hex(physicalScoreBand(*score).colour) : QStringLiteral("#9E9E9E");
-        const QColor tint = QColor(colour).lighter(190);
+        const QColor tint = lightTint(QColor(colour));
         QLabel *card =
             label(q + QStringLiteral(": ") + qualityCardText(m_data.scores, q),
                   QStringLiteral("background: %2; color: %1; border: 1px solid %1; border-radius: 8px; "
