@@ -14,6 +14,8 @@
 #include "domain/physical_tests/PhysicalTestRules.h"
 #include "domain/physical_tests/ShuttleRun.h"
 #include "domain/school/Classroom.h"
+#include "domain/school/SchoolYearRules.h"
+#include "physical_tests/PhysicalTestsQueries.h"
 #include "domain/school/StudentRecord.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -525,6 +527,39 @@ QFuture<bool> PhysicalTestsController::saveAll()
             return ok;
         }))
         .unwrap();
+}
+
+QFuture<AnalyticReportInput> PhysicalTestsController::loadAnalyticReport(std::optional<qint64> classroomId,
+                                                                         const QString &classLabel)
+{
+    const QString schoolYear = data::currentSchoolYearLabel();
+    return m_hub->run([classroomId, classLabel, schoolYear](data::RepositoryHub &hub) {
+        data::Database &db = *hub.databaseHelper().database();
+        AnalyticReportInput out;
+        out.source = analyticReportSource(db, classroomId, classLabel);
+        out.header = exportkit::readReportHeaderInfo(db, schoolYear);
+        return out;
+    });
+}
+
+QList<PhysicalProfile> PhysicalTestsController::exportProfiles() const
+{
+    QList<PhysicalProfile> out;
+    for (const Student &student : m_state.students) {
+        if (student.isExempted)
+            continue;
+        const auto measured = m_state.anthropometry.constFind(student.id);
+        const std::optional<data::AnthropometryRecord> anthropometry =
+            measured != m_state.anthropometry.constEnd() ? std::optional(*measured) : std::nullopt;
+        QList<data::PhysicalTestResult> results;
+        for (const data::PhysicalTest &test : m_state.selectedTests) {
+            const auto found = m_state.results.constFind(resultKey(student.id, test.testCode));
+            if (found != m_state.results.constEnd())
+                results.append(*found);
+        }
+        out.append(PhysicalProfileCalculator::computeProfile(anthropometry, m_state.tests, results, student));
+    }
+    return out;
 }
 
 } // namespace zoz::physicaltests

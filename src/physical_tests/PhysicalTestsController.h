@@ -1,7 +1,9 @@
 #pragma once
 
+#include "domain/physical_tests/AnalyticReportStats.h"
 #include "domain/physical_tests/PhysicalProfile.h"
 #include "domain/school/PhysicalTest.h"
+#include "export_kit/ReportHeaderInfo.h"
 
 #include <QFuture>
 #include <QList>
@@ -44,6 +46,13 @@ struct PhysicalTestsState
     QSet<QString> changedResults;
 };
 
+// What the analytic report is built from.
+struct AnalyticReportInput
+{
+    AnalyticReportSource source;
+    exportkit::ReportHeaderInfo header;
+};
+
 // "12_END_SHUTTLE_20M".
 QString resultKey(qint64 studentId, const QString &testCode);
 
@@ -83,6 +92,14 @@ public:
 
     // The picker's choice: shown at once, stored in the class's configuration.
     QFuture<bool> saveTestSelection(const QList<data::PhysicalTest> &battery, const QStringList &codes);
+
+    // The analytic report's rows of one class, or of every class of the school year when none is
+    // given, with the identity of its footer. Fails when a read fails.
+    QFuture<AnalyticReportInput> loadAnalyticReport(std::optional<qint64> classroomId,
+                                                    const QString &classLabel);
+    // The profile of every student who is not exempted, in the screen's order, over the battery's
+    // results and the default weights.
+    QList<PhysicalProfile> exportProfiles() const;
 
     // Changed measurements, heart rates and results (of known tests), the battery and the
     // shuttle-run VMAs, in one transaction; true when all of it was written.

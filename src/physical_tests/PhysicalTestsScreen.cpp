@@ -13,12 +13,18 @@
 #include "domain/physical_tests/PhysicalProfileCalculator.h"
 #include "domain/physical_tests/TestPickerRules.h"
 #include "domain/school/SchoolLevel.h"
+#include "export_kit/ExportResultDialog.h"
 #include "physical_tests/EntryDialog.h"
 #include "physical_tests/PhysicalTestsController.h"
+#include "physical_tests/PhysicalTestsPdf.h"
+#include "physical_tests/PhysicalTestsWorkbooks.h"
 #include "physical_tests/TestPickerDialog.h"
 #include "platform/async/Async.h"
+#include "platform/Clock.h"
+#include "platform/Log.h"
 #include "platform/text/DecimalFormat.h"
 
+#include <QDate>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -143,11 +149,15 @@ PhysicalTestsScreen::PhysicalTestsScreen(const app::ShellContext &context, qint6
         if (i == 2)
             m_exportMenu->addSeparator();
         QAction *action = m_exportMenu->addAction(entries[i].first);
-        action->setEnabled(bool(m_services.exportResults));
+        action->setData(entries[i].second);
         const QString key = entries[i].second;
         connect(action, &QAction::triggered, this, [this, key] {
-            if (m_services.exportResults)
-                m_services.exportResults(this, key, *m_controller);
+            if (key == u"pdf_single" || key == u"pdf_multi")
+                exportAnalyticReport(key == u"pdf_multi");
+            else if (key == u"massar")
+                exportMassarSport();
+            else
+                exportRawResults();
         });
     }
     m_export->setMenu(m_exportMenu);
@@ -494,6 +504,130 @@ void PhysicalTestsScreen::reloadWhen(QFuture<bool> done)
         if (reload)
             loadData();
     });
+}
+
+QString PhysicalTestsScreen::exportLabel() const
+{
+    const QString name = m_controller->state().className.trimmed();
+    return name.isEmpty() ? QStringLiteral("Classe_") + QString::number(m_classroomId) : name;
+}
+
+void PhysicalTestsScreen::exportFailed(const QString &prefix, const QString &detail)
+{
+    app::SnackBar::show(this, prefix + detail,
+                        {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
+}
+
+QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportAnalyticReport(bool multiClass)
+{
+    const QString prefix = QStringLiteral("Erreur export rapport tests physiques : ");
+    const QString label = multiClass ? QStringLiteral("Toutes les classes") : exportLabel();
+    const PhysicalTestsState &s = m_controller->state();
+    if (!multiClass && (s.loading || s.loadError || !s.classroomId)) {
+        exportFailed(prefix, QStringLiteral("la classe n'est pas chargée."));
+        return platform::readyFuture(exportkit::ExportResult::failure(QStringLiteral("classe non chargée")));
+    }
+    app::SnackBar::show(
+        this,
+        multiClass ? QStringLiteral("Génération du rapport analytique multi-classes en cours...")
+                   : QStringLiteral("Génération du rapport analytique des tests physiques en cours..."),
+        {.duration = std::chrono::milliseconds(2000)});
+    const std::optional<qint64> id = multiClass ? std::nullopt : std::optional<qint64>(m_classroomId);
+    auto promise = std::make_shared<QPromise<exportkit::ExportResult>>();
+    promise->start();
+    const auto finish = [promise](const exportkit::ExportResult &result) {
+        promise->addResult(result);
+        promise->finish();
+    };
+    const QString screenLabel = exportLabel();
+    platform::whenDone(
+        m_controller->loadAnalyticReport(id, label), this,
+        [this, multiClass, prefix, screenLabel, finish](const AnalyticReportInput &input) {
+            const exportkit::ExportResult result =
+                PhysicalTestsPdf::buildAnalyticReport(input.source, input.header, platform::Clock::today());
+            if (!result) {
+                platform::Log::program(QStringLiteral("Physical tests report not written: ") + result.error);
+                exportFailed(prefix, result.error);
+            } else if (multiClass) {
+                exportkit::ExportResultDialog::show(
+                    this, result.path,
+                    QStringLiteral("Bilan global A4 Portrait des tests physiques pour l'ensemble des classes "
+                                   "(Volet 1 & 2)."),
+                    QStringLiteral("Rapport Analytique Multi-Classes Exporté"));
+            } else {
+                exportkit::ExportResultDialog::show(
+                    this, result.path,
+                    QStringLiteral("Bilan complet A4 Portrait des tests physiques pour ") + screenLabel +
+                        QStringLiteral(" (Volet 1 & 2)."),
+                    QStringLiteral("Rapport Analytique Tests Physiques Exporté"));
+            }
+            finish(result);
+        },
+        [this, prefix, finish](std::exception_ptr error) {
+            platform::Log::program(QStringLiteral("Physical tests report failed: ") +
+                                   platform::errorText(error));
+            exportFailed(prefix, QStringLiteral("lecture des résultats impossible."));
+            finish(exportkit::ExportResult::failure(QStringLiteral("lecture des résultats impossible.")));
+        });
+    return promise->future();
+}
+
+QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportMassarSport()
+{
+    const PhysicalTestsState &s = m_controller->state();
+    if (s.students.isEmpty()) {
+        app::SnackBar::show(this, QStringLiteral("Aucun élève à exporter."),
+                            {.duration = std::chrono::milliseconds(4000), .background = app::colors::accent});
+        return platform::readyFuture(
+            exportkit::ExportResult::failure(QStringLiteral("Aucun élève à exporter.")));
+    }
+    MassarSportInput input;
+    input.anthropometry = s.anthropometry;
+    input.classLabel = exportLabel();
+    for (const PhysicalProfile &profile : m_controller->exportProfiles()) {
+        if (profile.vma && *profile.vma > 0)
+            input.vma.insert(profile.student.id, *profile.vma);
+    }
+    input.students = s.students;
+    input.results = s.results;
+    const exportkit::ExportResult result = buildMassarSportWorkbook(input, platform::Clock::today());
+    if (!result) {
+        platform::Log::program(QStringLiteral("Massar Sport workbook not written: ") + result.error);
+        exportFailed(QStringLiteral("Erreur lors de l'export Massar Sport : "), result.error);
+        return platform::readyFuture(result);
+    }
+    exportkit::ExportResultDialog::show(
+        this, result.path,
+        QStringLiteral("Fichier officiel Massar généré avec succès pour ") + input.classLabel +
+            QStringLiteral(" (onglet unique Evaluation, 12 colonnes conformes)."),
+        QStringLiteral("Export Massar Sport"));
+    return platform::readyFuture(result);
+}
+
+QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportRawResults()
+{
+    const PhysicalTestsState &s = m_controller->state();
+    if (s.students.isEmpty()) {
+        app::SnackBar::show(this, QStringLiteral("Aucun élève à exporter."),
+                            {.duration = std::chrono::milliseconds(4000), .background = app::colors::accent});
+        return platform::readyFuture(
+            exportkit::ExportResult::failure(QStringLiteral("Aucun élève à exporter.")));
+    }
+    const QString label = exportLabel();
+    const exportkit::ExportResult result = buildPhysicalResultsWorkbook(
+        s.selectedTests, label, m_controller->exportProfiles(), platform::Clock::today());
+    if (!result) {
+        platform::Log::program(QStringLiteral("Physical results workbook not written: ") + result.error);
+        exportFailed(QStringLiteral("Erreur lors de l'export Excel : "), result.error);
+        return platform::readyFuture(result);
+    }
+    exportkit::ExportResultDialog::show(
+        this, result.path,
+        QStringLiteral("Les résultats bruts et profils des tests physiques ont été générés au format Excel "
+                       "(.xlsx) pour ") +
+            label + u'.',
+        QStringLiteral("Tests Physiques Exportés"));
+    return platform::readyFuture(result);
 }
 
 } // namespace zoz::physicaltests

@@ -4,6 +4,8 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 
+#include "export_kit/ExportResult.h"
+
 #include <QFuture>
 
 class QLabel;
@@ -51,6 +53,12 @@ public:
     EntryDialog *showBiometricsDialog(const Student &student);
     void showLiveTestSheet();
 
+    // The export menu's entries ("pdf_single", "pdf_multi", "standard", "massar"); each reports
+    // by snack bar and result dialog, and gives what it wrote.
+    QFuture<exportkit::ExportResult> exportAnalyticReport(bool multiClass);
+    QFuture<exportkit::ExportResult> exportMassarSport();
+    QFuture<exportkit::ExportResult> exportRawResults();
+
 private:
     QWidget *buildContent();
     void render();
@@ -58,6 +66,8 @@ private:
     void openShuttleRun();
     void openSprintWave(const QString &distance);
     void reloadWhen(QFuture<bool> done);
+    QString exportLabel() const;
+    void exportFailed(const QString &prefix, const QString &detail);
 
     app::ShellContext m_context;
     qint64 m_classroomId;

@@ -14,10 +14,8 @@ class ScreenRegistry;
 
 namespace zoz::physicaltests {
 
-class PhysicalTestsController;
-
 // What the physical tests screen uses of the subsystems above it, handed in by the executable.
-// An empty hook hides its entries (the export menu's entries are then disabled).
+// An empty hook hides its entries.
 struct PhysicalTestsServices
 {
     app::LocalMutationPort *mutations = nullptr;
@@ -29,9 +27,6 @@ struct PhysicalTestsServices
     std::function<void(QWidget *context, qint64 classroomId)> openGroups = {};
     // The Massar Sport workbook import; true when something was imported.
     std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> importMassarSport = {};
-    // The export menu: "pdf_single", "pdf_multi", "standard" or "massar".
-    std::function<void(QWidget *context, const QString &key, const PhysicalTestsController &tests)>
-        exportResults = {};
 };
 
 // "/classes/:id/physical-tests".

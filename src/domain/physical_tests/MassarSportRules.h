@@ -1,0 +1,49 @@
+#pragma once
+
+#include "domain/physical_tests/PhysicalProfile.h"
+#include "domain/school/PhysicalTest.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+
+namespace zoz::physicaltests {
+
+// One row of the Massar Sport sheet; a measure is there only when it is above 0.
+struct MassarSportRow
+{
+    QString identifier; // the Massar code, else the number
+    QString name;
+    bool exempted = false;
+    std::optional<double> weight;       // kg, 1 decimal
+    std::optional<double> height;       // cm, 1 decimal
+    std::optional<qint64> heartRate;    // beats per minute
+    std::optional<double> vma;          // km/h, 1 decimal
+    std::optional<double> sprint;       // s, 2 decimals
+    std::optional<double> longJump;     // cm, 1 decimal
+    std::optional<double> verticalJump; // cm, 1 decimal
+    std::optional<double> medicineBall; // m, 2 decimals
+    std::optional<double> flexibility;  // cm, 1 decimal
+    std::optional<double> balance;      // s, 1 decimal
+};
+
+struct FoundResult
+{
+    QString testCode;
+    double value = 0;
+};
+// The first result above 0 under the student's key for these codes, in list order.
+std::optional<FoundResult> firstPositiveResult(qint64 studentId, const QStringList &testCodes,
+                                               const QMap<QString, data::PhysicalTestResult> &results);
+
+// By number read as an integer; students without one after, by name.
+QList<Student> massarStudentOrder(QList<Student> students);
+
+// The row of one student. profileVma: the VMA of the student's physical profile, if any.
+MassarSportRow massarSportRow(const Student &student,
+                              const std::optional<data::AnthropometryRecord> &anthropometry,
+                              std::optional<double> profileVma,
+                              const QMap<QString, data::PhysicalTestResult> &results);
+
+} // namespace zoz::physicaltests
