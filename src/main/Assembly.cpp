@@ -7,9 +7,11 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "marks/MarksScreens.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+#include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
 
@@ -56,6 +58,11 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
+        },
+        [](app::ScreenRegistry &registry) {
+            marks::registerMarksScreens(registry,
+                                        {&account::SyncService::instance(),
+                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };
