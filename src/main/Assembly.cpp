@@ -7,6 +7,7 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
@@ -33,6 +34,7 @@ classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
     services.mutations = &account::SyncService::instance();
+    services.studentCycleGrade = &marks::computeStudentCycleGrade;
     services.tourAtCreateClass = [] {
         return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
     };

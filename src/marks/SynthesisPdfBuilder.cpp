@@ -90,7 +90,7 @@ QString SynthesisPdfBuilder::columnLabel(const QString &key)
     if (has("produit"))
         return labelWithMaximum(QStringLiteral("Produit"), key);
     if (has("perf"))
-        return labelWithMaximum(QStringLiteral("Performance"), key);
+        return labelWithMaximum(QStringLiteral("Perf."), key);
     if (has("diffic"))
         return labelWithMaximum(QStringLiteral("Difficulté"), key, QStringLiteral("D"));
     if (has("famill") || has("exigence"))

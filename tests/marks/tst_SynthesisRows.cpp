@@ -293,7 +293,7 @@ private Q_SLOTS:
         QTest::newRow("athletics product") << "Produit (/7)"
                                            << "Produit\n(/7)";
         QTest::newRow("athletics performance") << "Performance (/6)"
-                                               << "Performance\n(/6)";
+                                               << "Perf.\n(/6)";
         QTest::newRow("difficulty") << "Note Difficultés (/7)"
                                     << "Difficulté\n(D/7)";
         QTest::newRow("flow") << "Qualité d'enchaînement (/4.5)"

@@ -158,8 +158,8 @@ ElementPtr OfficialSheetPdfBuilder::conceptualSheetPage(const marks::ConceptualS
     content.headers << QStringLiteral("N°") << QStringLiteral("Nom et Prénom") << QStringLiteral("Statut")
                     << QStringLiteral("Note Cahier (/1.5)") << QStringLiteral("Note Écrit/Oral (/1.5)")
                     << QStringLiteral("Note Conceptuelle (/3)");
-    content.columns << TableColumn::fixedWidth(26) << TableColumn::flexible(2.6) << TableColumn::flexible(1)
-                    << TableColumn::flexible(1) << TableColumn::flexible(1.1) << TableColumn::flexible(1.1);
+    content.columns << TableColumn::fixedWidth(26) << TableColumn::flexible(2.0) << TableColumn::flexible(1.0)
+                    << TableColumn::flexible(1.2) << TableColumn::flexible(1.4) << TableColumn::flexible(1.6);
     content.headerStyle = {8, true, QColor(Qt::white)};
     content.headerFill = kHeaderBlue;
     content.cellStyle = {8};
@@ -190,12 +190,8 @@ ElementPtr OfficialSheetPdfBuilder::conceptualSheetPage(const marks::ConceptualS
         const double t = data.oral.value(s.id, 0.0);
         const double c = data.total.contains(s.id) ? data.total.value(s.id) : std::clamp(n + t, 0.0, 3.0);
         marks << c;
-        content.rows << QStringList{number,
-                                    s.name,
-                                    QStringLiteral("Évalué"),
-                                    platform::formatFixed(n, 1),
-                                    platform::formatFixed(t, 1),
-                                    platform::formatFixed(c, 1)};
+        content.rows << QStringList{number,      s.name,      QStringLiteral("Évalué"),
+                                    markText(n), markText(t), markText(c)};
     }
     double sum = 0;
     for (double m : marks)
