@@ -221,8 +221,9 @@ QWidget *CycleSynthesisScreen::buildContent()
     m_table->setModel(m_model);
     m_table->setAccessibleName(QStringLiteral("Notes du cycle"));
     m_table->horizontalScrollBar()->setVisible(true);
-    m_table->verticalHeader()->setMinimumWidth(200);
+    m_table->verticalHeader()->setMinimumWidth(170);
     m_table->horizontalHeader()->setMinimumSectionSize(80);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_views->addWidget(m_table);
     layout->addWidget(m_views, 1);
 

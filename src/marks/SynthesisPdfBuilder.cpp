@@ -79,30 +79,32 @@ QString SynthesisPdfBuilder::columnLabel(const QString &key)
         return QStringLiteral("N°");
     if (has("nom"))
         return QStringLiteral("Nom et Prénom");
+    if (has("massar"))
+        return QStringLiteral("Code\nMassar");
     if (has("comport"))
         return labelWithMaximum(QStringLiteral("Comport."), key);
     if (has("concept"))
-        return labelWithMaximum(QStringLiteral("Conceptuel"), key);
+        return labelWithMaximum(QStringLiteral("Concept."), key);
     if (has("indiv"))
-        return labelWithMaximum(QStringLiteral("Individuel"), key);
+        return labelWithMaximum(QStringLiteral("Indiv."), key);
     if (has("coll"))
-        return labelWithMaximum(QStringLiteral("Collectif"), key);
+        return labelWithMaximum(QStringLiteral("Coll."), key);
     if (has("produit"))
         return labelWithMaximum(QStringLiteral("Produit"), key);
     if (has("perf"))
         return labelWithMaximum(QStringLiteral("Perf."), key);
     if (has("diffic"))
-        return labelWithMaximum(QStringLiteral("Difficulté"), key, QStringLiteral("D"));
+        return labelWithMaximum(QStringLiteral("Diff."), key, QStringLiteral("D"));
     if (has("famill") || has("exigence"))
-        return labelWithMaximum(QStringLiteral("Exigences"), key);
+        return labelWithMaximum(QStringLiteral("Exig."), key);
     if (has("encha") || has("liais"))
         return labelWithMaximum(QStringLiteral("Enchaîn."), key);
     if (has("compos"))
-        return labelWithMaximum(QStringLiteral("Composition"), key);
+        return labelWithMaximum(QStringLiteral("Compo."), key);
     if (has("exécu") || has("execu"))
-        return labelWithMaximum(QStringLiteral("Exécution"), key, QStringLiteral("E"));
+        return labelWithMaximum(QStringLiteral("Exéc."), key, QStringLiteral("E"));
     if (has("motr"))
-        return labelWithMaximum(QStringLiteral("Note Motr."), key);
+        return labelWithMaximum(QStringLiteral("Motr."), key);
     if (!isTotalKey(k))
         return key;
     return QStringLiteral("Total\n(/20)");
@@ -147,7 +149,7 @@ std::unique_ptr<PdfDocument> SynthesisPdfBuilder::document(const QList<Synthesis
             cells << synthesisValue(r, key);
         content.rows << cells;
     }
-    content.headerStyle = {8.5, true, QColor(Qt::white)};
+    content.headerStyle = {7.5, true, QColor(Qt::white)};
     content.headerFill = kHeaderBlue;
     content.cellStyle = {8};
     content.cellPadding = {4, 3, 4, 3};

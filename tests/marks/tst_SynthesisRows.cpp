@@ -289,19 +289,19 @@ private Q_SLOTS:
         QTest::newRow("gym behaviour at 1AC") << "Note Comportement (/3)"
                                               << "Comport.\n(/3)";
         QTest::newRow("collective part") << "Collectif (/8)"
-                                         << "Collectif\n(/8)";
+                                         << "Coll.\n(/8)";
         QTest::newRow("athletics product") << "Produit (/7)"
                                            << "Produit\n(/7)";
         QTest::newRow("athletics performance") << "Performance (/6)"
                                                << "Perf.\n(/6)";
         QTest::newRow("difficulty") << "Note Difficultés (/7)"
-                                    << "Difficulté\n(D/7)";
+                                    << "Diff.\n(D/7)";
         QTest::newRow("flow") << "Qualité d'enchaînement (/4.5)"
                               << "Enchaîn.\n(/4.5)";
         QTest::newRow("motor") << "Note Motrice Procédurale (/13)"
-                               << "Note Motr.\n(/13)";
-        QTest::newRow("massar code keeps its key") << "Code Massar"
-                                                   << "Code Massar";
+                               << "Motr.\n(/13)";
+        QTest::newRow("massar code") << "Code Massar"
+                                     << "Code\nMassar";
         QTest::newRow("final") << "Note Finale (/20)"
                                << "Total\n(/20)";
     }

@@ -201,25 +201,24 @@ ElementPtr OfficialSheetPdfBuilder::conceptualSheetPage(const marks::ConceptualS
     const double worst = marks.isEmpty() ? 0.0 : *std::min_element(marks.cbegin(), marks.cend());
 
     const TextStyle bold{8.5, true};
-    const ElementPtr stats = box({.padding = Edges::all(8),
-                                  .fill = kZebra,
-                                  .border = Border::all(0.8, kBorder),
-                                  .radius = 6,
-                                  .expandWidth = true},
-                                 row(
-                                     {
-                                         text(QStringLiteral("Effectif Évalué : ") +
-                                                  QString::number(marks.size()) + QStringLiteral(" él."),
-                                              bold),
-                                         text(QStringLiteral("Moyenne Classe : ") +
-                                                  platform::formatFixed(mean, 2) + QStringLiteral(" / 3.0"),
-                                              {8.5, true, kHeaderBlue}),
-                                         text(QStringLiteral("Note Max : ") + platform::formatFixed(best, 1),
-                                              {8.5, true, QColor(0x1B, 0x5E, 0x20)}),
-                                         text(QStringLiteral("Note Min : ") + platform::formatFixed(worst, 1),
-                                              {8.5, true, QColor(0xE5, 0x39, 0x35)}),
-                                     },
-                                     {.main = MainAxis::spaceEvenly, .cross = CrossAxis::center}));
+    const ElementPtr stats = box(
+        {.padding = Edges::all(8),
+         .fill = kZebra,
+         .border = Border::all(0.8, kBorder),
+         .radius = 6,
+         .expandWidth = true},
+        row(
+            {
+                text(QStringLiteral("Effectif Évalué : ") + QString::number(marks.size()) +
+                         QStringLiteral(" él."),
+                     bold),
+                text(QStringLiteral("Moyenne Classe : ") + platform::formatFixed(mean, 2) +
+                         QStringLiteral(" / 3.0"),
+                     {8.5, true, kHeaderBlue}),
+                text(QStringLiteral("Note Max : ") + markText(best), {8.5, true, QColor(0x1B, 0x5E, 0x20)}),
+                text(QStringLiteral("Note Min : ") + markText(worst), {8.5, true, QColor(0xE5, 0x39, 0x35)}),
+            },
+            {.main = MainAxis::spaceEvenly, .cross = CrossAxis::center}));
     return column({table(content), gap(14), stats}, {.cross = CrossAxis::stretch});
 }
 
