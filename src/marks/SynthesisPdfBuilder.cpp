@@ -137,7 +137,7 @@ std::unique_ptr<PdfDocument> SynthesisPdfBuilder::document(const QList<Synthesis
         if (isNumberKey(lower)) {
             content.columns << TableColumn::fixedWidth(26);
         } else if (lower.contains(QLatin1String("nom"))) {
-            content.columns << TableColumn::flexible(2.8);
+            content.columns << TableColumn::flexible(keys.size() > 10 ? 2.0 : 2.8);
             nameColumn = c;
         } else {
             content.columns << TableColumn::flexible(1.1);
