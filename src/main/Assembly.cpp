@@ -34,7 +34,10 @@ classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
     services.mutations = &account::SyncService::instance();
-    services.studentCycleGrade = &marks::computeStudentCycleGrade;
+    services.studentCycleGrade = [](data::RepositoryHub &hub, qint64 classroomId, qint64 cycleId,
+                                    qint64 studentId) {
+        return marks::computeStudentCycleGrade(hub, classroomId, cycleId, studentId);
+    };
     services.tourAtCreateClass = [] {
         return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
     };
