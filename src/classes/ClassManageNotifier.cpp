@@ -27,10 +27,11 @@ struct Loaded
 } // namespace
 
 ClassManageNotifier::ClassManageNotifier(qint64 classroomId, QObject *parent, data::RepositoryHub *hub,
-                                         app::LocalMutationPort *mutations)
+                                         app::LocalMutationPort *mutations, CycleGradeFunction cycleGrade)
     : QObject(parent)
     , m_classroomId(classroomId)
     , m_hub(hub ? hub : &data::RepositoryHub::instance())
+    , m_cycleGrade(std::move(cycleGrade))
     , m_students(new ClassStudentsNotifier(this, m_hub, mutations))
 {}
 
@@ -132,7 +133,8 @@ QFuture<QList<data::ClassroomSummary>> ClassManageNotifier::transferCandidates()
 QFuture<QList<StudentCycleCard>> ClassManageNotifier::studentCycles(qint64 studentId)
 {
     const qint64 id = m_classroomId;
-    return m_hub->run([id, studentId](data::RepositoryHub &hub) {
+    const CycleGradeFunction cycleGrade = m_cycleGrade;
+    return m_hub->run([id, studentId, cycleGrade](data::RepositoryHub &hub) {
         QList<StudentCycleCard> out;
         const auto attendance = hub.attendanceRepository();
         auto db = hub.databaseHelper().database();
@@ -141,8 +143,10 @@ QFuture<QList<StudentCycleCard>> ClassManageNotifier::studentCycles(qint64 stude
             StudentCycleCard card{summary, std::nullopt};
             // A mark that cannot be read is left out; the counts still show.
             try {
-                if (std::optional<marks::StudentCycleMarks> stored =
-                        studentCycleMarks(*db, id, summary.cycleId, studentId)) {
+                if (cycleGrade) {
+                    card.grade = cycleGrade(hub, id, summary.cycleId, studentId);
+                } else if (std::optional<marks::StudentCycleMarks> stored =
+                               studentCycleMarks(*db, id, summary.cycleId, studentId)) {
                     stored->deductions =
                         attendance->getCycleStudentPenalties(summary.cycleId).value(studentId);
                     card.grade = marks::computeStudentCycleGrade(*stored);

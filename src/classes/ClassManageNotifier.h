@@ -11,6 +11,8 @@
 #include <QMap>
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 namespace zoz::app {
@@ -49,8 +51,13 @@ class ClassManageNotifier : public QObject
 {
     Q_OBJECT
 public:
+    // One student's mark out of 20 in one cycle, run on the database worker.
+    using CycleGradeFunction = std::function<std::optional<marks::StudentCycleGrade>(
+        data::RepositoryHub &, qint64 classroomId, qint64 cycleId, qint64 studentId)>;
+
+    // Without a grade function the stored parts are added up by the least rule of the marks.
     ClassManageNotifier(qint64 classroomId, QObject *parent = nullptr, data::RepositoryHub *hub = nullptr,
-                        app::LocalMutationPort *mutations = nullptr);
+                        app::LocalMutationPort *mutations = nullptr, CycleGradeFunction cycleGrade = {});
 
     qint64 classroomId() const { return m_classroomId; }
     const ClassManageState &state() const { return m_state; }
@@ -77,6 +84,7 @@ private:
 
     qint64 m_classroomId;
     data::RepositoryHub *m_hub;
+    CycleGradeFunction m_cycleGrade;
     ClassStudentsNotifier *m_students;
     ClassManageState m_state;
 };

@@ -61,7 +61,8 @@ ClassManageScreen::ClassManageScreen(const app::ShellContext &context, qint64 cl
     : app::ScreenScaffold(QStringLiteral("Gérer la Classe"), parent)
     , m_context(context)
     , m_services(std::move(services))
-    , m_notifier(new ClassManageNotifier(classroomId, this, m_services.hub, m_services.mutations))
+    , m_notifier(new ClassManageNotifier(classroomId, this, m_services.hub, m_services.mutations,
+                                         m_services.studentCycleGrade))
 {
     setAccessibleName(QStringLiteral("Gérer la Classe"));
     setBackAction([this, classroomId] {

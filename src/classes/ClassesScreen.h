@@ -3,6 +3,7 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "classes/ClassroomsNotifier.h"
+#include "domain/marks/StudentCycleGrade.h"
 #include "domain/school/Classroom.h"
 #include "domain/school/StudentRecord.h"
 
@@ -50,6 +51,11 @@ struct ClassesServices
     std::function<void(QWidget *context, const data::Classroom &classroom,
                        const QList<data::StudentRecord> &students)>
         openMassarMarksFill = {};
+    // One student's mark out of 20 in one cycle for the student panel, run on the database
+    // worker; while empty, the stored parts are added up by the least rule of the marks.
+    std::function<std::optional<marks::StudentCycleGrade>(data::RepositoryHub &, qint64 classroomId,
+                                                          qint64 cycleId, qint64 studentId)>
+        studentCycleGrade = {};
     // Where the notifiers read and what tells of a replaced database; the program's own when null.
     data::RepositoryHub *hub = nullptr;
     app::AppRefreshBus *bus = nullptr;

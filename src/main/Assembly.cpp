@@ -7,9 +7,12 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "marks/CycleGrade.h"
+#include "marks/MarksScreens.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+#include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
 
@@ -31,6 +34,10 @@ classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
     services.mutations = &account::SyncService::instance();
+    services.studentCycleGrade = [](data::RepositoryHub &hub, qint64 classroomId, qint64 cycleId,
+                                    qint64 studentId) {
+        return marks::computeStudentCycleGrade(hub, classroomId, cycleId, studentId);
+    };
     services.tourAtCreateClass = [] {
         return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
     };
@@ -56,6 +63,11 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
+        },
+        [](app::ScreenRegistry &registry) {
+            marks::registerMarksScreens(registry,
+                                        {&account::SyncService::instance(),
+                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };

@@ -110,6 +110,38 @@ QList<ConceptualEval> EvaluationRepository::getConceptualEvals(qint64 cycleId)
         [&] { return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId); });
 }
 
+std::optional<ConceptualEval> EvaluationRepository::getConceptualEval(qint64 cycleId, qint64 studentId)
+{
+    return guarded(QStringLiteral("Error fetching conceptual eval: "), std::optional<ConceptualEval>(), [&] {
+        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM conceptual_eval WHERE cycle_id = ? AND "
+                                                     "student_id = ? ORDER BY id LIMIT 1"),
+                                      {cycleId, studentId});
+        return rows.isEmpty() ? std::optional<ConceptualEval>() : ConceptualEval::fromRow(rows.first());
+    });
+}
+
+qint64 EvaluationRepository::upsertConceptualEval(qint64 cycleId, qint64 studentId, double notebook,
+                                                  double question1, double question2)
+{
+    return guarded(QStringLiteral("Error upserting conceptual eval: "), qint64(-1), [&] {
+        const Rows rows = m_db->query(QStringLiteral("SELECT id FROM conceptual_eval WHERE cycle_id = ? AND "
+                                                     "student_id = ? ORDER BY id LIMIT 1"),
+                                      {cycleId, studentId});
+        const Row scores{{QStringLiteral("notebook_score"), notebook},
+                         {QStringLiteral("question1_score"), question1},
+                         {QStringLiteral("question2_score"), question2}};
+        if (rows.isEmpty()) {
+            Row values = scores;
+            values.insert(QStringLiteral("cycle_id"), cycleId);
+            values.insert(QStringLiteral("student_id"), studentId);
+            return m_db->insert(QStringLiteral("conceptual_eval"), values);
+        }
+        const qint64 id = rows::strictInt(rows.first(), "id");
+        m_db->update(QStringLiteral("conceptual_eval"), scores, QStringLiteral("id = ?"), {id});
+        return id;
+    });
+}
+
 QMap<qint64, QMap<QString, MasteryLevel>> EvaluationRepository::getGymDiagnosticEvals(qint64 cycleId)
 {
     using Result = QMap<qint64, QMap<QString, MasteryLevel>>;

@@ -30,6 +30,11 @@ public:
     bool saveAssessmentEvals(qint64 cycleId, const QList<qint64> &studentIds,
                              const QMap<QString, double> &points);
     QList<ConceptualEval> getConceptualEvals(qint64 cycleId);
+    // The first row of the student in the cycle, none when there is none or on failure.
+    std::optional<ConceptualEval> getConceptualEval(qint64 cycleId, qint64 studentId);
+    // Inserts the row or updates its three scores; the row id, -1 on failure.
+    qint64 upsertConceptualEval(qint64 cycleId, qint64 studentId, double notebook, double question1,
+                                double question2);
 
     // Student id -> element id -> mastery.
     QMap<qint64, QMap<QString, MasteryLevel>> getGymDiagnosticEvals(qint64 cycleId);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "domain/cycles/AttendanceRegister.h"
+#include "domain/marks/ConceptualSheetData.h"
+#include "export_kit/ExportResult.h"
 #include "export_kit/ReportHeaderInfo.h"
 #include "export_kit/pdf/PdfDocument.h"
 
@@ -38,6 +40,21 @@ public:
                                const exportkit::pdf::PdfTheme &theme);
     // "Assiduite_<sport>_<class>_<yyyy-MM-dd>.pdf", names made safe for the file system.
     static QString attendanceRegisterFileName(const cycles::AttendanceRegisterData &data, const QDate &today);
+
+    static const QString kConceptualTitle;
+    // The conceptual knowledge sheet's table and statistics. A student not evaluated shows
+    // "Non évalué" and "-" marks, and is left out of the statistics.
+    static exportkit::pdf::ElementPtr conceptualSheetPage(const marks::ConceptualSheetData &data);
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    conceptualSheetDocument(const marks::ConceptualSheetData &data,
+                            const exportkit::ReportHeaderInfo &headerInfo,
+                            const exportkit::pdf::PdfTheme &theme);
+    // "Conceptuel_<activity>_<class>_<yyyy-MM-dd>.pdf".
+    static QString conceptualSheetFileName(const marks::ConceptualSheetData &data, const QDate &today);
+    // The sheet written into the class's conceptual folder for the activity and level.
+    static exportkit::ExportResult buildConceptualSheetFile(const marks::ConceptualSheetData &data,
+                                                            const exportkit::ReportHeaderInfo &headerInfo,
+                                                            const QDate &today);
 };
 
 } // namespace zoz::reports

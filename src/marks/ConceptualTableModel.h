@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/widgets/StudentGridModel.h"
+
+#include <QPointer>
+
+namespace zoz::marks {
+
+class ConceptualEvalNotifier;
+
+// The conceptual marks as a students x columns grid: the notebook and test marks typed with
+// "," or ".", the live total (red over the cap) and the absence badge.
+class ConceptualTableModel : public app::StudentGridModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kNotebookColumn = 0;
+    static constexpr int kOralColumn = 1;
+    static constexpr int kTotalColumn = 2;
+    static constexpr int kAbsenceColumn = 3;
+
+    explicit ConceptualTableModel(ConceptualEvalNotifier *notifier, QObject *parent = nullptr);
+
+    qint64 studentId(int row) const;
+    // The total of a row and whether it is within the cap.
+    double total(int row) const;
+    bool isValid(int row) const;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+protected:
+    int studentCount() const override;
+    QString studentName(int row) const override;
+    QVariant cellValue(int row, int column) const override;
+    void submitCell(int row, int column, const QVariant &value) override;
+
+private:
+    QPointer<ConceptualEvalNotifier> m_notifier;
+};
+
+} // namespace zoz::marks
