@@ -2,6 +2,7 @@
 #include "app/ports/LocalMutationPort.h"
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
+#include "assessment/CycleEvaluationSettingsNotifier.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
@@ -179,6 +180,30 @@ private Q_SLOTS:
             if (points >= 0)
                 QCOMPARE(stored, points);
         }
+    }
+
+    // A girls' scale saved from the cycles screen scores the girls of the summative screen; the
+    // boys, without a scale of their own, get 0.
+    void girlsScaleFollows()
+    {
+        m_cycle = m_f->cycle(QStringLiteral("Lancer de javelot"));
+        m_f->db().execute(QStringLiteral("UPDATE student SET gender = 'F' WHERE id = ?"),
+                          {m_f->studentsA[0]});
+        CycleEvaluationSettingsNotifier settings;
+        QFuture<bool> written =
+            settings.saveCustomScale(m_cycle, QStringLiteral("Lancer de javelot"), QStringLiteral("F"),
+                                     {{{QStringLiteral("min_value"), 10.0},
+                                       {QStringLiteral("max_value"), QVariant()},
+                                       {QStringLiteral("score"), 3.5}}},
+                                     QStringLiteral("TC"), 3.5, QStringLiteral("distance"));
+        QVERIFY(await(written));
+        QVERIFY(written.result());
+        AssessmentNotifier n(m_f->classA, m_cycle);
+        QVERIFY(await(n.load()));
+        n.setPerformance(m_f->studentsA[0], QStringLiteral("12,5"));
+        n.setPerformance(m_f->studentsA[1], QStringLiteral("12,5"));
+        QCOMPARE(n.athleticsScoreOf(n.state().students.at(0)), 3.5);
+        QCOMPARE(n.athleticsScoreOf(n.state().students.at(1)), 0.0);
     }
 
     // Without a loaded cycle nothing is written.
