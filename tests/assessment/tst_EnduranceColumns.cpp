@@ -3,6 +3,7 @@
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentScreen.h"
 #include "assessment/AssessmentTableModel.h"
+#include "assessment/SummativeScoringDialog.h"
 #include "endurance/LapTimingScreen.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
@@ -108,6 +109,47 @@ private Q_SLOTS:
         QCOMPARE(cell(0, speed), QStringLiteral("10.7"));
         QCOMPARE(cell(0, profile), QStringLiteral("Métronome"));
         shot(&screen, QStringLiteral("lap-6-grid-endurance"));
+    }
+
+    // "Fiche Course" in the per-student dialog opens the lap timing; once it saved, the dialog
+    // shows the run's time.
+    void runSheetFromTheScoringDialog()
+    {
+        SummativeFixture f;
+        const qint64 cycle = f.cycle(QStringLiteral("Course en durée"), f.classA);
+        const qint64 boy = f.studentsA[0];
+        AssessmentScreen screen({}, f.classA, cycle, {});
+        screen.resize(1300, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
+        const auto student = std::find_if(screen.notifier()->state().students.cbegin(),
+                                          screen.notifier()->state().students.cend(),
+                                          [&](const data::StudentRecord &r) { return r.id == boy; });
+        QVERIFY(student != screen.notifier()->state().students.cend());
+        SummativeScoringDialog *dialog = screen.openScoringDialog(*student);
+        QVERIFY(dialog);
+        QVERIFY(dialog->runSheetButton()->isVisibleTo(dialog));
+
+        bool saved = false;
+        QTimer::singleShot(0, &screen, [&] {
+            endurance::LapTimingScreen *sheet = nullptr;
+            QVERIFY(testkit::waitUntil([&] {
+                for (QWidget *w : QApplication::topLevelWidgets()) {
+                    if (auto *s = qobject_cast<endurance::LapTimingScreen *>(w); s && s->isFormShown())
+                        sheet = s;
+                }
+                return sheet != nullptr;
+            }));
+            const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
+            for (int i = 0; i < times.size(); ++i)
+                QTest::keyClicks(sheet->lapField(i), times[i]);
+            saved = true;
+            sheet->saveButton()->click();
+        });
+        dialog->runSheetButton()->click();
+        QVERIFY(saved);
+        QVERIFY(testkit::waitUntil([&] { return dialog->performanceField()->text() == u"05:35"; }));
+        dialog->close();
     }
 };
 
