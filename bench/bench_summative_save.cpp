@@ -112,12 +112,19 @@ void BM_SaveAll_DirectSql(benchmark::State &state)
 {
     Fixture &f = fixture();
     auto db = DatabaseHelper::instance().database();
-    const qint64 scale = db->insert(QStringLiteral("athletics_bareme"),
-                                    {{QStringLiteral("cycle_id"), f.cycleId},
-                                     {QStringLiteral("event_name"), QStringLiteral("Saut en longueur")},
-                                     {QStringLiteral("level"), QStringLiteral("TC")},
-                                     {QStringLiteral("measure_type"), QStringLiteral("distance")},
-                                     {QStringLiteral("max_score"), 6.0}});
+    // The cycle's scale row: the notifier's save may have made it already (one per cycle and
+    // event), and each repetition reuses it.
+    const QVariant existing =
+        db->scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? AND event_name = ?"),
+                   {f.cycleId, QStringLiteral("Saut en longueur")});
+    const qint64 scale = existing.isValid() && !existing.isNull()
+                             ? existing.toLongLong()
+                             : db->insert(QStringLiteral("athletics_bareme"),
+                                          {{QStringLiteral("cycle_id"), f.cycleId},
+                                           {QStringLiteral("event_name"), QStringLiteral("Saut en longueur")},
+                                           {QStringLiteral("level"), QStringLiteral("TC")},
+                                           {QStringLiteral("measure_type"), QStringLiteral("distance")},
+                                           {QStringLiteral("max_score"), 6.0}});
     for (auto _ : state) {
         db->transaction([&](Database &tx) {
             for (int s = 0; s < kStudents; ++s) {

@@ -7,7 +7,10 @@
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
+#include "app/tour/TourTarget.h"
+#include "assessment/AssessmentColumnHeader.h"
 #include "assessment/AssessmentEvalNotifier.h"
+#include "assessment/AssessmentNameHeader.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentTableModel.h"
 #include "assessment/EvaluationSaveWarningDialog.h"
@@ -188,6 +191,9 @@ QWidget *AssessmentScreen::buildContent()
     m_model = new AssessmentTableModel(m_notifier, this);
     m_grid = new app::StudentGridView(content);
     m_grid->setModel(m_model);
+    auto *names = new AssessmentNameHeader(m_model, m_grid);
+    m_grid->setVerticalHeader(names);
+    m_grid->setHorizontalHeader(new AssessmentColumnHeader(m_model, m_grid));
     m_grid->setAccessibleName(QStringLiteral("Grille du Test Bilan"));
     m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -203,7 +209,7 @@ QWidget *AssessmentScreen::buildContent()
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
     connect(m_grid, &QAbstractItemView::clicked, m_model, &AssessmentTableModel::chooseCell);
     m_grid->installEventFilter(this);
-    connect(m_grid->verticalHeader(), &QHeaderView::sectionClicked, this, [this](int row) {
+    connect(names, &AssessmentNameHeader::evaluateRequested, this, [this](int row) {
         if (row >= 0 && row < m_model->students().size())
             openStudentScoring(m_model->students().at(row));
     });
@@ -345,7 +351,10 @@ void AssessmentScreen::buildActions()
 {
     m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
     connect(m_liveRace, &QToolButton::clicked, this, &AssessmentScreen::openLiveRace);
-    addAction(m_liveRace);
+    m_liveRaceTarget = new app::TourTarget(
+        QStringLiteral("liveRunAnchor"),
+        QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
+    addAction(m_liveRaceTarget);
     m_guide = barButton(QStringLiteral("ℹ"), QStringLiteral("Profils & Guide de Course"), this);
     connect(m_guide, &QToolButton::clicked, this, &AssessmentScreen::showEnduranceGuide);
     addAction(m_guide);
@@ -355,7 +364,11 @@ void AssessmentScreen::buildActions()
         if (m_context.router && m_notifier && m_notifier->cycleId())
             m_context.router->go(m_notifier->interpretationLocation());
     });
-    addAction(m_interpretation);
+    m_interpretationTarget = new app::TourTarget(
+        QStringLiteral("interpretationAnchor"),
+        QStringLiteral("ZozidORE calcule automatiquement les groupes selon les résultats."), m_interpretation,
+        this);
+    addAction(m_interpretationTarget);
     m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), this);
     connect(m_export, &QToolButton::clicked, this, &AssessmentScreen::showExportOptions);
     addAction(m_export);
@@ -391,6 +404,9 @@ void AssessmentScreen::renderActions()
     if (m_services.showExportOptions)
         m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
                               &AssessmentScreen::showExportOptions);
+    // A tour target takes no room in the bar while its action is hidden.
+    m_liveRaceTarget->setVisible(!m_liveRace->isHidden());
+    m_interpretationTarget->setVisible(!m_interpretation->isHidden());
 }
 
 void AssessmentScreen::resizeEvent(QResizeEvent *event)

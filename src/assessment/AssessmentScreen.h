@@ -19,6 +19,7 @@ namespace zoz::app {
 class ChoiceGroup;
 class LoadErrorView;
 class StudentGridView;
+class TourTarget;
 } // namespace zoz::app
 
 namespace zoz::assessment {
@@ -79,6 +80,9 @@ public:
     QToolButton *liveRaceButton() const { return m_liveRace; }
     QToolButton *guideButton() const { return m_guide; }
     QToolButton *exportButton() const { return m_export; }
+    // The tour targets of the live race and interpretation actions.
+    app::TourTarget *liveRaceTarget() const { return m_liveRaceTarget; }
+    app::TourTarget *interpretationTarget() const { return m_interpretationTarget; }
     SummativeScoringDialog *scoringDialog() const;
     EvaluationSaveWarningDialog *saveWarning() const;
     // The wide app bar at 600 logical pixels or more, the compact one below.
@@ -122,6 +126,8 @@ private:
     QToolButton *m_export = nullptr;
     QToolButton *m_saveAll = nullptr;
     QToolButton *m_more = nullptr;
+    app::TourTarget *m_liveRaceTarget = nullptr;
+    app::TourTarget *m_interpretationTarget = nullptr;
     QMenu *m_moreMenu = nullptr;
     bool m_compact = false;
 };

@@ -79,6 +79,28 @@ QString AssessmentTableModel::studentName(int row) const
     return number.isEmpty() ? s.name : number + QStringLiteral(". ") + s.name;
 }
 
+AssessmentTableModel::NameRow AssessmentTableModel::nameRow(int row) const
+{
+    NameRow out;
+    if (!m_notifier || row < 0 || row >= m_students.size())
+        return out;
+    const data::StudentRecord &s = m_students.at(row);
+    const AssessmentDisplay &display = m_notifier->state().display;
+    const qint64 id = s.id.value_or(0);
+    out.showPhoto = display.showPhotos;
+    out.badge = statusBadge(display.attendanceCodes.value(id));
+    const QString group = display.groupOfStudent.value(id);
+    if (!group.isEmpty()) {
+        QStringList names;
+        for (const GroupView &g : display.groups)
+            names.append(g.name);
+        out.groupLetter = groupLetter(group, names);
+    }
+    out.name = studentName(row);
+    out.notAssessable = m_rows.at(row).notAssessable;
+    return out;
+}
+
 QVariant AssessmentTableModel::cellValue(int row, int column) const
 {
     const ScoreColumn &c = m_scoreColumns.at(column);
@@ -135,20 +157,12 @@ QVariant AssessmentTableModel::headerData(int section, Qt::Orientation orientati
     if (orientation == Qt::Vertical && role == Qt::ToolTipRole && section < m_students.size())
         return QString(QStringLiteral("Évaluer ") + m_students.at(section).name);
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && section < m_students.size() && m_notifier) {
-        const data::StudentRecord &s = m_students.at(section);
-        const AssessmentDisplay &display = m_notifier->state().display;
-        const qint64 id = s.id.value_or(0);
-        QString text = studentName(section);
-        const QString group = display.groupOfStudent.value(id);
-        if (!group.isEmpty()) {
-            QStringList names;
-            for (const GroupView &g : display.groups)
-                names.append(g.name);
-            text = QStringLiteral("[") + groupLetter(group, names) + QStringLiteral("] ") + text;
-        }
-        const QString badge = statusBadge(display.attendanceCodes.value(id));
-        if (!badge.isEmpty())
-            text = badge + QStringLiteral(" · ") + text;
+        const NameRow name = nameRow(section);
+        QString text = name.name;
+        if (!name.groupLetter.isEmpty())
+            text = QStringLiteral("[") + name.groupLetter + QStringLiteral("] ") + text;
+        if (!name.badge.isEmpty())
+            text = name.badge + QStringLiteral(" · ") + text;
         return QString(text + QStringLiteral("   ✎ Évaluer"));
     }
     if (orientation == Qt::Horizontal && section >= 0 && section < m_scoreColumns.size()) {

@@ -28,6 +28,17 @@ public:
     const ScoreRow &row(int r) const { return m_rows.at(r); }
     int scorePartWidth() const;
 
+    // What the name column shows of a row, left to right.
+    struct NameRow
+    {
+        bool showPhoto = false;
+        QString badge;       // "ABS", "ST", "MAL" or empty
+        QString groupLetter; // empty when the student has no group
+        QString name;        // "<number>. <name>", or the name alone
+        bool notAssessable = false;
+    };
+    NameRow nameRow(int row) const;
+
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;

@@ -1,7 +1,10 @@
 #include "SummativeFixture.h"
+#include "app/tour/TourTarget.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
+#include "assessment/AssessmentColumnHeader.h"
 #include "assessment/AssessmentEvalNotifier.h"
+#include "assessment/AssessmentNameHeader.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentScreen.h"
 #include "assessment/AssessmentTableModel.h"
@@ -243,6 +246,37 @@ private Q_SLOTS:
         QVERIFY(!points.contains(markKey(m_f->studentsA[2], 71)));
     }
 
+    // A name row: avatar, badge and name; only its "Évaluer" button opens the student's dialog.
+    // A criterion's columns share one header band.
+    void nameRowsAndHeaders()
+    {
+        auto s = screen(QStringLiteral("Football"));
+        AssessmentTableModel *model = s->model();
+        auto *names = qobject_cast<AssessmentNameHeader *>(s->grid()->verticalHeader());
+        QVERIFY(names);
+        const QRect button = names->evaluateButtonRect(1);
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, QPoint(60, button.center().y()));
+        QVERIFY(!s->scoringDialog());
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, button.center());
+        QVERIFY(s->scoringDialog());
+        QCOMPARE(s->scoringDialog()->counter()->text(), QStringLiteral("2 / 3"));
+        s->scoringDialog()->close();
+
+        const int absent = model->rowCount() - 1;
+        QCOMPARE(model->nameRow(absent).badge, QStringLiteral("ABS"));
+        QVERIFY(model->nameRow(absent).notAssessable);
+        QVERIFY(model->nameRow(0).badge.isEmpty());
+        QVERIFY(model->nameRow(0).showPhoto);
+        shot(s.get(), QStringLiteral("summative-names"));
+        s->photosButton()->click();
+        QVERIFY(testkit::waitUntil([&] { return !model->nameRow(0).showPhoto; }));
+
+        auto *columns = qobject_cast<AssessmentColumnHeader *>(s->grid()->horizontalHeader());
+        QVERIFY(columns);
+        QCOMPARE(columns->criterionSpan(column(model, 72)), std::pair(column(model, 71), column(model, 72)));
+        QCOMPARE(columns->criterionSpan(column(model, 11)), std::pair(column(model, 11), column(model, 12)));
+    }
+
     // One present student left unmarked: the warning, then "Enregistrer quand même" writes the
     // report into the journal.
     void saveAnyway()
@@ -277,11 +311,16 @@ private Q_SLOTS:
         QVERIFY(s->saveAllButton()->isVisible());
         QVERIFY(!s->moreButton()->isVisible());
         QVERIFY(!s->liveRaceButton()->isVisible()); // no live race yet
+        QVERIFY(!s->liveRaceTarget()->isVisible());
+        QCOMPARE(s->liveRaceTarget()->key(), QStringLiteral("liveRunAnchor"));
+        QCOMPARE(s->interpretationTarget()->key(), QStringLiteral("interpretationAnchor"));
+        QCOMPARE(s->interpretationTarget()->child(), s->interpretationButton());
         QVERIFY(s->guideButton()->isVisible());
         s->resize(500, 700);
         QTest::qWait(20);
         QVERIFY(s->isCompact());
         QVERIFY(!s->interpretationButton()->isVisible());
+        QVERIFY(!s->interpretationTarget()->isVisible());
         QVERIFY(s->moreButton()->isVisible());
         QVERIFY(s->saveAllButton()->isVisible());
     }

@@ -125,6 +125,7 @@ QList<ScoreColumn> scoreColumns(const ScoreInputs &in)
         cols.append({K::profile, QStringLiteral("Profil Allure"), QStringLiteral("CV% / Profil"), 145});
     }
     for (const data::AssessmentCriterion &c : shownCriteria(in)) {
+        const bool collective = c.type.toLower() == QLatin1String("collective");
         const QString chip = athletics                                         ? QStringLiteral("MOTEUR")
                              : c.type.toLower() == QLatin1String("collective") ? QStringLiteral("COLL")
                                                                                : QStringLiteral("INDIV");
@@ -136,6 +137,10 @@ QList<ScoreColumn> scoreColumns(const ScoreInputs &in)
             col.subCriterionId = subs[i].id;
             col.points = subs[i].points;
             col.lastOfCriterion = i == subs.size() - 1;
+            col.chip = chip;
+            col.collective = collective;
+            col.criterionLabel = c.label;
+            col.subCriterionLabel = subs[i].label;
             cols.append(col);
         }
     }

@@ -61,6 +61,12 @@ struct ScoreColumn
     qint64 subCriterionId = 0;
     double points = 0.0;
     bool lastOfCriterion = false;
+    // A criterion column's header pieces: the chip ("MOTEUR", "INDIV" or "COLL", orange when
+    // collective), the criterion's and the sub-criterion's labels.
+    QString chip{};
+    bool collective = false;
+    QString criterionLabel{};
+    QString subCriterionLabel{};
 };
 
 // Everything a score row reads.

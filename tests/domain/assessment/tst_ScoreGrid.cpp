@@ -176,6 +176,43 @@ private Q_SLOTS:
         QCOMPARE(row.total, std::min(motor, 12.0));
     }
 
+    // The two header rows of the criterion columns: chip and criterion per column, sub-criteria
+    // lowest level first.
+    void criterionHeaders_data()
+    {
+        QTest::addColumn<QString>("sport");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("criteria sport")
+            << QStringLiteral("Football")
+            << QStringList{QStringLiteral("INDIV|Technique de course|N1|1.00"),
+                           QStringLiteral("INDIV|Technique de course|N2|2.00|last"),
+                           QStringLiteral("INDIV|Régularité de l'allure|N1|1.00|last"),
+                           QStringLiteral("COLL*|Engagement|N1|1.50|last")};
+        QTest::newRow("athletics: every chip MOTEUR, the colour still by type")
+            << QStringLiteral("Saut en longueur")
+            << QStringList{QStringLiteral("MOTEUR|Technique de course|N1|1.00"),
+                           QStringLiteral("MOTEUR|Technique de course|N2|2.00|last"),
+                           QStringLiteral("MOTEUR|Régularité de l'allure|N1|1.00|last"),
+                           QStringLiteral("MOTEUR*|Engagement|N1|1.50|last")};
+    }
+    void criterionHeaders()
+    {
+        QFETCH(QString, sport);
+        QFETCH(QStringList, expected);
+        QStringList out;
+        for (const ScoreColumn &c : scoreColumns(inputs(sport, QStringLiteral("TC")))) {
+            if (c.kind != ScoreColumn::Kind::subCriterion)
+                continue;
+            QString line = c.chip + (c.collective ? QStringLiteral("*") : QString()) + u'|' +
+                           c.criterionLabel + u'|' + c.subCriterionLabel + u'|' +
+                           QString::number(c.points, 'f', 2);
+            if (c.lastOfCriterion)
+                line += QStringLiteral("|last");
+            out.append(line);
+        }
+        QCOMPARE(out, expected);
+    }
+
     void enduranceColumns()
     {
         ScoreInputs in = inputs(QStringLiteral("Course demi-fond"), QStringLiteral("TC"));
