@@ -117,7 +117,6 @@ private Q_SLOTS:
             live->stateButton()->click(); // REPRENDRE
             QTest::qWait(80);
             live->lapButton(quitter)->click();
-            live->lapButton(quitter)->click();
             live->abandonButton(quitter)->click();
             app::ConfirmDialog *confirm = nullptr;
             QVERIFY(testkit::waitUntil([&] { return (confirm = openConfirm(live)) != nullptr; }));
@@ -151,7 +150,7 @@ private Q_SLOTS:
         QCOMPARE(runs.value(a).status, QStringLiteral("completed"));
         QCOMPARE(runs.value(d).status, QStringLiteral("completed"));
         QCOMPARE(runs.value(quitter).status, QStringLiteral("dnf"));
-        QCOMPARE(runs.value(quitter).lapTimes.size(), 2);
+        QCOMPARE(runs.value(quitter).lapTimes.size(), 1);
         QCOMPARE(runs.value(girl).status, QStringLiteral("dnf"));
         QCOMPARE(runs.value(girl).stopsCount, 1);
         QCOMPARE(runs.value(girl).lapTimes.size(), 1);
