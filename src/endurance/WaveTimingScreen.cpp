@@ -105,7 +105,8 @@ QToolButton *titleAction(const QString &text, const QString &name, QWidget *pare
     b->setAccessibleName(name);
     b->setToolTip(name);
     b->setAutoRaise(true);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 18px; padding: 4px 8px; }"
+    b->setStyleSheet(QStringLiteral("QToolButton { color: white; background: transparent; border: none;"
+                                    " font-size: 18px; padding: 4px 8px; }"
                                     "QToolButton:disabled { color: rgba(255, 255, 255, 90); }"));
     return b;
 }
@@ -455,7 +456,8 @@ QWidget *WaveTimingScreen::trackTile(const WaveRunner &runner, int position)
     t.lap = new QPushButton(QStringLiteral("+TOUR"), tile);
     t.lap->setAccessibleName(QStringLiteral("+TOUR ") + runner.student.name);
     t.lap->setFixedSize(60, 60);
-    t.lap->setStyleSheet(buttonStyle(color, 10) + QStringLiteral("QPushButton { font-size: 13px; }"));
+    t.lap->setStyleSheet(buttonStyle(color, 10) +
+                         QStringLiteral("QPushButton { font-size: 12px; padding: 0; }"));
     connect(t.lap, &QPushButton::clicked, this, [this, id] { m_notifier->recordLap(id); });
     for (QPushButton *b : {t.abandon, t.stop, t.lap}) {
         b->setEnabled(running);
