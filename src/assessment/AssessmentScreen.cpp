@@ -19,6 +19,7 @@
 #include "assessment/GroupFilterBar.h"
 #include "assessment/TwoGroupsDialog.h"
 #include "endurance/LapTiming.h"
+#include "endurance/WaveTiming.h"
 
 #include "platform/async/Async.h"
 
@@ -389,7 +390,7 @@ void AssessmentScreen::renderActions()
     const AssessmentScreenState &s = m_notifier->state();
     const bool endurance = isEnduranceActivity(s.sportName());
     const bool wide = !m_compact;
-    m_liveRace->setVisible(endurance && bool(m_services.openLiveRace));
+    m_liveRace->setVisible(endurance);
     m_liveRace->setText(wide ? QStringLiteral("⏱ Course en direct") : QStringLiteral("⏱"));
     m_guide->setVisible(wide && endurance);
     m_interpretation->setVisible(wide);
@@ -526,10 +527,23 @@ void AssessmentScreen::openGymRoutineDialog(const data::StudentRecord &student)
         m_services.openGymRoutineDialog(this, student, *lapCycleId());
 }
 
-void AssessmentScreen::openLiveRace()
+bool AssessmentScreen::openLiveRace()
 {
-    if (m_services.openLiveRace && lapCycleId())
-        m_services.openLiveRace(this, m_notifier->classroomId(), *lapCycleId());
+    if (!m_notifier || !m_notifier->state().cycle)
+        return false;
+    const AssessmentScreenState &s = m_notifier->state();
+    endurance::WaveTimingRequest request;
+    request.cycleId = s.cycle->id;
+    request.classroomId = m_notifier->classroomId();
+    request.schoolLevel = s.level;
+    request.evalType = QStringLiteral("bilan");
+    request.students = s.students;
+    QPointer<AssessmentScreen> self(this);
+    const bool saved = endurance::openWaveTiming(this, request, {m_services.mutations});
+    if (!saved || !self || !self->m_notifier)
+        return false;
+    m_notifier->load();
+    return true;
 }
 
 void AssessmentScreen::showEnduranceGuide()

@@ -70,7 +70,8 @@ public:
     // A student's lap timing sheet ("bilan"); true once it saved, after which the runs are
     // read again.
     bool openLapTiming(qint64 studentId);
-    void openLiveRace();
+    // The live wave of the class; true when it was saved (the screen then reloads).
+    bool openLiveRace();
     void showEnduranceGuide();
     void showExportOptions();
 

@@ -10,4 +10,17 @@ bool setStudentPhotoPath(data::Database &db, qint64 studentId, const QString &pa
                      QStringLiteral("id = ?"), {studentId}) > 0;
 }
 
+QList<data::StudentRecord> studentsOfClassAnyForm(data::Database &db, qint64 classroomId)
+{
+    const auto rows =
+        db.query(QStringLiteral("SELECT * FROM student WHERE classroom_id = ? OR classroom_id = ? "
+                                "ORDER BY CASE WHEN numero IS NULL OR TRIM(numero) = '' THEN 99999 "
+                                "ELSE CAST(numero AS INTEGER) END, name"),
+                 {classroomId, QString::number(classroomId)});
+    QList<data::StudentRecord> out;
+    for (const auto &row : rows)
+        out.append(data::studentFromRow(row));
+    return out;
+}
+
 } // namespace zoz::endurance

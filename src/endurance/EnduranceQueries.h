@@ -1,5 +1,8 @@
 #pragma once
 
+#include "domain/school/StudentRecord.h"
+
+#include <QList>
 #include <QString>
 
 namespace zoz::data {
@@ -12,5 +15,9 @@ namespace zoz::endurance {
 
 // The student's stored photo becomes path; false when no student has that id.
 bool setStudentPhotoPath(data::Database &db, qint64 studentId, const QString &path);
+
+// The students whose class id is stored as the number or as its text, by numero read as a whole
+// number (99999 when blank), then by name.
+QList<data::StudentRecord> studentsOfClassAnyForm(data::Database &db, qint64 classroomId);
 
 } // namespace zoz::endurance
