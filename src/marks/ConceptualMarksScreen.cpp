@@ -316,7 +316,8 @@ void ConceptualMarksScreen::buildCards()
             badge->setStyleSheet(
                 QStringLiteral("QLabel { color: white; background: #DC2626; border-radius: 6px;"
                                " padding: 0 5px; font-weight: 800; font-size: 11px; }"));
-            identity->addWidget(badge);
+            badge->setFixedHeight(18);
+            identity->addWidget(badge, 0, Qt::AlignVCenter);
         }
         layout->addLayout(identity);
         auto *marks = new QHBoxLayout;
