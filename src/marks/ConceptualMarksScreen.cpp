@@ -7,19 +7,28 @@
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
+#include "classes/StudentAvatar.h"
+#include "domain/marks/ConceptualRules.h"
 #include "export_kit/ExportFormatDialog.h"
 #include "export_kit/ExportResultDialog.h"
 #include "marks/ConceptualEvalNotifier.h"
 #include "marks/ConceptualTableModel.h"
 #include "marks/MarksExports.h"
-#include "platform/Log.h"
+#include "marks/MarksHeaderView.h"
 #include "platform/async/Async.h"
+#include "platform/Log.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <QDate>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,6 +45,35 @@ const QColor kOrange(0xEA, 0x58, 0x0C);
 constexpr int kContentPage = 1;
 constexpr int kEmptyPage = 2;
 constexpr int kErrorPage = 3;
+constexpr int kListView = 0;
+constexpr int kCardsView = 1;
+constexpr int kCardHeight = 88;
+constexpr int kFieldHeight = 38;
+
+// The first text of a mark field: a whole mark without decimals, any other in its shortest form,
+// nothing for 0 or no mark.
+QString fieldText(std::optional<double> value)
+{
+    if (!value || *value <= 0)
+        return {};
+    return QString::number(*value, 'g', 12);
+}
+
+QString totalStyle(bool valid)
+{
+    return valid ? QStringLiteral("QLabel { color: #6D28D9; background: #EDE9FE; border-radius: 8px;"
+                                  " font-weight: 800; }")
+                 : QStringLiteral("QLabel { color: #DC2626; background: #FEE2E2; border-radius: 8px;"
+                                  " font-weight: 800; }");
+}
+
+QString cardStyle(bool valid)
+{
+    return valid ? QStringLiteral("QFrame#conceptualCard { background: white; border-radius: 12px;"
+                                  " border: 1px solid #E2E8F0; }")
+                 : QStringLiteral("QFrame#conceptualCard { background: white; border-radius: 12px;"
+                                  " border: 2px solid #DC2626; }");
+}
 
 } // namespace
 
@@ -86,11 +124,25 @@ QWidget *ConceptualMarksScreen::buildContent()
     layout->addWidget(m_banner);
 
     m_model = new ConceptualTableModel(m_notifier, this);
-    m_grid = new app::StudentGridView(content);
+    m_views = new QStackedWidget(content);
+    m_grid = new app::StudentGridView(m_views);
+    MarksHeaderView::install(m_grid);
     m_grid->setModel(m_model);
     m_grid->setAccessibleName(QStringLiteral("Notes conceptuelles des élèves"));
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    layout->addWidget(m_grid, 1);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_views->addWidget(m_grid);
+    auto *scroll = new QScrollArea(m_views);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *holder = new QWidget;
+    m_cardLayout = new QGridLayout(holder);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(10);
+    m_cardLayout->setAlignment(Qt::AlignTop);
+    scroll->setWidget(holder);
+    scroll->setAccessibleName(QStringLiteral("Notes conceptuelles des élèves"));
+    m_views->addWidget(scroll);
+    layout->addWidget(m_views, 1);
 
     m_save = new QPushButton(QStringLiteral("Enregistrer les notes conceptuelles"), content);
     m_save->setAccessibleName(m_save->text());
@@ -143,6 +195,179 @@ void ConceptualMarksScreen::resizeEvent(QResizeEvent *event)
 {
     app::ScreenScaffold::resizeEvent(event);
     updateBanner();
+    layoutContent();
+}
+
+int ConceptualMarksScreen::markFieldWidth(int width)
+{
+    return width < 360 ? 46 : width >= 600 ? 54 : 52;
+}
+
+QString ConceptualMarksScreen::contentKind() const
+{
+    if (m_views->currentIndex() == kListView)
+        return QStringLiteral("list");
+    return m_cardColumns == 3 ? QStringLiteral("cards3") : QStringLiteral("cards2");
+}
+
+void ConceptualMarksScreen::layoutContent()
+{
+    if (!m_views)
+        return;
+    const int w = width();
+    m_model->setNarrow(w < 360);
+    const int field = markFieldWidth(w);
+    // The mark columns are at least a mark field wide, and wide enough for their header.
+    QHeaderView *header = m_grid->horizontalHeader();
+    for (int c : {ConceptualTableModel::kNotebookColumn, ConceptualTableModel::kOralColumn,
+                  ConceptualTableModel::kTotalColumn}) {
+        const QString text = m_model->headerData(c, Qt::Horizontal).toString();
+        header->resizeSection(c, qMax(field + 12, header->fontMetrics().horizontalAdvance(text) + 24));
+    }
+    if (w >= 800) {
+        placeCards(w >= 1200 ? 3 : 2);
+        m_views->setCurrentIndex(kCardsView);
+    } else {
+        m_views->setCurrentIndex(kListView);
+    }
+    for (const Card &card : std::as_const(m_cards)) {
+        card.notebook->setFixedWidth(field);
+        card.oral->setFixedWidth(field);
+        card.total->setFixedWidth(field);
+    }
+}
+
+void ConceptualMarksScreen::placeCards(int columns)
+{
+    if (columns == m_cardColumns && m_cardLayout->count() == m_cards.size())
+        return;
+    m_cardColumns = columns;
+    for (const Card &card : std::as_const(m_cards))
+        m_cardLayout->removeWidget(card.frame);
+    for (int c = 0; c < 3; ++c)
+        m_cardLayout->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i)
+        m_cardLayout->addWidget(m_cards.at(i).frame, i / columns, i % columns);
+}
+
+QLineEdit *ConceptualMarksScreen::markField(qint64 studentId, std::optional<double> value, bool notebook,
+                                            QWidget *parent)
+{
+    auto *field = new QLineEdit(fieldText(value), parent);
+    field->setFixedSize(markFieldWidth(width()), kFieldHeight);
+    field->setAlignment(Qt::AlignCenter);
+    field->setPlaceholderText(QStringLiteral("0.0"));
+    field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    // Digits with one decimal point, "." or ",".
+    field->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^\\d*[.,]?\\d*$")), field));
+    field->setStyleSheet(QStringLiteral("QLineEdit { font-weight: 700; border: 1px solid #CBD5E1;"
+                                        " border-radius: 8px; background: #F8FAFC; }"));
+    connect(field, &QLineEdit::textEdited, this, [this, studentId, notebook](const QString &text) {
+        const double mark = parseConceptualScore(text);
+        if (notebook)
+            m_notifier->setNotebookScore(studentId, mark);
+        else
+            m_notifier->setOralScore(studentId, mark);
+    });
+    connect(field, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    return field;
+}
+
+void ConceptualMarksScreen::buildCards()
+{
+    for (const Card &card : std::as_const(m_cards))
+        delete card.frame;
+    m_cards.clear();
+    m_cardColumns = 0;
+    const ConceptualEvalState &s = m_notifier->state();
+    QWidget *holder = m_cardLayout->parentWidget();
+    for (int i = 0; i < s.students.size(); ++i) {
+        const data::StudentRecord &student = s.students.at(i);
+        if (!student.id)
+            continue;
+        const qint64 id = *student.id;
+        const data::ConceptualEval *record = s.record(id);
+        Card card;
+        card.studentId = id;
+        card.frame = new QFrame(holder);
+        card.frame->setObjectName(QStringLiteral("conceptualCard"));
+        card.frame->setFixedHeight(kCardHeight);
+        card.frame->setAccessibleName(student.name);
+        auto *layout = new QVBoxLayout(card.frame);
+        layout->setContentsMargins(10, 6, 10, 6);
+        layout->setSpacing(4);
+        auto *identity = new QHBoxLayout;
+        identity->setSpacing(6);
+        const QString numero = student.numero.value_or(QString()).trimmed();
+        auto *number = new QLabel(numero.isEmpty() ? QString::number(i + 1) : numero, card.frame);
+        number->setStyleSheet(QStringLiteral("color: #6D28D9; font-weight: 800;"));
+        identity->addWidget(number);
+        identity->addWidget(classes::StudentAvatar::fromStudent(student, 24, {}, card.frame));
+        auto *name = new QLabel(student.name, card.frame);
+        name->setTextFormat(Qt::PlainText);
+        name->setWordWrap(true);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2);
+        name->setStyleSheet(QStringLiteral("font-weight: 700;"));
+        identity->addWidget(name, 1);
+        if (s.absentStudentIds.contains(id)) {
+            auto *badge = new QLabel(QStringLiteral("A"), card.frame);
+            badge->setAccessibleName(QStringLiteral("Absent"));
+            badge->setStyleSheet(
+                QStringLiteral("QLabel { color: white; background: #DC2626; border-radius: 6px;"
+                               " padding: 0 5px; font-weight: 800; font-size: 11px; }"));
+            badge->setFixedHeight(18);
+            identity->addWidget(badge, 0, Qt::AlignVCenter);
+        }
+        layout->addLayout(identity);
+        auto *marks = new QHBoxLayout;
+        marks->setSpacing(6);
+        const auto caption = [&](const QString &text) {
+            auto *label = new QLabel(text, card.frame);
+            label->setStyleSheet(QStringLiteral("color: #64748B; font-weight: 600;"));
+            marks->addWidget(label);
+        };
+        caption(QStringLiteral("Cahier"));
+        card.notebook = markField(id, record ? record->notebookScore : std::nullopt, true, card.frame);
+        card.notebook->setAccessibleName(student.name + QStringLiteral(", Note Cahier"));
+        marks->addWidget(card.notebook);
+        marks->addSpacing(6);
+        caption(QStringLiteral("Oral"));
+        card.oral = markField(id, record ? record->question1Score : std::nullopt, false, card.frame);
+        card.oral->setAccessibleName(student.name + QStringLiteral(", Note Orale"));
+        marks->addWidget(card.oral);
+        marks->addStretch(1);
+        caption(QStringLiteral("Total"));
+        card.total = new QLabel(card.frame);
+        card.total->setAlignment(Qt::AlignCenter);
+        card.total->setFixedSize(markFieldWidth(width()), kFieldHeight);
+        marks->addWidget(card.total);
+        layout->addLayout(marks);
+        card.frame->show(); // shown with its page, whether or not the page is shown now
+        m_cards << card;
+    }
+    updateCards();
+}
+
+void ConceptualMarksScreen::updateCards()
+{
+    const ConceptualEvalState &s = m_notifier->state();
+    for (const Card &card : std::as_const(m_cards)) {
+        const data::ConceptualEval *record = s.record(card.studentId);
+        const std::optional<double> notebook = record ? record->notebookScore : std::nullopt;
+        const std::optional<double> oral = record ? record->question1Score : std::nullopt;
+        const double total = conceptualTotal(notebook.value_or(0.0), oral.value_or(0.0));
+        const bool valid = isConceptualTotalValid(total);
+        card.total->setText(platform::formatFixed(total, 2) + (valid ? QString() : QStringLiteral("⚠️")));
+        card.total->setAccessibleName(QStringLiteral("Total : ") + card.total->text());
+        card.total->setStyleSheet(totalStyle(valid));
+        card.frame->setStyleSheet(cardStyle(valid));
+        // A mark entered in the list shows in the card; the field being typed in keeps its text.
+        for (auto [field, held] : {std::pair{card.notebook, notebook}, std::pair{card.oral, oral}}) {
+            if (!field->hasFocus() && parseConceptualScore(field->text()) != held.value_or(0.0))
+                field->setText(fieldText(held));
+        }
+    }
 }
 
 void ConceptualMarksScreen::render()
@@ -153,6 +378,8 @@ void ConceptualMarksScreen::render()
     setTitle(QStringLiteral("C. Conceptuelles · ") + sport + QStringLiteral(" (C") +
              QString::number(s.cycle ? s.cycle->cycleNumber : 1) + QLatin1Char(')'));
     if (s.isLoading || s.isSaving) {
+        // The students come back with fields holding the stored marks.
+        m_cardsStale = true;
         m_stack->setCurrentIndex(0);
         return;
     }
@@ -166,6 +393,31 @@ void ConceptualMarksScreen::render()
         return;
     }
     m_stack->setCurrentIndex(kContentPage);
+    if (m_cardsStale) {
+        buildCards();
+        m_cardsStale = false;
+    } else {
+        updateCards();
+    }
+    layoutContent();
+}
+
+std::pair<QLineEdit *, QLineEdit *> ConceptualMarksScreen::cardFields(qint64 studentId) const
+{
+    for (const Card &card : m_cards) {
+        if (card.studentId == studentId)
+            return {card.notebook, card.oral};
+    }
+    return {nullptr, nullptr};
+}
+
+QLabel *ConceptualMarksScreen::cardTotal(qint64 studentId) const
+{
+    for (const Card &card : m_cards) {
+        if (card.studentId == studentId)
+            return card.total;
+    }
+    return nullptr;
 }
 
 void ConceptualMarksScreen::save()

@@ -9,7 +9,10 @@
 
 #include <optional>
 
+class QFrame;
+class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -42,6 +45,13 @@ public:
     app::StudentGridView *grid() const { return m_grid; }
     QPushButton *saveButton() const { return m_save; }
     QLabel *banner() const { return m_banner; }
+    // "list" below a width of 800, "cards2" from 800, "cards3" from 1200.
+    QString contentKind() const;
+    // The width of a mark field at a screen width: 46 below 360, 52, 54 from 600.
+    static int markFieldWidth(int width);
+    // The notebook and oral fields of a student's card, none when no card shows him.
+    std::pair<QLineEdit *, QLineEdit *> cardFields(qint64 studentId) const;
+    QLabel *cardTotal(qint64 studentId) const;
 
     void load();
     void save();
@@ -62,6 +72,11 @@ private:
     QWidget *buildEmptyView();
     void render();
     void updateBanner();
+    void layoutContent();
+    void buildCards();
+    void updateCards();
+    void placeCards(int columns);
+    QLineEdit *markField(qint64 studentId, std::optional<double> value, bool notebook, QWidget *parent);
     // A French refusal when nothing may be exported now; none otherwise.
     std::optional<QString> exportRefusal() const;
 
@@ -77,6 +92,19 @@ private:
     app::LoadErrorView *m_errorView = nullptr;
     QLabel *m_banner = nullptr;
     app::StudentGridView *m_grid = nullptr;
+    QStackedWidget *m_views = nullptr;
+    QGridLayout *m_cardLayout = nullptr;
+    struct Card
+    {
+        qint64 studentId = 0;
+        QFrame *frame = nullptr;
+        QLineEdit *notebook = nullptr;
+        QLineEdit *oral = nullptr;
+        QLabel *total = nullptr;
+    };
+    QList<Card> m_cards;
+    int m_cardColumns = 0;
+    bool m_cardsStale = true;
     QPushButton *m_save = nullptr;
     QToolButton *m_export = nullptr;
 };

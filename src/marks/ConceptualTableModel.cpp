@@ -2,6 +2,7 @@
 
 #include "domain/marks/ConceptualRules.h"
 #include "marks/ConceptualEvalNotifier.h"
+#include "marks/StudentAvatarPixmap.h"
 #include "platform/text/DecimalFormat.h"
 
 #include <QColor>
@@ -22,13 +23,58 @@ ConceptualTableModel::ConceptualTableModel(ConceptualEvalNotifier *notifier, QOb
     : app::StudentGridModel(parent)
     , m_notifier(notifier)
 {
+    setHeaders();
+    connect(notifier, &ConceptualEvalNotifier::changed, this, [this] {
+        m_avatars.clear();
+        stateChanged();
+    });
+}
+
+void ConceptualTableModel::setHeaders()
+{
     setColumns({
-        app::GridColumn::number(QStringLiteral("notebook"), QStringLiteral("NOTE CAHIER"), 0, 3, 2),
-        app::GridColumn::number(QStringLiteral("oral"), QStringLiteral("NOTE ORALE"), 0, 3, 2),
+        app::GridColumn::number(QStringLiteral("notebook"),
+                                m_narrow ? QStringLiteral("CAH.") : QStringLiteral("NOTE CAHIER"), 0, 3, 2),
+        app::GridColumn::number(QStringLiteral("oral"),
+                                m_narrow ? QStringLiteral("ORAL") : QStringLiteral("NOTE ORALE"), 0, 3, 2),
         app::GridColumn::readOnly(QStringLiteral("total"), QStringLiteral("TOTAL /3")),
         app::GridColumn::readOnly(QStringLiteral("absence"), QStringLiteral("ABS.")),
     });
-    connect(notifier, &ConceptualEvalNotifier::changed, this, [this] { stateChanged(); });
+}
+
+void ConceptualTableModel::setNarrow(bool narrow)
+{
+    if (narrow == m_narrow)
+        return;
+    m_narrow = narrow;
+    m_avatars.clear();
+    setHeaders();
+}
+
+const data::StudentRecord *ConceptualTableModel::student(int row) const
+{
+    const qint64 id = studentId(row);
+    for (const data::StudentRecord &s : m_notifier->state().students) {
+        if (s.id == id)
+            return &s;
+    }
+    return nullptr;
+}
+
+QVariant ConceptualTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical && role == Qt::DecorationRole) {
+        if (!m_notifier || section < 0 || section >= studentCount())
+            return {};
+        const data::StudentRecord *s = student(section);
+        if (!s)
+            return {};
+        auto it = m_avatars.find(studentId(section));
+        if (it == m_avatars.end())
+            it = m_avatars.insert(studentId(section), studentAvatarPixmap(*s, m_narrow ? 24 : 28));
+        return *it;
+    }
+    return app::StudentGridModel::headerData(section, orientation, role);
 }
 
 int ConceptualTableModel::studentCount() const

@@ -2,7 +2,6 @@
 
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
-#include "app/widgets/CardGrid.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
@@ -13,6 +12,7 @@
 #include "export_kit/ExportResultDialog.h"
 #include "marks/CycleSynthesisNotifier.h"
 #include "marks/MarksExports.h"
+#include "marks/MarksHeaderView.h"
 #include "marks/SynthesisComputation.h"
 #include "marks/SynthesisExport.h"
 #include "marks/SynthesisTableModel.h"
@@ -22,6 +22,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,6 +138,10 @@ CycleSynthesisScreen::CycleSynthesisScreen(const app::ShellContext &context, qin
     refresh->setAccessibleName(QStringLiteral("Actualiser les notes"));
     connect(refresh, &QToolButton::clicked, this, &CycleSynthesisScreen::load);
     addAction(refresh);
+    // A desktop has no pull gesture: F5 reloads as the refresh button does.
+    auto *reload = new QShortcut(QKeySequence::Refresh, this);
+    reload->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(reload, &QShortcut::activated, this, &CycleSynthesisScreen::load);
 
     m_notifier = new CycleSynthesisNotifier(this, hub);
     m_model = new SynthesisTableModel(m_notifier, this);
@@ -209,15 +215,16 @@ QWidget *CycleSynthesisScreen::buildContent()
     auto *scroll = new QScrollArea(m_views);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    m_cards = new app::CardGrid({{1200, 3, 104}, {800, 2, 104}, {0, 1, 104}}, 10);
+    // The columns follow the screen's width, not the narrower width left inside the margins.
     auto *holder = new QWidget;
-    auto *holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(0, 0, 0, 0);
-    holderLayout->addWidget(m_cards);
-    holderLayout->addStretch(1);
+    m_cardLayout = new QGridLayout(holder);
+    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setSpacing(10);
+    m_cardLayout->setAlignment(Qt::AlignTop);
     scroll->setWidget(holder);
     m_views->addWidget(scroll);
     m_table = new app::StudentGridView(m_views);
+    MarksHeaderView::install(m_table);
     m_table->setModel(m_model);
     m_table->setAccessibleName(QStringLiteral("Notes du cycle"));
     m_table->horizontalScrollBar()->setVisible(true);
@@ -247,7 +254,7 @@ QString CycleSynthesisScreen::contentKind() const
     if (m_views->currentIndex() == kTableView)
         return m_model->layout() == SynthesisTableModel::Layout::compact ? QStringLiteral("compact")
                                                                          : QStringLiteral("gymnastics");
-    return width() >= 1200 ? QStringLiteral("cards3") : QStringLiteral("cards2");
+    return m_cardColumns == 3 ? QStringLiteral("cards3") : QStringLiteral("cards2");
 }
 
 QStringList CycleSynthesisScreen::chipTexts() const
@@ -304,7 +311,9 @@ void CycleSynthesisScreen::render()
                         QStringLiteral(" /20"));
     m_chips[3]->setText(QStringLiteral("Évalués: ") + QString::number(s.rows.size()) +
                         QStringLiteral(" él."));
-    m_cards->setCards(cards());
+    qDeleteAll(m_cards);
+    m_cards = cards();
+    m_cardColumns = 0;
     layoutContent();
 }
 
@@ -317,7 +326,7 @@ QList<QWidget *> CycleSynthesisScreen::cards() const
     const bool athletics = s.family == kFamilyAthletics;
     for (int i = 0; i < s.rows.size(); ++i) {
         const CycleSynthesisRow &r = s.rows.at(i);
-        auto *card = new QFrame;
+        auto *card = new QFrame(m_cardLayout->parentWidget());
         card->setObjectName(QStringLiteral("synthesisCard"));
         card->setStyleSheet(QStringLiteral("QFrame#synthesisCard { background: %1; border-radius: 10px;"
                                            " border: 1px solid #E2E8F0; }")
@@ -344,6 +353,7 @@ QList<QWidget *> CycleSynthesisScreen::cards() const
         boxes->addWidget(markBox(athletics ? QStringLiteral("N.PERF") : QStringLiteral("N.COLL"),
                                  r.collectiveMax, r.collective, app::colors::inkMuted, card));
         layout->addLayout(boxes);
+        card->show(); // shown with its page, whether or not the page is shown now
         out << card;
     }
     return out;
@@ -365,7 +375,23 @@ void CycleSynthesisScreen::layoutContent()
         m_views->setCurrentIndex(kTableView);
         m_table->resizeRowsToContents();
     } else {
+        placeCards(width() >= 1200 ? 3 : 2);
         m_views->setCurrentIndex(kCardsView);
+    }
+}
+
+void CycleSynthesisScreen::placeCards(int columns)
+{
+    if (columns == m_cardColumns)
+        return;
+    m_cardColumns = columns;
+    for (QWidget *card : std::as_const(m_cards))
+        m_cardLayout->removeWidget(card);
+    for (int c = 0; c < 3; ++c)
+        m_cardLayout->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < m_cards.size(); ++i) {
+        m_cards.at(i)->setFixedHeight(104);
+        m_cardLayout->addWidget(m_cards.at(i), i / columns, i % columns);
     }
 }
 

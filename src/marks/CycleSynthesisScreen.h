@@ -9,13 +9,13 @@
 
 #include <optional>
 
+class QGridLayout;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
 
 namespace zoz::app {
-class CardGrid;
 class LoadErrorView;
 class StudentGridView;
 } // namespace zoz::app
@@ -68,6 +68,7 @@ private:
     QWidget *buildContent();
     void render();
     void layoutContent();
+    void placeCards(int columns);
     void setExporting(bool exporting);
     QList<QWidget *> cards() const;
     bool refuseEmpty();
@@ -92,7 +93,9 @@ private:
     QList<QLabel *> m_chips;
     QStackedWidget *m_views = nullptr;
     QLabel *m_emptyLabel = nullptr;
-    app::CardGrid *m_cards = nullptr;
+    QGridLayout *m_cardLayout = nullptr;
+    QList<QWidget *> m_cards; // laid out in the grid, owned by its holder
+    int m_cardColumns = 0;
     app::StudentGridView *m_table = nullptr;
 };
 

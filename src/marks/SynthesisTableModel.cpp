@@ -1,6 +1,8 @@
 #include "marks/SynthesisTableModel.h"
 
 #include "marks/CycleSynthesisNotifier.h"
+#include "marks/MarksHeaderView.h"
+#include "marks/StudentAvatarPixmap.h"
 #include "marks/SynthesisComputation.h"
 #include "marks/SynthesisExport.h"
 #include "platform/text/DecimalFormat.h"
@@ -55,6 +57,8 @@ void SynthesisTableModel::rebuild()
         cols << app::GridColumn::readOnly(QString::number(int(field)), text);
     };
     m_fields.clear();
+    m_avatars.clear();
+    m_compositionGroup.clear();
     if (m_layout == Layout::compact) {
         const bool athletics = s.family == kFamilyAthletics;
         add(Field::behaviour,
@@ -70,6 +74,8 @@ void SynthesisTableModel::rebuild()
     } else {
         add(Field::gymDifficulty, header(QStringLiteral("NOTE DIFFICULTÉS"), first.gymDifficultyMax));
         if (m_layout == Layout::gymCollege) {
+            m_compositionGroup = QStringLiteral("NOTE COMPOSITION (/ ") +
+                                 maximumText(first.gymCompositionMax) + QLatin1Char(')');
             add(Field::gymRequirements, QStringLiteral("Exigences Spéc.\n(/ ") +
                                             platform::formatFixed(first.gymRequirementsMax, 1) +
                                             QLatin1Char(')'));
@@ -92,6 +98,30 @@ void SynthesisTableModel::rebuild()
             return h;
         }())
         setColumns(cols);
+}
+
+QVariant SynthesisTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == MarksHeaderView::kGroupRole) {
+        if (section < 0 || section >= m_fields.size())
+            return {};
+        const Field field = m_fields.at(section);
+        const bool split =
+            m_layout == Layout::gymCollege &&
+            (field == Field::gymRequirements || field == Field::gymFlow || field == Field::gymComposition);
+        return split ? QVariant(m_compositionGroup) : QVariant();
+    }
+    if (orientation == Qt::Vertical && role == Qt::DecorationRole) {
+        if (!m_notifier || section < 0 || section >= studentCount())
+            return {};
+        const data::StudentRecord &student = m_notifier->state().rows.at(section).student;
+        const qint64 key = student.id.value_or(-1 - section);
+        auto it = m_avatars.find(key);
+        if (it == m_avatars.end())
+            it = m_avatars.insert(key, studentAvatarPixmap(student, 28));
+        return *it;
+    }
+    return app::StudentGridModel::headerData(section, orientation, role);
 }
 
 int SynthesisTableModel::studentCount() const

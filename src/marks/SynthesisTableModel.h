@@ -2,6 +2,8 @@
 
 #include "app/widgets/StudentGridModel.h"
 
+#include <QHash>
+#include <QPixmap>
 #include <QPointer>
 
 namespace zoz::marks {
@@ -22,6 +24,8 @@ public:
     Layout layout() const { return m_layout; }
     QStringList headers() const;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // Also the grouped label over the split composition and each student's avatar.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 protected:
     int studentCount() const override;
@@ -49,6 +53,8 @@ private:
     QPointer<CycleSynthesisNotifier> m_notifier;
     Layout m_layout = Layout::compact;
     QList<Field> m_fields;
+    QString m_compositionGroup;
+    mutable QHash<qint64, QPixmap> m_avatars;
 };
 
 } // namespace zoz::marks

@@ -6,13 +6,19 @@
 #include "marks/ConceptualTableModel.h"
 #include "marks/CycleSynthesisNotifier.h"
 #include "marks/CycleSynthesisScreen.h"
+#include "marks/MarksHeaderView.h"
 #include "marks/SynthesisTableModel.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -68,7 +74,7 @@ private Q_SLOTS:
         m_f->threeCycles();
         CountingMutations mutations;
         ConceptualMarksScreen screen({}, m_f->classroom, m_f->longJump, services(&mutations));
-        screen.resize(1000, 700);
+        screen.resize(700, 700);
         screen.show();
         QVERIFY(testkit::waitUntil([&] { return screen.model()->rowCount() == 2; }));
         ConceptualTableModel *model = screen.model();
@@ -118,6 +124,135 @@ private Q_SLOTS:
         screen.resize(359, 700);
         QVERIFY(screen.banner()->text().startsWith(QStringLiteral("Note Cahier + Oral/Écrit")));
         shot(&screen, QStringLiteral("conceptual-3-narrow"));
+    }
+
+    // Which layout, which headers and which field and avatar sizes at each width.
+    void conceptualLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("notebookHeader");
+        QTest::addColumn<QString>("oralHeader");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("avatar");
+        QTest::newRow("359") << 359 << "list"
+                             << "CAH."
+                             << "ORAL" << 46 << 24;
+        QTest::newRow("360") << 360 << "list"
+                             << "NOTE CAHIER"
+                             << "NOTE ORALE" << 52 << 28;
+        QTest::newRow("560") << 560 << "list"
+                             << "NOTE CAHIER"
+                             << "NOTE ORALE" << 52 << 28;
+        QTest::newRow("799") << 799 << "list"
+                             << "NOTE CAHIER"
+                             << "NOTE ORALE" << 54 << 28;
+        QTest::newRow("800") << 800 << "cards2"
+                             << "NOTE CAHIER"
+                             << "NOTE ORALE" << 54 << 28;
+        QTest::newRow("1199") << 1199 << "cards2"
+                              << "NOTE CAHIER"
+                              << "NOTE ORALE" << 54 << 28;
+        QTest::newRow("1200") << 1200 << "cards3"
+                              << "NOTE CAHIER"
+                              << "NOTE ORALE" << 54 << 28;
+        QTest::newRow("1300") << 1300 << "cards3"
+                              << "NOTE CAHIER"
+                              << "NOTE ORALE" << 54 << 28;
+    }
+    void conceptualLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, kind);
+        QFETCH(QString, notebookHeader);
+        QFETCH(QString, oralHeader);
+        QFETCH(int, field);
+        QFETCH(int, avatar);
+        m_f->threeCycles();
+        CountingMutations mutations;
+        ConceptualMarksScreen screen({}, m_f->classroom, m_f->handball, services(&mutations));
+        screen.resize(1000, 700); // then to the width: the layout follows a resize both ways
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return screen.model()->rowCount() == 2; }));
+        screen.resize(width, 700);
+        QCOMPARE(screen.contentKind(), kind);
+        QCOMPARE(ConceptualMarksScreen::markFieldWidth(width), field);
+        ConceptualTableModel *model = screen.model();
+        QCOMPARE(model->headerData(ConceptualTableModel::kNotebookColumn, Qt::Horizontal).toString(),
+                 notebookHeader);
+        QCOMPARE(model->headerData(ConceptualTableModel::kOralColumn, Qt::Horizontal).toString(), oralHeader);
+        QHeaderView *header = screen.grid()->horizontalHeader();
+        QVERIFY(header->sectionSize(ConceptualTableModel::kNotebookColumn) >= field);
+        const QPixmap face = qvariant_cast<QPixmap>(model->headerData(0, Qt::Vertical, Qt::DecorationRole));
+        QCOMPARE(face.deviceIndependentSize().toSize(), QSize(avatar, avatar));
+        const auto [notebook, oral] = screen.cardFields(m_f->amine);
+        QVERIFY(notebook && oral);
+        if (kind != QLatin1String("list")) {
+            QVERIFY(notebook->isVisible());
+            QCOMPARE(notebook->width(), field);
+            QCOMPARE(oral->height(), 38);
+        }
+        shot(&screen, QStringLiteral("conceptual-width-") + QString::number(width));
+    }
+
+    // Typing in the cards: the stored marks as first texts, a comma, the cap, the refused and
+    // the accepted save, and fields rebuilt from the saved marks.
+    void conceptualCards()
+    {
+        m_f->threeCycles();
+        CountingMutations mutations;
+        ConceptualMarksScreen screen({}, m_f->classroom, m_f->handball, services(&mutations));
+        screen.resize(1200, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return screen.cardTotal(m_f->amine) != nullptr; }));
+        QCOMPARE(screen.contentKind(), QStringLiteral("cards3"));
+        auto [notebook, oral] = screen.cardFields(m_f->amine);
+        QVERIFY(notebook && oral);
+        QCOMPARE(notebook->text(), QStringLiteral("1.5"));
+        QCOMPARE(oral->text(), QStringLiteral("1.25"));
+        QCOMPARE(screen.cardTotal(m_f->amine)->text(), QStringLiteral("2.75"));
+
+        const auto [salmaNotebook, salmaOral] = screen.cardFields(m_f->salma);
+        salmaNotebook->clear();
+        salmaNotebook->setFocus();
+        QTest::keyClicks(salmaNotebook, QStringLiteral("1,5"));
+        QCOMPARE(salmaNotebook->text(), QStringLiteral("1,5"));
+        QCOMPARE(screen.notifier()->state().record(m_f->salma)->notebookScore, std::optional(1.5));
+        QCOMPARE(screen.cardTotal(m_f->salma)->text(), QStringLiteral("2.00"));
+        QTest::keyClicks(salmaOral, QStringLiteral("x")); // not a mark: dropped
+        QCOMPARE(salmaOral->text(), QStringLiteral("0.5"));
+
+        oral->selectAll();
+        oral->setFocus();
+        QTest::keyClicks(oral, QStringLiteral("2"));
+        QCOMPARE(screen.cardTotal(m_f->amine)->text(), QStringLiteral("3.50⚠️"));
+        shot(&screen, QStringLiteral("conceptual-cards-over-cap"));
+        screen.save();
+        QCOMPARE(snackText(&screen), ConceptualEvalNotifier::kCapWarning);
+        QCOMPARE(mutations.count, 0);
+
+        // A mark fixed in the list shows in the card.
+        screen.resize(700, 700);
+        QCOMPARE(screen.contentKind(), QStringLiteral("list"));
+        ConceptualTableModel *model = screen.model();
+        QVERIFY(model->setData(model->index(rowOf(model, m_f->amine), ConceptualTableModel::kOralColumn),
+                               QStringLiteral("1")));
+        screen.resize(1200, 700);
+        std::tie(notebook, oral) = screen.cardFields(m_f->amine);
+        QCOMPARE(oral->text(), QStringLiteral("1"));
+        QCOMPARE(screen.cardTotal(m_f->amine)->text(), QStringLiteral("2.50"));
+
+        screen.save();
+        QVERIFY(testkit::waitUntil([&] { return mutations.count == 1; }));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isSaving; }));
+        std::tie(notebook, oral) = screen.cardFields(m_f->salma);
+        QCOMPARE(notebook->text(), QStringLiteral("1.5"));
+        QCOMPARE(m_f->db()
+                     .scalar(QStringLiteral("SELECT notebook_score FROM conceptual_eval WHERE cycle_id = ? "
+                                            "AND student_id = ?"),
+                             {m_f->handball, m_f->salma})
+                     .toDouble(),
+                 1.5);
     }
 
     void conceptualWithoutCycle()
@@ -183,6 +318,64 @@ private Q_SLOTS:
             QFile::copy(xlsx.path,
                         qEnvironmentVariable("ZOZ_SHOTS") + u'/' + cycle + QStringLiteral(".xlsx"));
         }
+    }
+
+    // The gymnastics table's headers at a collège and a lycée level, the avatars of its rows and
+    // the reload on F5.
+    void synthesisGymHeaders_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QStringList>("headers");
+        QTest::addColumn<QString>("group");
+        // The maxima add up to the motor maximum: 6 + 6 + 2 = 14 at 1AC, 7 + 2 + 5 = 14 at 2BAC.
+        QTest::newRow("collège") << "1AC" << QStringList{"NOTE DIFFICULTÉS\n(/ 6)",
+                                                         "Exigences Spéc.\n(/ 1.5)",
+                                                         "Qualité d'enchaînement\n(/ 4.5)",
+                                                         "Total Comp.\n(/ 6)",
+                                                         "NOTE EXÉCUTION\n(/ 2)",
+                                                         "NOTE MOTRICE PROCÉDURALE\n(/ 14)",
+                                                         "NOTE COMPORTEMENT\n(/ 3)",
+                                                         "NOTE COGNITIF\n(/ 3)",
+                                                         "NOTE FINALE\n(/ 20)"}
+                                 << "NOTE COMPOSITION (/ 6)";
+        QTest::newRow("lycée") << "2BAC"
+                               << QStringList{"NOTE DIFFICULTÉS\n(/ 7)",  "NOTE COMPOSITION\n(/ 2)",
+                                              "NOTE EXÉCUTION\n(/ 5)",    "NOTE MOTRICE PROCÉDURALE\n(/ 14)",
+                                              "NOTE COMPORTEMENT\n(/ 3)", "NOTE COGNITIF\n(/ 3)",
+                                              "NOTE FINALE\n(/ 20)"}
+                               << "";
+    }
+    void synthesisGymHeaders()
+    {
+        QFETCH(QString, level);
+        QFETCH(QStringList, headers);
+        QFETCH(QString, group);
+        m_f.reset(); // one profile at a time
+        m_f = std::make_unique<MarksFixture>(level);
+        m_f->threeCycles();
+        CycleSynthesisScreen screen({}, m_f->classroom, m_f->gym, {});
+        screen.resize(1300, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
+        QCOMPARE(screen.contentKind(), QStringLiteral("gymnastics"));
+        SynthesisTableModel *model = screen.model();
+        QCOMPARE(model->headers(), headers);
+        QStringList groups;
+        for (int c = 0; c < model->columnCount(); ++c)
+            groups << model->headerData(c, Qt::Horizontal, MarksHeaderView::kGroupRole).toString();
+        QStringList expected(headers.size(), QString());
+        if (!group.isEmpty())
+            expected[1] = expected[2] = expected[3] = group;
+        QCOMPARE(groups, expected);
+        const QPixmap face = qvariant_cast<QPixmap>(model->headerData(0, Qt::Vertical, Qt::DecorationRole));
+        QCOMPARE(face.deviceIndependentSize().toSize(), QSize(28, 28));
+        shot(&screen, QStringLiteral("synthesis-gym-") + level);
+
+        QSignalSpy reloads(screen.notifier(), &CycleSynthesisNotifier::changed);
+        QTest::keyClick(&screen, Qt::Key_F5);
+        QVERIFY(!reloads.isEmpty());
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
     }
 
     void synthesisWithoutStudents()
