@@ -14,7 +14,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QIcon>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -62,6 +65,18 @@ QToolButton *stepButton(const QString &text, const QString &name, QWidget *paren
         QStringLiteral("QToolButton { border: 1px solid #D1D5DB; border-radius: 15px; background: white;"
                        " font-size: 16px; font-weight: 800; }"));
     return b;
+}
+
+QIcon dotIcon(const QColor &colour)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(pixmap.rect());
+    return QIcon(pixmap);
 }
 
 void setTextAndName(QAbstractButton *button, const QString &text, const QString &name)
@@ -147,7 +162,7 @@ GroupFormationDialog::GroupFormationDialog(qint64 classroomId, const QList<data:
     controls->addWidget(m_physio);
     m_spinner = new app::Spinner(accent, 18, this);
     controls->addWidget(m_spinner);
-    auto *add = outlined(QStringLiteral("＋ Groupe"), this);
+    auto *add = outlined(QStringLiteral("+ Groupe"), this);
     add->setAccessibleName(QStringLiteral("Ajouter un groupe"));
     add->setToolTip(QStringLiteral("Ajouter un groupe vide"));
     controls->addWidget(add);
@@ -376,8 +391,9 @@ QWidget *GroupFormationDialog::openMoveMenu(const data::StudentRecord &student)
         const TemporaryGroup &g = s.groups[p];
         const bool member = !acceptsStudent(g, id);
         auto *row = new QPushButton(content);
+        row->setIcon(dotIcon(QColor::fromRgba(g.color)));
         row->setText(
-            QStringLiteral("●  ") + g.name + QStringLiteral("      ") +
+            QStringLiteral(" ") + g.name + QStringLiteral("      ") +
             (member ? QStringLiteral("✔") : QString::number(g.students.size()) + QStringLiteral(" él.")));
         row->setAccessibleName(g.name);
         row->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; border: none;"

@@ -137,10 +137,12 @@ private Q_SLOTS:
         GroupFormationNotifier notifier(m_f->classroom, {student(a, "M", rouge), student(b, "F", bleu)}, {},
                                         services);
         QSignalSpy messages(&notifier, &GroupFormationNotifier::message);
+        QList<bool> fetching;
+        connect(&notifier, &GroupFormationNotifier::changed, this,
+                [&] { fetching.append(notifier.state().fetching); });
         QFuture<void> done = notifier.fetchExistingGroups();
-        QCOMPARE(notifier.state().fetching, !failing); // a failed read answers at once
         QVERIFY(testkit::waitUntil([&] { return done.isFinished(); }));
-        QVERIFY(!notifier.state().fetching);
+        QCOMPARE(fetching, (QList<bool>{true, false}));
         QCOMPARE(names(notifier.state().groups), expected);
         QCOMPARE(messages.size(), 1);
         QCOMPARE(messages[0][0].toString(), text);
@@ -174,7 +176,7 @@ private Q_SLOTS:
         shot(&dialog, "groups-1-random");
 
         named<QPushButton>(&dialog, QStringLiteral("👫 Séparé F/M"))->click();
-        QVERIFY(testkit::waitUntil([&] { return dialog.cards().size() == 4; }));
+        QVERIFY(testkit::waitUntil([&] { return dialog.cards()[0]->group().id == QStringLiteral("g_m_1"); }));
         QCOMPARE(names(dialog.notifier()->state().groups),
                  (QStringList{"g_m_1|Groupe G1 (Garçons)", "g_m_2|Groupe G2 (Garçons)",
                               "g_f_1|Groupe F1 (Filles)", "g_f_2|Groupe F2 (Filles)"}));

@@ -102,7 +102,8 @@ private Q_SLOTS:
             if (b->accessibleName() == QStringLiteral("👫 Séparé F/M"))
                 b->click();
         }
-        QVERIFY(testkit::waitUntil([&] { return m_dialog->cards().size() == 4; }));
+        QVERIFY(testkit::waitUntil(
+            [&] { return m_dialog->cards().value(0)->group().id == QStringLiteral("g_m_1"); }));
         shot(m_dialog, "summative-groups-dialog");
 
         if (!apply) {
