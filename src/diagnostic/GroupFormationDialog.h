@@ -46,7 +46,7 @@ public:
     GroupFormationNotifier *notifier() const { return m_notifier; }
     const std::optional<QList<TemporaryGroup>> &result() const { return m_result; }
     QList<GroupCard *> cards() const { return m_cards; }
-    QWidget *unassignedBox() const { return m_unassigned; }
+    QFrame *unassignedBox() const { return m_unassigned; }
     QLabel *footer() const { return m_footer; }
     QPushButton *applyButton() const { return m_apply; }
 

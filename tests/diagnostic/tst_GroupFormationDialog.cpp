@@ -10,6 +10,7 @@
 #include "testkit/WaitUntil.h"
 
 #include <QDragEnterEvent>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
