@@ -7,6 +7,7 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
 #include "physical_tests/PhysicalTestsScreens.h"
@@ -44,6 +45,18 @@ classes::ClassesServices classesServices()
     return services;
 }
 
+assessment::AssessmentServices assessmentServices()
+{
+    assessment::AssessmentServices services;
+    services.mutations = &account::SyncService::instance();
+    services.formGroups = [](QWidget *context, const assessment::GroupFormationRequest &request,
+                             std::function<void(const QList<diagnostic::TemporaryGroup> &)> done) {
+        diagnostic::GroupFormationDialog::open(context, request.classroomId, request.students, request.groups,
+                                               request.accent, std::move(done));
+    };
+    return services;
+}
+
 } // namespace
 
 // Called before the toolkit is ready: every service is reached only once the start-up asks.
@@ -59,7 +72,7 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
-            assessment::registerAssessmentScreens(registry, {&account::SyncService::instance()});
+            assessment::registerAssessmentScreens(registry, assessmentServices());
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
