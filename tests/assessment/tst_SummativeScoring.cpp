@@ -310,8 +310,8 @@ private Q_SLOTS:
         QVERIFY(s->interpretationButton()->isVisible());
         QVERIFY(s->saveAllButton()->isVisible());
         QVERIFY(!s->moreButton()->isVisible());
-        QVERIFY(!s->liveRaceButton()->isVisible()); // no live race yet
-        QVERIFY(!s->liveRaceTarget()->isVisible());
+        QVERIFY(s->liveRaceButton()->isVisible());
+        QVERIFY(s->liveRaceTarget()->isVisible());
         QCOMPARE(s->liveRaceTarget()->key(), QStringLiteral("liveRunAnchor"));
         QCOMPARE(s->interpretationTarget()->key(), QStringLiteral("interpretationAnchor"));
         QCOMPARE(s->interpretationTarget()->child(), s->interpretationButton());
