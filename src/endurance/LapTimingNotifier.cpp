@@ -9,15 +9,10 @@
 #include "domain/endurance/LapEntry.h"
 #include "endurance/EnduranceQueries.h"
 #include "endurance/LapTimingRules.h"
+#include "endurance/RunnerPhoto.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/PhotoStore.h"
 #include "platform/async/Async.h"
-
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 
 namespace zoz::endurance {
 
@@ -26,8 +21,6 @@ namespace {
 app::NoLocalMutation g_noMutation;
 
 const QString kSaveFailed = QStringLiteral("❌ Erreur lors de l'enregistrement");
-constexpr int kPhotoSide = 600;
-constexpr int kPhotoQuality = 85;
 
 std::optional<QString> levelOf(const LapTimingRequest &request)
 {
@@ -40,22 +33,6 @@ struct Loaded
     CourseDureeConfig config;
     std::optional<CourseDureeEval> stored;
 };
-
-// The stored copy brought within kPhotoSide × kPhotoSide; false when it is no readable picture.
-bool fitPhoto(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    if (image.width() <= kPhotoSide && image.height() <= kPhotoSide)
-        return true;
-    const QImage fitted = image.scaled(kPhotoSide, kPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QImageWriter writer(path);
-    writer.setQuality(kPhotoQuality);
-    return writer.write(fitted);
-}
 
 } // namespace
 
@@ -253,40 +230,20 @@ QFuture<LapTimingNotifier::PhotoOutcome> LapTimingNotifier::setRunnerPhoto(const
     if (!m_request.student.id)
         return platform::readyFuture(PhotoOutcome{false, QStringLiteral("❌ Élève introuvable.")});
     const qint64 studentId = *m_request.student.id;
-    const platform::PhotoStore::Stored stored =
-        platform::PhotoStore(QStringLiteral("student_photos"))
-            .store(pickedPath, QStringLiteral("student_") + QString::number(studentId) + u'_');
-    if (!stored.ok()) {
-        platform::Log::line(QStringLiteral("Erreur capture photo élève: not stored"));
-        return platform::readyFuture(PhotoOutcome{false, QStringLiteral("❌ ") + stored.error});
-    }
-    if (!fitPhoto(stored.path)) {
-        platform::Log::line(QStringLiteral("Erreur capture photo élève: unreadable picture"));
-        QFile::remove(stored.path);
-        return platform::readyFuture(
-            PhotoOutcome{false, QStringLiteral("❌ Le fichier choisi n'est pas une image lisible.")});
-    }
-    const QString path = stored.path;
-    QFuture<bool> work = m_hub->run([studentId, path](data::RepositoryHub &hub) {
-        return setStudentPhotoPath(*hub.databaseHelper().database(), studentId, path);
-    });
-    return platform::onContext(work, this).then([this, path](QFuture<bool> done) {
-        bool ok = false;
-        try {
-            ok = done.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Erreur capture photo élève: ") + platform::errorText(e));
-        }
-        if (!ok) {
-            QFile::remove(path);
-            return PhotoOutcome{false, QStringLiteral("❌ La photo n'a pas pu être enregistrée.")};
-        }
-        LapTimingState next = m_state;
-        next.photoPath = path;
-        setState(std::move(next));
-        m_mutations->notifyLocalMutation();
-        return PhotoOutcome{true, QStringLiteral("✅ Photo élève mise à jour.")};
-    });
+    return platform::onContext(storeRunnerPhoto(*m_hub, studentId, pickedPath,
+                                                QStringLiteral("Erreur capture photo élève: ")),
+                               this)
+        .then([this](QFuture<RunnerPhoto> done) {
+            const RunnerPhoto photo = done.result();
+            if (!photo.ok())
+                return PhotoOutcome{false, photo.error};
+            const QString path = photo.path;
+            LapTimingState next = m_state;
+            next.photoPath = path;
+            setState(std::move(next));
+            m_mutations->notifyLocalMutation();
+            return PhotoOutcome{true, QStringLiteral("✅ Photo élève mise à jour.")};
+        });
 }
 
 } // namespace zoz::endurance

@@ -10,15 +10,11 @@
 #include "data/sql/Database.h"
 #include "domain/endurance/WaveRules.h"
 #include "endurance/EnduranceQueries.h"
+#include "endurance/RunnerPhoto.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
-#include "platform/PhotoStore.h"
 #include "platform/async/Async.h"
 
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
-#include <QImageWriter>
 #include <QTimer>
 
 namespace zoz::endurance {
@@ -29,29 +25,12 @@ app::NoLocalMutation g_noMutation;
 
 const QString kWaveSaveFailed = QStringLiteral("❌ Erreur sauvegarde vague");
 constexpr int kTickMs = 50;
-constexpr int kPhotoSide = 600;
-constexpr int kPhotoQuality = 85;
 
 struct Loaded
 {
     CourseDureeConfig config;
     QList<data::StudentRecord> students;
 };
-
-// The stored copy brought within kPhotoSide × kPhotoSide; false when it is no readable picture.
-bool fitPhoto(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    if (image.width() <= kPhotoSide && image.height() <= kPhotoSide)
-        return true;
-    QImageWriter writer(path);
-    writer.setQuality(kPhotoQuality);
-    return writer.write(image.scaled(kPhotoSide, kPhotoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
 
 } // namespace
 
@@ -401,43 +380,23 @@ QFuture<WaveTimingNotifier::PhotoOutcome> WaveTimingNotifier::setRunnerPhoto(qin
     const int index = indexOf(studentId);
     if (index < 0)
         return platform::readyFuture(PhotoOutcome{false, QStringLiteral("❌ Élève introuvable.")});
-    const platform::PhotoStore::Stored stored =
-        platform::PhotoStore(QStringLiteral("student_photos"))
-            .store(pickedPath, QStringLiteral("student_") + QString::number(studentId) + u'_');
-    if (!stored.ok()) {
-        platform::Log::line(QStringLiteral("Erreur capture photo en live: not stored"));
-        return platform::readyFuture(PhotoOutcome{false, QStringLiteral("❌ ") + stored.error});
-    }
-    if (!fitPhoto(stored.path)) {
-        platform::Log::line(QStringLiteral("Erreur capture photo en live: unreadable picture"));
-        QFile::remove(stored.path);
-        return platform::readyFuture(
-            PhotoOutcome{false, QStringLiteral("❌ Le fichier choisi n'est pas une image lisible.")});
-    }
-    const QString path = stored.path;
-    QFuture<bool> work = m_hub->run([studentId, path](data::RepositoryHub &hub) {
-        return setStudentPhotoPath(*hub.databaseHelper().database(), studentId, path);
-    });
-    return platform::onContext(work, this).then([this, studentId, path](QFuture<bool> done) {
-        bool ok = false;
-        try {
-            ok = done.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Erreur capture photo en live: ") + platform::errorText(e));
-        }
-        if (!ok) {
-            QFile::remove(path);
-            return PhotoOutcome{false, QStringLiteral("❌ La photo n'a pas pu être enregistrée.")};
-        }
-        WaveTimingState next = m_state;
-        const int at = indexOf(studentId);
-        if (at >= 0)
-            next.runners[at].photoPath = path;
-        const QString name = at >= 0 ? next.runners[at].student.name : QString();
-        setState(std::move(next));
-        m_mutations->notifyLocalMutation();
-        return PhotoOutcome{true, QStringLiteral("✅ Photo enregistrée pour ") + name};
-    });
+    return platform::onContext(storeRunnerPhoto(*m_hub, studentId, pickedPath,
+                                                QStringLiteral("Erreur capture photo en live: ")),
+                               this)
+        .then([this, studentId](QFuture<RunnerPhoto> done) {
+            const RunnerPhoto photo = done.result();
+            if (!photo.ok())
+                return PhotoOutcome{false, photo.error};
+            const QString path = photo.path;
+            WaveTimingState next = m_state;
+            const int at = indexOf(studentId);
+            if (at >= 0)
+                next.runners[at].photoPath = path;
+            const QString name = at >= 0 ? next.runners[at].student.name : QString();
+            setState(std::move(next));
+            m_mutations->notifyLocalMutation();
+            return PhotoOutcome{true, QStringLiteral("✅ Photo enregistrée pour ") + name};
+        });
 }
 
 } // namespace zoz::endurance
