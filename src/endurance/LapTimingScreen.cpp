@@ -4,8 +4,8 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
-#include "app/widgets/Spinner.h"
 #include "classes/StudentAvatar.h"
 #include "classes/StudentAvatarRules.h"
 #include "domain/endurance/GenreCourse.h"
@@ -118,14 +118,7 @@ LapTimingScreen::LapTimingScreen(const LapTimingRequest &request, const LapTimin
     layout->addWidget(buildHeader());
 
     m_stack = new QStackedWidget(this);
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    auto *spinner = new app::Spinner(m_genderColor, 36, loading);
-    spinner->setAccessibleName(QStringLiteral("Chargement"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(app::loadingPage(m_genderColor, m_stack));
     m_errorView = new app::LoadErrorView(m_stack);
     connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { m_notifier->load(); });
     m_stack->addWidget(m_errorView);

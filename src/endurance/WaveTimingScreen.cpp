@@ -5,8 +5,8 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
-#include "app/widgets/Spinner.h"
 #include "classes/StudentAvatar.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/endurance/WaveRules.h"
@@ -147,14 +147,7 @@ WaveTimingScreen::WaveTimingScreen(const WaveTimingRequest &request, const WaveT
     layout->addWidget(buildClockPanel());
 
     m_stack = new QStackedWidget(this);
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    auto *spinner = new app::Spinner(kBlue, 36, loading);
-    spinner->setAccessibleName(QStringLiteral("Chargement"));
-    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loading);
+    m_stack->addWidget(app::loadingPage(kBlue, m_stack));
     m_errorView = new app::LoadErrorView(m_stack);
     connect(m_errorView, &app::LoadErrorView::retryRequested, this, &WaveTimingScreen::setUp);
     m_stack->addWidget(m_errorView);

@@ -41,6 +41,18 @@ QStackedWidget *loadingStack(QWidget *content)
     return stack;
 }
 
+QWidget *loadingPage(const QColor &color, QWidget *parent)
+{
+    auto *loading = new QWidget(parent);
+    auto *layout = new QVBoxLayout(loading);
+    layout->addStretch(1);
+    auto *spinner = new Spinner(color, 36, loading);
+    spinner->setAccessibleName(QStringLiteral("Chargement"));
+    layout->addWidget(spinner, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return loading;
+}
+
 ScrollPage scrollPage(int maxWidth)
 {
     ScrollPage out;
