@@ -114,7 +114,7 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
 
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
     data::renumberClassStudents(*db, classroomId);
-    for (const data::StudentRecord &s : summativeClassStudents(*db, classroomId)) {
+    for (const data::StudentRecord &s : data::classStudentsInOrder(*db, classroomId)) {
         if (!s.isExempted)
             out.students.append(s);
     }

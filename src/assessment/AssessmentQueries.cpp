@@ -5,26 +5,6 @@
 
 namespace zoz::assessment {
 
-QList<data::StudentRecord> summativeClassStudents(data::Database &db, qint64 classroomId)
-{
-    const data::Rows rows = db.query(QStringLiteral("SELECT * FROM student WHERE classroom_id = ? OR "
-                                                    "classroom_id = ? ORDER BY ") +
-                                         data::kClassOrderByNumero + QStringLiteral(", name"),
-                                     {classroomId, QString::number(classroomId)});
-    QList<data::StudentRecord> students;
-    for (const data::Row &row : rows) {
-        data::StudentRecord s = data::studentFromRow(row);
-        if (s.numero.value_or(QString()).trimmed().isEmpty())
-            s.numero = QString::number(students.size() + 1);
-        else
-            s.numero = s.numero->trimmed();
-        if (!s.gender)
-            s.gender = QStringLiteral("M");
-        students.append(s);
-    }
-    return students;
-}
-
 QMap<qint64, double> storedPerformances(data::Database &db, qint64 cycleId)
 {
     QMap<qint64, double> out;

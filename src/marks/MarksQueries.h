@@ -15,10 +15,6 @@ namespace zoz::marks {
 
 // The reads and writes of the marks screens that no repository holds. Each throws on failure.
 
-// Every student of the class (classroom_id stored as a number or as its text) in class order,
-// exempted ones included; a student without a number gets his position, without a gender "M".
-QList<data::StudentRecord> marksClassStudents(data::Database &db, qint64 classroomId);
-
 // The students marked "A" in at least one session of the cycle.
 QSet<qint64> absentStudentIds(data::Database &db, qint64 cycleId);
 

@@ -44,7 +44,7 @@ MarksTarget resolveMarksTarget(data::RepositoryHub &hub, qint64 routeClassroomId
     std::shared_ptr<data::Database> db = hub.databaseHelper().database();
     if (renumber)
         data::renumberClassStudents(*db, out.classroomId);
-    for (const data::StudentRecord &s : marksClassStudents(*db, out.classroomId)) {
+    for (const data::StudentRecord &s : data::classStudentsInOrder(*db, out.classroomId)) {
         if (!s.isExempted)
             out.students.append(s);
     }

@@ -117,4 +117,24 @@ std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId,
     return QString::number(highest + 1);
 }
 
+QList<StudentRecord> classStudentsInOrder(Database &db, qint64 classroomId)
+{
+    const Rows rows = db.query(QStringLiteral("SELECT * FROM student WHERE classroom_id = ? OR "
+                                              "classroom_id = ? ORDER BY ") +
+                                   kClassOrderByNumero + QStringLiteral(", name"),
+                               {classroomId, QString::number(classroomId)});
+    QList<StudentRecord> students;
+    for (const Row &row : rows) {
+        StudentRecord s = studentFromRow(row);
+        if (s.numero.value_or(QString()).trimmed().isEmpty())
+            s.numero = QString::number(students.size() + 1);
+        else
+            s.numero = s.numero->trimmed();
+        if (!s.gender)
+            s.gender = QStringLiteral("M");
+        students.append(s);
+    }
+    return students;
+}
+
 } // namespace zoz::data

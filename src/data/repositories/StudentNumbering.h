@@ -1,5 +1,8 @@
 #pragma once
 
+#include "domain/school/StudentRecord.h"
+
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -15,6 +18,11 @@ extern const QString kClassOrderByNumero;
 // Gives the students of a class the numeros "1" to "n" in class order; writes only the rows
 // whose number changes, all in one transaction (a savepoint inside the caller's).
 void renumberClassStudents(Database &db, qint64 classroomId);
+
+// The class's students (classroom_id stored as a number or as its text) in class order, read
+// without renumbering; a student without a number gets his position in that order, without a
+// gender "M". Throws on failure.
+QList<StudentRecord> classStudentsInOrder(Database &db, qint64 classroomId);
 
 // The numero to store for a student being inserted or edited in a class, after making room for
 // it: numbers missing in the class are filled first; a requested number already taken moves
