@@ -81,6 +81,26 @@ double gymExecutionByTier(GymGlobalExecution tier, double base)
     return 0.0;
 }
 
+double gymFamilyPoints(const QString &schoolLevel)
+{
+    return isLyceeLevelCode(schoolLevel) ? 0.4 : 0.5;
+}
+
+int gymFamiliesCounted(const QString &schoolLevel)
+{
+    return isLyceeLevelCode(schoolLevel) ? 4 : 3;
+}
+
+double gymFamiliesScoreMax(const QString &schoolLevel)
+{
+    return round2(gymFamiliesCounted(schoolLevel) * gymFamilyPoints(schoolLevel));
+}
+
+double gymSeriesBonusMax(const QString &schoolLevel)
+{
+    return isLyceeLevelCode(schoolLevel) ? 0.4 : 0.0;
+}
+
 GymRoutineScore gradeGymRoutine(const GymRoutinePerformance &routine)
 {
     const QString &level = routine.level;
@@ -92,16 +112,18 @@ GymRoutineScore gradeGymRoutine(const GymRoutinePerformance &routine)
     GymRoutineScore score;
     score.difficultyScore = difficulty;
     double requirements = 0.0;
+    score.familiesScore =
+        round2(clamped(std::min(families, gymFamiliesCounted(level)) * gymFamilyPoints(level), 0.0,
+                       gymFamiliesScoreMax(level)));
     if (isLyceeLevelCode(level)) {
-        score.familiesScore = round2(clamped(std::min(families, 4) * 0.4, 0.0, 1.6));
-        score.seriesBonus = routine.seriesValidated ? 0.4 : 0.0;
-        requirements = round2(clamped(score.familiesScore + score.seriesBonus, 0.0, 2.0));
+        score.seriesBonus = routine.seriesValidated ? gymSeriesBonusMax(level) : 0.0;
+        requirements =
+            round2(clamped(score.familiesScore + score.seriesBonus, 0.0, gymRequirementsScoreMax(level)));
     } else {
         const double flowMax = gymFlowScoreMax(level);
-        score.familiesScore = round2(clamped(std::min(families, 3) * 0.5, 0.0, 1.5));
         const double typed = std::isfinite(routine.flowPoints) ? routine.flowPoints : 0.0;
         const double flow = clamped(typed, 0.0, flowMax);
-        requirements = round2(clamped(score.familiesScore + flow, 0.0, flowMax + 1.5));
+        requirements = round2(clamped(score.familiesScore + flow, 0.0, gymRequirementsScoreMax(level)));
         score.flowScore = round2(flow);
     }
     const double execution = routine.mode == GymExecutionMode::Global

@@ -51,4 +51,12 @@ double gymExecutionByFaults(int small, int medium, int gross, int falls, double 
 // base × 1, 0.75, 0.5, 0.25 or 0 from the best tier to the worst.
 double gymExecutionByTier(GymGlobalExecution tier, double base);
 
+// The families part of the requirements: each distinct family is worth gymFamilyPoints up to
+// gymFamiliesCounted families (0.5 × 3 in lower secondary, 0.4 × 4 in upper secondary).
+double gymFamilyPoints(const QString &schoolLevel);
+int gymFamiliesCounted(const QString &schoolLevel);
+double gymFamiliesScoreMax(const QString &schoolLevel);
+// The bonus of a validated acrobatic series: 0.4 in upper secondary, none in lower secondary.
+double gymSeriesBonusMax(const QString &schoolLevel);
+
 } // namespace zoz::gymnastics
