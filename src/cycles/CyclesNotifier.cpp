@@ -34,6 +34,27 @@ QFuture<data::GymExecutionMode> CyclesNotifier::gymExecutionMode(qint64 cycleId)
     });
 }
 
+QFuture<bool> CyclesNotifier::saveGymExecutionMode(qint64 cycleId, data::GymExecutionMode mode)
+{
+    return m_hub
+        ->run([cycleId, mode](data::RepositoryHub &hub) {
+            return hub.evaluationRepository()->setGymExecutionMode(cycleId, mode);
+        })
+        .then(platform::onContext(this)([this](QFuture<bool> done) {
+            bool written = false;
+            try {
+                written = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error saving gym execution mode: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            if (written && m_mutations)
+                m_mutations->notifyLocalMutation();
+            return written;
+        }))
+        .unwrap();
+}
+
 QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
 {
     CyclesState loading = m_state;

@@ -49,6 +49,8 @@ public:
     QFuture<qint64> activeSchoolYearId();
     // The execution mode of a floor-gymnastics cycle (analytic without a setting).
     QFuture<data::GymExecutionMode> gymExecutionMode(qint64 cycleId);
+    // Stores it; true when the row was written, and then the sync hears of it.
+    QFuture<bool> saveGymExecutionMode(qint64 cycleId, data::GymExecutionMode mode);
 
 Q_SIGNALS:
     void changed();

@@ -20,6 +20,9 @@
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/cycles/CycleRules.h"
 #include "domain/cycles/DeductionScale.h"
+#include "domain/gymnastics/GymExecutionTexts.h"
+#include "gymnastics/GymGradingRulesDialog.h"
+#include "gymnastics/GymProgrammeDialog.h"
 #include "platform/async/Async.h"
 
 #include <QFrame>
@@ -426,9 +429,14 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
         m_settings->loadCustomScales(cycle.id);
     }
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
+        // A mode chosen while the stored one is read wins over it.
+        const int choices = m_gymChoices;
         m_notifier->gymExecutionMode(cycle.id)
-            .then(platform::onContext(this)([this](data::GymExecutionMode mode) {
+            .then(platform::onContext(this)([this, cycleId = cycle.id, choices](data::GymExecutionMode mode) {
+                if (!m_configured || m_configured->id != cycleId || choices != m_gymChoices)
+                    return;
                 m_gymMode = mode;
+                m_storedGymMode = mode;
                 render();
             }))
             .unwrap();
@@ -530,11 +538,16 @@ void CyclesScreen::renderSheet()
     }
     if (!m_configured)
         return;
+    const gymnastics::GymSectionActions gym{
+        .chooseMode = [this](data::GymExecutionMode mode) { chooseGymExecutionMode(mode); },
+        .openProgramme = [this] { showGymProgramme(); },
+        .openGradingRules = [this] { showGymGradingRules(); }};
     m_sheet = new LevelConfigurationSheet(*m_configured, m_schoolLevel, m_gymMode,
                                           {.showLegends = [this] { showLevelLegends(); },
                                            .showEvaluationGrid = [this] { showEvaluationGrid(); },
                                            .showCriteria = [this] { openCriteriaEditor(); },
-                                           .configureScale = [this] { configureAthleticsScale(); }},
+                                           .configureScale = [this] { configureAthleticsScale(); },
+                                           .gym = gym},
                                           m_stack->widget(kConfigPage));
     m_sheetHost->addWidget(m_sheet);
 }
@@ -575,6 +588,50 @@ EvaluationGridDialog *CyclesScreen::showEvaluationGrid()
         return nullptr;
     return runDialog(
         new EvaluationGridDialog(*m_configured, m_schoolLevel, m_settings->state().criteria, this));
+}
+
+QFuture<void> CyclesScreen::chooseGymExecutionMode(data::GymExecutionMode mode)
+{
+    if (!m_configured)
+        return platform::readyFuture();
+    const qint64 cycleId = m_configured->id;
+    const QString level = m_schoolLevel;
+    ++m_gymChoices;
+    m_gymMode = mode;
+    render();
+    return m_notifier->saveGymExecutionMode(cycleId, mode)
+        .then(platform::onContext(this)([this, cycleId, mode, level](bool written) {
+            const bool sameCycle = m_configured && m_configured->id == cycleId;
+            if (written) {
+                if (sameCycle)
+                    m_storedGymMode = mode;
+                app::SnackBar::show(
+                    this, gymnastics::gymExecutionModeConfirmation(mode, level),
+                    {.duration = std::chrono::seconds(2), .background = QColor(0x7C, 0x3A, 0xED)});
+                return;
+            }
+            if (sameCycle && m_gymMode != m_storedGymMode) {
+                m_gymMode = m_storedGymMode;
+                render();
+            }
+            app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement"),
+                                {.background = app::colors::error});
+        }))
+        .unwrap();
+}
+
+gymnastics::GymProgrammeDialog *CyclesScreen::showGymProgramme()
+{
+    if (!m_configured)
+        return nullptr;
+    return runDialog(new gymnastics::GymProgrammeDialog(m_configured->sportName, m_schoolLevel, this));
+}
+
+gymnastics::GymGradingRulesDialog *CyclesScreen::showGymGradingRules()
+{
+    if (!m_configured)
+        return nullptr;
+    return runDialog(new gymnastics::GymGradingRulesDialog(m_schoolLevel, this));
 }
 
 } // namespace zoz::cycles

@@ -18,6 +18,10 @@ class ChoiceGroup;
 namespace zoz::athletics {
 class CustomScaleEditor;
 }
+namespace zoz::gymnastics {
+class GymGradingRulesDialog;
+class GymProgrammeDialog;
+} // namespace zoz::gymnastics
 namespace zoz::assessment {
 class CriteriaEditor;
 class CycleEvaluationSettingsNotifier;
@@ -67,6 +71,13 @@ public:
     void closeCriteriaEditor();
     assessment::CriteriaEditor *criteriaEditor() const { return m_editor; }
 
+    // The execution mode of the configured floor-gymnastics cycle: shown at once, then stored;
+    // when the write fails, a red message and the stored mode again.
+    QFuture<void> chooseGymExecutionMode(data::GymExecutionMode mode);
+    data::GymExecutionMode gymExecutionMode() const { return m_gymMode; }
+    gymnastics::GymProgrammeDialog *showGymProgramme();
+    gymnastics::GymGradingRulesDialog *showGymGradingRules();
+
 private:
     QWidget *buildConfiguration();
     void render();
@@ -87,6 +98,8 @@ private:
     std::optional<data::Cycle> m_configured;
     QString m_schoolLevel = QStringLiteral("1AC");
     data::GymExecutionMode m_gymMode = data::GymExecutionMode::Analytic;
+    data::GymExecutionMode m_storedGymMode = data::GymExecutionMode::Analytic;
+    int m_gymChoices = 0;
 
     QStackedWidget *m_stack = nullptr;
     QWidget *m_list = nullptr;

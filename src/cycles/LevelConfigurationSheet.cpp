@@ -104,7 +104,11 @@ LevelConfigurationSheet::LevelConfigurationSheet(const data::Cycle &cycle, const
     layout->addWidget(maximaCard(cycle, level, gymMode));
 
     // Floor gymnastics and endurance running have configuration sections of their own.
-    if (isGymnastics(cycle) || assessment::isEnduranceActivity(cycle.sportName))
+    if (isGymnastics(cycle)) {
+        layout->addWidget(new gymnastics::GymSection(level, gymMode, actions.gym, this));
+        return;
+    }
+    if (assessment::isEnduranceActivity(cycle.sportName))
         return;
     layout->addWidget(plainLabel(QStringLiteral("2. Configuration et Actions :"),
                                  QStringLiteral("font-size: 14px; font-weight: 800;"), this));

@@ -2,6 +2,7 @@
 
 #include "domain/school/Cycle.h"
 #include "domain/school/GymRoutineEval.h"
+#include "gymnastics/GymSection.h"
 
 #include <QWidget>
 
@@ -18,6 +19,7 @@ struct LevelConfigurationActions
     std::function<void()> showEvaluationGrid;
     std::function<void()> showCriteria = {};
     std::function<void()> configureScale = {};
+    gymnastics::GymSectionActions gym = {};
 };
 
 // One line of the maxima card.
