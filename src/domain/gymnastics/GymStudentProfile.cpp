@@ -1,5 +1,7 @@
 #include "domain/gymnastics/GymStudentProfile.h"
 
+#include <QStringList>
+
 namespace zoz::gymnastics {
 
 GymStudentProfile::GymStudentProfile(QString studentId, QString name, QString gender,
@@ -81,6 +83,19 @@ std::optional<MasteryLevel> GymStudentProfile::otherFamiliesLevel() const
         m_otherComputed = true;
     }
     return m_other;
+}
+
+QString GymStudentProfile::difficultySummary() const
+{
+    if (m_masteries.isEmpty())
+        return QStringLiteral("-");
+    QMap<GymDifficulty, int> counts; // ordered A to E
+    for (const GymElementMastery &mastery : m_masteries)
+        ++counts[mastery.element.difficulty];
+    QStringList parts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        parts << QString::number(it.value()) + gymDifficultyLetter(it.key());
+    return parts.join(u' ');
 }
 
 } // namespace zoz::gymnastics

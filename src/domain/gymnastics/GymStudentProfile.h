@@ -44,6 +44,8 @@ public:
     std::optional<MasteryLevel> levelForDifficulty(GymDifficulty difficulty) const;
     // Force, souplesse, chorégraphie and giratoires together ("Autres").
     std::optional<MasteryLevel> otherFamiliesLevel() const;
+    // The rated elements counted per class, easiest class first: "3A 1C"; "-" when none is rated.
+    QString difficultySummary() const;
 
 private:
     template <typename Keep> std::optional<MasteryLevel> levelOf(Keep keep) const;

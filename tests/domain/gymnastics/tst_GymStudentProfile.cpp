@@ -28,6 +28,31 @@ class TestGymStudentProfile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void difficultySummary_data()
+    {
+        QTest::addColumn<QStringList>("recorded"); // element ids, in the order they were rated
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("nothing rated") << QStringList{} << "-";
+        QTest::newRow("hardest recorded first")
+            << QStringList{"soup_pont_1jambe_c", "roul_av_a", "roul_ar_a", "soup_pont_a"} << "3A 1C";
+        QTest::newRow("every class") << QStringList{"roul_av_e", "roul_av_d", "roul_av_c",
+                                                    "roul_av_b", "roul_av_a", "roul_ar_b"}
+                                     << "1A 2B 1C 1D 1E";
+        QTest::newRow("one class") << QStringList{"roul_av_b"} << "1B";
+    }
+    void difficultySummary()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(QString, summary);
+        QList<GymElementMastery> masteries;
+        for (const QString &id : recorded)
+            masteries.append({*findGymElementById(id), L::N1});
+        QCOMPARE(GymStudentProfile(QStringLiteral("1"), {}, {}, masteries).difficultySummary(), summary);
+        // Ratings under keys the catalogue does not know are left out.
+        QCOMPARE(GymStudentProfile::fromRatings(1, {}, {}, ratings({{"inconnu", 2}})).difficultySummary(),
+                 QStringLiteral("-"));
+    }
+
     void levels_data()
     {
         QTest::addColumn<GymRatings>("given");
