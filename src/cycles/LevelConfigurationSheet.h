@@ -18,6 +18,7 @@ struct LevelConfigurationActions
     std::function<void()> showEvaluationGrid;
     std::function<void()> showCriteria = {};
     std::function<void()> configureScale = {};
+    std::function<QWidget *(QWidget *parent)> enduranceSection = {};
 };
 
 // One line of the maxima card.
