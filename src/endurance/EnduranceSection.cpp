@@ -91,7 +91,7 @@ void EnduranceSection::render()
                                   " border-radius: 8px;"),
                    page);
     chip->setWordWrap(false);
-    title->addWidget(chip);
+    title->addWidget(chip, 0, Qt::AlignVCenter);
     layout->addLayout(title);
 
     auto *card = new QFrame(page);

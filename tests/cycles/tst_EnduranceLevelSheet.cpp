@@ -7,6 +7,7 @@
 #include "cycles/CyclesScreen.h"
 #include "cycles/EvaluationGridDialog.h"
 #include "endurance/BoundedNumberDialog.h"
+#include "endurance/EnduranceGridContent.h"
 #include "endurance/EnduranceSection.h"
 #include "endurance/EnduranceSectionNotifier.h"
 #include "endurance/RegularitySettingsDialog.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
         }
         QVERIFY(weighting);
         shot(grid, "endurance-8-grid");
+        if (auto *body = grid->findChild<endurance::EnduranceGridView *>())
+            shot(body, "endurance-9-grid-body");
         grid->close();
         QCOMPARE(m_mutations.count, 4); // clean-up, alignment, stops, regularity
     }
