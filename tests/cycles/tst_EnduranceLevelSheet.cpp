@@ -8,6 +8,7 @@
 #include "cycles/EvaluationGridDialog.h"
 #include "endurance/BoundedNumberDialog.h"
 #include "endurance/EnduranceGridContent.h"
+#include "endurance/EnduranceGuideDialog.h"
 #include "endurance/EnduranceSection.h"
 #include "endurance/EnduranceSectionNotifier.h"
 #include "endurance/RegularitySettingsDialog.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace zoz;
@@ -151,6 +153,11 @@ private Q_SLOTS:
         entry->field()->setText(QStringLiteral("3,5"));
         entry->validateButton()->click();
         QCOMPARE(regularity->values().regularity, 3.5);
+
+        // The book button opens the guide on its method tab.
+        endurance::EnduranceGuideDialog *guide = regularity->openGuide();
+        QCOMPARE(guide->tabs()->currentIndex(), 1);
+        guide->close();
 
         regularity->methodGroup()->button(1)->click();
         QVERIFY(regularity->values().isProfileMethod());
