@@ -23,6 +23,8 @@
 #include "domain/gymnastics/GymExecutionTexts.h"
 #include "gymnastics/GymGradingRulesDialog.h"
 #include "gymnastics/GymProgrammeDialog.h"
+#include "endurance/EnduranceGridContent.h"
+#include "endurance/EnduranceSection.h"
 #include "platform/async/Async.h"
 
 #include <QFrame>
@@ -124,6 +126,10 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     setBody(m_stack);
 
     connect(m_notifier, &CyclesNotifier::changed, this, &CyclesScreen::render);
+    connect(m_settings, &assessment::CycleEvaluationSettingsNotifier::changed, this, [this] {
+        if (m_endurance)
+            m_endurance->setCriteria(m_settings->state().criteria);
+    });
     render();
     loadData();
 }
@@ -422,7 +428,7 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
 {
     m_configured = cycle;
     render();
-    m_settings->loadCriteria(cycle.id, m_schoolLevel);
+    loadLevelCriteria();
     m_settings->loadLevelLegends(cycle.id, m_schoolLevel);
     if (isIndividualCycle(cycle.sportName, cycle.sportType)) {
         m_settings->loadAthleticsScales(cycle.id);
@@ -524,7 +530,7 @@ void CyclesScreen::chooseLevel(const QString &level)
     m_schoolLevel = level;
     render();
     if (m_configured) {
-        m_settings->loadCriteria(m_configured->id, level);
+        loadLevelCriteria();
         m_settings->loadLevelLegends(m_configured->id, level);
     }
 }
@@ -535,6 +541,7 @@ void CyclesScreen::renderSheet()
         m_sheetHost->removeWidget(m_sheet);
         m_sheet->deleteLater();
         m_sheet = nullptr;
+        m_endurance = nullptr;
     }
     if (!m_configured)
         return;
@@ -542,14 +549,48 @@ void CyclesScreen::renderSheet()
         .chooseMode = [this](data::GymExecutionMode mode) { chooseGymExecutionMode(mode); },
         .openProgramme = [this] { showGymProgramme(); },
         .openGradingRules = [this] { showGymGradingRules(); }};
-    m_sheet = new LevelConfigurationSheet(*m_configured, m_schoolLevel, m_gymMode,
-                                          {.showLegends = [this] { showLevelLegends(); },
-                                           .showEvaluationGrid = [this] { showEvaluationGrid(); },
-                                           .showCriteria = [this] { openCriteriaEditor(); },
-                                           .configureScale = [this] { configureAthleticsScale(); },
-                                           .gym = gym},
-                                          m_stack->widget(kConfigPage));
+    m_sheet = new LevelConfigurationSheet(
+        *m_configured, m_schoolLevel, m_gymMode,
+        {.showLegends = [this] { showLevelLegends(); },
+         .showEvaluationGrid = [this] { showEvaluationGrid(); },
+         .showCriteria = [this] { openCriteriaEditor(); },
+         .configureScale = [this] { configureAthleticsScale(); },
+         .gym = gym,
+         .enduranceSection = [this](QWidget *p) { return buildEnduranceSection(p); }},
+        m_stack->widget(kConfigPage));
     m_sheetHost->addWidget(m_sheet);
+}
+
+void CyclesScreen::loadLevelCriteria()
+{
+    const qint64 cycleId = m_configured->id;
+    const QString level = m_schoolLevel;
+    if (!assessment::isEnduranceActivity(m_configured->sportName)) {
+        m_settings->loadCriteria(cycleId, level);
+        return;
+    }
+    // An endurance run scores regularity and stops itself: the criteria naming them go first,
+    // once per choice of cycle and level, and the level's criteria are read after.
+    m_settings->removeDefaultEnduranceCriteria(cycleId, level)
+        .then(platform::onContext(this)([this, cycleId, level](int removed) {
+            if (removed > 0 && m_services.mutations)
+                m_services.mutations->notifyLocalMutation();
+            return removed > 0 ? platform::readyFuture() : m_settings->loadCriteria(cycleId, level);
+        }))
+        .unwrap();
+}
+
+QWidget *CyclesScreen::buildEnduranceSection(QWidget *parent)
+{
+    m_endurance =
+        new endurance::EnduranceSection({.cycleId = m_configured->id,
+                                         .schoolLevel = m_schoolLevel,
+                                         .criteria = m_settings->state().criteria,
+                                         .mutations = m_services.mutations,
+                                         .openSupplementaryCriteria = [this] { openCriteriaEditor(); },
+                                         .showEvaluationGrid = [this] { showEvaluationGrid(); }},
+                                        parent);
+    return m_endurance;
 }
 
 template <typename Dialog> Dialog *CyclesScreen::runDialog(Dialog *dialog)
@@ -586,8 +627,27 @@ EvaluationGridDialog *CyclesScreen::showEvaluationGrid()
 {
     if (!m_configured)
         return nullptr;
-    return runDialog(
-        new EvaluationGridDialog(*m_configured, m_schoolLevel, m_settings->state().criteria, this));
+    const QList<QVariantMap> &criteria = m_settings->state().criteria;
+    std::function<QWidget *(QWidget *)> body;
+    if (assessment::isEnduranceActivity(m_configured->sportName)) {
+        const EvaluationGridFigures figures = evaluationGridFigures(*m_configured, m_schoolLevel, criteria);
+        body = [cycleId = m_configured->id, level = m_schoolLevel, figures](QWidget *parent) {
+            return new endurance::EnduranceGridView(
+                {.cycleId = cycleId,
+                 .schoolLevel = level,
+                 .individual = figures.individual,
+                 .motorMax = figures.individualMax,
+                 .table =
+                     [](const QList<QVariantMap> &list, const QString &title, double available, double used,
+                        QWidget *p) {
+                         return buildCriteriaGridSection(
+                             {QColor(0xF5, 0xF3, 0xFF), QColor(0xED, 0xE9, 0xFE), QColor(0x9C, 0x27, 0xB0)},
+                             list, title, available, used, p);
+                     }},
+                parent);
+        };
+    }
+    return runDialog(new EvaluationGridDialog(*m_configured, m_schoolLevel, criteria, this, body));
 }
 
 QFuture<void> CyclesScreen::chooseGymExecutionMode(data::GymExecutionMode mode)

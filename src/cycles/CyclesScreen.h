@@ -28,6 +28,10 @@ class CycleEvaluationSettingsNotifier;
 struct CriteriaEditorInputs;
 } // namespace zoz::assessment
 
+namespace zoz::endurance {
+class EnduranceSection;
+}
+
 namespace zoz::cycles {
 
 class EvaluationGridDialog;
@@ -64,6 +68,7 @@ public:
     // The read-only grid of the configured cycle's criteria at the chosen level.
     EvaluationGridDialog *showEvaluationGrid();
     LevelConfigurationSheet *configurationSheet() const { return m_sheet; }
+    endurance::EnduranceSection *enduranceSection() const { return m_endurance; }
     // "Critères & Notations" of the configured cycle at the chosen level, in place of the level
     // view; done once the editor is shown. An endurance run first loses the criteria its own
     // configuration scores.
@@ -83,6 +88,8 @@ private:
     void render();
     void renderList();
     void renderSheet();
+    QWidget *buildEnduranceSection(QWidget *parent);
+    void loadLevelCriteria();
     void showCriteriaEditor(const assessment::CriteriaEditorInputs &inputs);
     template <typename Dialog> Dialog *runDialog(Dialog *dialog);
     QWidget *cycleCard(const data::Cycle &cycle, QWidget *parent);
@@ -110,6 +117,7 @@ private:
     QLabel *m_configFamily = nullptr;
     QVBoxLayout *m_sheetHost = nullptr;
     LevelConfigurationSheet *m_sheet = nullptr;
+    endurance::EnduranceSection *m_endurance = nullptr; // in m_sheet
     bool m_criteriaView = false;
     assessment::CriteriaEditor *m_editor = nullptr; // a page of m_stack while shown
     QList<QWidget *> m_listActions;

@@ -155,7 +155,8 @@ QWidget *buildCriteriaGridSection(const GridSectionColors &colors, const QList<Q
 }
 
 EvaluationGridDialog::EvaluationGridDialog(const data::Cycle &cycle, const QString &schoolLevel,
-                                           const QList<QVariantMap> &criteria, QWidget *parent)
+                                           const QList<QVariantMap> &criteria, QWidget *parent,
+                                           const std::function<QWidget *(QWidget *parent)> &body)
     : QDialog(parent)
 {
     const EvaluationGridFigures figures = evaluationGridFigures(cycle, schoolLevel, criteria);
@@ -189,7 +190,12 @@ EvaluationGridDialog::EvaluationGridDialog(const data::Cycle &cycle, const QStri
     divider->setStyleSheet(QStringLiteral("background: #CBD5E1;"));
     layout->addWidget(divider);
 
-    if (criteria.isEmpty()) {
+    if (body) {
+        auto *scroll = new QScrollArea(this);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(body(scroll));
+        layout->addWidget(scroll, 1);
+    } else if (criteria.isEmpty()) {
         layout->addStretch(1);
         auto *notice = plainLabel(QStringLiteral("Aucun critère n'a encore été configuré pour ce cycle."),
                                   QStringLiteral("font-size: 15px; font-weight: 700; color: #64748B;"), this);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QVariantMap>
 
+#include <functional>
+
 namespace zoz::cycles {
 
 // The colours of one section of the grid.
@@ -41,8 +43,10 @@ class EvaluationGridDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // body, when given, replaces the criteria sections (an endurance run's own grid).
     EvaluationGridDialog(const data::Cycle &cycle, const QString &schoolLevel,
-                         const QList<QVariantMap> &criteria, QWidget *parent = nullptr);
+                         const QList<QVariantMap> &criteria, QWidget *parent = nullptr,
+                         const std::function<QWidget *(QWidget *parent)> &body = {});
 };
 
 } // namespace zoz::cycles

@@ -103,6 +103,8 @@ LevelConfigurationSheet::LevelConfigurationSheet(const data::Cycle &cycle, const
     layout->setSpacing(12);
     layout->addWidget(maximaCard(cycle, level, gymMode));
 
+    if (actions.enduranceSection && assessment::isEnduranceActivity(cycle.sportName))
+        layout->addWidget(actions.enduranceSection(this));
     // Floor gymnastics and endurance running have configuration sections of their own.
     if (isGymnastics(cycle)) {
         layout->addWidget(new gymnastics::GymSection(level, gymMode, actions.gym, this));

@@ -20,6 +20,7 @@ struct LevelConfigurationActions
     std::function<void()> showCriteria = {};
     std::function<void()> configureScale = {};
     gymnastics::GymSectionActions gym = {};
+    std::function<QWidget *(QWidget *parent)> enduranceSection = {};
 };
 
 // One line of the maxima card.
