@@ -37,8 +37,6 @@ struct AssessmentServices
         formGroups = {};
     // The screens the summative screen opens from the subsystems built above it; each control
     // stays hidden while its hook is empty.
-    std::function<void(QWidget *context, const data::StudentRecord &student, qint64 cycleId)>
-        openGymRoutineDialog = {};
     std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
 };
 
