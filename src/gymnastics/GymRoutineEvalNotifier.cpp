@@ -68,7 +68,13 @@ QFuture<void> GymRoutineEvalNotifier::loadCycleMode()
     });
     return platform::onContext(work, this).then([this](QFuture<GymExecutionMode> done) {
         try {
-            setMode(done.result());
+            const GymExecutionMode mode = done.result();
+            // A mode the teacher chose in the meantime stays.
+            if (!m_modeChosen && mode != m_state.entry.mode) {
+                GymRoutineEntry next = m_state.entry;
+                next.mode = mode;
+                setEntry(std::move(next));
+            }
         } catch (const std::exception &e) {
             platform::Log::line(QStringLiteral("Error getting gym execution mode: ") +
                                 platform::errorText(e));
@@ -177,6 +183,7 @@ void GymRoutineEvalNotifier::stepFault(GymFault fault, int delta)
 
 void GymRoutineEvalNotifier::setMode(GymExecutionMode mode)
 {
+    m_modeChosen = true;
     GymRoutineEntry next = m_state.entry;
     next.mode = mode;
     setEntry(std::move(next));

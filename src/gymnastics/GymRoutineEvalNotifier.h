@@ -59,7 +59,8 @@ public:
     bool isLycee() const;
     GymRoutineScore score() const;
 
-    // A new routine takes the cycle's mode once it is read; a failed read keeps the analytic mode.
+    // A new routine takes the cycle's mode once it is read, unless the teacher chose one first; a
+    // failed read keeps the analytic mode.
     QFuture<void> loadCycleMode();
 
     void addClass(GymDifficulty difficulty);
@@ -112,6 +113,7 @@ private:
     app::LocalMutationPort *m_mutations;
     data::RepositoryHub *m_hub;
     GymRoutineEvalState m_state;
+    bool m_modeChosen = false;
 };
 
 } // namespace zoz::gymnastics

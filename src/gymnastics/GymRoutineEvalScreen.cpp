@@ -42,12 +42,12 @@ const QString kStyle = QStringLiteral(
     "QLabel#sectionPoints { color: #0F172A; font-weight: bold; }"
     "QLabel#hint { color: #64748B; }"
     "QPushButton#familyChip, QPushButton#modeChip, QPushButton#tierChip { background: #FFFFFF;"
-    " border: 1px solid #CBD5E1; border-radius: 14px; padding: 4px 12px; color: #334155; }"
+    " border: 1px solid #CBD5E1; border-radius: 12px; padding: 5px 12px; color: #334155; min-width: 0px; }"
     "QPushButton#familyChip:checked { background: #2563EB; border-color: #2563EB; color: white; }"
     "QPushButton#modeChip:checked { background: #EA580C; border-color: #EA580C; color: white; }"
     "QPushButton#tierChip:checked { background: #16A34A; border-color: #16A34A; color: white; }"
     "QPushButton#catalogue { background: #EDE9FE; color: #5B21B6; border: 1px solid #C4B5FD;"
-    " border-radius: 8px; padding: 4px 10px; font-weight: bold; }"
+    " border-radius: 8px; padding: 4px 10px; font-weight: bold; min-width: 0px; }"
     "QFrame#entryChip { border-radius: 14px; }"
     "QFrame#counter { background: #FFFFFF; border-radius: 10px; }"
     "QLabel#totalBadge { background: #7C3AED; color: white; border-radius: 10px; padding: 4px 10px;"
@@ -176,7 +176,8 @@ QWidget *GymRoutineEvalScreen::buildDifficulty()
         auto *button = new QPushButton(QStringLiteral("+ ") + gymDifficultyLetter(d));
         const QColor color = gymDifficultyColor(d);
         button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                                             " border-radius: 8px; padding: 5px 12px; font-weight: bold; }")
+                                             " border-radius: 8px; padding: 5px 12px; font-weight: bold;"
+                                             " min-width: 0px; }")
                                   .arg(color.name()));
         button->setAccessibleName(QStringLiteral("Ajouter un élément de classe ") + gymDifficultyLetter(d));
         button->setCursor(Qt::PointingHandCursor);
@@ -354,8 +355,9 @@ QWidget *GymRoutineEvalScreen::buildExecution()
 QWidget *GymRoutineEvalScreen::buildFooter()
 {
     m_footer = new QFrame;
-    m_footer->setStyleSheet(QStringLiteral("QFrame { background: #FFFFFF; border-top: 1px solid #E2E8F0; }"
-                                           "QLabel { border: none; }"));
+    m_footer->setObjectName(QStringLiteral("routineFooter"));
+    m_footer->setStyleSheet(
+        QStringLiteral("QFrame#routineFooter { background: #FFFFFF; border-top: 1px solid #E2E8F0; }"));
     auto *outer = new QVBoxLayout(m_footer);
     outer->setContentsMargins(10, 8, 10, 8);
     m_footerLayout = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -379,7 +381,8 @@ QWidget *GymRoutineEvalScreen::buildFooter()
     auto *saveRow = new QHBoxLayout;
     m_spinner = new app::Spinner(QColor(0x16, 0xA3, 0x4A), 20);
     m_spinner->hide();
-    m_save = new QPushButton(QStringLiteral("Valider & Enregistrer"));
+    m_save = new QPushButton(QStringLiteral("Valider && Enregistrer"));
+    m_save->setAccessibleName(QStringLiteral("Valider & Enregistrer"));
     m_save->setObjectName(QStringLiteral("save"));
     m_save->setIcon(app::appIcon(app::AppIcon::checkCircle, Qt::white));
     m_save->setCursor(Qt::PointingHandCursor);

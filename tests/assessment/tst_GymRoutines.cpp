@@ -1,4 +1,5 @@
 #include "SummativeFixture.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/StudentGridView.h"
 #include "assessment/AssessmentNotifier.h"
@@ -11,6 +12,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +61,8 @@ class TestGymRoutines : public QObject
     Q_OBJECT
 
     std::unique_ptr<SummativeFixture> m_f;
+    QPalette m_palette;
+    QFont m_font;
 
     std::unique_ptr<AssessmentScreen> openScreen(qint64 cls, qint64 cycle)
     {
@@ -83,6 +87,19 @@ class TestGymRoutines : public QObject
     }
 
 private Q_SLOTS:
+    // Drawn as the program draws itself; put back for the classes that follow.
+    void initTestCase()
+    {
+        m_palette = QApplication::palette();
+        m_font = QApplication::font();
+        app::applyAppTheme(app::buildAppTheme(false));
+    }
+    void cleanupTestCase()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(m_palette);
+        QApplication::setFont(m_font);
+    }
     void init() { m_f = std::make_unique<SummativeFixture>(); }
     void cleanup() { m_f.reset(); }
 

@@ -324,6 +324,18 @@ private Q_SLOTS:
         QCOMPARE(screen->sectionPoints(4)->text(), QStringLiteral("1.50 / 2.00 pts"));
     }
 
+    // The teacher's own choice made before the cycle's mode is read is not undone by it.
+    void chosenModeOutlivesTheCycleMode()
+    {
+        RoutineFixture f;
+        auto screen = f.open(f.request(QStringLiteral("1AC")));
+        screen->modeChoice()->button(1)->click();
+        QVERIFY(await(screen->notifier()->loadCycleMode()));
+        QCoreApplication::processEvents();
+        QCOMPARE(screen->notifier()->entry().mode, GymExecutionMode::Global);
+        QCOMPARE(screen->modeChoice()->current(), 1);
+    }
+
     void saveStoresAndCloses()
     {
         RoutineFixture f;
