@@ -15,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -107,6 +107,9 @@ GymRoutineEvalScreen::GymRoutineEvalScreen(GymRoutineRequest request, GymRoutine
     layout->addWidget(scroll, 1);
     layout->addWidget(buildFooter());
 
+    // The counters and the footer follow their own widths.
+    m_executionSection->installEventFilter(this);
+    m_footer->installEventFilter(this);
     connect(m_notifier, &GymRoutineEvalNotifier::changed, this, &GymRoutineEvalScreen::render);
     render();
     m_notifier->loadCycleMode();
@@ -273,9 +276,10 @@ QFrame *GymRoutineEvalScreen::buildCounter(GymFault fault, const QString &label,
     c.card->setStyleSheet(QStringLiteral("QFrame#counter { border: 1px solid %1; background: %2; }")
                               .arg(color.name(), tinted(color, 20)));
     auto *layout = new QVBoxLayout(c.card);
-    layout->setContentsMargins(8, 6, 8, 6);
+    layout->setContentsMargins(4, 6, 4, 6);
     auto *name = new QLabel(label);
     name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true); // lets a narrow sheet bring the four cards onto two rows
     name->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(color.name()));
     layout->addWidget(name);
     auto *row = new QHBoxLayout;
@@ -284,7 +288,7 @@ QFrame *GymRoutineEvalScreen::buildCounter(GymFault fault, const QString &label,
     c.minus->setAccessibleName(QStringLiteral("Retirer une faute ") + label);
     c.count = new QLabel(QStringLiteral("0"));
     c.count->setAlignment(Qt::AlignCenter);
-    c.count->setMinimumWidth(28);
+    c.count->setMinimumWidth(20);
     c.count->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: #0F172A;"));
     c.plus = new QToolButton;
     c.plus->setText(QStringLiteral("+"));
@@ -292,7 +296,7 @@ QFrame *GymRoutineEvalScreen::buildCounter(GymFault fault, const QString &label,
     for (QToolButton *b : {c.minus, c.plus})
         b->setStyleSheet(
             QStringLiteral("QToolButton { background: white; border: 1px solid %1; border-radius: 6px;"
-                           " min-width: 26px; min-height: 24px; font-weight: bold; color: %1; }")
+                           " min-width: 22px; min-height: 24px; font-weight: bold; color: %1; }")
                 .arg(color.name()));
     connect(c.minus, &QToolButton::clicked, this, [this, fault] { m_notifier->stepFault(fault, -1); });
     connect(c.plus, &QToolButton::clicked, this, [this, fault] { m_notifier->stepFault(fault, 1); });
@@ -419,11 +423,15 @@ void GymRoutineEvalScreen::layoutFooter()
                                                              : QBoxLayout::LeftToRight);
 }
 
-void GymRoutineEvalScreen::resizeEvent(QResizeEvent *event)
+bool GymRoutineEvalScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    QDialog::resizeEvent(event);
-    layoutCounters();
-    layoutFooter();
+    if (event->type() == QEvent::Resize) {
+        if (watched == m_executionSection)
+            layoutCounters();
+        else if (watched == m_footer)
+            layoutFooter();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void GymRoutineEvalScreen::renderChips()

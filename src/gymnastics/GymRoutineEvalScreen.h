@@ -76,7 +76,7 @@ public:
     QFuture<void> saveRoutine();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Counter

@@ -275,6 +275,38 @@ private Q_SLOTS:
         QCOMPARE(screen->sectionPoints(4)->text(), execution);
     }
 
+    // Four counters in a row while the section is 480 wide, two rows of two below; the save
+    // button under the summary when the footer is narrower than 620.
+    void narrowSheet_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("oneRow");
+        QTest::addColumn<bool>("buttonBelow");
+        QTest::newRow("820") << 820 << true << false;
+        QTest::newRow("560") << 560 << true << true;
+        QTest::newRow("420") << 420 << false << true;
+    }
+    void narrowSheet()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, oneRow);
+        QFETCH(bool, buttonBelow);
+        RoutineFixture f;
+        auto screen = f.open(f.request(QStringLiteral("2AC")));
+        screen->resize(width, 700);
+        QTest::qWait(20);
+        const auto top = [&](GymFault fault) {
+            return screen->faultCount(fault)->mapTo(screen.get(), QPoint()).y();
+        };
+        QCOMPARE(top(GymFault::fall) == top(GymFault::small), oneRow);
+        QCOMPARE(top(GymFault::medium) == top(GymFault::small), true);
+        const int summary = screen->summaryLabel()->mapTo(screen.get(), QPoint()).y();
+        const int button = screen->saveButton()->mapTo(screen.get(), QPoint()).y();
+        QCOMPARE(button > summary + screen->summaryLabel()->height(), buttonBelow);
+        if (width == 420)
+            shot(screen.get(), "routine-narrow");
+    }
+
     void storedRoutineReopens_data()
     {
         QTest::addColumn<QString>("level");
