@@ -483,6 +483,13 @@ void AssessmentNotifier::setPerformance(qint64 studentId, const QString &text)
     setState(std::move(next));
 }
 
+void AssessmentNotifier::setGymRoutine(const data::GymRoutineEval &routine)
+{
+    AssessmentScreenState next = m_state;
+    next.gymEvals.insert(routine.studentId, routine);
+    setState(std::move(next));
+}
+
 QList<data::StudentRecord> AssessmentNotifier::availableStudents() const
 {
     QList<data::StudentRecord> out;

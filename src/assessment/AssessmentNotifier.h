@@ -100,6 +100,8 @@ public:
     // New groups from the group formation: shown in group order and stored for the cycle.
     void applyFormedGroups(const QList<diagnostic::TemporaryGroup> &groups);
     void setPerformance(qint64 studentId, const QString &text);
+    // A routine the routine sheet just stored, shown in its student's row.
+    void setGymRoutine(const data::GymRoutineEval &routine);
 
     // The students and groups offered to the group formation: the unavailable ones left out.
     QList<data::StudentRecord> availableStudents() const;

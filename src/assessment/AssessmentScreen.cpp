@@ -20,6 +20,7 @@
 #include "assessment/TwoGroupsDialog.h"
 #include "endurance/LapTiming.h"
 #include "endurance/WaveTiming.h"
+#include "gymnastics/GymRoutineEvalScreen.h"
 
 #include "platform/async/Async.h"
 
@@ -209,6 +210,16 @@ QWidget *AssessmentScreen::buildContent()
     m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
     connect(m_grid, &QAbstractItemView::clicked, m_model, &AssessmentTableModel::chooseCell);
+    // A routine's "Évaluer" or "Modifier" cell opens its sheet.
+    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || index.column() >= m_model->scoreColumns().size() ||
+            index.row() >= m_model->students().size() ||
+            m_model->scoreColumns().at(index.column()).kind != ScoreColumn::Kind::routine)
+            return;
+        const QString action = index.data().toString();
+        if (action == u"Évaluer" || action == u"Modifier")
+            openGymRoutineDialog(m_model->students().at(index.row()));
+    });
     m_grid->installEventFilter(this);
     connect(names, &AssessmentNameHeader::evaluateRequested, this, [this](int row) {
         if (row >= 0 && row < m_model->students().size())
@@ -521,10 +532,37 @@ std::optional<qint64> AssessmentScreen::lapCycleId() const
     return m_notifier ? m_notifier->cycleId() : std::nullopt;
 }
 
-void AssessmentScreen::openGymRoutineDialog(const data::StudentRecord &student)
+gymnastics::GymRoutineEvalScreen *AssessmentScreen::openGymRoutineDialog(const data::StudentRecord &student)
 {
-    if (m_services.openGymRoutineDialog && lapCycleId())
-        m_services.openGymRoutineDialog(this, student, *lapCycleId());
+    if (!m_notifier || !student.id)
+        return nullptr;
+    if (m_gymDialog)
+        m_gymDialog->close();
+    const AssessmentScreenState &s = m_notifier->state();
+    gymnastics::GymRoutineRequest request;
+    request.student = student;
+    request.level = s.level;
+    // Without a loaded cycle the sheet refuses to save.
+    request.cycleId = lapCycleId().value_or(0);
+    if (const auto stored = s.gymEvals.constFind(*student.id); stored != s.gymEvals.cend())
+        request.existing = *stored;
+    QPointer<AssessmentNotifier> notifier(m_notifier);
+    auto *dialog = new gymnastics::GymRoutineEvalScreen(
+        request,
+        [notifier](const data::GymRoutineEval &routine) {
+            if (notifier)
+                notifier->setGymRoutine(routine);
+        },
+        {m_services.mutations}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_gymDialog = dialog;
+    dialog->open();
+    return dialog;
+}
+
+gymnastics::GymRoutineEvalScreen *AssessmentScreen::gymRoutineDialog() const
+{
+    return m_gymDialog;
 }
 
 bool AssessmentScreen::openLiveRace()

@@ -22,6 +22,10 @@ class StudentGridView;
 class TourTarget;
 } // namespace zoz::app
 
+namespace zoz::gymnastics {
+class GymRoutineEvalScreen;
+}
+
 namespace zoz::assessment {
 
 class AssessmentNotifier;
@@ -66,7 +70,9 @@ public:
     // The "Évaluer" action of a name row: the routine dialog in gymnastics, else the scoring dialog.
     void openStudentScoring(const data::StudentRecord &student);
     SummativeScoringDialog *openScoringDialog(const data::StudentRecord &student);
-    void openGymRoutineDialog(const data::StudentRecord &student);
+    // The routine sheet of a floor-gymnastics cycle; the routine it stores joins the screen's.
+    gymnastics::GymRoutineEvalScreen *openGymRoutineDialog(const data::StudentRecord &student);
+    gymnastics::GymRoutineEvalScreen *gymRoutineDialog() const;
     // A student's lap timing sheet ("bilan"); true once it saved, after which the runs are
     // read again.
     bool openLapTiming(qint64 studentId);
@@ -120,6 +126,7 @@ private:
     app::StudentGridView *m_grid = nullptr;
     QPointer<TwoGroupsDialog> m_twoGroupsDialog;
     QPointer<SummativeScoringDialog> m_scoringDialog;
+    QPointer<gymnastics::GymRoutineEvalScreen> m_gymDialog;
     QPointer<EvaluationSaveWarningDialog> m_saveWarning;
     QToolButton *m_liveRace = nullptr;
     QToolButton *m_guide = nullptr;

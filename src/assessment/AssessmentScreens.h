@@ -35,10 +35,8 @@ struct AssessmentServices
     std::function<void(QWidget *context, const GroupFormationRequest &request,
                        std::function<void(const QList<diagnostic::TemporaryGroup> &)> done)>
         formGroups = {};
-    // The screens the summative screen opens from the subsystems built above it; each control
-    // stays hidden while its hook is empty.
-    std::function<void(QWidget *context, const data::StudentRecord &student, qint64 cycleId)>
-        openGymRoutineDialog = {};
+    // The export options, from a subsystem built above; the control stays hidden while the hook
+    // is empty.
     std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
 };
 

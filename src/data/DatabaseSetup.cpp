@@ -235,6 +235,13 @@ void runMigrations(Database &db)
         }
     } catch (const SqlError &) {
     }
+    // 23: what a routine's mark is made of; rows stored before keep NULL and are read from their
+    // labels.
+    const QString routines = QStringLiteral("gym_routine_eval");
+    addColumn(db, routines, QStringLiteral("performed_classes TEXT"));
+    addColumn(db, routines, QStringLiteral("families_covered TEXT"));
+    addColumn(db, routines, QStringLiteral("series_bonus REAL"));
+    addColumn(db, routines, QStringLiteral("execution_mode TEXT"));
 }
 
 void normalizeStoredForms(Database &db)

@@ -329,6 +329,10 @@ const Table kTables[] = {
   execution_score REAL DEFAULT 2.0,
   total_motor_score REAL DEFAULT 0,
   updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  performed_classes TEXT,
+  families_covered TEXT,
+  series_bonus REAL,
+  execution_mode TEXT,
   UNIQUE(cycle_id, student_id)
 )"},
     {"gym_cycle_config", R"(

@@ -8,6 +8,8 @@
 
 using namespace zoz::data;
 
+Q_DECLARE_METATYPE(zoz::data::GymRoutineEval)
+
 class TestEvaluationRepositories : public QObject
 {
     Q_OBJECT
@@ -162,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(*back.id, id);
         QCOMPARE(back.performedElementIds, (QStringList{"roue", "saut"}));
         QCOMPARE(back.compositionScore(), 2.5);
-        QCOMPARE(back.seriesBonus, 0.0);
+        QCOMPARE(back.seriesBonus, 0.4);
         QCOMPARE(back.executionScore, 2.0);
 
         QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Analytic);
@@ -170,6 +172,96 @@ private Q_SLOTS:
         QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Global);
         f.db().execute(QStringLiteral("UPDATE gym_cycle_config SET execution_mode = 'Global'"));
         QCOMPARE(evals()->getGymExecutionMode(m_cycle), GymExecutionMode::Analytic);
+    }
+
+    // What a routine's mark is made of comes back after the database was closed and opened.
+    void routineStorage_data()
+    {
+        QTest::addColumn<GymRoutineEval>("routine");
+        GymRoutineEval lycee;
+        lycee.performedElementIds = {QStringLiteral("Roue"), QStringLiteral("Pir"), QStringLiteral("A")};
+        lycee.difficulties = {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")};
+        lycee.familiesCovered = {QStringLiteral("renversements"), QStringLiteral("force")};
+        lycee.difficultyScore = 2.5;
+        lycee.specificFamiliesScore = 0.8;
+        lycee.seriesBonus = 0.4;
+        lycee.smallFaults = 3;
+        lycee.falls = 1;
+        lycee.executionScore = 2.2;
+        lycee.totalMotorScore = 5.9;
+        QTest::newRow("lycée, families and series") << lycee;
+        GymRoutineEval global;
+        global.performedElementIds = {QStringLiteral("D")};
+        global.difficulties = {QStringLiteral("D")};
+        global.familiesCovered = {QStringLiteral("rotations")};
+        global.flowScore = 2.625;
+        global.executionMode = GymExecutionMode::Global;
+        global.executionScore = 1.5;
+        QTest::newRow("collège, global mode") << global;
+        GymRoutineEval empty;
+        empty.executionMode = GymExecutionMode::Global;
+        empty.executionScore = 0.0;
+        QTest::newRow("nothing performed") << empty;
+    }
+    void routineStorage()
+    {
+        QFETCH(GymRoutineEval, routine);
+        routine.cycleId = m_cycle;
+        routine.studentId = m_a[1];
+        QVERIFY(evals()->saveGymRoutineEval(routine));
+        DatabaseHelper::instance().close();
+        f.hub().reinitialize().waitForFinished();
+        const QMap<qint64, GymRoutineEval> back = evals()->getGymRoutineEvals(m_cycle);
+        QCOMPARE(back.size(), 1);
+        QVERIFY(back.value(m_a[1]).id.has_value());
+        routine.id = back.value(m_a[1]).id;
+        QCOMPARE(back.value(m_a[1]), routine);
+    }
+
+    // A routine of an older release, in a table without the later columns: opening adds them
+    // without touching the row, twice over; the routine is read from its labels.
+    void routineOfAnOlderRelease()
+    {
+        f.db().execute(QStringLiteral("DROP TABLE gym_routine_eval"));
+        f.db().execute(QStringLiteral(
+            "CREATE TABLE gym_routine_eval (id INTEGER PRIMARY KEY AUTOINCREMENT, cycle_id INTEGER NOT NULL "
+            "REFERENCES cycle(id) ON DELETE CASCADE, student_id INTEGER NOT NULL REFERENCES student(id) ON "
+            "DELETE CASCADE, performed_element_ids TEXT NOT NULL, difficulty_score REAL DEFAULT 0, "
+            "specific_families_score REAL DEFAULT 0, flow_score REAL DEFAULT 0, small_faults INTEGER DEFAULT "
+            "0, medium_faults INTEGER DEFAULT 0, gross_faults INTEGER DEFAULT 0, falls INTEGER DEFAULT 0, "
+            "execution_score REAL DEFAULT 2.0, total_motor_score REAL DEFAULT 0, updated_at TIMESTAMP "
+            "DEFAULT "
+            "CURRENT_TIMESTAMP, UNIQUE(cycle_id, student_id))"));
+        f.db().execute(QStringLiteral("INSERT INTO gym_routine_eval (cycle_id, student_id, "
+                                      "performed_element_ids, difficulty_score, specific_families_score, "
+                                      "execution_score, total_motor_score, updated_at) VALUES (?, ?, "
+                                      "'Rav-g,B,F-poirt', 1.75, 1.0, 1.5, 6.25, '2025-01-02')"),
+                       {m_cycle, m_a[0]});
+        const auto rowText = [this] {
+            return f.db()
+                .query(QStringLiteral("SELECT * FROM gym_routine_eval"))
+                .value(0)
+                .value(QStringLiteral("updated_at"))
+                .toString();
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            DatabaseHelper::instance().close();
+            f.hub().reinitialize().waitForFinished();
+            QCOMPARE(
+                f.count(QStringLiteral("SELECT count(*) FROM pragma_table_info('gym_routine_eval') WHERE "
+                                       "name IN ('performed_classes', 'families_covered', "
+                                       "'series_bonus', 'execution_mode')")),
+                4);
+            QCOMPARE(f.rows(QStringLiteral("gym_routine_eval")), 1);
+            QCOMPARE(rowText(), QStringLiteral("2025-01-02"));
+            const GymRoutineEval back = evals()->getGymRoutineEvals(m_cycle).value(m_a[0]);
+            QCOMPARE(back.performedElementIds, (QStringList{"Rav-g", "B", "F-poirt"}));
+            QCOMPARE(back.difficulties, (QStringList{"A", "B", "B"}));
+            QCOMPARE(back.familiesCovered, (QStringList{"roulements", "force"}));
+            QCOMPARE(back.seriesBonus, 0.0);
+            QCOMPARE(back.executionMode, GymExecutionMode::Analytic);
+            QCOMPARE(back.totalMotorScore, 6.25);
+        }
     }
 
     void performanceText_data()

@@ -1,6 +1,7 @@
 #include "data/repositories/EvaluationRepository.h"
 
 #include "data/repositories/RepositorySupport.h"
+#include "domain/gymnastics/GymRoutineEntry.h"
 #include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
@@ -191,7 +192,16 @@ QMap<qint64, GymRoutineEval> EvaluationRepository::getGymRoutineEvals(qint64 cyc
         QMap<qint64, GymRoutineEval> out;
         for (const Row &row :
              m_db->query(QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?"), {cycleId})) {
-            const GymRoutineEval r = GymRoutineEval::fromRow(row, cycleId);
+            GymRoutineEval r = GymRoutineEval::fromRow(row, cycleId);
+            if (GymRoutineEval::isWithoutClasses(row)) {
+                gymnastics::rebuildGymRoutineFromLabels(r);
+            } else if (r.difficulties.size() != r.performedElementIds.size()) {
+                // Classes that no longer line up with the labels are read from the labels.
+                r.difficulties.clear();
+                for (const QString &label : std::as_const(r.performedElementIds))
+                    r.difficulties.append(
+                        gymnastics::gymDifficultyLetter(gymnastics::gymDifficultyOfLabel(label)));
+            }
             out.insert(r.studentId, r);
         }
         return out;
@@ -213,6 +223,10 @@ bool EvaluationRepository::saveGymRoutineEval(const GymRoutineEval &r)
                          {QStringLiteral("falls"), r.falls},
                          {QStringLiteral("execution_score"), r.executionScore},
                          {QStringLiteral("total_motor_score"), r.totalMotorScore},
+                         {QStringLiteral("performed_classes"), r.difficulties.join(u',')},
+                         {QStringLiteral("families_covered"), r.familiesCovered.join(u',')},
+                         {QStringLiteral("series_bonus"), r.seriesBonus},
+                         {QStringLiteral("execution_mode"), gymExecutionModeText(r.executionMode)},
                          {QStringLiteral("updated_at"), repo::nowIso()}};
         const QVariant found = m_db->scalar(
             QStringLiteral("SELECT id FROM gym_routine_eval WHERE cycle_id = ? AND student_id = ? LIMIT 1"),

@@ -41,6 +41,27 @@ double GymRoutineEval::compositionScore() const
     return specificFamiliesScore + (flowScore > 0 ? flowScore : seriesBonus);
 }
 
+namespace {
+
+QStringList storedList(const QVariantMap &row, const char *column)
+{
+    QStringList out;
+    for (const QString &part : rows::tolerantText(row.value(QString::fromLatin1(column))).split(u',')) {
+        const QString item = part.trimmed();
+        if (!item.isEmpty())
+            out.append(item);
+    }
+    return out;
+}
+
+} // namespace
+
+bool GymRoutineEval::isWithoutClasses(const QVariantMap &row)
+{
+    const QVariant classes = row.value(QStringLiteral("performed_classes"));
+    return !classes.isValid() || classes.isNull();
+}
+
 GymRoutineEval GymRoutineEval::fromRow(const QVariantMap &row, qint64 cycleId)
 {
     using namespace rows;
@@ -48,20 +69,20 @@ GymRoutineEval GymRoutineEval::fromRow(const QVariantMap &row, qint64 cycleId)
     r.id = strictOptionalInt(row, "id");
     r.cycleId = cycleId;
     r.studentId = strictInt(row, "student_id");
-    for (const QString &part : tolerantText(row.value(QStringLiteral("performed_element_ids"))).split(u',')) {
-        const QString id = part.trimmed();
-        if (!id.isEmpty())
-            r.performedElementIds.append(id);
-    }
+    r.performedElementIds = storedList(row, "performed_element_ids");
+    r.difficulties = storedList(row, "performed_classes");
+    r.familiesCovered = storedList(row, "families_covered");
     r.difficultyScore = tolerantDouble(row.value(QStringLiteral("difficulty_score")));
     r.specificFamiliesScore = tolerantDouble(row.value(QStringLiteral("specific_families_score")));
     r.flowScore = tolerantDouble(row.value(QStringLiteral("flow_score")));
+    r.seriesBonus = tolerantDouble(row.value(QStringLiteral("series_bonus")));
     r.smallFaults = tolerantInt(row.value(QStringLiteral("small_faults")));
     r.mediumFaults = tolerantInt(row.value(QStringLiteral("medium_faults")));
     r.grossFaults = tolerantInt(row.value(QStringLiteral("gross_faults")));
     r.falls = tolerantInt(row.value(QStringLiteral("falls")));
     r.executionScore = tolerantDouble(row.value(QStringLiteral("execution_score")), 2.0);
     r.totalMotorScore = tolerantDouble(row.value(QStringLiteral("total_motor_score")));
+    r.executionMode = gymExecutionModeFromText(tolerantText(row.value(QStringLiteral("execution_mode"))));
     return r;
 }
 

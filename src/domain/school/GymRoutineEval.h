@@ -27,9 +27,9 @@ struct GymRoutineEval
     qint64 cycleId = 0;
     qint64 studentId = 0;
     QStringList performedElementIds;
-    // Not stored: rebuilt by the routine screen from the element ids (difficulty classes and
-    // family names of the gymnastics catalogue).
+    // Parallel to performedElementIds: the class letter "A" to "E" of each performed element.
     QStringList difficulties;
+    // The bare value names of the families the routine covers ("rotations", "force").
     QStringList familiesCovered;
     double difficultyScore = 0.0;
     double specificFamiliesScore = 0.0;
@@ -46,8 +46,10 @@ struct GymRoutineEval
     // Specific families plus the flow score when there is one, else plus the series bonus.
     double compositionScore() const;
 
-    // A row of gym_routine_eval; the lists that are not stored come back empty.
+    // A row of gym_routine_eval. A row stored before the classes, families, series and mode were
+    // kept has a NULL performed_classes: its lists come back empty (see isWithoutClasses).
     static GymRoutineEval fromRow(const QVariantMap &row, qint64 cycleId);
+    static bool isWithoutClasses(const QVariantMap &row);
 
     bool operator==(const GymRoutineEval &) const = default;
 };
