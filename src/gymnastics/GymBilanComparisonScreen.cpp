@@ -23,6 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -561,13 +564,25 @@ QDialog *GymBilanComparisonScreen::showPreview()
     body->setReadOnly(true);
     body->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     body->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // One left-to-right column whatever a line starts with: an Arabic name keeps its line in order.
+    QTextOption option = body->document()->defaultTextOption();
+    option.setTextDirection(Qt::LeftToRight);
+    body->document()->setDefaultTextOption(option);
+    body->setLayoutDirection(Qt::LeftToRight);
     body->setPlainText(text);
+    for (QTextBlock block = body->document()->begin(); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        QTextBlockFormat format = block.blockFormat();
+        format.setLayoutDirection(Qt::LeftToRight);
+        cursor.setBlockFormat(format);
+    }
     body->setAccessibleName(QStringLiteral("Synthèse"));
     layout->addWidget(body, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *close = new QPushButton(QStringLiteral("Fermer"), dialog);
-    auto *copy = new QPushButton(gymBilanIcon(GymBilanGlyph::copy, kTeal), QStringLiteral("Copier"), dialog);
+    auto *copy =
+        new QPushButton(gymBilanIcon(GymBilanGlyph::copy, Qt::white), QStringLiteral("Copier"), dialog);
     buttons->addWidget(close);
     buttons->addWidget(copy);
     layout->addLayout(buttons);

@@ -58,8 +58,9 @@ BilanInterpretationScreen::BilanInterpretationScreen(const app::ShellContext &co
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    m_gymEntry = new QPushButton(app::appIcon(app::AppIcon::gymnastics, QColor(0x00, 0x79, 0x6B)), kGymAction,
-                                 content);
+    // "&&": a single "&" would be read as a shortcut mark and hidden.
+    m_gymEntry = new QPushButton(app::appIcon(app::AppIcon::gymnastics, QColor(0x00, 0x79, 0x6B)),
+                                 QString(kGymAction).replace(u'&', QStringLiteral("&&")), content);
     m_gymEntry->setAccessibleName(kGymAction);
     m_gymEntry->setCursor(Qt::PointingHandCursor);
     m_gymEntry->setIconSize(QSize(28, 28));

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -257,6 +259,9 @@ private Q_SLOTS:
         QCOMPARE(text->toPlainText(), screen.notifier()->comparison().previewText());
         QVERIFY(text->isReadOnly());
         QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+        // The line of an Arabic name reads left to right like the others.
+        for (QTextBlock block = text->document()->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.textDirection() == Qt::LeftToRight, qPrintable(block.text()));
         shot(dialog, "bilan_preview");
         QPushButton *button = nullptr;
         for (QPushButton *b : dialog->findChildren<QPushButton *>())

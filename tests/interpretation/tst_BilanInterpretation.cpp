@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -238,6 +239,8 @@ private Q_SLOTS:
         screen->show();
         QCOMPARE(screen->gymBarButton()->isVisible(), offered);
         QCOMPARE(screen->gymEntry()->isVisible(), offered);
+        // The "&" of the entry's text is shown, not taken for a shortcut mark.
+        QCOMPARE(QKeySequence::mnemonic(screen->gymEntry()->text()), QKeySequence());
         if (error.isEmpty()) {
             QVERIFY2(screen->noteLabel()->text().startsWith(note), qPrintable(screen->noteLabel()->text()));
             QVERIFY(!screen->errorView()->isVisible());
