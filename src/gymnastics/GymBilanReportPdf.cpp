@@ -122,7 +122,7 @@ ElementPtr classBand(const GymBilanComparison &c, const GymBilanStats &s)
     const GymBilanInputs &in = c.inputs();
     const int total = int(c.rows().size());
     const bool allEvaluated = s.evaluatedCount == total;
-    const TextStyle plain{7.5, true, kDark};
+    const TextStyle plain{7, true, kDark};
     const auto item = [](const QString &text, const TextStyle &style) {
         return gymPdfText(text, style, Qt::AlignLeft);
     };
@@ -132,7 +132,7 @@ ElementPtr classBand(const GymBilanComparison &c, const GymBilanStats &s)
          box({.padding = Edges::symmetric(8, 6), .fill = kLightGrey, .radius = 4, .expandWidth = true},
              wrap({item(QStringLiteral("Classe : ") + in.className + QStringLiteral(" (") + in.level + u')',
                         plain),
-                   item(QStringLiteral("Cycle : ") + in.cycleLabel, {7.5, true, kTeal}),
+                   item(QStringLiteral("Cycle : ") + in.cycleLabel, {7, true, kTeal}),
                    item(QStringLiteral("Effectif : ") + QString::number(total) + QStringLiteral(" élèves (") +
                             QString::number(in.boysCount) + QStringLiteral(" G · ") +
                             QString::number(in.girlsCount) + QStringLiteral(" F)"),
@@ -140,11 +140,11 @@ ElementPtr classBand(const GymBilanComparison &c, const GymBilanStats &s)
                    item(QStringLiteral("Évalués : ") + QString::number(s.evaluatedCount) +
                             QStringLiteral(" / ") + QString::number(total) + QStringLiteral(" (") +
                             percentOf(s.evaluatedCount, total, 0) + u')',
-                        {7.5, true, allEvaluated ? kGreen : kOrange}),
+                        {7, true, allEvaluated ? kGreen : kOrange}),
                    item(QStringLiteral("Barème Moteur : / ") + formatFixed(c.motorMax(), 0) +
                             QStringLiteral(" pts"),
-                        {7.5, true, kBlue})},
-                  16, 3))},
+                        {7, true, kBlue})},
+                  12, 3))},
         {.cross = CrossAxis::stretch});
 }
 
