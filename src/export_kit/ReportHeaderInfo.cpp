@@ -39,6 +39,7 @@ ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolY
         info.professorName = orDash(name);
         info.establishment = orDash(profile->establishment.value_or(QString()).trimmed());
         info.direction = orDash(profile->direction.value_or(QString()).trimmed());
+        info.academy = orDash(profile->academie.value_or(QString()).trimmed());
     } catch (const std::exception &e) {
         platform::Log::line(QStringLiteral("loadReportHeaderInfo: ") + QString::fromUtf8(e.what()));
     }

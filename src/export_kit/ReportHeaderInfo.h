@@ -17,11 +17,12 @@ struct ReportHeaderInfo
     QString professorName = QStringLiteral("—");
     QString establishment = QStringLiteral("—");
     QString direction = QStringLiteral("—");
+    QString academy = QStringLiteral("—");
     QString schoolYear = QStringLiteral("—");
 };
 
 // Reads the first professor profile on the connection (call it on the database worker).
-// Never throws: a failed read leaves the three identity values as "—".
+// Never throws: a failed read leaves the identity values as "—".
 ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolYear);
 // The same, run on the database worker over the helper's connection; the school year is
 // today's. Never fails.

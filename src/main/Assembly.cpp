@@ -13,6 +13,7 @@
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+#include "interpretation/InterpretationScreens.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
@@ -82,6 +83,7 @@ app::ProgramParts programParts()
                                         {&account::SyncService::instance(),
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
+        [](app::ScreenRegistry &registry) { interpretation::registerInterpretationScreens(registry); },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };
     return parts;

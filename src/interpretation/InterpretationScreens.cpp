@@ -1,0 +1,18 @@
+#include "interpretation/InterpretationScreens.h"
+
+#include "app/router/ScreenRegistry.h"
+#include "interpretation/BilanInterpretationScreen.h"
+
+namespace zoz::interpretation {
+
+void registerInterpretationScreens(app::ScreenRegistry &registry)
+{
+    registry.add(QStringLiteral("/classes/:id/assessment/interpretation"),
+                 [](const app::RouteMatch &match, const app::ShellContext &context) {
+                     const std::optional<qint64> cycleId =
+                         app::parseIdParameter(match.queryParameters.value(QStringLiteral("cycleId")));
+                     return new BilanInterpretationScreen(context, match.id(QStringLiteral("id")), cycleId);
+                 });
+}
+
+} // namespace zoz::interpretation
