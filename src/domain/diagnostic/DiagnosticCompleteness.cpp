@@ -28,7 +28,9 @@ assessment::IncompleteEvaluationReport diagnosticStatusEntries(const DiagnosticC
             evaluated = !in.gymLevels.value(id).isEmpty();
         } else {
             for (const DiagnosticCriterion &c : in.criteria) {
-                bool assessed = hasLevel(in.levels, id, c.id);
+                // Only the criterion's own descriptors count: a key of the criterion's id would be
+                // read as the descriptor of that id, which may belong to another criterion.
+                bool assessed = false;
                 for (const DiagnosticSubCriterion &s : in.subCriteria)
                     assessed = assessed || (s.criterionId == c.id && hasLevel(in.levels, id, s.id));
                 if (!assessed) {

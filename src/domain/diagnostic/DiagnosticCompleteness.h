@@ -26,7 +26,8 @@ struct DiagnosticCheckInputs
 
 // "Test Diagnostique": absent ("A"), no-kit ("ST") and sick ("M") students are listed but never
 // make it incomplete; in floor gymnastics a student without an element level is incomplete;
-// elsewhere one without a pick on a criterion, or in athletics without a performance.
+// elsewhere one without a pick among a criterion's descriptors, or in athletics without a
+// performance.
 assessment::IncompleteEvaluationReport diagnosticStatusEntries(const DiagnosticCheckInputs &in);
 
 } // namespace zoz::diagnostic

@@ -184,10 +184,10 @@ private Q_SLOTS:
         QTest::newRow("only absent, no kit and sick lack picks")
             << "Volleyball" << Levels{{"1_101", "weak"}, {"1_201", "weak"}} << Codes{{2, " a "}} << Texts{}
             << false << Ids{} << 1;
-        QTest::newRow("a pick under the criterion's own id counts")
+        QTest::newRow("a key of the criterion id is no pick of it")
             << "Volleyball"
             << Levels{{"1_101", "weak"}, {"1_20", "weak"}, {"2_102", "medium"}, {"2_202", "medium"}}
-            << Codes{} << Texts{} << false << Ids{} << 0;
+            << Codes{} << Texts{} << false << Ids{1} << 1;
         QTest::newRow("athletics with an empty text")
             << "Saut en longueur" << all << Codes{} << Texts{{1, "4,20"}, {2, "  "}} << false << Ids{2} << 1;
         QTest::newRow("gymnastics asks for element levels only")
