@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QTextOption>
 
+#include <algorithm>
+
 namespace zoz::diagnostic {
 
 namespace {
@@ -69,7 +71,8 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     tint.setAlphaF(0.10f);
     painter->fillRect(ownBand, tint);
     painter->setClipRect(ownBand);
-    int x = band.left() + 6;
+    // The label stays in sight while its band is partly scrolled away.
+    int x = std::max(band.left(), 0) + 6;
     QFont font = painter->font();
     font.setBold(true);
     if (descriptor) {

@@ -247,9 +247,15 @@ QVariant DiagnosticTableModel::data(const QModelIndex &index, int role) const
         if (requiredEmpty)
             return QStringLiteral("Requis");
         break;
+    case Qt::AccessibleTextRole:
+        if (c.kind == K::descriptor && c.subCriterionId != 0 && !unavailable)
+            return QString(studentName(row) + QStringLiteral(", ") + c.header + QStringLiteral(" · ") +
+                           c.subHeader +
+                           (picked ? QStringLiteral(" : choisi") : QStringLiteral(" : non choisi")));
+        break;
     case Qt::BackgroundRole:
         if (c.kind == K::level && !unavailable)
-            return QBrush(levelLabelColor(m_labels.value(row)));
+            return QBrush(QColor::fromRgba(levelLabelColor(m_labels.value(row))));
         if (unavailable)
             return QBrush(kUnavailable);
         if (requiredEmpty)

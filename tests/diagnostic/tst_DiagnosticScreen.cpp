@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -238,6 +239,10 @@ private Q_SLOTS:
         QCOMPARE(model->index(0, level).data().toString(), QStringLiteral("Avancé / Confirmé"));
         QCOMPARE(model->index(1, level).data().toString(), QStringLiteral("Débutant"));
         QCOMPARE(model->index(2, level).data().toString(), QStringLiteral("Intermédiaire"));
+        const QModelIndex picked =
+            model->index(0, columnOf(model, DiagnosticColumn::Kind::descriptor, manchette[3]));
+        QCOMPARE(picked.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("1. A1, Manchette · N3 : choisi"));
         shot(&screen, QStringLiteral("volleyball-600"));
 
         screen.saveAllButton()->click();
@@ -334,7 +339,8 @@ private Q_SLOTS:
         QVERIFY2(label.startsWith(u"Niveau "), qPrintable(label));
         shot(&screen, QStringLiteral("endurance-600"));
         screen.resize(599, 640);
-        shot(&screen, QStringLiteral("endurance-599"));
+        screen.grid()->horizontalScrollBar()->setValue(screen.grid()->horizontalScrollBar()->maximum());
+        shot(&screen, QStringLiteral("endurance-599-levels"));
     }
 };
 

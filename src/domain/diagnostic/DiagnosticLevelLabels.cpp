@@ -4,11 +4,11 @@ namespace zoz::diagnostic {
 
 namespace {
 
-const QColor kRed{0xFF, 0x6B, 0x6B};
-const QColor kOrange{0xFF, 0xA9, 0x4D};
-const QColor kBlue{0x4D, 0xAB, 0xF7};
-const QColor kGreen{0x51, 0xCF, 0x66};
-const QColor kGrey{0x75, 0x75, 0x75};
+constexpr quint32 kRed = 0xFFFF6B6B;
+constexpr quint32 kOrange = 0xFFFFA94D;
+constexpr quint32 kBlue = 0xFF4DABF7;
+constexpr quint32 kGreen = 0xFF51CF66;
+constexpr quint32 kGrey = 0xFF757575;
 
 } // namespace
 
@@ -23,7 +23,7 @@ QString profileLabel(const QString &profile)
     return QStringLiteral("Non Évalué");
 }
 
-QColor levelLabelColor(const QString &label)
+quint32 levelLabelColor(const QString &label)
 {
     static const QString prefix = QStringLiteral("Niveau ");
     if (label.startsWith(prefix)) {

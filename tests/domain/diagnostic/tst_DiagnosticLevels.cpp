@@ -281,25 +281,19 @@ private Q_SLOTS:
     void labelColours_data()
     {
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("colour");
-        QTest::newRow("level 4 green") << "Niveau 4"
-                                       << "#51cf66";
-        QTest::newRow("level 1 red") << "Niveau  1 "
-                                     << "#ff6b6b";
-        QTest::newRow("level 0 grey") << "Niveau 0"
-                                      << "#757575";
-        QTest::newRow("advanced blue") << "Avancé / Confirmé"
-                                       << "#4dabf7";
-        QTest::newRow("intermediate orange") << "Intermédiaire"
-                                             << "#ffa94d";
-        QTest::newRow("not assessed grey") << "Non Évalué"
-                                           << "#757575";
+        QTest::addColumn<quint32>("colour");
+        QTest::newRow("level 4 green") << "Niveau 4" << quint32(0xFF51CF66);
+        QTest::newRow("level 1 red") << "Niveau  1 " << quint32(0xFFFF6B6B);
+        QTest::newRow("level 0 grey") << "Niveau 0" << quint32(0xFF757575);
+        QTest::newRow("advanced blue") << "Avancé / Confirmé" << quint32(0xFF4DABF7);
+        QTest::newRow("intermediate orange") << "Intermédiaire" << quint32(0xFFFFA94D);
+        QTest::newRow("not assessed grey") << "Non Évalué" << quint32(0xFF757575);
     }
     void labelColours()
     {
         QFETCH(QString, label);
-        QFETCH(QString, colour);
-        QCOMPARE(levelLabelColor(label).name(), colour);
+        QFETCH(quint32, colour);
+        QCOMPARE(levelLabelColor(label), colour);
     }
 
     void stops_data()
