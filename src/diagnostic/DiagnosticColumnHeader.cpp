@@ -117,8 +117,9 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
         painter->setPen(QPen(app::colors::lineStrong, 2.5));
         painter->drawLine(rect.right() - 1, rect.top(), rect.right() - 1, rect.bottom());
     } else {
+        // Inside a band only the lower line is divided, so the shared label runs across.
         painter->setPen(app::colors::lineLight);
-        painter->drawLine(rect.topRight(), rect.bottomRight());
+        painter->drawLine(QPoint(rect.right(), rect.top() + kBand), rect.bottomRight());
     }
     painter->setPen(app::colors::lineLight);
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());

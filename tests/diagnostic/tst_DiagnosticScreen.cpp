@@ -7,7 +7,10 @@
 #include "diagnostic/DiagnosticNotifier.h"
 #include "diagnostic/DiagnosticScreen.h"
 #include "diagnostic/DiagnosticTableModel.h"
+#include "app/widgets/BottomSheet.h"
 #include "endurance/LapTimingScreen.h"
+#include "endurance/WaveTimingNotifier.h"
+#include "endurance/WaveTimingScreen.h"
 #include "platform/Preferences.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
@@ -341,6 +344,68 @@ private Q_SLOTS:
         screen.resize(599, 640);
         screen.grid()->horizontalScrollBar()->setValue(screen.grid()->horizontalScrollBar()->maximum());
         shot(&screen, QStringLiteral("endurance-599-levels"));
+    }
+
+    // "Course en direct": a wave of the three runners over two laps; every row then shows a level.
+    void waveAsATeacher()
+    {
+        const qint64 cycle = m_f->cycle(QStringLiteral("Course en durée"), m_f->classA);
+        endurance::CourseDureeConfig config =
+            endurance::CourseDureeConfig::defaultsForLevel(cycle, QStringLiteral("TC"));
+        config.lapsBoys = 2;
+        data::RepositoryHub::instance()
+            .run([config](data::RepositoryHub &hub) {
+                hub.courseDureeRepository()->saveCourseDureeConfig(config, QStringLiteral("TC"));
+            })
+            .waitForFinished();
+        DiagnosticScreen screen({}, m_f->classA, cycle, {});
+        open(screen, 600);
+        bool drove = false;
+        QTimer::singleShot(0, &screen, [&] {
+            endurance::WaveTimingScreen *live = nullptr;
+            QVERIFY(testkit::waitUntil([&] {
+                live = screen.findChild<endurance::WaveTimingScreen *>();
+                return live && live->composer();
+            }));
+            QPushButton *validate = nullptr;
+            for (QPushButton *b : live->composer()->findChildren<QPushButton *>()) {
+                if (b->text() == u"Valider la Vague (3 coureurs)")
+                    validate = b;
+            }
+            QVERIFY(validate);
+            validate->click();
+            QVERIFY(testkit::waitUntil([&] { return !live->composer(); }));
+            live->stateButton()->click(); // DÉPART
+            for (int lap = 0; lap < 2; ++lap) {
+                QTest::qWait(60);
+                for (qint64 id : m_f->studentsA)
+                    live->lapButton(id)->click();
+            }
+            // The wave may end by itself once every runner is in.
+            QTest::qWait(20);
+            if (!live->endDialog())
+                live->endWaveButton()->click();
+            QVERIFY(live->endDialog());
+            QPushButton *save = nullptr;
+            for (QPushButton *b : live->endDialog()->findChildren<QPushButton *>()) {
+                if (b->text() == u"Enregistrer les résultats")
+                    save = b;
+            }
+            QVERIFY(save);
+            drove = true;
+            save->click();
+        });
+        screen.liveRaceButton()->click();
+        QVERIFY(drove);
+        QVERIFY(testkit::waitUntil([&] {
+            return !screen.notifier()->state().isLoading &&
+                   screen.notifier()->state().diagnosticRuns.size() == 3;
+        }));
+        DiagnosticTableModel *model = screen.model();
+        for (int r = 0; r < 3; ++r)
+            QVERIFY(model->index(r, model->columnCount() - 1).data().toString().startsWith(u"Niveau "));
+        screen.grid()->horizontalScrollBar()->setValue(screen.grid()->horizontalScrollBar()->maximum());
+        shot(&screen, QStringLiteral("wave-levels-600"));
     }
 };
 
