@@ -8,6 +8,8 @@
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
+#include <QSet>
+
 #include <stdexcept>
 
 namespace zoz::diagnostic {
@@ -51,8 +53,16 @@ DiagnosticEvalNotifier::levelsWrite(qint64 cycleId, const QList<qint64> &student
     const std::optional<QList<QVariantMap>> toWrite = m_criteriaToWrite;
     return [cycleId, studentIds, level, current, toWrite](data::RepositoryHub &hub) {
         LevelsWrite out{current.criteria, current.subCriteria, current.levels, false};
+        // The cycle's picks of other classes (other levels, other criteria) are read too: only
+        // the saved students' picks move to the written criteria.
+        const QSet<qint64> saved(studentIds.cbegin(), studentIds.cend());
+        QMap<QString, QString> own;
+        for (auto it = current.levels.cbegin(); it != current.levels.cend(); ++it) {
+            if (saved.contains(it.key().section(u'_', 0, 0).toLongLong()))
+                own.insert(it.key(), it.value());
+        }
         hub.cycleRepository()->database()->transaction([&](data::Database &) {
-            if (toWrite && !current.levels.isEmpty()) {
+            if (toWrite && !own.isEmpty()) {
                 if (!hub.criteriaRepository()->replaceCycleCriteria(*toWrite, cycleId, level))
                     throw std::runtime_error("criteria not written");
                 QList<DiagnosticCriterion> criteria;
@@ -60,7 +70,7 @@ DiagnosticEvalNotifier::levelsWrite(qint64 cycleId, const QList<qint64> &student
                 readDiagnosticRows(hub.criteriaRepository()->getCycleCriteria(cycleId, level), &criteria,
                                    &subs);
                 const std::optional<QMap<QString, QString>> levels =
-                    remapLevels(current.levels, current.criteria, current.subCriteria, criteria, subs);
+                    remapLevels(own, current.criteria, current.subCriteria, criteria, subs);
                 if (!levels)
                     throw std::runtime_error("a pick has no stored criterion");
                 out = {criteria, subs, *levels, true};

@@ -132,19 +132,38 @@ private Q_SLOTS:
         QCOMPARE(value("performance_value", m_f->studentsA[2]), 4.10); // 250 s is 4 min 10
     }
 
-    // The default test is written as the cycle's criteria before the picks that point at it.
+    // The default test is written as the cycle's criteria before the picks that point at it. A
+    // class of another level, with its own criteria and picks in the cycle, keeps them.
     void defaultTestWrittenFirst()
     {
         const qint64 cycle = m_f->cycle(QStringLiteral("Sport inconnu zz"), m_f->classA);
+        const qint64 other = m_f->classroom(QStringLiteral("1AC1"), QStringLiteral("1AC"));
+        const qint64 pupil = m_f->students(other, 1, QStringLiteral("C")).first();
+        const qint64 otherCriterion = m_f->insert(QStringLiteral("assessment_criterion"),
+                                                  {{QStringLiteral("cycle_id"), cycle},
+                                                   {QStringLiteral("school_level"), QStringLiteral("1AC")},
+                                                   {QStringLiteral("label"), QStringLiteral("Passe")}});
+        const qint64 otherSub = m_f->insert(QStringLiteral("assessment_sub_criterion"),
+                                            {{QStringLiteral("id"), 500}, // no id of the default test
+                                             {QStringLiteral("criterion_id"), otherCriterion},
+                                             {QStringLiteral("label"), QStringLiteral("N1")},
+                                             {QStringLiteral("practice_level"), 1}});
+        m_f->pick(cycle, pupil, otherSub, QStringLiteral("weak"));
         DiagnosticNotifier n(m_f->classA, cycle);
         QVERIFY(await(n.load()));
         QVERIFY(n.evals()->writesCriteriaFirst());
         n.evals()->setLevel(1, QStringLiteral("medium"), 2, m_f->studentsA[0]);
         QFuture<DiagnosticSaveOutcome> done = n.saveAll(std::nullopt);
         QVERIFY(await(done));
-        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion WHERE cycle_id = ?"),
+        QCOMPARE(done.result(), DiagnosticSaveOutcome::saved);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion WHERE cycle_id = ? AND "
+                                           "school_level = 'TC'"),
                             {cycle}),
                  2);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM diagnostic_eval WHERE student_id = ? AND "
+                                           "sub_criterion_id = ?"),
+                            {pupil, otherSub}),
+                 1);
         const qint64 sub = m_f->db()
                                .scalar(QStringLiteral("SELECT sub_criterion_id FROM diagnostic_eval WHERE "
                                                       "student_id = ?"),
