@@ -1,7 +1,7 @@
 #include "assessment/AssessmentNameHeader.h"
 
 #include "app/theme/AppColors.h"
-#include "assessment/AssessmentTableModel.h"
+#include "assessment/NameRowSource.h"
 #include "classes/StudentAvatar.h"
 
 #include <QMouseEvent>
@@ -58,9 +58,11 @@ int drawChip(QPainter *painter, int x, int centreY, const QString &text, const Q
 
 } // namespace
 
-AssessmentNameHeader::AssessmentNameHeader(AssessmentTableModel *model, QWidget *parent)
+AssessmentNameHeader::AssessmentNameHeader(QAbstractItemModel *model, const NameRowSource *rows,
+                                           QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
     , m_model(model)
+    , m_rows(rows)
 {
     setSectionsClickable(false);
     setHighlightSections(false);
@@ -76,7 +78,7 @@ QRect AssessmentNameHeader::evaluateButtonRect(int row) const
 
 QPixmap AssessmentNameHeader::avatarOf(int row) const
 {
-    const data::StudentRecord &student = m_model->students().at(row);
+    const data::StudentRecord &student = m_rows->nameRowStudent(row);
     const QString key =
         QString::number(student.id.value_or(0)) + u'|' + student.photoPath.value_or(QString());
     const auto found = m_avatars.constFind(key);
@@ -91,9 +93,9 @@ QPixmap AssessmentNameHeader::avatarOf(int row) const
 
 void AssessmentNameHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
 {
-    if (!m_model || logicalIndex < 0 || logicalIndex >= m_model->students().size())
+    if (!m_model || logicalIndex < 0 || logicalIndex >= m_rows->nameRowCount())
         return;
-    const AssessmentTableModel::NameRow row = m_model->nameRow(logicalIndex);
+    const NameRow row = m_rows->nameRow(logicalIndex);
     painter->save();
     const QVariant background = m_model->headerData(logicalIndex, Qt::Vertical, Qt::BackgroundRole);
     painter->fillRect(rect, background.canConvert<QBrush>() ? background.value<QBrush>() : QBrush(Qt::white));
@@ -147,7 +149,7 @@ void AssessmentNameHeader::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || !m_model)
         return;
     const int row = logicalIndexAt(event->position().toPoint());
-    if (row >= 0 && row < m_model->students().size() &&
+    if (row >= 0 && row < m_rows->nameRowCount() &&
         evaluateButtonRect(row).contains(event->position().toPoint()))
         Q_EMIT evaluateRequested(row);
 }

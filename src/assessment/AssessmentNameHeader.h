@@ -3,19 +3,21 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QPixmap>
+#include <QPointer>
 
 namespace zoz::assessment {
 
-class AssessmentTableModel;
+class NameRowSource;
 
-// The name column of the summative grid, painted row by row: the avatar when photos are shown,
-// the status badge, the group chip, the number and name, and the "Évaluer" button. Only that
-// button reacts to a tap.
+// The name column of an evaluation grid (summative and diagnostic), painted row by row: the avatar when
+// photos are shown, the status badge, the group chip, the number and name, and the "Évaluer" button. Only
+// that button reacts to a tap.
 class AssessmentNameHeader : public QHeaderView
 {
     Q_OBJECT
 public:
-    explicit AssessmentNameHeader(AssessmentTableModel *model, QWidget *parent = nullptr);
+    // rows is the model itself, seen as the rows it names.
+    AssessmentNameHeader(QAbstractItemModel *model, const NameRowSource *rows, QWidget *parent = nullptr);
 
     // The row's "Évaluer" button, in the header's coordinates.
     QRect evaluateButtonRect(int row) const;
@@ -33,7 +35,8 @@ protected:
 private:
     QPixmap avatarOf(int row) const;
 
-    AssessmentTableModel *m_model;
+    QPointer<QAbstractItemModel> m_model;
+    const NameRowSource *m_rows;
     mutable QHash<QString, QPixmap> m_avatars; // by student id and photo
 };
 

@@ -193,7 +193,7 @@ QWidget *AssessmentScreen::buildContent()
     m_model = new AssessmentTableModel(m_notifier, this);
     m_grid = new app::StudentGridView(content);
     m_grid->setModel(m_model);
-    auto *names = new AssessmentNameHeader(m_model, m_grid);
+    auto *names = new AssessmentNameHeader(m_model, m_model, m_grid);
     m_grid->setVerticalHeader(names);
     m_grid->setHorizontalHeader(new AssessmentColumnHeader(m_model, m_grid));
     m_grid->setAccessibleName(QStringLiteral("Grille du Test Bilan"));

@@ -74,31 +74,14 @@ int AssessmentTableModel::scorePartWidth() const
 
 QString AssessmentTableModel::studentName(int row) const
 {
-    const data::StudentRecord &s = m_students.at(row);
-    const QString number = s.numero.value_or(QString()).trimmed();
-    return number.isEmpty() ? s.name : number + QStringLiteral(". ") + s.name;
+    return numberedName(m_students.at(row));
 }
 
-AssessmentTableModel::NameRow AssessmentTableModel::nameRow(int row) const
+NameRow AssessmentTableModel::nameRow(int row) const
 {
-    NameRow out;
     if (!m_notifier || row < 0 || row >= m_students.size())
-        return out;
-    const data::StudentRecord &s = m_students.at(row);
-    const AssessmentDisplay &display = m_notifier->state().display;
-    const qint64 id = s.id.value_or(0);
-    out.showPhoto = display.showPhotos;
-    out.badge = statusBadge(display.attendanceCodes.value(id));
-    const QString group = display.groupOfStudent.value(id);
-    if (!group.isEmpty()) {
-        QStringList names;
-        for (const GroupView &g : display.groups)
-            names.append(g.name);
-        out.groupLetter = groupLetter(group, names);
-    }
-    out.name = studentName(row);
-    out.notAssessable = m_rows.at(row).notAssessable;
-    return out;
+        return {};
+    return nameRowFor(m_notifier->state().display, m_students.at(row), m_rows.at(row).notAssessable);
 }
 
 QVariant AssessmentTableModel::cellValue(int row, int column) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/widgets/StudentGridModel.h"
+#include "assessment/NameRowSource.h"
 #include "domain/assessment/ScoreGrid.h"
 
 #include <QList>
@@ -17,7 +18,7 @@ class AssessmentNotifier;
 // The summative grid: one row per visible student (filtered and ordered once per rebuild), the
 // score columns of the cycle's family. Only the performance cell takes an entry; criterion cells
 // show the chosen level.
-class AssessmentTableModel : public app::StudentGridModel
+class AssessmentTableModel : public app::StudentGridModel, public NameRowSource
 {
     Q_OBJECT
 public:
@@ -28,16 +29,9 @@ public:
     const ScoreRow &row(int r) const { return m_rows.at(r); }
     int scorePartWidth() const;
 
-    // What the name column shows of a row, left to right.
-    struct NameRow
-    {
-        bool showPhoto = false;
-        QString badge;       // "ABS", "ST", "MAL" or empty
-        QString groupLetter; // empty when the student has no group
-        QString name;        // "<number>. <name>", or the name alone
-        bool notAssessable = false;
-    };
-    NameRow nameRow(int row) const;
+    int nameRowCount() const override { return int(m_students.size()); }
+    NameRow nameRow(int row) const override;
+    const data::StudentRecord &nameRowStudent(int row) const override { return m_students.at(row); }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;

@@ -7,6 +7,7 @@
 #include "assessment/AssessmentScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "diagnostic/DiagnosticScreens.h"
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
@@ -74,6 +75,7 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
             assessment::registerAssessmentScreens(registry, assessmentServices());
+            diagnostic::registerDiagnosticScreens(registry, {&account::SyncService::instance()});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});

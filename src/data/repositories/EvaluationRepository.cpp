@@ -186,6 +186,29 @@ bool EvaluationRepository::saveGymDiagnosticEvals(qint64 cycleId, const QList<qi
     });
 }
 
+bool EvaluationRepository::saveGymDiagnosticEval(qint64 cycleId, const QString &elementId, MasteryLevel level,
+                                                 qint64 studentId)
+{
+    return guarded(QStringLiteral("Error saving gym diagnostic eval: "), false, [&] {
+        return m_db->insert(QStringLiteral("gym_diagnostic_eval"),
+                            {{QStringLiteral("cycle_id"), cycleId},
+                             {QStringLiteral("student_id"), studentId},
+                             {QStringLiteral("element_id"), elementId},
+                             {QStringLiteral("mastery_level"), masteryLevelText(level)},
+                             {QStringLiteral("updated_at"), repo::nowIso()}},
+                            OnConflict::Replace) > 0;
+    });
+}
+
+bool EvaluationRepository::deleteGymDiagnosticEval(qint64 cycleId, const QString &elementId, qint64 studentId)
+{
+    return guarded(QStringLiteral("Error deleting gym diagnostic eval: "), false, [&] {
+        return m_db->remove(QStringLiteral("gym_diagnostic_eval"),
+                            QStringLiteral("cycle_id = ? AND student_id = ? AND element_id = ?"),
+                            {cycleId, studentId, elementId}) > 0;
+    });
+}
+
 QMap<qint64, GymRoutineEval> EvaluationRepository::getGymRoutineEvals(qint64 cycleId)
 {
     return guarded(QStringLiteral("Error fetching gym routine evals: "), QMap<qint64, GymRoutineEval>(), [&] {

@@ -40,6 +40,11 @@ public:
     QMap<qint64, QMap<QString, MasteryLevel>> getGymDiagnosticEvals(qint64 cycleId);
     bool saveGymDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
                                 const QMap<qint64, QMap<QString, MasteryLevel>> &levels);
+    // One element's level of a student, replacing the stored one; true once written.
+    bool saveGymDiagnosticEval(qint64 cycleId, const QString &elementId, MasteryLevel level,
+                               qint64 studentId);
+    // True when a row was deleted.
+    bool deleteGymDiagnosticEval(qint64 cycleId, const QString &elementId, qint64 studentId);
     QMap<qint64, GymRoutineEval> getGymRoutineEvals(qint64 cycleId);
     // Upsert by cycle and student.
     bool saveGymRoutineEval(const GymRoutineEval &routine);

@@ -37,6 +37,13 @@ bool isAthleticsEventName(const QString &name)
                                         u"relais", u"poids", u"disque", u"javelot"});
 }
 
+bool isDiagnosticAthleticsSport(const QString &sportName)
+{
+    return containsAny(sportName.trimmed().toLower(),
+                       {u"athlé", u"course", u"vitesse", u"demi-fond", u"fond", u"saut", u"lancer", u"haie",
+                        u"relais", u"1000m", u"600m"});
+}
+
 bool isDefaultEnduranceCriterionLabel(const QString &label)
 {
     const QString key = label.trimmed().toLower();

@@ -19,6 +19,10 @@ bool isEnduranceActivity(const QString &sportName);
 bool isGymnasticsActivity(const QString &sportName);
 // A name of an athletics event (every name with "course", endurance runs included).
 bool isAthleticsEventName(const QString &name);
+// The diagnostic test's athletics family: the name, trimmed and in any case, holds "athlé",
+// "course", "vitesse", "demi-fond", "fond", "saut", "lancer", "haie", "relais", "1000m" or
+// "600m". Decides the performance column, the save of the performances and the export.
+bool isDiagnosticAthleticsSport(const QString &sportName);
 
 // The criteria an endurance run scores itself (regularity, stops), by the whole trimmed label in
 // any case: the ones the program once wrote as defaults.

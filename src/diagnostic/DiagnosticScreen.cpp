@@ -1,0 +1,586 @@
+#include "diagnostic/DiagnosticScreen.h"
+
+#include "app/router/AppRouter.h"
+#include "app/theme/AppColors.h"
+#include "app/tour/TourTarget.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/LoadErrorView.h"
+#include "app/widgets/ScreenPages.h"
+#include "app/widgets/SnackBar.h"
+#include "app/widgets/StudentGridView.h"
+#include "assessment/AssessmentNameHeader.h"
+#include "assessment/EvaluationSaveWarningDialog.h"
+#include "diagnostic/DiagnosticColumnHeader.h"
+#include "diagnostic/DiagnosticEvalNotifier.h"
+#include "diagnostic/DiagnosticNotifier.h"
+#include "diagnostic/DiagnosticTableModel.h"
+#include "diagnostic/GroupFormationDialog.h"
+#include "domain/assessment/ScoreGrid.h"
+#include "domain/assessment/SportClassifiers.h"
+#include "endurance/LapTiming.h"
+#include "endurance/WaveTiming.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "platform/async/Async.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zoz::diagnostic {
+
+namespace {
+
+enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
+
+constexpr int kCriteriaHeaderHeight = 86;
+constexpr int kGymHeaderHeight = 72;
+const QColor kAccent{0x0E, 0x7C, 0x86};
+const QString kShowcaseSeenKey = QStringLiteral("has_seen_showcase_diagnostic");
+
+const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
+const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
+
+QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    button->setProperty("kind", QStringLiteral("segment"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { padding: 2px 6px; border-radius: 7px; border: 1px solid %1;"
+                       " background: white; color: %2; font-weight: 600; font-size: 11px; }"
+                       "QPushButton:checked { background: %3; color: white; }")
+            .arg(app::colors::lineLight.name(), app::colors::ink.name(), kAccent.name()));
+    group->addButton(button);
+    return button;
+}
+
+QToolButton *toolButton(const QString &text, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { padding: 2px 6px; border-radius: 7px; border: 1px solid %1;"
+                       " background: white; color: %2; font-weight: 700; font-size: 11px; }")
+            .arg(app::colors::lineLight.name(), kAccent.name()));
+    return button;
+}
+
+QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    button->setAutoRaise(true);
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
+            .arg(kAccent.name()));
+    return button;
+}
+
+void snack(QWidget *anchor, const QString &text, std::chrono::milliseconds duration,
+           std::optional<QColor> background = std::nullopt)
+{
+    app::SnackOptions options;
+    options.duration = duration;
+    options.background = background;
+    app::SnackBar::show(anchor, text, options);
+}
+
+} // namespace
+
+DiagnosticScreen::DiagnosticScreen(const app::ShellContext &context, qint64 classroomId,
+                                   std::optional<qint64> routeCycleId, DiagnosticServices services,
+                                   QWidget *parent)
+    : app::ScreenScaffold(QStringLiteral("Test diagnostique"), parent)
+    , m_context(context)
+    , m_services(std::move(services))
+    , m_notifier(
+          new DiagnosticNotifier(classroomId, routeCycleId, m_services.mutations, nullptr, nullptr, this))
+{
+    setAccessibleName(QStringLiteral("Test diagnostique"));
+    setBackAction([this] { goBack(); });
+    buildActions();
+
+    m_stack = new QStackedWidget(this);
+    m_stack->addWidget(app::loadingStack(new QWidget));
+    m_errorView = new app::LoadErrorView(m_stack);
+    connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { m_notifier->load(); });
+    m_stack->addWidget(m_errorView);
+    m_stack->addWidget(buildContent());
+    setBody(m_stack);
+
+    connect(m_notifier, &DiagnosticNotifier::changed, this, &DiagnosticScreen::render);
+    connect(m_notifier->evals(), &DiagnosticEvalNotifier::changed, this, &DiagnosticScreen::render);
+    render();
+    m_notifier->load();
+}
+
+DiagnosticNotifier *DiagnosticScreen::notifier() const
+{
+    return m_notifier;
+}
+
+assessment::EvaluationSaveWarningDialog *DiagnosticScreen::saveWarning() const
+{
+    return m_saveWarning;
+}
+
+QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
+{
+    auto *toolbar = new QWidget(parent);
+    toolbar->setObjectName(QStringLiteral("diagnosticToolbar"));
+    toolbar->setAutoFillBackground(true);
+    toolbar->setStyleSheet(QStringLiteral("#diagnosticToolbar { background: #F1F5F9; }"));
+    auto *rows = new QVBoxLayout(toolbar);
+    rows->setContentsMargins(7, 7, 7, 7);
+    rows->setSpacing(7);
+
+    auto *first = new QHBoxLayout;
+    first->setSpacing(5);
+    m_groupsButton = toolButton(QStringLiteral("👥 Grp"), toolbar);
+    m_groupsButton->setAccessibleName(QStringLiteral("Former Groupes"));
+    connect(m_groupsButton, &QToolButton::clicked, this, &DiagnosticScreen::applyTemporaryGroups);
+    m_groupsBadge = new QLabel(m_groupsButton);
+    m_groupsBadge->setAlignment(Qt::AlignCenter);
+    m_groupsBadge->setFixedSize(16, 16);
+    m_groupsBadge->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 8px;"
+                                                " font-size: 9px; font-weight: 800; }")
+                                     .arg(app::colors::error.name()));
+    m_groupsBadge->hide();
+    first->addWidget(m_groupsButton);
+    m_photos = toolButton(QStringLiteral("👤"), toolbar);
+    connect(m_photos, &QToolButton::clicked, this, [this] { m_notifier->togglePhotos(); });
+    first->addWidget(m_photos);
+    m_sort = new app::ChoiceGroup(toolbar);
+    first->addWidget(segment(QStringLiteral("N° / Nom"), m_sort, toolbar));
+    first->addWidget(segment(QStringLiteral("Groupe"), m_sort, toolbar));
+    connect(m_sort, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0)
+            m_notifier->setSortMode(kSortModes.at(id));
+    });
+    first->addStretch(1);
+    rows->addLayout(first);
+
+    auto *second = new QHBoxLayout;
+    second->setSpacing(4);
+    m_gender = new app::ChoiceGroup(toolbar);
+    second->addWidget(segment(QStringLiteral("Genre : Tous"), m_gender, toolbar));
+    second->addWidget(segment(QStringLiteral("Garçons (M)"), m_gender, toolbar));
+    second->addWidget(segment(QStringLiteral("Filles (F)"), m_gender, toolbar));
+    connect(m_gender, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0)
+            m_notifier->setGenderFilter(kGenders.at(id));
+    });
+    second->addStretch(1);
+    rows->addLayout(second);
+    rows->addStretch(1);
+    return toolbar;
+}
+
+QWidget *DiagnosticScreen::buildContent()
+{
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(8);
+    m_banner = new QLabel(content);
+    m_banner->setTextFormat(Qt::PlainText);
+    m_banner->setWordWrap(true);
+    m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px;"
+                                           " padding: 8px 14px; font-weight: 800; font-size: 15px; }")
+                                .arg(kAccent.name()));
+    layout->addWidget(m_banner);
+    m_notice = new QLabel(content);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::warning.name()));
+    layout->addWidget(m_notice);
+
+    m_model = new DiagnosticTableModel(m_notifier, this);
+    m_grid = new app::StudentGridView(content);
+    m_grid->setModel(m_model);
+    // The name column is the grid's own row header: it stays in place sideways and scrolls
+    // with the rows, one vertical position for both.
+    auto *names = new assessment::AssessmentNameHeader(m_model, m_model, m_grid);
+    m_grid->setVerticalHeader(names);
+    m_grid->setHorizontalHeader(new DiagnosticColumnHeader(m_model, m_grid));
+    m_grid->setAccessibleName(QStringLiteral("Grille du Test Diagnostique"));
+    m_grid->setCornerButtonEnabled(false);
+    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_grid->verticalHeader()->setFixedWidth(kNameColumnWidth);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_grid->horizontalHeader()->setFixedHeight(kCriteriaHeaderHeight);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
+    m_grid->setWordWrap(false);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DiagnosticScreen::applyColumnWidths);
+    connect(m_grid, &QAbstractItemView::clicked, m_model, &DiagnosticTableModel::chooseCell);
+    m_grid->installEventFilter(this);
+    connect(names, &assessment::AssessmentNameHeader::evaluateRequested, this, [this](int row) {
+        if (row >= 0 && row < m_model->students().size())
+            openStudent(m_model->students().at(row));
+    });
+    // A run's cells open the runner's lap timing.
+    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
+        if (m_model->isRunCell(index))
+            openLapTiming(m_model->students().at(index.row()).id.value_or(0));
+    });
+    // The toolbar box sits in the grid's corner, above the name column.
+    m_toolbar = buildToolbar(m_grid);
+    layout->addWidget(m_grid, 1);
+    applyColumnWidths();
+    return content;
+}
+
+void DiagnosticScreen::placeToolbar()
+{
+    if (!m_toolbar || !m_grid)
+        return;
+    const int frame = m_grid->frameWidth();
+    m_toolbar->setGeometry(frame, frame, m_grid->verticalHeader()->width(),
+                           m_grid->horizontalHeader()->height());
+    m_toolbar->raise();
+}
+
+void DiagnosticScreen::applyColumnWidths()
+{
+    const QList<DiagnosticColumn> &columns = m_model->gridColumns();
+    for (int c = 0; c < columns.size(); ++c)
+        m_grid->horizontalHeader()->resizeSection(c, columns[c].width);
+    m_grid->horizontalHeader()->setFixedHeight(m_model->isGymGrid() ? kGymHeaderHeight
+                                                                    : kCriteriaHeaderHeight);
+    placeToolbar();
+}
+
+void DiagnosticScreen::render()
+{
+    if (!m_notifier)
+        return;
+    const DiagnosticScreenState &s = m_notifier->state();
+    renderActions();
+    if (s.isLoading || m_notifier->evals()->state().isSaving || s.isSaving) {
+        m_stack->setCurrentIndex(kLoadingPage);
+        return;
+    }
+    if (s.error) {
+        m_errorView->setMessage(*s.error);
+        m_stack->setCurrentIndex(kErrorPage);
+        return;
+    }
+    m_stack->setCurrentIndex(kContentPage);
+    QString banner = QStringLiteral("Sport : ") + assessment::displayActivityName(s.sportName());
+    if (s.classroom)
+        banner += QStringLiteral(" · ") + s.classroom->name;
+    m_banner->setText(banner);
+    const std::optional<QString> notice = m_notifier->noCycleMessage();
+    m_notice->setText(notice.value_or(QString()));
+    m_notice->setVisible(notice.has_value());
+
+    const int groups = int(s.temporaryGroups.size());
+    m_groupsButton->setToolTip(groups ? QStringLiteral("Groupes (%1)").arg(groups)
+                                      : QStringLiteral("Former Groupes"));
+    m_groupsButton->setAccessibleName(m_groupsButton->toolTip());
+    m_groupsButton->setEnabled(s.cycle.has_value());
+    m_groupsBadge->setText(QString::number(groups));
+    m_groupsBadge->setVisible(groups > 0);
+    m_groupsBadge->move(m_groupsButton->width() - m_groupsBadge->width(), 0);
+    m_photos->setText(s.display.showPhotos ? QStringLiteral("👤") : QStringLiteral("👥"));
+    m_photos->setToolTip(s.display.showPhotos ? QStringLiteral("Masquer photos")
+                                              : QStringLiteral("Afficher photos"));
+    m_photos->setAccessibleName(m_photos->toolTip());
+    m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
+    m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    placeToolbar();
+}
+
+void DiagnosticScreen::buildActions()
+{
+    m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
+    connect(m_liveRace, &QToolButton::clicked, this, &DiagnosticScreen::openWaveTiming);
+    m_liveRaceTarget = new app::TourTarget(
+        QStringLiteral("liveRunAnchor"),
+        QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
+    addAction(m_liveRaceTarget);
+    m_guide = barButton(QStringLiteral("ℹ"), QStringLiteral("Profils de Course & Critères"), this);
+    connect(m_guide, &QToolButton::clicked, this, &DiagnosticScreen::showEnduranceGuide);
+    addAction(m_guide);
+    m_interpretation = barButton(QStringLiteral("📊 Interprétation"), QStringLiteral("Interprétation"), this);
+    connect(m_interpretation, &QToolButton::clicked, this, &DiagnosticScreen::openInterpretation);
+    m_interpretationTarget = new app::TourTarget(
+        QStringLiteral("interpretationAnchor"),
+        QStringLiteral("ZozidORE calcule automatiquement les groupes selon les résultats."), m_interpretation,
+        this);
+    addAction(m_interpretationTarget);
+    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), this);
+    connect(m_export, &QToolButton::clicked, this, &DiagnosticScreen::showExportOptions);
+    addAction(m_export);
+    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), this);
+    connect(m_saveAll, &QToolButton::clicked, this, &DiagnosticScreen::saveAll);
+    addAction(m_saveAll);
+    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), this);
+    m_moreMenu = new QMenu(m_more);
+    m_more->setMenu(m_moreMenu);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    addAction(m_more);
+}
+
+void DiagnosticScreen::renderActions()
+{
+    if (!m_notifier || !m_saveAll)
+        return;
+    const DiagnosticScreenState &s = m_notifier->state();
+    const bool endurance = assessment::isEnduranceActivity(s.sportName());
+    const bool wide = !m_compact;
+    const bool interpretation = m_services.hasInterpretation;
+    const bool exports = bool(m_services.showExportOptions);
+    m_liveRace->setVisible(endurance);
+    m_liveRace->setEnabled(s.cycle.has_value());
+    m_liveRace->setText(wide ? QStringLiteral("⏱ Course en direct") : QStringLiteral("⏱"));
+    m_guide->setVisible(wide && endurance);
+    m_interpretation->setVisible(wide && interpretation);
+    m_export->setVisible(wide && exports);
+    m_saveAll->setEnabled(m_notifier->canSave() && !s.isSaving);
+    m_moreMenu->clear();
+    if (endurance)
+        m_moreMenu->addAction(QStringLiteral("Profils & Guide de Course"), this,
+                              &DiagnosticScreen::showEnduranceGuide);
+    if (interpretation)
+        m_moreMenu->addAction(QStringLiteral("Interprétation"), this, &DiagnosticScreen::openInterpretation);
+    if (exports)
+        m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
+                              &DiagnosticScreen::showExportOptions);
+    m_more->setVisible(m_compact && !m_moreMenu->isEmpty());
+    // A tour target takes no room in the bar while its action is hidden.
+    m_liveRaceTarget->setVisible(!m_liveRace->isHidden());
+    m_interpretationTarget->setVisible(!m_interpretation->isHidden());
+}
+
+QList<app::TourTarget *> DiagnosticScreen::showcaseTargets() const
+{
+    QList<app::TourTarget *> targets;
+    if (m_compact || !m_notifier)
+        return targets;
+    if (assessment::isEnduranceActivity(m_notifier->state().sportName()))
+        targets.append(m_liveRaceTarget);
+    if (m_services.hasInterpretation)
+        targets.append(m_interpretationTarget);
+    return targets;
+}
+
+void DiagnosticScreen::showEvent(QShowEvent *event)
+{
+    app::ScreenScaffold::showEvent(event);
+    placeToolbar();
+    if (m_showcaseScheduled)
+        return;
+    m_showcaseScheduled = true;
+    QTimer::singleShot(0, this, &DiagnosticScreen::startShowcase);
+}
+
+void DiagnosticScreen::startShowcase()
+{
+    if (!m_services.showcase || !isVisible())
+        return;
+    try {
+        if (platform::Preferences::getBool(kShowcaseSeenKey))
+            return;
+        platform::Preferences::setBool(kShowcaseSeenKey, true);
+        if (isVisible())
+            m_services.showcase(showcaseTargets());
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("DiagnosticScreen: Showcase error: ") +
+                            QString::fromUtf8(e.what()));
+    }
+}
+
+void DiagnosticScreen::resizeEvent(QResizeEvent *event)
+{
+    app::ScreenScaffold::resizeEvent(event);
+    const bool compact = width() < 600;
+    if (compact != m_compact) {
+        m_compact = compact;
+        renderActions();
+    }
+}
+
+bool DiagnosticScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+            placeToolbar();
+        // Space picks the descriptor of the current cell, as a tap does.
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
+            m_grid->currentIndex().isValid() && m_model->chooseCell(m_grid->currentIndex()))
+            return true;
+    }
+    return app::ScreenScaffold::eventFilter(watched, event);
+}
+
+void DiagnosticScreen::goBack()
+{
+    if (!m_context.router)
+        return;
+    if (m_context.router->canPop()) {
+        m_context.router->pop();
+        return;
+    }
+    m_context.router->go(m_notifier->backLocation());
+}
+
+void DiagnosticScreen::openInterpretation()
+{
+    // The interpretation replaces this screen rather than stacking on it.
+    if (m_context.router && m_notifier && m_services.hasInterpretation)
+        m_context.router->go(m_notifier->interpretationLocation());
+}
+
+void DiagnosticScreen::applyTemporaryGroups()
+{
+    if (!m_notifier || !m_notifier->state().cycle)
+        return;
+    QPointer<DiagnosticScreen> self(this);
+    GroupFormationDialog::open(
+        this, m_notifier->classroomId(), m_notifier->availableStudents(), m_notifier->availableGroups(),
+        kAccent, [self](const QList<TemporaryGroup> &groups) {
+            if (!self || !self->m_notifier)
+                return;
+            self->m_notifier->applyFormedGroups(groups);
+            snack(self,
+                  QStringLiteral("✅ ") + QString::number(groups.size()) +
+                      QStringLiteral(" groupes temporaires appliqués pour la séance !"),
+                  std::chrono::seconds(4), kAccent);
+        });
+}
+
+void DiagnosticScreen::saveAll()
+{
+    if (!m_notifier || m_notifier->state().isSaving)
+        return;
+    if (!m_notifier->canSave()) {
+        snack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
+              std::chrono::seconds(4), app::colors::error);
+        return;
+    }
+    const assessment::IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
+    if (!report.isComplete()) {
+        QPointer<DiagnosticScreen> self(this);
+        m_saveWarning = assessment::showEvaluationSaveWarning(
+            this,
+            [self, report] {
+                if (self)
+                    self->performSave(report);
+            },
+            report);
+        return;
+    }
+    performSave(std::nullopt);
+}
+
+void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluationReport> &report)
+{
+    if (!m_notifier)
+        return;
+    platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
+        switch (outcome) {
+        case DiagnosticSaveOutcome::saved:
+            snack(this, QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
+                  std::chrono::seconds(4), app::colors::success);
+            break;
+        case DiagnosticSaveOutcome::savedWithReport:
+            snack(this,
+                  QStringLiteral(
+                      "⚠️ Évaluations enregistrées (Rapport consigné dans Devoirs & Observations)"),
+                  std::chrono::seconds(4), app::colors::warning);
+            break;
+        case DiagnosticSaveOutcome::failed:
+            snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
+                  std::chrono::seconds(4), app::colors::error);
+            break;
+        case DiagnosticSaveOutcome::refused:
+            break;
+        }
+    });
+}
+
+void DiagnosticScreen::openStudent(const data::StudentRecord &student)
+{
+    if (!m_notifier)
+        return;
+    if (assessment::isGymnasticsActivity(m_notifier->state().sportName())) {
+        if (m_services.openGymElementsSheet)
+            m_services.openGymElementsSheet(this, student);
+    } else if (m_services.openStudentDialog) {
+        m_services.openStudentDialog(this, student);
+    }
+}
+
+bool DiagnosticScreen::openLapTiming(qint64 studentId)
+{
+    if (!m_notifier || !m_notifier->state().cycle)
+        return false;
+    const DiagnosticScreenState &s = m_notifier->state();
+    const auto student =
+        std::find_if(s.students.cbegin(), s.students.cend(),
+                     [studentId](const data::StudentRecord &r) { return r.id == studentId; });
+    if (student == s.students.cend())
+        return false;
+    endurance::LapTimingRequest request;
+    request.cycleId = s.cycle->id;
+    request.classroomId = m_notifier->classroomId();
+    request.schoolLevel = s.level;
+    request.student = *student;
+    request.evalType = QStringLiteral("diagnostic");
+    QPointer<DiagnosticScreen> self(this);
+    const bool saved = endurance::openLapTiming(this, request, {m_services.mutations});
+    if (!saved || !self || !self->m_notifier)
+        return false;
+    m_notifier->reloadRun(studentId);
+    return true;
+}
+
+bool DiagnosticScreen::openWaveTiming()
+{
+    if (!m_notifier || !m_notifier->state().cycle)
+        return false;
+    const DiagnosticScreenState &s = m_notifier->state();
+    endurance::WaveTimingRequest request;
+    request.cycleId = s.cycle->id;
+    request.classroomId = m_notifier->classroomId();
+    request.schoolLevel = s.level;
+    request.evalType = QStringLiteral("diagnostic");
+    request.students = s.students;
+    QPointer<DiagnosticScreen> self(this);
+    const bool saved = endurance::openWaveTiming(this, request, {m_services.mutations});
+    if (!saved || !self || !self->m_notifier)
+        return false;
+    m_notifier->load();
+    return true;
+}
+
+void DiagnosticScreen::showEnduranceGuide()
+{
+    endurance::showEnduranceGuide(this, 0);
+}
+
+void DiagnosticScreen::showExportOptions()
+{
+    if (m_services.showExportOptions && m_notifier && m_notifier->state().cycle)
+        m_services.showExportOptions(this, m_notifier->classroomId(), m_notifier->state().cycle->id);
+}
+
+} // namespace zoz::diagnostic

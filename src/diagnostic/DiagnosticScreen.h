@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/router/ShellContext.h"
+#include "app/widgets/ScreenScaffold.h"
+#include "diagnostic/DiagnosticScreens.h"
+#include "domain/assessment/IncompleteEvaluationReport.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+
+namespace zoz::app {
+class ChoiceGroup;
+class LoadErrorView;
+class StudentGridView;
+class TourTarget;
+} // namespace zoz::app
+namespace zoz::assessment {
+class EvaluationSaveWarningDialog;
+}
+
+namespace zoz::diagnostic {
+
+class DiagnosticNotifier;
+class DiagnosticTableModel;
+
+// "Test diagnostique" of one class in one cycle: the banner, the toolbar (groups, photos,
+// order, gender) in the corner above the student names, and the grid of the visible students
+// whose name column stays in place while the columns scroll sideways; both scroll together.
+// A floor-gymnastics cycle gets the gym grid's columns, every other one the criteria grid.
+class DiagnosticScreen : public app::ScreenScaffold
+{
+    Q_OBJECT
+public:
+    static constexpr int kNameColumnWidth = 265;
+    static constexpr int kRowHeight = 52;
+
+    DiagnosticScreen(const app::ShellContext &context, qint64 classroomId, std::optional<qint64> routeCycleId,
+                     DiagnosticServices services, QWidget *parent = nullptr);
+
+    DiagnosticNotifier *notifier() const;
+    DiagnosticTableModel *model() const { return m_model; }
+    app::StudentGridView *grid() const { return m_grid; }
+    QLabel *banner() const { return m_banner; }
+    QLabel *notice() const { return m_notice; }
+    QWidget *toolbar() const { return m_toolbar; }
+    QToolButton *groupsButton() const { return m_groupsButton; }
+    QLabel *groupsBadge() const { return m_groupsBadge; }
+    QToolButton *photosButton() const { return m_photos; }
+    app::ChoiceGroup *sortChoice() const { return m_sort; }
+    app::ChoiceGroup *genderChoice() const { return m_gender; }
+    app::LoadErrorView *errorView() const { return m_errorView; }
+    QToolButton *saveAllButton() const { return m_saveAll; }
+    QToolButton *moreButton() const { return m_more; }
+    QMenu *moreMenu() const { return m_moreMenu; }
+    QToolButton *interpretationButton() const { return m_interpretation; }
+    QToolButton *liveRaceButton() const { return m_liveRace; }
+    QToolButton *guideButton() const { return m_guide; }
+    QToolButton *exportButton() const { return m_export; }
+    app::TourTarget *liveRaceTarget() const { return m_liveRaceTarget; }
+    app::TourTarget *interpretationTarget() const { return m_interpretationTarget; }
+    assessment::EvaluationSaveWarningDialog *saveWarning() const;
+    // The wide app bar at 600 logical pixels or more, the compact one below.
+    bool isCompact() const { return m_compact; }
+
+    void goBack();
+    void openInterpretation();
+    void applyTemporaryGroups();
+    // "Enregistrer tout": the completeness check, the warning when some present students are not
+    // evaluated, then the save.
+    void saveAll();
+    void performSave(const std::optional<assessment::IncompleteEvaluationReport> &report);
+    // "Évaluer" of a name row.
+    void openStudent(const data::StudentRecord &student);
+    // A student's lap timing sheet ("diagnostic"); true once it saved, after which his run and
+    // field are read again.
+    bool openLapTiming(qint64 studentId);
+    // The live wave of the class; true when it was saved (the screen then reloads).
+    bool openWaveTiming();
+    void showEnduranceGuide();
+    void showExportOptions();
+    // The targets of the one-time showcase, in order, as the wide app bar shows them.
+    QList<app::TourTarget *> showcaseTargets() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildActions();
+    void renderActions();
+    QWidget *buildContent();
+    QWidget *buildToolbar(QWidget *parent);
+    void placeToolbar();
+    void render();
+    void applyColumnWidths();
+    void startShowcase();
+
+    app::ShellContext m_context;
+    DiagnosticServices m_services;
+    QPointer<DiagnosticNotifier> m_notifier;
+    DiagnosticTableModel *m_model = nullptr;
+
+    QStackedWidget *m_stack = nullptr;
+    app::LoadErrorView *m_errorView = nullptr;
+    QLabel *m_banner = nullptr;
+    QLabel *m_notice = nullptr;
+    QWidget *m_toolbar = nullptr;
+    QToolButton *m_groupsButton = nullptr;
+    QLabel *m_groupsBadge = nullptr;
+    QToolButton *m_photos = nullptr;
+    app::ChoiceGroup *m_sort = nullptr;
+    app::ChoiceGroup *m_gender = nullptr;
+    app::StudentGridView *m_grid = nullptr;
+    QPointer<assessment::EvaluationSaveWarningDialog> m_saveWarning;
+    QToolButton *m_liveRace = nullptr;
+    QToolButton *m_guide = nullptr;
+    QToolButton *m_interpretation = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_saveAll = nullptr;
+    QToolButton *m_more = nullptr;
+    app::TourTarget *m_liveRaceTarget = nullptr;
+    app::TourTarget *m_interpretationTarget = nullptr;
+    QMenu *m_moreMenu = nullptr;
+    bool m_compact = false;
+    bool m_showcaseScheduled = false;
+};
+
+} // namespace zoz::diagnostic

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "domain/school/StudentRecord.h"
+
+#include <QList>
+
+#include <functional>
+
+class QWidget;
+
+namespace zoz::app {
+class LocalMutationPort;
+class ScreenRegistry;
+class TourTarget;
+} // namespace zoz::app
+
+namespace zoz::diagnostic {
+
+// What the diagnostic screen uses of the subsystems above it, handed in by the executable. A
+// control whose hook is empty stays hidden.
+struct DiagnosticServices
+{
+    app::LocalMutationPort *mutations = nullptr;
+    // The per-student dialog of a criteria grid ("Évaluer").
+    std::function<void(QWidget *context, const data::StudentRecord &student)> openStudentDialog = {};
+    // The gym element sheet of a floor-gymnastics grid ("Évaluer").
+    std::function<void(QWidget *context, const data::StudentRecord &student)> openGymElementsSheet = {};
+    std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
+    // The diagnostic interpretation's route is registered: "Interprétation" is shown.
+    bool hasInterpretation = false;
+    // Runs the one-time showcase over the given targets, in order.
+    std::function<void(const QList<app::TourTarget *> &targets)> showcase = {};
+};
+
+// "/classes/:id/diagnostic" (query "cycleId").
+void registerDiagnosticScreens(app::ScreenRegistry &registry, DiagnosticServices services);
+
+} // namespace zoz::diagnostic
