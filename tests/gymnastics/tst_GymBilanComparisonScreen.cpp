@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
@@ -285,6 +286,12 @@ private Q_SLOTS:
         screen.show();
         QString title;
         closeDialogSoon(&title);
+        // Hold the database worker so the export cannot finish before the flags are read.
+        QSemaphore release;
+        auto held = data::RepositoryHub::instance().run([&release](data::RepositoryHub &) {
+            release.acquire();
+            return 0;
+        });
         QTest::mouseClick(screen.exportButton(), Qt::LeftButton);
         QVERIFY(screen.notifier()->state().exporting);
         QVERIFY(!screen.exportButton()->isEnabled());
@@ -296,6 +303,8 @@ private Q_SLOTS:
         QVERIFY(second.isFinished());
         QVERIFY(!second.result().has_value());
         shot(&screen, "bilan_screen_exporting");
+        release.release();
+        held.waitForFinished();
         QVERIFY(
             testkit::waitUntil([&] { return !screen.notifier()->state().exporting && !title.isEmpty(); }));
         QCOMPARE(title, QStringLiteral("Rapport Bilan PDF Exporté"));
