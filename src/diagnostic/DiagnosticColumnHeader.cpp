@@ -14,6 +14,10 @@ namespace {
 
 const QColor kAccent{0x0E, 0x7C, 0x86};
 const QColor kCollective{0xEA, 0x58, 0x0C};
+const QColor kDifficultyInk{0x6D, 0x28, 0xD9};
+const QColor kDifficultyFill{0xED, 0xE9, 0xFE};
+const QColor kFamilyInk{0x15, 0x80, 0x3D};
+const QColor kFamilyFill{0xDC, 0xFC, 0xE7};
 
 bool sharesBand(const DiagnosticColumn &a, const DiagnosticColumn &b)
 {
@@ -98,6 +102,21 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     painter->setPen(app::colors::lineLight);
     painter->drawLine(ownBand.bottomLeft(), ownBand.bottomRight());
 
+    if (!descriptor) {
+        // A gym level column: "Diff A"… in violet, a family on one line in green.
+        const bool difficulty = c.kind == K::gymDifficulty;
+        const QRect lower = rect.adjusted(0, kBand, 0, 0);
+        painter->fillRect(lower, difficulty ? kDifficultyFill : kFamilyFill);
+        QFont own = painter->font();
+        own.setBold(true);
+        own.setPointSizeF(!difficulty && c.subHeader == u"Renversement" ? 9.5 : 10.5);
+        painter->setFont(own);
+        painter->setPen(difficulty ? kDifficultyInk : kFamilyInk);
+        const QRect box = lower.adjusted(3, 0, -3, 0);
+        painter->drawText(box, Qt::AlignCenter,
+                          QFontMetrics(own).elidedText(c.subHeader, Qt::ElideRight, box.width()));
+    }
+
     // The column's own label, on at most two lines.
     QFont subFont = painter->font();
     subFont.setBold(false);
@@ -108,7 +127,7 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     QTextOption option(Qt::AlignCenter);
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QFontMetrics metrics(subFont);
-    QString text = c.subHeader;
+    QString text = descriptor ? c.subHeader : QString();
     if (metrics.boundingRect(lower, Qt::AlignCenter | Qt::TextWordWrap, text).height() > 2 * metrics.height())
         text = metrics.elidedText(text, Qt::ElideRight, 2 * lower.width() - metrics.averageCharWidth() * 2);
     painter->drawText(QRectF(lower), text, option);

@@ -19,6 +19,7 @@
 #include "domain/assessment/SportClassifiers.h"
 #include "endurance/LapTiming.h"
 #include "endurance/WaveTiming.h"
+#include "gymnastics/GymDiagnosticElementsDialog.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/async/Async.h"
@@ -522,11 +523,42 @@ void DiagnosticScreen::openStudent(const data::StudentRecord &student)
     if (!m_notifier)
         return;
     if (assessment::isGymnasticsActivity(m_notifier->state().sportName())) {
-        if (m_services.openGymElementsSheet)
-            m_services.openGymElementsSheet(this, student);
+        openGymElementsSheet(student);
     } else if (m_services.openStudentDialog) {
         m_services.openStudentDialog(this, student);
     }
+}
+
+void DiagnosticScreen::openGymElementsSheet(const data::StudentRecord &student)
+{
+    if (!m_notifier || !m_notifier->state().cycle)
+        return;
+    const qint64 id = student.id.value_or(0);
+    QPointer<DiagnosticScreen> self(this);
+    gymnastics::GymDiagnosticElementsDialog sheet(
+        student, m_notifier->state().gymLevels.value(id),
+        [self, id](const QString &elementId, std::optional<data::MasteryLevel> level) {
+            if (!self)
+                return platform::failedFuture("screen closed");
+            return self->onGymElementChanged(id, elementId, level);
+        },
+        this);
+    sheet.exec();
+}
+
+QFuture<void> DiagnosticScreen::onGymElementChanged(qint64 studentId, const QString &elementId,
+                                                    std::optional<data::MasteryLevel> level)
+{
+    if (!m_notifier)
+        return platform::failedFuture("no diagnostic loaded");
+    return platform::onContext(m_notifier->setGymLevel(studentId, elementId, level), this)
+        .then([this](QFuture<bool> written) {
+            if (written.result())
+                return;
+            snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
+                  std::chrono::seconds(4), app::colors::error);
+            throw std::runtime_error("gym diagnostic level not written");
+        });
 }
 
 bool DiagnosticScreen::openLapTiming(qint64 studentId)

@@ -4,7 +4,9 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "diagnostic/DiagnosticScreens.h"
 #include "domain/assessment/IncompleteEvaluationReport.h"
+#include "domain/school/GymRoutineEval.h"
 
+#include <QFuture>
 #include <QPointer>
 
 #include <optional>
@@ -77,6 +79,12 @@ public:
     void performSave(const std::optional<assessment::IncompleteEvaluationReport> &report);
     // "Évaluer" of a name row.
     void openStudent(const data::StudentRecord &student);
+    // The student's floor-gymnastics element sheet; each change is written at once.
+    void openGymElementsSheet(const data::StudentRecord &student);
+    // One element's level of a student written (none clears it); the future fails when the write
+    // did not land, and the grid then shows the stored level again.
+    QFuture<void> onGymElementChanged(qint64 studentId, const QString &elementId,
+                                      std::optional<data::MasteryLevel> level);
     // A student's lap timing sheet ("diagnostic"); true once it saved, after which his run and
     // field are read again.
     bool openLapTiming(qint64 studentId);

@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticNotifier.h"
+#include "diagnostic/GymGridCells.h"
 #include "domain/assessment/AttendanceCodes.h"
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/diagnostic/DiagnosticLevelLabels.h"
@@ -49,6 +50,7 @@ void DiagnosticTableModel::rebuild()
     const DiagnosticScreenState &s = m_notifier->state();
     const QString sport = s.sportName();
     m_gym = assessment::isGymnasticsActivity(sport);
+    buildGymProfiles();
     m_students = m_notifier->visibleStudents();
     m_labels.clear();
     for (const data::StudentRecord &student : std::as_const(m_students))
@@ -165,9 +167,80 @@ QVariant DiagnosticTableModel::cellValue(int row, int column) const
     case K::gymDifficulty:
     case K::gymFamily:
     case K::gymProfile:
-        return QString();
+        return gymCellData(row, c, Qt::DisplayRole);
     }
     return {};
+}
+
+void DiagnosticTableModel::buildGymProfiles()
+{
+    const QMap<qint64, GymLevels> &levels = m_notifier->state().gymLevels;
+    if (!m_gym) {
+        m_gymProfiles.clear();
+        m_gymProfileLevels.clear();
+        return;
+    }
+    // A student whose levels changed since his profile was built gets a new one when drawn.
+    for (auto it = m_gymProfiles.begin(); it != m_gymProfiles.end();) {
+        if (levels.value(it->first) != m_gymProfileLevels.value(it->first)) {
+            m_gymProfileLevels.remove(it->first);
+            it = m_gymProfiles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+const gymnastics::GymStudentProfile &DiagnosticTableModel::gymProfileFor(int row) const
+{
+    const data::StudentRecord &student = m_students.at(row);
+    const qint64 id = student.id.value_or(0);
+    const auto found = m_gymProfiles.find(id);
+    if (found != m_gymProfiles.end())
+        return found->second;
+    const GymLevels levels = m_notifier ? m_notifier->state().gymLevels.value(id) : GymLevels();
+    m_gymProfileLevels.insert(id, levels);
+    return m_gymProfiles
+        .emplace(id, gymnastics::GymStudentProfile::fromRatings(id, student.name,
+                                                                student.gender.value_or(QString()), levels))
+        .first->second;
+}
+
+QVariant DiagnosticTableModel::gymCellData(int row, const DiagnosticColumn &column, int role) const
+{
+    using K = DiagnosticColumn::Kind;
+    if (isUnavailableRow(row)) {
+        if (role == Qt::DisplayRole) {
+            if (column.kind != K::gymProfile)
+                return QStringLiteral("-");
+            return m_notifier->state()
+                .display.attendanceCodes.value(m_students.at(row).id.value_or(0))
+                .trimmed()
+                .toUpper();
+        }
+        return {};
+    }
+    const gymnastics::GymStudentProfile &profile = gymProfileFor(row);
+    GymLevelChip chip;
+    if (column.kind == K::gymDifficulty)
+        chip = gymLevelCell(gymDifficultyLevel(profile, column.subHeader));
+    else if (column.kind == K::gymFamily)
+        chip = gymLevelCell(gymFamilyLevel(profile, column.subHeader));
+    else
+        chip = overallGymLevelCell(gymOverallLevel(profile));
+    switch (role) {
+    case Qt::DisplayRole:
+        return chip.text;
+    case Qt::ForegroundRole:
+        return QBrush(chip.ink);
+    case Qt::BackgroundRole:
+        return QBrush(chip.fill);
+    case Qt::AccessibleTextRole:
+        return QString(studentName(row) + QStringLiteral(", ") + column.subHeader + QStringLiteral(" : ") +
+                       chip.text);
+    default:
+        return {};
+    }
 }
 
 void DiagnosticTableModel::submitCell(int row, int column, const QVariant &value)
@@ -242,6 +315,15 @@ QVariant DiagnosticTableModel::data(const QModelIndex &index, int role) const
                                m_notifier->state().performanceFields.value(id).trimmed().isEmpty();
     const bool picked = c.kind == K::descriptor && c.subCriterionId != 0 && !unavailable &&
                         pickedDescriptor(m_notifier->evals()->state(), c.criterionId, id) == c.subCriterionId;
+    const bool gymCell = c.kind == K::gymDifficulty || c.kind == K::gymFamily || c.kind == K::gymProfile;
+    if (gymCell && !unavailable &&
+        (role == Qt::ForegroundRole || role == Qt::BackgroundRole || role == Qt::AccessibleTextRole))
+        return gymCellData(row, c, role);
+    if (gymCell && role == Qt::FontRole) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     switch (role) {
     case Qt::DisplayRole:
         if (requiredEmpty)

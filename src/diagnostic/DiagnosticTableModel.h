@@ -3,9 +3,12 @@
 #include "app/widgets/StudentGridModel.h"
 #include "assessment/NameRowSource.h"
 #include "diagnostic/DiagnosticColumns.h"
+#include "domain/gymnastics/GymStudentProfile.h"
 
 #include <QList>
 #include <QPointer>
+
+#include <map>
 
 namespace zoz::endurance {
 struct EnduranceCells;
@@ -47,6 +50,9 @@ public:
     // unavailable student.
     bool chooseCell(const QModelIndex &index);
     bool isRunCell(const QModelIndex &index) const;
+    // The floor-gymnastics profile of the student of a row, built from his element levels on
+    // first use and kept until those levels change.
+    const gymnastics::GymStudentProfile &gymProfileFor(int row) const;
 
 protected:
     int studentCount() const override { return int(m_students.size()); }
@@ -57,12 +63,17 @@ protected:
 private:
     endurance::EnduranceCells enduranceCellsOf(int row) const;
     bool isFlagged(int row) const;
+    void buildGymProfiles();
+    QVariant gymCellData(int row, const DiagnosticColumn &column, int role) const;
 
     QPointer<DiagnosticNotifier> m_notifier;
     QList<DiagnosticColumn> m_columns;
     QList<data::StudentRecord> m_students;
     QStringList m_labels; // each row's level label
     bool m_gym = false;
+    // The gym profiles drawn so far, with the levels each was built from.
+    mutable std::map<qint64, gymnastics::GymStudentProfile> m_gymProfiles;
+    mutable QMap<qint64, QMap<QString, gymnastics::MasteryLevel>> m_gymProfileLevels;
 };
 
 } // namespace zoz::diagnostic
