@@ -108,7 +108,7 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
         const QRect lower = rect.adjusted(0, kBand, 0, 0);
         painter->fillRect(lower, difficulty ? kDifficultyFill : kFamilyFill);
         QFont own = painter->font();
-        own.setBold(true);
+        own.setBold(difficulty);
         own.setPointSizeF(!difficulty && c.subHeader == u"Renversement" ? 9.5 : 10.5);
         painter->setFont(own);
         painter->setPen(difficulty ? kDifficultyInk : kFamilyInk);
