@@ -322,6 +322,30 @@ void DiagnosticNotifier::setSortMode(const QString &mode)
     setState(std::move(next));
 }
 
+bool DiagnosticNotifier::chooseGroupFilter(const QString &value)
+{
+    DiagnosticScreenState next = m_state;
+    if (!assessment::chooseGroupFilter(next.display, value))
+        return false;
+    setState(std::move(next));
+    return true;
+}
+
+void DiagnosticNotifier::applyTwoGroups(const QStringList &names)
+{
+    DiagnosticScreenState next = m_state;
+    assessment::applyTwoGroups(next.display, names);
+    next.display.sortMode = QStringLiteral("group"); // "Tous les groupes" keeps the group order too
+    setState(std::move(next));
+}
+
+void DiagnosticNotifier::resetGroupDisplay()
+{
+    DiagnosticScreenState next = m_state;
+    assessment::resetDisplay(next.display);
+    setState(std::move(next));
+}
+
 void DiagnosticNotifier::togglePhotos()
 {
     DiagnosticScreenState next = m_state;

@@ -95,6 +95,12 @@ public:
     void setGenderFilter(const QString &filter);
     void setSortMode(const QString &mode);
     void togglePhotos();
+    // A choice of the group filter; false when the value asks for the two-group picker.
+    bool chooseGroupFilter(const QString &value);
+    // The picker's answer: two names shown group after group, none every group again.
+    void applyTwoGroups(const QStringList &names);
+    // The whole class in the standard order.
+    void resetGroupDisplay();
     void setPerformance(qint64 studentId, const QString &text);
     // New groups from the group formation: shown in group order and stored for the cycle.
     void applyFormedGroups(const QList<TemporaryGroup> &groups);

@@ -10,11 +10,14 @@
 #include "app/widgets/StudentGridView.h"
 #include "assessment/AssessmentNameHeader.h"
 #include "assessment/EvaluationSaveWarningDialog.h"
+#include "assessment/GroupFilterBar.h"
+#include "assessment/TwoGroupsDialog.h"
 #include "diagnostic/DiagnosticColumnHeader.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticNotifier.h"
 #include "diagnostic/DiagnosticTableModel.h"
 #include "diagnostic/GroupFormationDialog.h"
+#include "diagnostic/StudentDiagnosticDialog.h"
 #include "domain/assessment/ScoreGrid.h"
 #include "domain/assessment/SportClassifiers.h"
 #include "endurance/LapTiming.h"
@@ -184,6 +187,7 @@ QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
         if (id >= 0)
             m_notifier->setGenderFilter(kGenders.at(id));
     });
+    second->addWidget(buildGroupFilterBar(toolbar));
     second->addStretch(1);
     rows->addLayout(second);
     rows->addStretch(1);
@@ -306,7 +310,85 @@ void DiagnosticScreen::render()
     m_photos->setAccessibleName(m_photos->toolTip());
     m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
     m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    renderGroupFilterBar();
     placeToolbar();
+}
+
+assessment::TwoGroupsDialog *DiagnosticScreen::twoGroupPicker() const
+{
+    return m_twoGroupPicker;
+}
+
+QWidget *DiagnosticScreen::buildGroupFilterBar(QWidget *parent)
+{
+    m_groupBar = new assessment::GroupFilterBar(parent);
+    connect(m_groupBar, &assessment::GroupFilterBar::filterChosen, this,
+            &DiagnosticScreen::chooseGroupFilter);
+    connect(m_groupBar, &assessment::GroupFilterBar::twoGroupsRequested, this,
+            &DiagnosticScreen::openTwoGroupPicker);
+    connect(m_groupBar, &assessment::GroupFilterBar::resetRequested, this,
+            &DiagnosticScreen::resetGroupDisplay);
+    m_groupBar->hide();
+    return m_groupBar;
+}
+
+void DiagnosticScreen::renderGroupFilterBar()
+{
+    const DiagnosticScreenState &s = m_notifier->state();
+    m_groupBar->setVisible(!s.temporaryGroups.isEmpty());
+    if (!s.temporaryGroups.isEmpty())
+        m_groupBar->setGroups(s.temporaryGroups, s.display.selectedGroupNames,
+                              assessment::groupFilterValue(s.display),
+                              s.display.sortMode == QLatin1String("group"));
+}
+
+void DiagnosticScreen::chooseGroupFilter(const QString &value)
+{
+    if (m_notifier && !m_notifier->chooseGroupFilter(value))
+        openTwoGroupPicker();
+}
+
+void DiagnosticScreen::openTwoGroupPicker()
+{
+    if (!m_notifier)
+        return;
+    const DiagnosticScreenState &s = m_notifier->state();
+    if (s.temporaryGroups.size() < 2) {
+        snack(this, QStringLiteral("Veuillez d'abord créer au moins 2 groupes temporaires."),
+              std::chrono::seconds(4));
+        render(); // the menu shows the selection again
+        return;
+    }
+    auto *dialog = new assessment::TwoGroupsDialog(s.temporaryGroups,
+                                                   assessment::twoGroupsPreselection(s.display), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_twoGroupPicker = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
+        const std::optional<QStringList> answer = dialog->answer();
+        if (!answer || !m_notifier) {
+            render();
+            return;
+        }
+        m_notifier->applyTwoGroups(*answer);
+        if (answer->size() == 2) {
+            const QString text =
+                QStringLiteral("👥 Affichage des 2 groupes : ") + assessment::shortGroupName(answer->at(0)) +
+                QStringLiteral(" + ") + assessment::shortGroupName(answer->at(1)) + QStringLiteral(" (") +
+                QString::number(m_notifier->visibleStudents().size()) + QStringLiteral(" élèves)");
+            snack(this, text, std::chrono::seconds(2), kAccent);
+        } else {
+            snack(this, QStringLiteral("Affichage réinitialisé : tous les groupes"), std::chrono::seconds(1));
+        }
+    });
+    dialog->open();
+}
+
+void DiagnosticScreen::resetGroupDisplay()
+{
+    if (!m_notifier)
+        return;
+    m_notifier->resetGroupDisplay();
+    snack(this, QStringLiteral("Affichage réinitialisé : toute la classe"), std::chrono::seconds(1));
 }
 
 void DiagnosticScreen::buildActions()
@@ -524,8 +606,8 @@ void DiagnosticScreen::openStudent(const data::StudentRecord &student)
         return;
     if (assessment::isGymnasticsActivity(m_notifier->state().sportName())) {
         openGymElementsSheet(student);
-    } else if (m_services.openStudentDialog) {
-        m_services.openStudentDialog(this, student);
+    } else {
+        openStudentDialog(student);
     }
 }
 
@@ -559,6 +641,26 @@ QFuture<void> DiagnosticScreen::onGymElementChanged(qint64 studentId, const QStr
                   std::chrono::seconds(4), app::colors::error);
             throw std::runtime_error("gym diagnostic level not written");
         });
+}
+
+StudentDiagnosticDialog *DiagnosticScreen::studentDialog() const
+{
+    return m_studentDialog;
+}
+
+StudentDiagnosticDialog *DiagnosticScreen::openStudentDialog(const data::StudentRecord &student)
+{
+    if (!m_notifier)
+        return nullptr;
+    if (m_studentDialog)
+        m_studentDialog->close();
+    auto *dialog = new StudentDiagnosticDialog(m_notifier, student, {}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (assessment::isEnduranceActivity(m_notifier->state().sportName()))
+        dialog->setRunSheetHandler([this](const data::StudentRecord &s) { openLapTiming(s.id.value_or(0)); });
+    m_studentDialog = dialog;
+    dialog->open();
+    return dialog;
 }
 
 bool DiagnosticScreen::openLapTiming(qint64 studentId)

@@ -24,12 +24,15 @@ class TourTarget;
 } // namespace zoz::app
 namespace zoz::assessment {
 class EvaluationSaveWarningDialog;
-}
+class GroupFilterBar;
+class TwoGroupsDialog;
+} // namespace zoz::assessment
 
 namespace zoz::diagnostic {
 
 class DiagnosticNotifier;
 class DiagnosticTableModel;
+class StudentDiagnosticDialog;
 
 // "Test diagnostique" of one class in one cycle: the banner, the toolbar (groups, photos,
 // order, gender) in the corner above the student names, and the grid of the visible students
@@ -57,6 +60,8 @@ public:
     app::ChoiceGroup *sortChoice() const { return m_sort; }
     app::ChoiceGroup *genderChoice() const { return m_gender; }
     app::LoadErrorView *errorView() const { return m_errorView; }
+    assessment::GroupFilterBar *groupFilterBar() const { return m_groupBar; }
+    assessment::TwoGroupsDialog *twoGroupPicker() const;
     QToolButton *saveAllButton() const { return m_saveAll; }
     QToolButton *moreButton() const { return m_more; }
     QMenu *moreMenu() const { return m_moreMenu; }
@@ -73,6 +78,9 @@ public:
     void goBack();
     void openInterpretation();
     void applyTemporaryGroups();
+    // The two-group picker; its answer shows the two groups, or every group, in group order.
+    void openTwoGroupPicker();
+    void resetGroupDisplay();
     // "Enregistrer tout": the completeness check, the warning when some present students are not
     // evaluated, then the save.
     void saveAll();
@@ -85,6 +93,9 @@ public:
     // did not land, and the grid then shows the stored level again.
     QFuture<void> onGymElementChanged(qint64 studentId, const QString &elementId,
                                       std::optional<data::MasteryLevel> level);
+    // The per-student dialog of a criteria grid; the one already open closes first.
+    StudentDiagnosticDialog *openStudentDialog(const data::StudentRecord &student);
+    StudentDiagnosticDialog *studentDialog() const;
     // A student's lap timing sheet ("diagnostic"); true once it saved, after which his run and
     // field are read again.
     bool openLapTiming(qint64 studentId);
@@ -106,6 +117,9 @@ private:
     QWidget *buildContent();
     QWidget *buildToolbar(QWidget *parent);
     void placeToolbar();
+    QWidget *buildGroupFilterBar(QWidget *parent);
+    void renderGroupFilterBar();
+    void chooseGroupFilter(const QString &value);
     void render();
     void applyColumnWidths();
     void startShowcase();
@@ -127,6 +141,9 @@ private:
     app::ChoiceGroup *m_gender = nullptr;
     app::StudentGridView *m_grid = nullptr;
     QPointer<assessment::EvaluationSaveWarningDialog> m_saveWarning;
+    QPointer<StudentDiagnosticDialog> m_studentDialog;
+    assessment::GroupFilterBar *m_groupBar = nullptr;
+    QPointer<assessment::TwoGroupsDialog> m_twoGroupPicker;
     QToolButton *m_liveRace = nullptr;
     QToolButton *m_guide = nullptr;
     QToolButton *m_interpretation = nullptr;

@@ -21,8 +21,6 @@ namespace zoz::diagnostic {
 struct DiagnosticServices
 {
     app::LocalMutationPort *mutations = nullptr;
-    // The per-student dialog of a criteria grid ("Évaluer").
-    std::function<void(QWidget *context, const data::StudentRecord &student)> openStudentDialog = {};
     std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
     // The diagnostic interpretation's route is registered: "Interprétation" is shown.
     bool hasInterpretation = false;
