@@ -187,7 +187,6 @@ QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
         if (id >= 0)
             m_notifier->setGenderFilter(kGenders.at(id));
     });
-    second->addWidget(buildGroupFilterBar(toolbar));
     second->addStretch(1);
     rows->addLayout(second);
     rows->addStretch(1);
@@ -247,6 +246,8 @@ QWidget *DiagnosticScreen::buildContent()
     });
     // The toolbar box sits in the grid's corner, above the name column.
     m_toolbar = buildToolbar(m_grid);
+    // The group filter needs the grid's width: a row of its own above the grid.
+    layout->addWidget(buildGroupFilterBar(content));
     layout->addWidget(m_grid, 1);
     applyColumnWidths();
     return content;
