@@ -9,30 +9,30 @@
 
 namespace zoz::endurance {
 
-BoundedNumberDialog::BoundedNumberDialog(const BoundedNumberSpec &spec, std::function<void(double)> apply,
+BoundedNumberDialog::BoundedNumberDialog(const BoundedNumberEntry &entry, std::function<void(double)> apply,
                                          QWidget *parent)
     : QDialog(parent)
-    , m_spec(spec)
+    , m_entry(entry)
     , m_apply(std::move(apply))
 {
-    setWindowTitle(spec.title);
-    setAccessibleName(spec.title);
+    setWindowTitle(entry.title);
+    setAccessibleName(entry.title);
     setMinimumWidth(340);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(
-        app::plainLabel(spec.title, QStringLiteral("font-size: 15px; font-weight: 800;"), this));
-    layout->addWidget(app::plainLabel(spec.description, QStringLiteral("color: #475569;"), this));
-    m_field = new QLineEdit(boundedNumberInitialText(spec), this);
-    m_field->setPlaceholderText(boundedNumberHint(spec));
-    m_field->setAccessibleName(spec.title);
+        app::plainLabel(entry.title, QStringLiteral("font-size: 15px; font-weight: 800;"), this));
+    layout->addWidget(app::plainLabel(entry.description, QStringLiteral("color: #475569;"), this));
+    m_field = new QLineEdit(boundedNumberInitialText(entry), this);
+    m_field->setPlaceholderText(boundedNumberHint(entry));
+    m_field->setAccessibleName(entry.title);
     m_field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_field->selectAll();
     auto *row = new QHBoxLayout;
     row->addWidget(m_field, 1);
-    row->addWidget(app::plainLabel(spec.unit, QStringLiteral("font-weight: 700;"), this));
+    row->addWidget(app::plainLabel(entry.unit, QStringLiteral("font-weight: 700;"), this));
     layout->addLayout(row);
     layout->addWidget(
-        app::plainLabel(boundedNumberRange(spec), QStringLiteral("color: #64748B; font-size: 12px;"), this));
+        app::plainLabel(boundedNumberRange(entry), QStringLiteral("color: #64748B; font-size: 12px;"), this));
     m_validate = new QPushButton(QStringLiteral("Valider"), this);
     m_validate->setDefault(true);
     m_validate->setAccessibleName(m_validate->text());
@@ -42,16 +42,16 @@ BoundedNumberDialog::BoundedNumberDialog(const BoundedNumberSpec &spec, std::fun
 
 void BoundedNumberDialog::validate()
 {
-    const std::optional<double> value = readBoundedNumber(m_field->text(), m_spec.lower, m_spec.upper);
+    const std::optional<double> value = readBoundedNumber(m_field->text(), m_entry.lower, m_entry.upper);
     if (value && m_apply)
         m_apply(*value);
     accept();
 }
 
-BoundedNumberDialog *showBoundedNumberDialog(QWidget *parent, const BoundedNumberSpec &spec,
+BoundedNumberDialog *showBoundedNumberDialog(QWidget *parent, const BoundedNumberEntry &entry,
                                              std::function<void(double)> apply)
 {
-    auto *dialog = new BoundedNumberDialog(spec, std::move(apply), parent);
+    auto *dialog = new BoundedNumberDialog(entry, std::move(apply), parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->show();

@@ -17,7 +17,7 @@ class BoundedNumberDialog : public QDialog
 {
     Q_OBJECT
 public:
-    BoundedNumberDialog(const BoundedNumberSpec &spec, std::function<void(double)> apply,
+    BoundedNumberDialog(const BoundedNumberEntry &entry, std::function<void(double)> apply,
                         QWidget *parent = nullptr);
 
     QLineEdit *field() const { return m_field; }
@@ -26,14 +26,14 @@ public:
 private:
     void validate();
 
-    BoundedNumberSpec m_spec;
+    BoundedNumberEntry m_entry;
     std::function<void(double)> m_apply;
     QLineEdit *m_field = nullptr;
     QPushButton *m_validate = nullptr;
 };
 
 // Opens the entry window-modally without blocking; deleted when closed.
-BoundedNumberDialog *showBoundedNumberDialog(QWidget *parent, const BoundedNumberSpec &spec,
+BoundedNumberDialog *showBoundedNumberDialog(QWidget *parent, const BoundedNumberEntry &entry,
                                              std::function<void(double)> apply);
 
 } // namespace zoz::endurance

@@ -61,7 +61,7 @@ struct ScoreColumn
     qint64 subCriterionId = 0;
     double points = 0.0;
     bool lastOfCriterion = false;
-    // A criterion column's header pieces: the chip ("MOTEUR", "INDIV" or "COLL", orange when
+    // What a criterion column's header shows: the chip ("MOTEUR", "INDIV" or "COLL", orange when
     // collective), the criterion's and the sub-criterion's labels.
     QString chip{};
     bool collective = false;

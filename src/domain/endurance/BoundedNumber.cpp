@@ -8,20 +8,20 @@
 
 namespace zoz::endurance {
 
-QString boundedNumberInitialText(const BoundedNumberSpec &spec)
+QString boundedNumberInitialText(const BoundedNumberEntry &entry)
 {
-    return platform::formatFixed(spec.value, std::clamp(spec.decimals, 0, 2));
+    return platform::formatFixed(entry.value, std::clamp(entry.decimals, 0, 2));
 }
 
-QString boundedNumberHint(const BoundedNumberSpec &spec)
+QString boundedNumberHint(const BoundedNumberEntry &entry)
 {
-    return QStringLiteral("Ex: ") + shortDecimal(spec.value);
+    return QStringLiteral("Ex: ") + shortDecimal(entry.value);
 }
 
-QString boundedNumberRange(const BoundedNumberSpec &spec)
+QString boundedNumberRange(const BoundedNumberEntry &entry)
 {
-    return QStringLiteral("Valeur autorisée entre ") + shortDecimal(spec.lower) + QStringLiteral(" et ") +
-           shortDecimal(spec.upper) + u' ' + spec.unit;
+    return QStringLiteral("Valeur autorisée entre ") + shortDecimal(entry.lower) + QStringLiteral(" et ") +
+           shortDecimal(entry.upper) + u' ' + entry.unit;
 }
 
 std::optional<double> readBoundedNumber(const QString &text, double lower, double upper)
@@ -38,7 +38,7 @@ int roundLaps(double value)
     return int(std::floor(value + 0.5));
 }
 
-BoundedNumberSpec stopPenaltyEntry(double value)
+BoundedNumberEntry stopPenaltyEntry(double value)
 {
     return {QStringLiteral("Déduction par arrêt"),
             QStringLiteral("Points soustraits par arrêt"),
@@ -49,7 +49,7 @@ BoundedNumberSpec stopPenaltyEntry(double value)
             5};
 }
 
-BoundedNumberSpec maxStopsEntry(double value, double ceiling)
+BoundedNumberEntry maxStopsEntry(double value, double ceiling)
 {
     return {QStringLiteral("Note Max Arrêts"),
             QStringLiteral("Plafond disponible : ") + oneDecimal(ceiling) + QStringLiteral(" pts"),
@@ -60,7 +60,7 @@ BoundedNumberSpec maxStopsEntry(double value, double ceiling)
             ceiling};
 }
 
-BoundedNumberSpec maxRegularityEntry(double value, double ceiling)
+BoundedNumberEntry maxRegularityEntry(double value, double ceiling)
 {
     return {QStringLiteral("Note Max Régularité"),
             QStringLiteral("Plafond disponible : ") + oneDecimal(ceiling) + QStringLiteral(" pts"),
@@ -71,7 +71,7 @@ BoundedNumberSpec maxRegularityEntry(double value, double ceiling)
             ceiling};
 }
 
-BoundedNumberSpec lapsEntry(bool girls, int value)
+BoundedNumberEntry lapsEntry(bool girls, int value)
 {
     return {girls ? QStringLiteral("Tours Filles (600m)") : QStringLiteral("Tours Garçons (1000m)"),
             QStringLiteral("Nombre de tours"),
@@ -82,7 +82,7 @@ BoundedNumberSpec lapsEntry(bool girls, int value)
             30};
 }
 
-BoundedNumberSpec profilePointsEntry(const QString &profileTitle, double value, double maxRegularity)
+BoundedNumberEntry profilePointsEntry(const QString &profileTitle, double value, double maxRegularity)
 {
     return {QStringLiteral("Points Profil : ") + profileTitle,
             QStringLiteral("Note attribuée (Max régularité : ") + oneDecimal(maxRegularity) +
@@ -94,7 +94,7 @@ BoundedNumberSpec profilePointsEntry(const QString &profileTitle, double value, 
             maxRegularity};
 }
 
-BoundedNumberSpec bandPointsEntry(double value, double maxRegularity)
+BoundedNumberEntry bandPointsEntry(double value, double maxRegularity)
 {
     return {QStringLiteral("Note attribuée (Points)"),
             QStringLiteral("Points pour cet intervalle d'écart"),
@@ -105,7 +105,7 @@ BoundedNumberSpec bandPointsEntry(double value, double maxRegularity)
             maxRegularity};
 }
 
-BoundedNumberSpec bandGapEntry(double value)
+BoundedNumberEntry bandGapEntry(double value)
 {
     return {QStringLiteral("Écart de temps (secondes)"),
             QStringLiteral("Seuil maximal de tolérance"),

@@ -7,7 +7,7 @@
 namespace zoz::endurance {
 
 // One typed value of the endurance dialogs: what the entry shows and the range it keeps to.
-struct BoundedNumberSpec
+struct BoundedNumberEntry
 {
     QString title;
     QString description;
@@ -18,24 +18,24 @@ struct BoundedNumberSpec
     double upper = 0;
 };
 
-// The field's starting text: the value with the spec's decimals ("5" with none).
-QString boundedNumberInitialText(const BoundedNumberSpec &spec);
+// The field's starting text: the value with the entry's decimals ("5" with none).
+QString boundedNumberInitialText(const BoundedNumberEntry &entry);
 // "Ex: 5.0"
-QString boundedNumberHint(const BoundedNumberSpec &spec);
+QString boundedNumberHint(const BoundedNumberEntry &entry);
 // "Valeur autorisée entre 0.5 et 120.0 s"
-QString boundedNumberRange(const BoundedNumberSpec &spec);
+QString boundedNumberRange(const BoundedNumberEntry &entry);
 // The typed text ("," read as ".") brought within the bounds; none when it is not a number.
 std::optional<double> readBoundedNumber(const QString &text, double lower, double upper);
 // A lap count from a typed value: nearest whole number, halves upwards.
 int roundLaps(double value);
 
 // The entries of the two dialogs.
-BoundedNumberSpec stopPenaltyEntry(double value);
-BoundedNumberSpec maxStopsEntry(double value, double ceiling);
-BoundedNumberSpec maxRegularityEntry(double value, double ceiling);
-BoundedNumberSpec lapsEntry(bool girls, int value);
-BoundedNumberSpec profilePointsEntry(const QString &profileTitle, double value, double maxRegularity);
-BoundedNumberSpec bandPointsEntry(double value, double maxRegularity);
-BoundedNumberSpec bandGapEntry(double value);
+BoundedNumberEntry stopPenaltyEntry(double value);
+BoundedNumberEntry maxStopsEntry(double value, double ceiling);
+BoundedNumberEntry maxRegularityEntry(double value, double ceiling);
+BoundedNumberEntry lapsEntry(bool girls, int value);
+BoundedNumberEntry profilePointsEntry(const QString &profileTitle, double value, double maxRegularity);
+BoundedNumberEntry bandPointsEntry(double value, double maxRegularity);
+BoundedNumberEntry bandGapEntry(double value);
 
 } // namespace zoz::endurance

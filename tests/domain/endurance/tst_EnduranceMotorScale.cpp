@@ -8,7 +8,7 @@ using namespace zoz::endurance;
 
 using OptionalNumber = std::optional<double>;
 Q_DECLARE_METATYPE(EnduranceSumStatus)
-Q_DECLARE_METATYPE(BoundedNumberSpec)
+Q_DECLARE_METATYPE(BoundedNumberEntry)
 
 namespace {
 
@@ -195,15 +195,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         QFETCH(int, laps);
-        const BoundedNumberSpec spec = lapsEntry(true, 3);
-        const OptionalNumber typed = readBoundedNumber(text, spec.lower, spec.upper);
+        const BoundedNumberEntry entry = lapsEntry(true, 3);
+        const OptionalNumber typed = readBoundedNumber(text, entry.lower, entry.upper);
         QVERIFY(typed);
         QCOMPARE(roundLaps(*typed), laps);
     }
 
     void entryTexts_data()
     {
-        QTest::addColumn<BoundedNumberSpec>("spec");
+        QTest::addColumn<BoundedNumberEntry>("entry");
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<QString>("range");
@@ -222,13 +222,13 @@ private Q_SLOTS:
     }
     void entryTexts()
     {
-        QFETCH(BoundedNumberSpec, spec);
+        QFETCH(BoundedNumberEntry, entry);
         QFETCH(QString, initial);
         QFETCH(QString, hint);
         QFETCH(QString, range);
-        QCOMPARE(boundedNumberInitialText(spec), initial);
-        QCOMPARE(boundedNumberHint(spec), hint);
-        QCOMPARE(boundedNumberRange(spec), range);
+        QCOMPARE(boundedNumberInitialText(entry), initial);
+        QCOMPARE(boundedNumberHint(entry), hint);
+        QCOMPARE(boundedNumberRange(entry), range);
     }
 };
 
