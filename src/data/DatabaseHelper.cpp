@@ -1,6 +1,7 @@
 #include "data/DatabaseHelper.h"
 
 #include "data/DatabaseCandidate.h"
+#include "data/DatabaseReplacement.h"
 #include "data/DatabaseSetup.h"
 #include "data/DependentTables.h"
 #include "data/repositories/ClassroomLookupRepository.h"
@@ -187,6 +188,11 @@ QString DatabaseHelper::resolvePath(bool allowLegacyCopy)
     if (!QDir().mkpath(folder))
         throw SqlError(QStringLiteral("cannot create the folder ") + folder);
     const QString path = QDir(folder).filePath(kFileName);
+    // An interrupted restore's files come first: a new or copied file must never take their place.
+    if (fileLength(path) <= 0) {
+        if (auto notice = replacement::recoverInterruptedRestore(path))
+            replacement::keepStartNotice(*notice);
+    }
     if (allowLegacyCopy && fileLength(path) <= 0)
         migrateLegacyDatabaseFile(path, folder);
     return path;

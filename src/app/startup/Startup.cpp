@@ -9,6 +9,7 @@
 #include "app/startup/FirstPaintProbe.h"
 #include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
+#include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
@@ -44,7 +45,11 @@ void Startup::start()
     // SQLite and its worker; the French date names come with QLocale and need no loading.
     data::DatabaseHelper::initDatabaseFactory();
     platform::onContext(m_hub->init(), this)
-        .then([this] { loadTourFlag(); })
+        .then([this] {
+            if (const auto recovered = data::replacement::takeStartNotice())
+                Q_EMIT notice(*recovered);
+            loadTourFlag();
+        })
         .onFailed([this](const std::exception &e) {
             const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
             platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
@@ -117,6 +122,11 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QObject::connect(&startup, &Startup::failed, &startup, [](const QString &message) {
         QMessageBox::critical(nullptr, QStringLiteral("ZozidORE"), message);
         QCoreApplication::exit(1);
+    });
+    QObject::connect(&startup, &Startup::notice, &startup, [](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("ZozidORE"), message);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     });
     // Inside the event loop, so that a failure can end it even when every step finishes at once.
     QTimer::singleShot(0, &startup, &Startup::start);
