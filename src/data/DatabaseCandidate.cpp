@@ -265,6 +265,25 @@ std::optional<QString> refusal(Database &db)
     return std::nullopt;
 }
 
+std::optional<QString> foreignLiveFile(Database &db)
+{
+    const Shape &want = reference();
+    QStringList foreign;
+    for (const Row &o :
+         db.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'index'"))) {
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QString name = o.value(QStringLiteral("name")).toString();
+        if (name.startsWith(u"sqlite_", Qt::CaseInsensitive) && type == u"table")
+            continue; // SQLite's own (sequences, statistics)
+        if (type != u"table" || !want.tables.contains(name.toLower()))
+            foreign << type + u' ' + shown(name);
+    }
+    if (foreign.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("not the program's (") + foreign.mid(0, 8).join(QStringLiteral(", ")) +
+           (foreign.size() > 8 ? QStringLiteral(", …)") : QStringLiteral(")"));
+}
+
 QString integrityCheck(Database &db)
 {
     const Rows rows = db.query(QStringLiteral("PRAGMA integrity_check"));

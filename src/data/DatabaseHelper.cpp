@@ -260,6 +260,9 @@ std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
                 throw DatabaseFileError(path, QStringLiteral("opened read-only"), Kind::ReadOnly);
             if (const QString damage = structuralDamage(*db); !damage.isEmpty())
                 throw DatabaseFileError(path, QStringLiteral("damaged (") + damage + u')');
+            // Read before anything is written: a file of another program stays as it was.
+            if (const auto foreign = candidate::foreignLiveFile(*db))
+                throw DatabaseFileError(path, *foreign, Kind::Unreadable);
             // A write lock, taken before any change: a folder where the companion files cannot
             // be written lets the file open and read, and refuses every save.
             db->transaction([](Database &) {});
