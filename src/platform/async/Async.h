@@ -344,9 +344,9 @@ private:
 
 // The outcome of future (value, failure or cancellation), delivered on context's thread:
 // onContext(f, this).then(fn).onFailed(fn2), written on this object's thread, runs fn and fn2
-// there where f.then(this, fn) would, and in the same turn (at once when f finishes on that
-// thread, else from its event loop). When context is destroyed first, the returned future ends
-// cancelled and nothing chained to it runs; Qt 6.4's own f.then(this, fn) asserts in that case.
+// there: at once when f is already finished, else from that thread's event loop once f finishes.
+// When context is destroyed first, the returned future ends cancelled and nothing chained to it
+// runs; Qt 6.4's own f.then(this, fn) asserts in that case.
 template <typename T> ContextFuture<T> onContext(QFuture<T> future, QObject *context)
 {
     return ContextFuture<T>(std::move(future), detail::Target(context))
