@@ -118,16 +118,15 @@ QFuture<bool> AccountService::checkOnboardingCompleted()
         m_onboardingCompleted = true;
         return platform::readyFuture(true);
     }
-    return SecureStore::read(kOnboardingEntry)
-        .then(platform::onContext(this)([this](const QString &value) {
+    return platform::onContext(SecureStore::read(kOnboardingEntry), this)
+        .then([this](const QString &value) {
             // Without a keychain the flag (not a secret) lives in the preferences, so the
             // program opens on the teacher's data after a restart.
             m_onboardingCompleted = value.isEmpty() && SecureStore::isMemoryOnly()
                                         ? Preferences::getBool(kOnboardingEntry, false)
                                         : value == u"true";
             return m_onboardingCompleted;
-        }))
-        .unwrap()
+        })
         .onFailed([] { return false; });
 }
 
@@ -169,12 +168,11 @@ QFuture<void> AccountService::fetchAppConfiguration()
                             errorText(std::current_exception()) + u')');
         return platform::readyFuture();
     }
-    return read
-        .then(platform::onContext(this)([this](const std::optional<QVariantMap> &row) {
+    return platform::onContext(read, this)
+        .then([this](const std::optional<QVariantMap> &row) {
             if (row)
                 applyAppConfiguration(*row);
-        }))
-        .unwrap()
+        })
         .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("AccountService: Erreur fetchAppConfiguration (") +
                                 QString::fromUtf8(e.what()) + u')');

@@ -5,6 +5,7 @@
 #include "account/EncryptionService.h"
 #include "data/DatabaseCandidate.h"
 #include "data/DatabaseHelper.h"
+#include "data/DatabaseReplacement.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
 #include "data/sql/SqlError.h"
@@ -117,27 +118,6 @@ void checkCandidate(const QString &candidate)
         throw AccountError(*refused);
 }
 
-// Puts the checked candidate in place of the live file, the previous file kept aside until the
-// candidate is there.
-void install(const QString &candidate, const QString &path)
-{
-    const QString previous = path + QStringLiteral(".pre_restore_bak");
-    removeIfPresent(previous);
-    if (QFile::exists(path) && !QFile::copy(path, previous))
-        throw AccountError(QStringLiteral("Copie de sécurité impossible de ") + path);
-    for (const char *suffix : {"-wal", "-shm"})
-        removeIfPresent(path + QLatin1String(suffix));
-    const bool replaced = (!QFile::exists(path) || QFile::remove(path)) && QFile::rename(candidate, path);
-    if (!replaced) {
-        if (QFile::exists(previous)) {
-            QFile::remove(path);
-            QFile::copy(previous, path);
-        }
-        throw AccountError(QStringLiteral("Remplacement impossible de la base de données ") + path);
-    }
-    QFile::remove(previous);
-}
-
 QStringList safetyNames(const QDir &dir)
 {
     QStringList names = dir.entryList({kSafetyPrefix + u'*' + kArchiveSuffix}, QDir::Files, QDir::Name);
@@ -181,7 +161,7 @@ void DatabaseBackupService::checkpoint() const
 bool DatabaseBackupService::restoreDatabase(const QByteArray &database) const
 {
     const QString path = m_helper->getDatabasePath();
-    const QString candidate = path + QStringLiteral(".restore_candidate");
+    const QString candidate = data::replacement::candidatePath(path);
     removeIfPresent(candidate);
     writeWhole(candidate, database);
     try {
@@ -191,7 +171,12 @@ bool DatabaseBackupService::restoreDatabase(const QByteArray &database) const
             writeSafetyArchive(path);
         }
         m_helper->close();
-        install(candidate, path);
+        try {
+            data::replacement::install(candidate, path);
+        } catch (const std::runtime_error &e) {
+            Log::line(QStringLiteral("DatabaseBackupService: ") + QString::fromUtf8(e.what()));
+            throw AccountError(QStringLiteral("Remplacement impossible de la base de données ") + path);
+        }
     } catch (...) {
         removeIfPresent(candidate);
         throw;

@@ -411,12 +411,10 @@ void SettingsScreen::confirmRestore(const QString &file)
     options.confirmLabel = QStringLiteral("Remplacer et Restaurer");
     options.destructive = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this)([notifier, file](bool yes) {
-            if (yes && notifier)
-                notifier->restoreFromFile(file);
-        }))
-        .unwrap();
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier, file](bool yes) {
+        if (yes && notifier)
+            notifier->restoreFromFile(file);
+    });
 }
 
 void SettingsScreen::restoreFromCloud()
@@ -431,12 +429,10 @@ void SettingsScreen::restoreFromCloud()
                        "locale actuelle.\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this)([notifier](bool yes) {
-            if (yes && notifier)
-                notifier->restoreFromCloud();
-        }))
-        .unwrap();
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
+        if (yes && notifier)
+            notifier->restoreFromCloud();
+    });
 }
 
 void SettingsScreen::restorePreviousCloudCopy()
@@ -450,12 +446,10 @@ void SettingsScreen::restorePreviousCloudCopy()
                        "remplacée lors du dernier « Sauvegarder maintenant ».\n\nSouhaitez-vous continuer ?");
     options.confirmLabel = QStringLiteral("Confirmer la restauration");
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this)([notifier](bool yes) {
-            if (yes && notifier)
-                notifier->restorePreviousCloudCopy();
-        }))
-        .unwrap();
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
+        if (yes && notifier)
+            notifier->restorePreviousCloudCopy();
+    });
 }
 
 void SettingsScreen::confirmEmptyPush(int cloudClasses)
@@ -475,12 +469,10 @@ void SettingsScreen::confirmEmptyPush(int cloudClasses)
     options.destructive = true;
     options.warningIcon = true;
     QPointer<SettingsScreenNotifier> notifier = m_notifier;
-    app::ConfirmDialog::ask(this, options)
-        .then(platform::onContext(this)([notifier](bool yes) {
-            if (yes && notifier)
-                notifier->pushNow();
-        }))
-        .unwrap();
+    platform::onContext(app::ConfirmDialog::ask(this, options), this).then([notifier](bool yes) {
+        if (yes && notifier)
+            notifier->pushNow();
+    });
 }
 
 void SettingsScreen::signOut()

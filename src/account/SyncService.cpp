@@ -292,8 +292,8 @@ QFuture<QString> SyncService::getDeviceId()
 {
     if (!m_deviceId.isEmpty())
         return platform::readyFuture(m_deviceId);
-    return platform::SecureStore::read(kDeviceIdEntry)
-        .then(platform::onContext(this)([this](const QString &stored) {
+    return platform::onContext(platform::SecureStore::read(kDeviceIdEntry), this)
+        .then([this](const QString &stored) {
             if (!stored.trimmed().isEmpty()) {
                 m_deviceId = stored;
                 return stored;
@@ -313,16 +313,14 @@ QFuture<QString> SyncService::getDeviceId()
             platform::SecureStore::write(kDeviceIdEntry, id);
             m_deviceId = id;
             return id;
-        }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([this] {
+        })
+        .onFailed([this] {
             // The store did not answer: an identifier for this run only.
             if (m_deviceId.isEmpty())
                 m_deviceId =
                     QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
             return m_deviceId;
-        }))
-        .unwrap();
+        });
 }
 
 bool SyncService::hasNetwork() const
@@ -915,14 +913,12 @@ QFuture<bool> SyncService::hasPreviousCloudCopy()
 
 QFuture<SyncResult> SyncService::restorePreviousCloudCopy()
 {
-    return restoreObject(kPreviousObject)
-        .then(platform::onContext(this)([this](const SyncResult &result) {
-            // The restored data is now newer than the copy it undoes.
-            if (result.success)
-                notifyLocalMutation();
-            return result;
-        }))
-        .unwrap();
+    return platform::onContext(restoreObject(kPreviousObject), this).then([this](const SyncResult &result) {
+        // The restored data is now newer than the copy it undoes.
+        if (result.success)
+            notifyLocalMutation();
+        return result;
+    });
 }
 
 // ---------------------------------------------------------------- the cloud copy
@@ -1251,9 +1247,9 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
         return platform::readyFuture(std::optional<bool>());
     const QString userId = user->id;
     const QString scratch = m_local.helper->getDatabasePath() + QStringLiteral(".cloud_probe");
-    return m_storage->download(userId + u'/' + kBackupObject)
-        .then(platform::onContext(this)([userId, scratch, worker = m_local.worker,
-                                         encryption = m_encryption](const QByteArray &encrypted) {
+    return platform::onContext(m_storage->download(userId + u'/' + kBackupObject), this)
+        .then([userId, scratch, worker = m_local.worker,
+               encryption = m_encryption](const QByteArray &encrypted) {
             // Read in a file of its own on the worker; the live database is not touched.
             return worker->submit([encrypted, userId, scratch, encryption]() -> std::optional<bool> {
                 const QByteArray plain = encryption->decryptForUser(encrypted, userId);
@@ -1279,13 +1275,11 @@ QFuture<std::optional<bool>> SyncService::probeCloudCopyContent()
                 removeScratch();
                 return holds;
             });
-        }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([](const std::exception &e) {
+        })
+        .onFailed([](const std::exception &e) {
             log(QStringLiteral("Lecture de la copie Cloud impossible (") + errorText(e) + u')');
             return std::optional<bool>();
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::account

@@ -35,14 +35,14 @@ QFuture<void> CriteriaEditorNotifier::prepareDrafts()
     }
     const QList<QVariantMap> defaults =
         buildDefaultCriteria(inputs().schoolLevel, t->collectiveCriteria, t->individualCriteria, *t);
-    return m_settings->replaceCriteria(defaults, inputs().cycleId, inputs().schoolLevel)
-        .then(platform::onContext(this)([this](bool written) {
+    return platform::onContext(m_settings->replaceCriteria(defaults, inputs().cycleId, inputs().schoolLevel),
+                               this)
+        .then([this](bool written) {
             // Without them the teacher starts from the default drafts.
             if (written)
                 notifyMutation();
             loadDrafts();
-        }))
-        .unwrap();
+        });
 }
 
 void CriteriaEditorNotifier::loadDrafts()
@@ -141,13 +141,12 @@ void CriteriaEditorNotifier::toggleTarget(const QString &section, const QString 
 
 QFuture<bool> CriteriaEditorNotifier::confirmWrites(const QList<data::CriteriaWrite> &writes)
 {
-    return m_settings->marksLostBy(writes, inputs().cycleId)
-        .then(platform::onContext(this)([this](qint64 lost) {
+    return platform::onContext(m_settings->marksLostBy(writes, inputs().cycleId), this)
+        .then([this](qint64 lost) {
             if (lost <= 0 || !m_confirm)
                 return platform::readyFuture(true);
             return m_confirm(lost);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<QStringList> CriteriaEditorNotifier::applyInTurn(QList<data::CriteriaWrite> writes)
@@ -155,17 +154,17 @@ QFuture<QStringList> CriteriaEditorNotifier::applyInTurn(QList<data::CriteriaWri
     if (writes.isEmpty())
         return platform::readyFuture(QStringList());
     const data::CriteriaWrite first = writes.takeFirst();
-    return m_settings
-        ->applyCriteriaToLevel(first.criteria, inputs().cycleId, inputs().sportName, first.schoolLevel,
-                               first.section)
-        .then(platform::onContext(this)([this, level = first.schoolLevel, writes](bool ok) {
+    return platform::onContext(m_settings->applyCriteriaToLevel(first.criteria, inputs().cycleId,
+                                                                inputs().sportName, first.schoolLevel,
+                                                                first.section),
+                               this)
+        .then([this, level = first.schoolLevel, writes](bool ok) {
             return applyInTurn(writes).then(QtFuture::Launch::Sync, [ok, level](QStringList failed) {
                 if (!ok)
                     failed.prepend(level);
                 return failed;
             });
-        }))
-        .unwrap();
+        });
 }
 
 void CriteriaEditorNotifier::notifyMutation()
@@ -194,54 +193,47 @@ QFuture<bool> CriteriaEditorNotifier::validateAndSave()
 
     const QStringList individualTargets = m_drafts.individualTargetLevels;
     const QStringList collectiveTargets = m_drafts.collectiveTargetLevels;
-    return confirmWrites(all)
-        .then(platform::onContext(this)([=, this](bool go) {
-            if (!go)
-                return platform::readyFuture(false);
-            m_saving = true;
-            Q_EMIT valuesChanged();
-            return m_settings->replaceCriteria(criteria, inputs().cycleId, level)
-                .then(platform::onContext(this)([=, this](bool ok) {
-                    return applyInTurn(targets)
-                        .then(platform::onContext(this)([=, this](QStringList failed) {
-                            m_saving = false;
-                            Q_EMIT valuesChanged();
-                            if (ok || failed.size() < targets.size())
-                                notifyMutation();
-                            if (!ok) {
-                                Q_EMIT message(
-                                    QStringLiteral("Erreur lors de l'enregistrement des critères."),
-                                    EditorMessageKind::Failure);
-                            } else if (!failed.isEmpty()) {
-                                Q_EMIT message(QStringLiteral("❌ Critères enregistrés pour ") + level +
-                                                   QStringLiteral(", mais échec de l'application pour : ") +
-                                                   failed.join(QStringLiteral(", ")) + u'.',
-                                               EditorMessageKind::Failure);
-                            } else if (targets.isEmpty()) {
-                                Q_EMIT message(QStringLiteral("✅ Critères enregistrés avec succès pour ") +
-                                                   level + QStringLiteral(" !"),
-                                               EditorMessageKind::Success);
-                            } else {
-                                QStringList applied;
-                                if (!individualTargets.isEmpty())
-                                    applied.append(QStringLiteral("Individuel → ") +
-                                                   individualTargets.join(QStringLiteral(", ")));
-                                if (!collectiveTargets.isEmpty())
-                                    applied.append(QStringLiteral("Collectif → ") +
-                                                   collectiveTargets.join(QStringLiteral(", ")));
-                                Q_EMIT message(QStringLiteral("✅ Critères enregistrés pour ") + level +
-                                                   QStringLiteral(" (Appliqués : ") +
-                                                   applied.join(QStringLiteral(" | ")) +
-                                                   QStringLiteral(") !"),
-                                               EditorMessageKind::Success);
-                            }
-                            return ok;
-                        }))
-                        .unwrap();
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+    return platform::onContext(confirmWrites(all), this).then([=, this](bool go) {
+        if (!go)
+            return platform::readyFuture(false);
+        m_saving = true;
+        Q_EMIT valuesChanged();
+        return platform::onContext(m_settings->replaceCriteria(criteria, inputs().cycleId, level), this)
+            .then([=, this](bool ok) {
+                return platform::onContext(applyInTurn(targets), this).then([=, this](QStringList failed) {
+                    m_saving = false;
+                    Q_EMIT valuesChanged();
+                    if (ok || failed.size() < targets.size())
+                        notifyMutation();
+                    if (!ok) {
+                        Q_EMIT message(QStringLiteral("Erreur lors de l'enregistrement des critères."),
+                                       EditorMessageKind::Failure);
+                    } else if (!failed.isEmpty()) {
+                        Q_EMIT message(QStringLiteral("❌ Critères enregistrés pour ") + level +
+                                           QStringLiteral(", mais échec de l'application pour : ") +
+                                           failed.join(QStringLiteral(", ")) + u'.',
+                                       EditorMessageKind::Failure);
+                    } else if (targets.isEmpty()) {
+                        Q_EMIT message(QStringLiteral("✅ Critères enregistrés avec succès pour ") + level +
+                                           QStringLiteral(" !"),
+                                       EditorMessageKind::Success);
+                    } else {
+                        QStringList applied;
+                        if (!individualTargets.isEmpty())
+                            applied.append(QStringLiteral("Individuel → ") +
+                                           individualTargets.join(QStringLiteral(", ")));
+                        if (!collectiveTargets.isEmpty())
+                            applied.append(QStringLiteral("Collectif → ") +
+                                           collectiveTargets.join(QStringLiteral(", ")));
+                        Q_EMIT message(QStringLiteral("✅ Critères enregistrés pour ") + level +
+                                           QStringLiteral(" (Appliqués : ") +
+                                           applied.join(QStringLiteral(" | ")) + QStringLiteral(") !"),
+                                       EditorMessageKind::Success);
+                    }
+                    return ok;
+                });
+            });
+    });
 }
 
 QFuture<bool> CriteriaEditorNotifier::copyToLevels(const QStringList &levels)
@@ -250,28 +242,24 @@ QFuture<bool> CriteriaEditorNotifier::copyToLevels(const QStringList &levels)
     QList<data::CriteriaWrite> writes;
     for (const QString &level : levels)
         writes.append({level, criteria, std::nullopt});
-    return confirmWrites(writes)
-        .then(platform::onContext(this)([this, writes, levels](bool go) {
-            if (!go)
-                return platform::readyFuture(false);
-            return applyInTurn(writes)
-                .then(platform::onContext(this)([this, levels](QStringList failed) {
-                    if (failed.size() < levels.size())
-                        notifyMutation();
-                    if (failed.isEmpty()) {
-                        Q_EMIT message(QStringLiteral("✅ Critères copiés avec succès vers : ") +
-                                           levels.join(QStringLiteral(", ")) + QStringLiteral(" !"),
-                                       EditorMessageKind::Success);
-                        return true;
-                    }
-                    Q_EMIT message(QStringLiteral("❌ Échec de la copie des critères vers : ") +
-                                       failed.join(QStringLiteral(", ")) + u'.',
-                                   EditorMessageKind::Failure);
-                    return false;
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+    return platform::onContext(confirmWrites(writes), this).then([this, writes, levels](bool go) {
+        if (!go)
+            return platform::readyFuture(false);
+        return platform::onContext(applyInTurn(writes), this).then([this, levels](QStringList failed) {
+            if (failed.size() < levels.size())
+                notifyMutation();
+            if (failed.isEmpty()) {
+                Q_EMIT message(QStringLiteral("✅ Critères copiés avec succès vers : ") +
+                                   levels.join(QStringLiteral(", ")) + QStringLiteral(" !"),
+                               EditorMessageKind::Success);
+                return true;
+            }
+            Q_EMIT message(QStringLiteral("❌ Échec de la copie des critères vers : ") +
+                               failed.join(QStringLiteral(", ")) + u'.',
+                           EditorMessageKind::Failure);
+            return false;
+        });
+    });
 }
 
 void CriteriaEditorNotifier::bankApplied()

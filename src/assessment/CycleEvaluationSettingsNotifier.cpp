@@ -30,8 +30,8 @@ void CycleEvaluationSettingsNotifier::setState(CycleEvaluationSettings state)
 template <typename Read, typename Store>
 QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
 {
-    return m_hub->run(std::move(read))
-        .then(platform::onContext(this)([this, store](QFuture<QList<QVariantMap>> done) {
+    return platform::onContext(m_hub->run(std::move(read)), this)
+        .then([this, store](QFuture<QList<QVariantMap>> done) {
             CycleEvaluationSettings next = m_state;
             try {
                 store(next, done.result());
@@ -43,8 +43,7 @@ QFuture<void> CycleEvaluationSettingsNotifier::reload(Read read, Store store)
                 next.error = QStringLiteral("Erreur lors du chargement des réglages du cycle.");
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> CycleEvaluationSettingsNotifier::loadCriteria(qint64 cycleId, const QString &schoolLevel)
@@ -85,12 +84,13 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
 {
     auto done = std::make_shared<QPromise<bool>>();
     done->start();
-    m_hub
-        ->run([cycleId, description, title, practiceLevel, schoolLevel](data::RepositoryHub &hub) {
+    platform::onContext(
+        m_hub->run([cycleId, description, title, practiceLevel, schoolLevel](data::RepositoryHub &hub) {
             return hub.criteriaRepository()->saveLevelLegend(cycleId, description.trimmed(), title.trimmed(),
                                                              practiceLevel, schoolLevel);
-        })
-        .then(platform::onContext(this)([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
+        }),
+        this)
+        .then([this, done, cycleId, schoolLevel](QFuture<bool> saved) {
             const auto finish = [done](bool ok) {
                 done->addResult(ok);
                 done->finish();
@@ -109,11 +109,10 @@ QFuture<bool> CycleEvaluationSettingsNotifier::saveLevelLegend(qint64 cycleId, c
                 finish(false);
                 return;
             }
-            loadLevelLegends(cycleId, schoolLevel)
-                .then(platform::onContext(this)([this, finish] { finish(!m_state.error); }))
-                .unwrap();
-        }))
-        .unwrap();
+            platform::onContext(loadLevelLegends(cycleId, schoolLevel), this).then([this, finish] {
+                finish(!m_state.error);
+            });
+        });
     return done->future();
 }
 
@@ -142,20 +141,20 @@ struct ScalesWritten
 template <typename Write>
 QFuture<bool> CycleEvaluationSettingsNotifier::writeScales(qint64 cycleId, Write write)
 {
-    return m_hub
-        ->run([cycleId, write](data::RepositoryHub &hub) {
-            ScalesWritten out;
-            try {
-                out.ok = write(hub);
-                if (out.ok)
-                    out.scales = athletics::cycleCustomScales(hub, cycleId);
-            } catch (const std::exception &e) {
-                out.ok = false;
-                out.error = QString::fromUtf8(e.what());
-            }
-            return out;
-        })
-        .then(platform::onContext(this)([this](ScalesWritten written) {
+    return platform::onContext(m_hub->run([cycleId, write](data::RepositoryHub &hub) {
+               ScalesWritten out;
+               try {
+                   out.ok = write(hub);
+                   if (out.ok)
+                       out.scales = athletics::cycleCustomScales(hub, cycleId);
+               } catch (const std::exception &e) {
+                   out.ok = false;
+                   out.error = QString::fromUtf8(e.what());
+               }
+               return out;
+           }),
+                               this)
+        .then([this](ScalesWritten written) {
             if (written.error) {
                 platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: custom scale: ") +
                                     *written.error);
@@ -169,8 +168,7 @@ QFuture<bool> CycleEvaluationSettingsNotifier::writeScales(qint64 cycleId, Write
                 setState(std::move(next));
             }
             return written.ok;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> CycleEvaluationSettingsNotifier::saveCustomScale(qint64 cycleId, const QString &eventName,
@@ -195,16 +193,17 @@ QFuture<bool> CycleEvaluationSettingsNotifier::deleteCustomScale(qint64 scaleId,
 QFuture<bool> CycleEvaluationSettingsNotifier::replaceCriteria(const QList<QVariantMap> &criteria,
                                                                qint64 cycleId, const QString &schoolLevel)
 {
-    return m_hub
-        ->run([criteria, cycleId, schoolLevel](data::RepositoryHub &hub) -> std::optional<QString> {
-            try {
-                hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, schoolLevel);
-                return std::nullopt;
-            } catch (const std::exception &e) {
-                return QString::fromUtf8(e.what());
-            }
-        })
-        .then(platform::onContext(this)([this, cycleId, schoolLevel](std::optional<QString> failure) {
+    return platform::onContext(m_hub->run([criteria, cycleId,
+                                           schoolLevel](data::RepositoryHub &hub) -> std::optional<QString> {
+               try {
+                   hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, schoolLevel);
+                   return std::nullopt;
+               } catch (const std::exception &e) {
+                   return QString::fromUtf8(e.what());
+               }
+           }),
+                               this)
+        .then([this, cycleId, schoolLevel](std::optional<QString> failure) {
             if (failure) {
                 platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: replaceCriteria ") +
                                     schoolLevel + QStringLiteral(": ") + *failure);
@@ -214,8 +213,7 @@ QFuture<bool> CycleEvaluationSettingsNotifier::replaceCriteria(const QList<QVari
                 return platform::readyFuture(false);
             }
             return loadCriteria(cycleId, schoolLevel).then(QtFuture::Launch::Sync, [] { return true; });
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> CycleEvaluationSettingsNotifier::applyCriteriaToLevel(const QList<QVariantMap> &criteria,
@@ -224,16 +222,17 @@ QFuture<bool> CycleEvaluationSettingsNotifier::applyCriteriaToLevel(const QList<
                                                                     const std::optional<QString> &section)
 {
     const data::CriteriaWrite write{schoolLevel, criteria, section};
-    return m_hub
-        ->run([write, cycleId, sportName](data::RepositoryHub &hub) -> std::optional<QString> {
-            try {
-                hub.criteriaRepository()->applyCriteriaToLevel(write, cycleId, sportName);
-                return std::nullopt;
-            } catch (const std::exception &e) {
-                return QString::fromUtf8(e.what());
-            }
-        })
-        .then(platform::onContext(this)([this, schoolLevel](std::optional<QString> failure) {
+    return platform::onContext(
+               m_hub->run([write, cycleId, sportName](data::RepositoryHub &hub) -> std::optional<QString> {
+                   try {
+                       hub.criteriaRepository()->applyCriteriaToLevel(write, cycleId, sportName);
+                       return std::nullopt;
+                   } catch (const std::exception &e) {
+                       return QString::fromUtf8(e.what());
+                   }
+               }),
+               this)
+        .then([this, schoolLevel](std::optional<QString> failure) {
             if (!failure)
                 return true;
             platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: applyCriteriaToLevel ") +
@@ -243,8 +242,7 @@ QFuture<bool> CycleEvaluationSettingsNotifier::applyCriteriaToLevel(const QList<
                 QStringLiteral("Erreur lors de l'enregistrement des critères pour ") + schoolLevel + u'.';
             setState(next);
             return false;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<QStringList> CycleEvaluationSettingsNotifier::replaceCriteriaOfAllLevels(
@@ -255,22 +253,22 @@ QFuture<QStringList> CycleEvaluationSettingsNotifier::replaceCriteriaOfAllLevels
         writes.append({level, build(level)});
     const QString mirrored =
         data::schoolLevels().contains(reloadLevel) ? reloadLevel : data::schoolLevels().last();
-    return m_hub
-        ->run([writes, cycleId, mirrored](data::RepositoryHub &hub) {
-            QStringList failed;
-            for (const auto &[level, criteria] : writes) {
-                try {
-                    hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, level,
-                                                                   level == mirrored);
-                } catch (const std::exception &e) {
-                    platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: criteria of ") +
-                                        level + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-                    failed.append(level);
-                }
-            }
-            return failed;
-        })
-        .then(platform::onContext(this)([this, cycleId, reloadLevel](QStringList failed) {
+    return platform::onContext(m_hub->run([writes, cycleId, mirrored](data::RepositoryHub &hub) {
+               QStringList failed;
+               for (const auto &[level, criteria] : writes) {
+                   try {
+                       hub.criteriaRepository()->replaceCycleCriteria(criteria, cycleId, level,
+                                                                      level == mirrored);
+                   } catch (const std::exception &e) {
+                       platform::Log::line(QStringLiteral("CycleEvaluationSettingsNotifier: criteria of ") +
+                                           level + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                       failed.append(level);
+                   }
+               }
+               return failed;
+           }),
+                               this)
+        .then([this, cycleId, reloadLevel](QStringList failed) {
             if (!failed.isEmpty()) {
                 CycleEvaluationSettings next = m_state;
                 next.error = QStringLiteral("Erreur lors de l'enregistrement des critères pour ") +
@@ -279,8 +277,7 @@ QFuture<QStringList> CycleEvaluationSettingsNotifier::replaceCriteriaOfAllLevels
             }
             auto reload = loadCriteria(cycleId, reloadLevel);
             return reload.then(QtFuture::Launch::Sync, [failed] { return failed; });
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<qint64> CycleEvaluationSettingsNotifier::marksLostBy(const QList<data::CriteriaWrite> &writes,
@@ -300,25 +297,24 @@ QFuture<qint64> CycleEvaluationSettingsNotifier::marksLostBy(const QList<data::C
 QFuture<int> CycleEvaluationSettingsNotifier::removeDefaultEnduranceCriteria(qint64 cycleId,
                                                                              const QString &reloadLevel)
 {
-    return m_hub
-        ->run([cycleId](data::RepositoryHub &hub) {
-            try {
-                return hub.criteriaRepository()->deleteCycleCriteriaWhere(cycleId,
-                                                                          isDefaultEnduranceCriterionLabel);
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Nettoyage critères par défaut course en durée: ") +
-                                    QString::fromUtf8(e.what()));
-                return 0;
-            }
-        })
-        .then(platform::onContext(this)([this, cycleId, reloadLevel](int removed) {
+    return platform::onContext(m_hub->run([cycleId](data::RepositoryHub &hub) {
+               try {
+                   return hub.criteriaRepository()->deleteCycleCriteriaWhere(
+                       cycleId, isDefaultEnduranceCriterionLabel);
+               } catch (const std::exception &e) {
+                   platform::Log::line(QStringLiteral("Nettoyage critères par défaut course en durée: ") +
+                                       QString::fromUtf8(e.what()));
+                   return 0;
+               }
+           }),
+                               this)
+        .then([this, cycleId, reloadLevel](int removed) {
             if (removed == 0)
                 return platform::readyFuture(0);
             return loadCriteria(cycleId, reloadLevel).then(QtFuture::Launch::Sync, [removed] {
                 return removed;
             });
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<double> CycleEvaluationSettingsNotifier::enduranceDeduction(qint64 cycleId,

@@ -313,8 +313,8 @@ QFuture<void> OfficialCriteriaBankDialog::apply()
     QList<data::CriteriaWrite> writes;
     for (const QString &level : data::schoolLevels())
         writes.append({level, build(level), std::nullopt, level == m_schoolLevel});
-    return m_settings->marksLostBy(writes, m_cycleId)
-        .then(platform::onContext(this)([this](qint64 lost) {
+    return platform::onContext(m_settings->marksLostBy(writes, m_cycleId), this)
+        .then([this](qint64 lost) {
             if (lost <= 0)
                 return platform::readyFuture(true);
             return app::ConfirmDialog::ask(
@@ -326,18 +326,16 @@ QFuture<void> OfficialCriteriaBankDialog::apply()
                  .confirmLabel = QStringLiteral("Continuer"),
                  .cancelLabel = QStringLiteral("Annuler"),
                  .destructive = true});
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this, build](bool go) {
+        })
+        .then([this, build](bool go) {
             // None: the teacher kept the marks and nothing was written.
             if (!go)
                 return platform::readyFuture(std::optional<bool>());
             return m_settings->replaceCriteriaOfAllLevels(m_cycleId, m_schoolLevel, build)
                 .then(QtFuture::Launch::Sync,
                       [](QStringList failed) { return std::optional(failed.isEmpty()); });
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](std::optional<bool> written) {
+        })
+        .then([this](std::optional<bool> written) {
             m_generating = false;
             refreshFooter();
             if (written && *written)
@@ -346,8 +344,7 @@ QFuture<void> OfficialCriteriaBankDialog::apply()
                 app::SnackBar::show(this,
                                     QStringLiteral("Erreur lors de l'enregistrement de certains critères."),
                                     {.background = app::colors::error});
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::assessment

@@ -321,8 +321,7 @@ QFuture<void> CustomScaleEditor::deleteScale()
                 return std::optional(ok);
             });
         })
-        .unwrap()
-        .then(platform::onContext(this)([this](std::optional<bool> deleted) {
+        .then([this](std::optional<bool> deleted) {
             if (!deleted)
                 return;
             loadTiers();
@@ -330,8 +329,7 @@ QFuture<void> CustomScaleEditor::deleteScale()
                 message(QStringLiteral("🗑️ Barème supprimé."), app::colors::warning);
             else
                 message(QStringLiteral("❌ Erreur lors de l'enregistrement"), app::colors::error);
-        }))
-        .unwrap();
+        });
 }
 
 void CustomScaleEditor::render()

@@ -133,8 +133,10 @@ QFuture<void> ClassEditDialog::save()
     m_saving = true;
     const QString name = m_name->text().trimmed();
     QPointer<QWidget> anchor = parentWidget();
-    return m_notifier->saveClassEdits(m_name->text(), m_level->currentData().toString(), m_colorHex)
-        .then(platform::onContext(this)([this, name, anchor](ClassSettingsNotifier::Outcome outcome) {
+    return platform::onContext(
+               m_notifier->saveClassEdits(m_name->text(), m_level->currentData().toString(), m_colorHex),
+               this)
+        .then([this, name, anchor](ClassSettingsNotifier::Outcome outcome) {
             m_saving = false;
             if (outcome == ClassSettingsNotifier::Outcome::refused) {
                 showError(m_notifier->state().error.value_or(QString()));
@@ -151,8 +153,7 @@ QFuture<void> ClassEditDialog::save()
             else
                 app::SnackBar::show(anchor, QStringLiteral("Erreur lors de la mise à jour de la classe."),
                                     {.duration = 4s, .background = app::colors::error});
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

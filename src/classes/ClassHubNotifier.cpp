@@ -68,49 +68,46 @@ QFuture<void> ClassHubNotifier::load()
         out.observations = classrooms->getClassObservations(id);
         return out;
     });
-    return work
-        .then(platform::onContext(this)([this, id](QFuture<Loaded> f) {
-            ClassHubState next = m_state;
-            next.isLoading = false;
-            Loaded loaded;
-            try {
-                loaded = f.result();
-            } catch (const std::exception &e) {
-                // What was shown stays; the screen tells of the failure.
-                platform::Log::line(QStringLiteral("Error loading class hub data: ") +
-                                    QString::fromUtf8(e.what()));
-                next.loadError = QStringLiteral("Impossible de charger les données de la classe.");
-                setState(next);
-                return;
-            }
-            if (loaded.classroom) {
-                next.classroom = loaded.classroom;
-            } else {
-                data::Classroom placeholder;
-                placeholder.id = id;
-                placeholder.name = QStringLiteral("Classe #") + QString::number(id);
-                placeholder.level = QStringLiteral("TC");
-                next.classroom = placeholder;
-            }
-            next.weeklySlots = loaded.slots;
-            next.cycles = loaded.cycles;
-            next.selectedCycle = chooseHubCycle(
-                loaded.cycles,
-                m_state.selectedCycle ? std::optional(m_state.selectedCycle->id) : std::nullopt,
-                m_initialCycleId);
-            next.evaluationAlerts.clear();
-            next.homeworkReminders.clear();
-            for (const data::ClassObservation &o : std::as_const(loaded.observations)) {
-                if (o.isIncompleteEvaluationAlert())
-                    next.evaluationAlerts.append(o);
-                if (o.isHomework())
-                    next.homeworkReminders.append(o);
-            }
-            next.counts = loaded.counts;
-            next.loadError.reset();
+    return platform::onContext(work, this).then([this, id](QFuture<Loaded> f) {
+        ClassHubState next = m_state;
+        next.isLoading = false;
+        Loaded loaded;
+        try {
+            loaded = f.result();
+        } catch (const std::exception &e) {
+            // What was shown stays; the screen tells of the failure.
+            platform::Log::line(QStringLiteral("Error loading class hub data: ") +
+                                QString::fromUtf8(e.what()));
+            next.loadError = QStringLiteral("Impossible de charger les données de la classe.");
             setState(next);
-        }))
-        .unwrap();
+            return;
+        }
+        if (loaded.classroom) {
+            next.classroom = loaded.classroom;
+        } else {
+            data::Classroom placeholder;
+            placeholder.id = id;
+            placeholder.name = QStringLiteral("Classe #") + QString::number(id);
+            placeholder.level = QStringLiteral("TC");
+            next.classroom = placeholder;
+        }
+        next.weeklySlots = loaded.slots;
+        next.cycles = loaded.cycles;
+        next.selectedCycle = chooseHubCycle(
+            loaded.cycles, m_state.selectedCycle ? std::optional(m_state.selectedCycle->id) : std::nullopt,
+            m_initialCycleId);
+        next.evaluationAlerts.clear();
+        next.homeworkReminders.clear();
+        for (const data::ClassObservation &o : std::as_const(loaded.observations)) {
+            if (o.isIncompleteEvaluationAlert())
+                next.evaluationAlerts.append(o);
+            if (o.isHomework())
+                next.homeworkReminders.append(o);
+        }
+        next.counts = loaded.counts;
+        next.loadError.reset();
+        setState(next);
+    });
 }
 
 void ClassHubNotifier::setView(int view)
@@ -153,18 +150,18 @@ QFuture<std::optional<QList<data::StudentRecord>>> ClassHubNotifier::massarStude
     if (!m_state.classroom)
         return platform::readyFuture(Answer());
     const qint64 id = m_state.classroom->id;
-    return m_hub
-        ->run([id](data::RepositoryHub &hub) {
-            QList<data::StudentRecord> students = hub.studentRepository()->getStudentsByClassroom(id);
-            for (data::StudentRecord &s : students) {
-                if (!s.classroomId)
-                    s.classroomId = id;
-                if (!s.gender)
-                    s.gender = QStringLiteral("M");
-            }
-            return students;
-        })
-        .then(platform::onContext(this)([](QFuture<QList<data::StudentRecord>> f) {
+    return platform::onContext(m_hub->run([id](data::RepositoryHub &hub) {
+               QList<data::StudentRecord> students = hub.studentRepository()->getStudentsByClassroom(id);
+               for (data::StudentRecord &s : students) {
+                   if (!s.classroomId)
+                       s.classroomId = id;
+                   if (!s.gender)
+                       s.gender = QStringLiteral("M");
+               }
+               return students;
+           }),
+                               this)
+        .then([](QFuture<QList<data::StudentRecord>> f) {
             try {
                 return Answer(f.result());
             } catch (const std::exception &e) {
@@ -172,8 +169,7 @@ QFuture<std::optional<QList<data::StudentRecord>>> ClassHubNotifier::massarStude
                                     QString::fromUtf8(e.what()));
             }
             return Answer();
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

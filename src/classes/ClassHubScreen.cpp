@@ -490,15 +490,13 @@ QFuture<void> ClassHubScreen::openRouteAndReload(const QString &location)
 {
     if (!m_context.router)
         return platform::readyFuture();
-    return m_context.router->push(location)
-        .then(platform::onContext(this)([this](const QVariant &) { return m_notifier->load(); }))
-        .unwrap()
-        .then(platform::onContext(this)([this] {
+    return platform::onContext(m_context.router->push(location), this)
+        .then([this](const QVariant &) { return m_notifier->load(); })
+        .then([this] {
             // A failed reload leaves the hub as it was; the teacher is told so.
             if (const std::optional<QString> &error = m_notifier->state().loadError)
                 app::SnackBar::show(this, *error, {.duration = 4s, .background = app::colors::error});
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> ClassHubScreen::openMassarMarksFill()

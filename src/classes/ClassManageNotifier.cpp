@@ -93,22 +93,20 @@ QFuture<void> ClassManageNotifier::load()
                      QStringLiteral("Cette classe est introuvable."));
                 return;
             }
-            m_students->loadStudents(id)
-                .then(platform::onContext(this)([this, promise, loaded, fail] {
-                    if (m_students->state().error) {
-                        fail(QStringLiteral("students not read"),
-                             QStringLiteral("Impossible de charger les élèves."));
-                        return;
-                    }
-                    ClassManageState next = m_state;
-                    next.isLoading = false;
-                    next.loadError.reset();
-                    next.classroom = loaded.classroom;
-                    next.medicalRecords = loaded.records;
-                    setState(next);
-                    promise->finish();
-                }))
-                .unwrap();
+            platform::onContext(m_students->loadStudents(id), this).then([this, promise, loaded, fail] {
+                if (m_students->state().error) {
+                    fail(QStringLiteral("students not read"),
+                         QStringLiteral("Impossible de charger les élèves."));
+                    return;
+                }
+                ClassManageState next = m_state;
+                next.isLoading = false;
+                next.loadError.reset();
+                next.classroom = loaded.classroom;
+                next.medicalRecords = loaded.records;
+                setState(next);
+                promise->finish();
+            });
         },
         [fail](const std::exception_ptr &error) {
             fail(platform::errorText(error), QStringLiteral("Impossible de charger la classe."));

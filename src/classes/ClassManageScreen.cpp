@@ -153,15 +153,13 @@ TransferStudentDialog *ClassManageScreen::transferDialog() const
 
 void ClassManageScreen::openSettings()
 {
-    m_settings->load()
-        .then(platform::onContext(this)([this] {
-            if (m_settings->state().classroom)
-                ClassSettingsSheet::open(this, m_settings, m_context.router);
-            else
-                showMessage(QStringLiteral("Impossible de charger les paramètres de la classe."),
-                            app::colors::error);
-        }))
-        .unwrap();
+    platform::onContext(m_settings->load(), this).then([this] {
+        if (m_settings->state().classroom)
+            ClassSettingsSheet::open(this, m_settings, m_context.router);
+        else
+            showMessage(QStringLiteral("Impossible de charger les paramètres de la classe."),
+                        app::colors::error);
+    });
 }
 
 QFuture<void> ClassManageScreen::loadData()
@@ -327,17 +325,17 @@ QFuture<bool> ClassManageScreen::toggleExemption(const data::StudentRecord &stud
     if (!student.id)
         return platform::readyFuture(false);
     const bool wasExempted = student.isExempted;
-    return m_notifier->students()
-        ->setExempted(*student.id, !wasExempted, m_notifier->classroomId())
-        .then(platform::onContext(this)([this, student, wasExempted](bool done) {
+    return platform::onContext(
+               m_notifier->students()->setExempted(*student.id, !wasExempted, m_notifier->classroomId()),
+               this)
+        .then([this, student, wasExempted](bool done) {
             if (done)
                 showMessage(student.name + (wasExempted ? QStringLiteral(" réintégré aux évaluations.")
                                                         : QStringLiteral(" marqué dispensé d'EPS.")));
             else
                 showMessage(kSaveFailed, app::colors::error);
             return done;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> ClassManageScreen::openTransferDialog(const data::StudentRecord &student)
@@ -387,9 +385,9 @@ void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,
 {
     if (!student.id)
         return;
-    m_notifier->students()
-        ->transferStudent(m_notifier->classroomId(), *student.id, target.id)
-        .then(platform::onContext(this)([this, student, target](bool done) {
+    platform::onContext(
+        m_notifier->students()->transferStudent(m_notifier->classroomId(), *student.id, target.id), this)
+        .then([this, student, target](bool done) {
             if (done) {
                 showMessage(student.name + QStringLiteral(" transféré avec succès vers ") + target.name +
                                 QStringLiteral(" !"),
@@ -398,8 +396,7 @@ void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,
             } else {
                 showMessage(QStringLiteral("Échec du transfert de l'élève."), kTransferRed);
             }
-        }))
-        .unwrap();
+        });
 }
 
 app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentRecord &student)
@@ -418,9 +415,9 @@ app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentR
         if (!student.id || !guard)
             return;
         guard->confirmButton()->setEnabled(false);
-        m_notifier->students()
-            ->deleteStudent(*student.id, m_notifier->classroomId())
-            .then(platform::onContext(this)([this, guard](bool done) {
+        platform::onContext(m_notifier->students()->deleteStudent(*student.id, m_notifier->classroomId()),
+                            this)
+            .then([this, guard](bool done) {
                 if (!done) {
                     if (guard)
                         guard->confirmButton()->setEnabled(true);
@@ -431,8 +428,7 @@ app::ConfirmDialog *ClassManageScreen::confirmDeleteStudent(const data::StudentR
                     guard->accept();
                 loadData().then(
                     this, [this] { showMessage(QStringLiteral("✅ Élève supprimé."), app::colors::success); });
-            }))
-            .unwrap();
+            });
     });
     dialog->open();
     return dialog;

@@ -50,9 +50,11 @@ void ClassSettingsNotifier::setError(const std::optional<QString> &error)
 QFuture<void> ClassSettingsNotifier::load()
 {
     const qint64 id = m_classroomId;
-    return m_hub
-        ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->getClassroomById(id); })
-        .then(platform::onContext(this)([this](QFuture<std::optional<data::Classroom>> f) {
+    return platform::onContext(m_hub->run([id](data::RepositoryHub &hub) {
+               return hub.classroomRepository()->getClassroomById(id);
+           }),
+                               this)
+        .then([this](QFuture<std::optional<data::Classroom>> f) {
             ClassSettingsState s = m_state;
             try {
                 s.classroom = f.result();
@@ -61,8 +63,7 @@ QFuture<void> ClassSettingsNotifier::load()
                                     QString::fromUtf8(e.what()));
             }
             setState(s);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<ClassSettingsNotifier::Outcome>
@@ -78,17 +79,17 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
     s.error.reset();
     setState(s);
     const qint64 id = m_classroomId;
-    return m_hub
-        ->run([id, trimmed, level, colorHex](data::RepositoryHub &hub) {
-            EditResult out;
-            if (isClassNameTaken(trimmed, namedClasses(*hub.databaseHelper().database()), id)) {
-                out.nameTaken = true;
-                return out;
-            }
-            out.updated = hub.classroomRepository()->updateClassroom(id, trimmed, level, colorHex);
-            return out;
-        })
-        .then(platform::onContext(this)([this, id, trimmed, colorHex](QFuture<EditResult> f) {
+    return platform::onContext(m_hub->run([id, trimmed, level, colorHex](data::RepositoryHub &hub) {
+               EditResult out;
+               if (isClassNameTaken(trimmed, namedClasses(*hub.databaseHelper().database()), id)) {
+                   out.nameTaken = true;
+                   return out;
+               }
+               out.updated = hub.classroomRepository()->updateClassroom(id, trimmed, level, colorHex);
+               return out;
+           }),
+                               this)
+        .then([this, id, trimmed, colorHex](QFuture<EditResult> f) {
             EditResult result;
             try {
                 result = f.result();
@@ -107,22 +108,21 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
             }
             m_mutations->notifyLocalMutation();
             setError(std::nullopt);
-            return load()
-                .then(platform::onContext(this)([this] {
-                    Q_EMIT classSaved();
-                    return Outcome::saved;
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+            return platform::onContext(load(), this).then([this] {
+                Q_EMIT classSaved();
+                return Outcome::saved;
+            });
+        });
 }
 
 QFuture<bool> ClassSettingsNotifier::deleteClass()
 {
     const qint64 id = m_classroomId;
-    return m_hub
-        ->run([id](data::RepositoryHub &hub) { return hub.classroomRepository()->deleteClassroom(id); })
-        .then(platform::onContext(this)([this](QFuture<bool> f) {
+    return platform::onContext(m_hub->run([id](data::RepositoryHub &hub) {
+               return hub.classroomRepository()->deleteClassroom(id);
+           }),
+                               this)
+        .then([this](QFuture<bool> f) {
             bool deleted = false;
             try {
                 deleted = f.result();
@@ -138,8 +138,7 @@ QFuture<bool> ClassSettingsNotifier::deleteClass()
             setError(std::nullopt);
             Q_EMIT classDeleted();
             return true;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<QList<data::ScheduleSlot>> ClassSettingsNotifier::loadWeeklySlots()
@@ -173,12 +172,12 @@ QFuture<ScheduleConflict> ClassSettingsNotifier::checkWeeklySlots(const QList<da
 QFuture<bool> ClassSettingsNotifier::saveWeeklySlots(const QList<data::ScheduleSlot> &slots)
 {
     const qint64 id = m_classroomId;
-    return m_hub
-        ->run([id, slots](data::RepositoryHub &hub) {
-            const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
-            return hub.classroomRepository()->saveClassroomSchedule(id, slots, year);
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> f) {
+    return platform::onContext(m_hub->run([id, slots](data::RepositoryHub &hub) {
+               const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
+               return hub.classroomRepository()->saveClassroomSchedule(id, slots, year);
+           }),
+                               this)
+        .then([this](QFuture<bool> f) {
             bool saved = false;
             try {
                 saved = f.result();
@@ -194,8 +193,7 @@ QFuture<bool> ClassSettingsNotifier::saveWeeklySlots(const QList<data::ScheduleS
             setError(std::nullopt);
             Q_EMIT slotsSaved();
             return true;
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

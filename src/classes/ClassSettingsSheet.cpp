@@ -138,20 +138,21 @@ QFuture<void> ClassSettingsSheet::deleteClass(QWidget *anchor, ClassSettingsNoti
                                               app::AppRouter *router)
 {
     QPointer<app::AppRouter> nav = router;
-    return app::ConfirmDialog::ask(
-               anchor,
-               {.title = QStringLiteral("Supprimer la classe ? ⚠️"),
-                .message = QStringLiteral("Êtes-vous sûr de vouloir supprimer définitivement cette classe ? "
-                                          "Les données associées seront supprimées."),
-                .confirmLabel = QStringLiteral("Supprimer"),
-                .destructive = true})
-        .then(platform::onContext(anchor)([notifier](bool yes) {
+    return platform::onContext(
+               app::ConfirmDialog::ask(
+                   anchor, {.title = QStringLiteral("Supprimer la classe ? ⚠️"),
+                            .message = QStringLiteral(
+                                "Êtes-vous sûr de vouloir supprimer définitivement cette classe ? "
+                                "Les données associées seront supprimées."),
+                            .confirmLabel = QStringLiteral("Supprimer"),
+                            .destructive = true}),
+               anchor)
+        .then([notifier](bool yes) {
             // None: the teacher said no, and nothing happens.
             return yes ? notifier->deleteClass().then([](bool deleted) { return std::optional(deleted); })
                        : platform::readyFuture(std::optional<bool>());
-        }))
-        .unwrap()
-        .then(platform::onContext(anchor)([anchor, notifier, nav](std::optional<bool> deleted) {
+        })
+        .then([anchor, notifier, nav](std::optional<bool> deleted) {
             if (!deleted)
                 return;
             if (*deleted) {
@@ -165,8 +166,7 @@ QFuture<void> ClassSettingsSheet::deleteClass(QWidget *anchor, ClassSettingsNoti
                                         QStringLiteral("Erreur lors de la suppression de la classe.")),
                                     {.duration = 4s, .background = app::colors::error});
             }
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

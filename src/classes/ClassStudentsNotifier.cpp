@@ -66,17 +66,17 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
     s.isLoading = true;
     s.error.reset();
     setState(s);
-    return m_hub
-        ->run([classroomId](data::RepositoryHub &hub) {
-            QList<data::StudentRecord> students =
-                hub.studentRepository()->getStudentsByClassroom(classroomId);
-            std::stable_sort(students.begin(), students.end(),
-                             [](const data::StudentRecord &a, const data::StudentRecord &b) {
-                                 return compareStudentsByNumber(a, b) < 0;
-                             });
-            return students;
-        })
-        .then(platform::onContext(this)([this](QFuture<QList<data::StudentRecord>> f) {
+    return platform::onContext(m_hub->run([classroomId](data::RepositoryHub &hub) {
+               QList<data::StudentRecord> students =
+                   hub.studentRepository()->getStudentsByClassroom(classroomId);
+               std::stable_sort(students.begin(), students.end(),
+                                [](const data::StudentRecord &a, const data::StudentRecord &b) {
+                                    return compareStudentsByNumber(a, b) < 0;
+                                });
+               return students;
+           }),
+                               this)
+        .then([this](QFuture<QList<data::StudentRecord>> f) {
             ClassStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -88,8 +88,7 @@ QFuture<void> ClassStudentsNotifier::loadStudents(qint64 classroomId)
                 next.error = QStringLiteral("Erreur lors du chargement des élèves.");
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 void ClassStudentsNotifier::setSearchQuery(const QString &query)
@@ -132,12 +131,10 @@ QFuture<bool> ClassStudentsNotifier::write(const char *what, qint64 reloadClassr
                 return;
             }
             m_mutations->notifyLocalMutation();
-            loadStudents(reloadClassroomId)
-                .then(platform::onContext(this)([promise] {
-                    promise->addResult(true);
-                    promise->finish();
-                }))
-                .unwrap();
+            platform::onContext(loadStudents(reloadClassroomId), this).then([promise] {
+                promise->addResult(true);
+                promise->finish();
+            });
         },
         [this, promise, name](const std::exception_ptr &error) {
             const QString text = platform::errorText(error);
@@ -183,21 +180,19 @@ ClassStudentsNotifier::addStudent(const data::StudentRecord &student)
                 return;
             }
             m_mutations->notifyLocalMutation();
-            loadStudents(classroomId)
-                .then(platform::onContext(this)([this, promise, student, id] {
-                    std::optional<data::StudentRecord> added;
-                    for (const data::StudentRecord &row : std::as_const(m_state.students)) {
-                        if (row.id == id)
-                            added = row;
-                    }
-                    if (!added) {
-                        added = student;
-                        added->id = id;
-                    }
-                    promise->addResult(added);
-                    promise->finish();
-                }))
-                .unwrap();
+            platform::onContext(loadStudents(classroomId), this).then([this, promise, student, id] {
+                std::optional<data::StudentRecord> added;
+                for (const data::StudentRecord &row : std::as_const(m_state.students)) {
+                    if (row.id == id)
+                        added = row;
+                }
+                if (!added) {
+                    added = student;
+                    added->id = id;
+                }
+                promise->addResult(added);
+                promise->finish();
+            });
         },
         [this, promise](const std::exception_ptr &error) {
             platform::Log::line(QStringLiteral("ClassStudentsNotifier.addStudent error: ") +

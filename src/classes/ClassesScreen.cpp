@@ -161,22 +161,19 @@ QFuture<void> ClassesScreen::loadData()
     QPointer<ClassroomsNotifier> notifier = m_notifier;
     if (!notifier)
         return platform::readyFuture();
-    return notifier->loadActiveClassrooms()
-        .then(platform::onContext(this)([this, notifier](qint64 year) {
+    return platform::onContext(notifier->loadActiveClassrooms(), this)
+        .then([this, notifier](qint64 year) {
             if (year > 0)
                 m_schoolYearId = year;
             return notifier ? notifier->exemptedStudentCount() : platform::readyFuture(m_exemptedCount);
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](qint64 count) {
+        })
+        .then([this](qint64 count) {
             m_exemptedCount = count;
             render();
-        }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([](const std::exception &e) {
+        })
+        .onFailed([](const std::exception &e) {
             platform::Log::line(QStringLiteral("Error loading classes: ") + QString::fromUtf8(e.what()));
-        }))
-        .unwrap();
+        });
 }
 
 void ClassesScreen::render()
@@ -217,9 +214,8 @@ void ClassesScreen::openExemptedList()
 {
     if (!m_context.router)
         return;
-    m_context.router->push(QStringLiteral("/classes/exempted"))
-        .then(platform::onContext(this)([this](const QVariant &) { loadData(); }))
-        .unwrap();
+    platform::onContext(m_context.router->push(QStringLiteral("/classes/exempted")), this)
+        .then([this](const QVariant &) { loadData(); });
 }
 
 CreateClassDialog *ClassesScreen::openCreateClassDialog()
@@ -241,16 +237,15 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
     // The school year the list shows; read it first when the list has not loaded yet.
     QFuture<qint64> year =
         m_schoolYearId > 0 ? platform::readyFuture(m_schoolYearId) : notifier->activeSchoolYearId();
-    return year
-        .then(platform::onContext(this)([notifier, request](qint64 schoolYearId) mutable {
+    return platform::onContext(year, this)
+        .then([notifier, request](qint64 schoolYearId) mutable {
             if (!notifier)
                 return platform::readyFuture(std::optional<data::Classroom>());
             NewClassroom withYear = request;
             withYear.schoolYearId = schoolYearId;
             return notifier->createClassroomWithStudents(withYear);
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this, notifier](std::optional<data::Classroom> created) {
+        })
+        .then([this, notifier](std::optional<data::Classroom> created) {
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();
@@ -265,8 +260,7 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
                                     {.duration = 4s, .background = app::colors::error});
             }
             return created;
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

@@ -73,22 +73,22 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
     s.isLoading = true;
     s.error.reset();
     setState(s);
-    return m_hub
-        ->run([schoolYearId](data::RepositoryHub &hub) {
-            Loaded out;
-            out.schoolYearId = schoolYearId ? *schoolYearId : hub.databaseHelper().getActiveSchoolYearId();
-            const auto repo = hub.classroomRepository();
-            // The repository logs why; an empty list would read as a year without classes.
-            std::optional<QList<data::Classroom>> classrooms =
-                repo->findClassroomsBySchoolYear(out.schoolYearId);
-            if (!classrooms)
-                throw std::runtime_error("classroom list not read");
-            out.classrooms = std::move(*classrooms);
-            for (const data::Classroom &c : std::as_const(out.classrooms))
-                out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
+    return platform::onContext(m_hub->run([schoolYearId](data::RepositoryHub &hub) {
+               Loaded out;
+               out.schoolYearId = schoolYearId ? *schoolYearId : hub.databaseHelper().getActiveSchoolYearId();
+               const auto repo = hub.classroomRepository();
+               // The repository logs why; an empty list would read as a year without classes.
+               std::optional<QList<data::Classroom>> classrooms =
+                   repo->findClassroomsBySchoolYear(out.schoolYearId);
+               if (!classrooms)
+                   throw std::runtime_error("classroom list not read");
+               out.classrooms = std::move(*classrooms);
+               for (const data::Classroom &c : std::as_const(out.classrooms))
+                   out.slots.insert(c.id, repo->getClassroomSchedule(c.id));
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> f) {
             ClassroomsState next = m_state;
             next.isLoading = false;
             try {
@@ -107,8 +107,7 @@ QFuture<qint64> ClassroomsNotifier::load(std::optional<qint64> schoolYearId)
             next.error = next.loadError = QStringLiteral("Impossible de charger vos classes.");
             setState(next);
             return qint64(0);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<std::optional<data::Classroom>>
@@ -137,35 +136,35 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
     const NewClassroom req = request;
     auto created = std::make_shared<qint64>(0);
     auto nameTaken = std::make_shared<bool>(false);
-    return m_hub
-        ->run([req, name, level, created, nameTaken](data::RepositoryHub &hub) {
-            auto db = hub.databaseHelper().database();
-            auto classrooms = hub.classroomRepository();
-            auto students = hub.studentRepository();
-            db->transaction([&](data::Database &tx) {
-                if (isClassNameTaken(name, classes::namedClasses(tx))) {
-                    *nameTaken = true;
-                    return;
-                }
-                const qint64 id = classrooms->createClassroom(
-                    name, level, req.schoolYearId, req.colorHex.value_or(QString()), req.classNumber);
-                if (id < 1)
-                    throw std::runtime_error("Échec de la création de la classe en base de données.");
-                if (!req.slots.isEmpty() &&
-                    !classrooms->saveClassroomSchedule(id, req.slots, req.schoolYearId))
-                    throw std::runtime_error("Échec de l'enregistrement des créneaux de la classe.");
-                for (const massar::StudentListRow &row : req.students) {
-                    const data::StudentRecord record = studentOfNewClass(row, id);
-                    if (students->insertStudent(record) < 1)
-                        throw std::runtime_error(
-                            QString(QStringLiteral("Échec de l'enregistrement de l'élève ") + record.name +
-                                    u'.')
-                                .toStdString());
-                }
-                *created = id;
-            });
-        })
-        .then(platform::onContext(this)([this, req, name, level, created, nameTaken](QFuture<void> f) {
+    return platform::onContext(m_hub->run([req, name, level, created, nameTaken](data::RepositoryHub &hub) {
+               auto db = hub.databaseHelper().database();
+               auto classrooms = hub.classroomRepository();
+               auto students = hub.studentRepository();
+               db->transaction([&](data::Database &tx) {
+                   if (isClassNameTaken(name, classes::namedClasses(tx))) {
+                       *nameTaken = true;
+                       return;
+                   }
+                   const qint64 id = classrooms->createClassroom(
+                       name, level, req.schoolYearId, req.colorHex.value_or(QString()), req.classNumber);
+                   if (id < 1)
+                       throw std::runtime_error("Échec de la création de la classe en base de données.");
+                   if (!req.slots.isEmpty() &&
+                       !classrooms->saveClassroomSchedule(id, req.slots, req.schoolYearId))
+                       throw std::runtime_error("Échec de l'enregistrement des créneaux de la classe.");
+                   for (const massar::StudentListRow &row : req.students) {
+                       const data::StudentRecord record = studentOfNewClass(row, id);
+                       if (students->insertStudent(record) < 1)
+                           throw std::runtime_error(
+                               QString(QStringLiteral("Échec de l'enregistrement de l'élève ") + record.name +
+                                       u'.')
+                                   .toStdString());
+                   }
+                   *created = id;
+               });
+           }),
+                               this)
+        .then([this, req, name, level, created, nameTaken](QFuture<void> f) {
             const QString error = errorText(f);
             if (error.isEmpty() && *nameTaken) {
                 ClassroomsState next = m_state;
@@ -187,8 +186,8 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
             const qint64 id = *created;
             if (req.colorHex && !req.colorHex->isEmpty())
                 ClassNameCache::registerClass(id, name, *req.colorHex);
-            return loadClassrooms(req.schoolYearId)
-                .then(platform::onContext(this)([this, id, name, level]() {
+            return platform::onContext(loadClassrooms(req.schoolYearId), this)
+                .then([this, id, name, level]() {
                     std::optional<data::Classroom> found;
                     for (const data::Classroom &c : std::as_const(m_state.classrooms)) {
                         if (c.id == id)
@@ -202,10 +201,8 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                         found = c;
                     }
                     return found;
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+                });
+        });
 }
 
 void ClassroomsNotifier::setSearchQuery(const QString &query)

@@ -468,8 +468,8 @@ void CreateClassDialog::setSlotValue(int index, SlotField field, const QString &
 
 QFuture<void> CreateClassDialog::loadUsedColors()
 {
-    return m_notifier->usedClassColors()
-        .then(platform::onContext(this)([this](QFuture<QList<std::optional<QString>>> f) {
+    return platform::onContext(m_notifier->usedClassColors(), this)
+        .then([this](QFuture<QList<std::optional<QString>>> f) {
             if (m_colorChosen)
                 return; // a late read never undoes the teacher's choice
             try {
@@ -477,8 +477,7 @@ QFuture<void> CreateClassDialog::loadUsedColors()
             } catch (const std::exception &) {
                 selectColor(kDefaultClassColorHex);
             }
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> CreateClassDialog::pickStudentFile()
@@ -494,25 +493,24 @@ QFuture<void> CreateClassDialog::pickStudentFile()
     renderFile();
     // The read owns a copy of the file; when the sheet is closed meanwhile, the continuation is
     // dropped with its context and the future ends cancelled.
-    return QtConcurrent::run([file = *picked]() mutable {
-               if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
-                   platform::FileDialogs::readContent(file);
-               if (!file.error.isEmpty()) {
-                   platform::Log::line(QStringLiteral("CreateClassDialog: student list not opened (") +
-                                       file.error + u')');
-                   massar::StudentListRead unread;
-                   unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
-                   return unread;
-               }
-               return massar::StudentFileParser::read(file.content, file.name);
-           })
-        // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
-        // continuation runs on the application and drops the result of a closed sheet.
-        .then(platform::onContext(this)(
+    return platform::onContext(
+        QtConcurrent::run([file = *picked]() mutable {
+            if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
+                platform::FileDialogs::readContent(file);
+            if (!file.error.isEmpty()) {
+                platform::Log::line(QStringLiteral("CreateClassDialog: student list not opened (") +
+                                    file.error + u')');
+                massar::StudentListRead unread;
+                unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
+                return unread;
+            }
+            return massar::StudentFileParser::read(file.content, file.name);
+        })
+            // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
+            // continuation runs on the application and drops the result of a closed sheet., this).then(
             [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
                 showStudentFile(generation, name, read);
-            }))
-        .unwrap();
+            });
 }
 
 void CreateClassDialog::showStudentFile(int generation, const QString &name,
@@ -546,8 +544,8 @@ QFuture<void> CreateClassDialog::submit()
         return platform::readyFuture();
     }
     m_submitting = true;
-    return m_notifier->namedClasses()
-        .then(platform::onContext(this)([this](QFuture<QList<NamedClass>> f) {
+    return platform::onContext(m_notifier->namedClasses(), this)
+        .then([this](QFuture<QList<NamedClass>> f) {
             try {
                 if (isClassNameTaken(m_name->text(), f.result())) {
                     m_nameError = classNameTakenMessage();
@@ -560,14 +558,12 @@ QFuture<void> CreateClassDialog::submit()
                                     QString::fromUtf8(e.what()) + u')');
             }
             return confirmSlots();
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](bool go) {
+        })
+        .then([this](bool go) {
             m_submitting = false;
             if (go)
                 finish();
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> CreateClassDialog::confirmSlots()
@@ -575,8 +571,8 @@ QFuture<bool> CreateClassDialog::confirmSlots()
     if (m_slots.isEmpty())
         return platform::readyFuture(true);
     const QList<data::ScheduleSlot> slots = m_slots;
-    return m_notifier->activeScheduleRows()
-        .then(platform::onContext(this)([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
+    return platform::onContext(m_notifier->activeScheduleRows(), this)
+        .then([this, slots](QFuture<QList<QVariantMap>> f) -> QFuture<bool> {
             ScheduleConflict conflict;
             try {
                 conflict = validateWeeklySlots(f.result(), slots);
@@ -590,8 +586,7 @@ QFuture<bool> CreateClassDialog::confirmSlots()
                 return platform::readyFuture(true);
             return confirmScheduleConflict(
                 this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-        }))
-        .unwrap();
+        });
 }
 
 void CreateClassDialog::finish()

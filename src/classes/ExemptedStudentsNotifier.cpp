@@ -81,20 +81,20 @@ QFuture<void> ExemptedStudentsNotifier::load()
     ExemptedStudentsState s = m_state;
     s.isLoading = true;
     setState(s);
-    return m_hub
-        ->run([](data::RepositoryHub &hub) {
-            Loaded out;
-            if (const std::optional<data::ProfessorProfile> profile =
-                    hub.professorRepository()->getProfessorProfile())
-                out.professorName =
-                    QString(profile->firstName.trimmed() + u' ' + profile->lastName.trimmed()).trimmed();
-            if (const std::optional<data::SchoolYear> year =
-                    hub.schoolYearRepository()->getActiveSchoolYear())
-                out.schoolYearLabel = year->label;
-            out.entries = exemptedStudents(*hub.databaseHelper().database());
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
+    return platform::onContext(m_hub->run([](data::RepositoryHub &hub) {
+               Loaded out;
+               if (const std::optional<data::ProfessorProfile> profile =
+                       hub.professorRepository()->getProfessorProfile())
+                   out.professorName =
+                       QString(profile->firstName.trimmed() + u' ' + profile->lastName.trimmed()).trimmed();
+               if (const std::optional<data::SchoolYear> year =
+                       hub.schoolYearRepository()->getActiveSchoolYear())
+                   out.schoolYearLabel = year->label;
+               out.entries = exemptedStudents(*hub.databaseHelper().database());
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> f) {
             ExemptedStudentsState next = m_state;
             next.isLoading = false;
             try {
@@ -111,8 +111,7 @@ QFuture<void> ExemptedStudentsNotifier::load()
                 next.loadError = QStringLiteral("Impossible de charger la liste des élèves dispensés.");
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 void ExemptedStudentsNotifier::replaceEntry(qint64 studentId, bool provided,
@@ -134,11 +133,11 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::setCertificateStatus(q
 {
     // Shown at once; put back when the write fails.
     replaceEntry(studentId, provided, std::nullopt);
-    return m_hub
-        ->run([studentId, provided](data::RepositoryHub &hub) {
-            saveCertificate(*hub.databaseHelper().database(), studentId, {.provided = provided});
-        })
-        .then(platform::onContext(this)([this, studentId, provided](QFuture<void> f) {
+    return platform::onContext(m_hub->run([studentId, provided](data::RepositoryHub &hub) {
+               saveCertificate(*hub.databaseHelper().database(), studentId, {.provided = provided});
+           }),
+                               this)
+        .then([this, studentId, provided](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error updating certificate status: "));
             if (failure)
@@ -146,8 +145,7 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::setCertificateStatus(q
             else
                 notifyMutation();
             return failure;
-        }))
-        .unwrap();
+        });
 }
 
 QString ExemptedStudentsNotifier::certificatesFolder()
@@ -179,12 +177,12 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
         return platform::readyFuture(std::optional<QString>(stored.error));
     }
     const QString path = stored.path;
-    return m_hub
-        ->run([studentId, path](data::RepositoryHub &hub) {
-            saveCertificate(*hub.databaseHelper().database(), studentId,
-                            {.provided = true, .writePath = true, .path = path});
-        })
-        .then(platform::onContext(this)([this, studentId, path](QFuture<void> f) {
+    return platform::onContext(m_hub->run([studentId, path](data::RepositoryHub &hub) {
+               saveCertificate(*hub.databaseHelper().database(), studentId,
+                               {.provided = true, .writePath = true, .path = path});
+           }),
+                               this)
+        .then([this, studentId, path](QFuture<void> f) {
             std::optional<QString> failure =
                 failureOf(f, QStringLiteral("Error picking certificate photo: "));
             if (failure)
@@ -192,8 +190,7 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
             notifyMutation();
             replaceEntry(studentId, true, std::optional<QString>(path));
             return failure;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint64 studentId)
@@ -202,12 +199,12 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint
     for (const ExemptedStudentEntry &e : std::as_const(m_state.entries))
         if (e.studentId == studentId)
             oldPath = e.certificatePath;
-    return m_hub
-        ->run([studentId](data::RepositoryHub &hub) {
-            saveCertificate(*hub.databaseHelper().database(), studentId,
-                            {.provided = false, .writePath = true, .path = std::nullopt});
-        })
-        .then(platform::onContext(this)([this, studentId, oldPath](QFuture<void> f) {
+    return platform::onContext(m_hub->run([studentId](data::RepositoryHub &hub) {
+               saveCertificate(*hub.databaseHelper().database(), studentId,
+                               {.provided = false, .writePath = true, .path = std::nullopt});
+           }),
+                               this)
+        .then([this, studentId, oldPath](QFuture<void> f) {
             std::optional<QString> failure = failureOf(f, QStringLiteral("Error deleting certificate: "));
             if (failure)
                 return failure;
@@ -217,34 +214,33 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::deleteCertificate(qint
                 QFile::remove(*oldPath);
             replaceEntry(studentId, false, std::optional<QString>());
             return failure;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<std::optional<ExemptedStudentsNotifier::ProfileTarget>>
 ExemptedStudentsNotifier::studentProfile(qint64 studentId, std::optional<qint64> classroomId)
 {
-    return m_hub
-        ->run([studentId, classroomId](data::RepositoryHub &hub) -> std::optional<ProfileTarget> {
-            std::optional<data::StudentRecord> student = hub.studentRepository()->getStudentById(studentId);
-            if (!student)
+    return platform::onContext(
+               m_hub->run([studentId, classroomId](data::RepositoryHub &hub) -> std::optional<ProfileTarget> {
+                   std::optional<data::StudentRecord> student =
+                       hub.studentRepository()->getStudentById(studentId);
+                   if (!student)
+                       return std::nullopt;
+                   ProfileTarget target{*student, std::nullopt};
+                   if (classroomId)
+                       target.classroom = hub.classroomRepository()->getClassroomById(*classroomId);
+                   return target;
+               }),
+               this)
+        .then([](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
+            try {
+                return f.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error opening student profile: ") +
+                                    QString::fromUtf8(e.what()));
                 return std::nullopt;
-            ProfileTarget target{*student, std::nullopt};
-            if (classroomId)
-                target.classroom = hub.classroomRepository()->getClassroomById(*classroomId);
-            return target;
-        })
-        .then(platform::onContext(this)(
-            [](QFuture<std::optional<ProfileTarget>> f) -> std::optional<ProfileTarget> {
-                try {
-                    return f.result();
-                } catch (const std::exception &e) {
-                    platform::Log::line(QStringLiteral("Error opening student profile: ") +
-                                        QString::fromUtf8(e.what()));
-                    return std::nullopt;
-                }
-            }))
-        .unwrap();
+            }
+        });
 }
 
 exportkit::ExportResult ExemptedStudentsNotifier::exportPdf() const

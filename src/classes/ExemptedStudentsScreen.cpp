@@ -243,13 +243,12 @@ QWidget *ExemptedStudentsScreen::studentCard(const ExemptedStudentEntry &entry)
     connect(flag, &QCheckBox::toggled, this, [this, studentId](bool provided) {
         if (!studentId || !m_notifier)
             return;
-        m_notifier->setCertificateStatus(*studentId, provided)
-            .then(platform::onContext(this)([this](const std::optional<QString> &failure) {
+        platform::onContext(m_notifier->setCertificateStatus(*studentId, provided), this)
+            .then([this](const std::optional<QString> &failure) {
                 if (failure)
                     app::SnackBar::show(this, QStringLiteral("Erreur lors de la mise à jour : ") + *failure,
                                         {.duration = 4s, .background = app::colors::error});
-            }))
-            .unwrap();
+            });
     });
     bottom->addWidget(flag);
     bottom->addStretch(1);
@@ -288,8 +287,8 @@ void ExemptedStudentsScreen::attachCertificatePhoto(qint64 studentId)
                                  .withContent = false});
     if (!picked)
         return;
-    m_notifier->attachCertificate(studentId, picked->path)
-        .then(platform::onContext(this)([this](const std::optional<QString> &failure) {
+    platform::onContext(m_notifier->attachCertificate(studentId, picked->path), this)
+        .then([this](const std::optional<QString> &failure) {
             if (failure) {
                 app::SnackBar::show(this,
                                     QStringLiteral("Impossible d'enregistrer le certificat : ") + *failure,
@@ -298,19 +297,17 @@ void ExemptedStudentsScreen::attachCertificatePhoto(qint64 studentId)
             }
             app::SnackBar::show(this, QStringLiteral("✅ Certificat médical enregistré avec succès !"),
                                 {.duration = 4s, .background = app::colors::success});
-        }))
-        .unwrap();
+        });
 }
 
 void ExemptedStudentsScreen::deleteCertificate(qint64 studentId)
 {
-    m_notifier->deleteCertificate(studentId)
-        .then(platform::onContext(this)([this](const std::optional<QString> &failure) {
+    platform::onContext(m_notifier->deleteCertificate(studentId), this)
+        .then([this](const std::optional<QString> &failure) {
             if (!failure)
                 app::SnackBar::show(this, QStringLiteral("Certificat supprimé."),
                                     {.duration = 4s, .background = app::colors::inkMuted});
-        }))
-        .unwrap();
+        });
 }
 
 void ExemptedStudentsScreen::openCertificateViewer(const ExemptedStudentEntry &entry)
@@ -368,16 +365,15 @@ void ExemptedStudentsScreen::openStudentProfile(const ExemptedStudentEntry &entr
 {
     if (!entry.studentId)
         return;
-    m_notifier->studentProfile(*entry.studentId, entry.classroomId)
-        .then(platform::onContext(
-            this)([this, entry](const std::optional<ExemptedStudentsNotifier::ProfileTarget> &target) {
+    platform::onContext(m_notifier->studentProfile(*entry.studentId, entry.classroomId), this)
+        .then([this, entry](const std::optional<ExemptedStudentsNotifier::ProfileTarget> &target) {
             if (!target)
                 return;
-            showStudentProfileSheet(this, target->classroom, target->student, entry.className, entry.level)
-                .then(platform::onContext(this)([this] { m_notifier->load(); }))
-                .unwrap();
-        }))
-        .unwrap();
+            platform::onContext(showStudentProfileSheet(this, target->classroom, target->student,
+                                                        entry.className, entry.level),
+                                this)
+                .then([this] { m_notifier->load(); });
+        });
 }
 
 void ExemptedStudentsScreen::exportOfficialPdf()

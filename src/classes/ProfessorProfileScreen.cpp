@@ -339,7 +339,7 @@ void ProfessorProfileScreen::fillForm()
 
 QFuture<void> ProfessorProfileScreen::loadData()
 {
-    return m_notifier->loadData().then(platform::onContext(this)([this] { fillForm(); })).unwrap();
+    return platform::onContext(m_notifier->loadData(), this).then([this] { fillForm(); });
 }
 
 QFuture<bool> ProfessorProfileScreen::submitProfile()
@@ -355,18 +355,16 @@ QFuture<bool> ProfessorProfileScreen::submitProfile()
     form.email = m_fields[email]->text();
     form.phone = m_fields[phone]->text();
     form.photoPath = m_photoPath;
-    return m_notifier->saveProfile(form)
-        .then(platform::onContext(this)([this](bool ok) {
-            if (ok)
-                showSnack(this, QStringLiteral("✅ Profil enseignant mis à jour dans la base de données."),
-                          app::colors::success);
-            else if (const std::optional<QString> &error = m_notifier->state().error)
-                showSnack(this, *error, app::colors::error);
-            else
-                showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement"), app::colors::error);
-            return ok;
-        }))
-        .unwrap();
+    return platform::onContext(m_notifier->saveProfile(form), this).then([this](bool ok) {
+        if (ok)
+            showSnack(this, QStringLiteral("✅ Profil enseignant mis à jour dans la base de données."),
+                      app::colors::success);
+        else if (const std::optional<QString> &error = m_notifier->state().error)
+            showSnack(this, *error, app::colors::error);
+        else
+            showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement"), app::colors::error);
+        return ok;
+    });
 }
 
 void ProfessorProfileScreen::openPhotoSheet()
@@ -432,13 +430,11 @@ void ProfessorProfileScreen::removePhoto()
 
 QFuture<bool> ProfessorProfileScreen::deleteSlot(qint64 slotId)
 {
-    return m_notifier->deleteSlot(slotId)
-        .then(platform::onContext(this)([this](bool ok) {
-            if (ok)
-                showSnack(this, QStringLiteral("Séance supprimée."));
-            return ok;
-        }))
-        .unwrap();
+    return platform::onContext(m_notifier->deleteSlot(slotId), this).then([this](bool ok) {
+        if (ok)
+            showSnack(this, QStringLiteral("Séance supprimée."));
+        return ok;
+    });
 }
 
 SlotEditorSheet *ProfessorProfileScreen::openSlotEditor(const TimetableRow &row)
@@ -465,34 +461,29 @@ AddClassSlotsSheet *ProfessorProfileScreen::openAddSheet()
 QFuture<bool> ProfessorProfileScreen::saveSlotEdit(const SlotEdit &edit)
 {
     QPointer<TimetableNotifier> notifier = m_notifier;
-    return notifier->checkSlotEdit(edit)
-        .then(platform::onContext(this)([this](const ScheduleConflict &conflict) {
+    return platform::onContext(notifier->checkSlotEdit(edit), this)
+        .then([this](const ScheduleConflict &conflict) {
             if (!conflict.hasConflict)
                 return platform::readyFuture(true);
             return confirmScheduleConflict(
                 this, conflict.message.value_or(QStringLiteral("Conflit horaire détecté.")));
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([notifier, edit](bool confirmed) {
+        })
+        .then([notifier, edit](bool confirmed) {
             if (!confirmed || !notifier)
                 return platform::readyFuture(false);
             return notifier->saveSlotEdit(edit);
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](bool ok) {
+        })
+        .then([this](bool ok) {
             if (!ok)
                 return false; // the editor stays open
             if (m_openSheet)
                 if (app::BottomSheet *sheet = app::BottomSheet::of(m_openSheet))
                     sheet->close();
-            loadData()
-                .then(platform::onContext(this)([this] {
-                    showSnack(this, QStringLiteral("✅ Séance modifiée avec succès."), app::colors::success);
-                }))
-                .unwrap();
+            platform::onContext(loadData(), this).then([this] {
+                showSnack(this, QStringLiteral("✅ Séance modifiée avec succès."), app::colors::success);
+            });
             return true;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &request)
@@ -502,22 +493,20 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
         return platform::readyFuture(false);
     }
     QPointer<TimetableNotifier> notifier = m_notifier;
-    return notifier->checkNewSlots(request)
-        .then(platform::onContext(this)([this](const ScheduleConflict &conflict) {
+    return platform::onContext(notifier->checkNewSlots(request), this)
+        .then([this](const ScheduleConflict &conflict) {
             if (!conflict.hasConflict)
                 return platform::readyFuture(true);
             return confirmScheduleConflict(
                 this, conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté.")));
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([notifier, request](bool confirmed) {
+        })
+        .then([notifier, request](bool confirmed) {
             if (!confirmed || !notifier)
                 return platform::readyFuture(std::optional<std::optional<qint64>>());
             return notifier->saveNewClassSlots(request).then(
                 [](std::optional<qint64> id) { return std::optional<std::optional<qint64>>(id); });
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](std::optional<std::optional<qint64>> outcome) {
+        })
+        .then([this](std::optional<std::optional<qint64>> outcome) {
             if (!outcome)
                 return false; // not confirmed: the sheet stays open
             if (!*outcome) {
@@ -528,15 +517,11 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
             if (m_openSheet)
                 if (app::BottomSheet *sheet = app::BottomSheet::of(m_openSheet))
                     sheet->close();
-            loadData()
-                .then(platform::onContext(this)([this] {
-                    showSnack(this, QStringLiteral("✅ Séances enregistrées avec succès."),
-                              app::colors::success);
-                }))
-                .unwrap();
+            platform::onContext(loadData(), this).then([this] {
+                showSnack(this, QStringLiteral("✅ Séances enregistrées avec succès."), app::colors::success);
+            });
             return true;
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

@@ -16,11 +16,11 @@ QFuture<void> StudentProfileNotifier::loadAttendance(qint64 classroomId, qint64 
 {
     m_state.isLoading = true;
     Q_EMIT changed();
-    return m_hub
-        ->run([classroomId, studentId](data::RepositoryHub &hub) {
-            return hub.attendanceRepository()->getStudentAttendanceSummaries(classroomId, studentId);
-        })
-        .then(platform::onContext(this)([this](QFuture<QList<data::CycleAttendanceSummary>> f) {
+    return platform::onContext(m_hub->run([classroomId, studentId](data::RepositoryHub &hub) {
+               return hub.attendanceRepository()->getStudentAttendanceSummaries(classroomId, studentId);
+           }),
+                               this)
+        .then([this](QFuture<QList<data::CycleAttendanceSummary>> f) {
             StudentProfileState next;
             try {
                 next.attendance = f.result();
@@ -30,8 +30,7 @@ QFuture<void> StudentProfileNotifier::loadAttendance(qint64 classroomId, qint64 
             }
             m_state = next;
             Q_EMIT changed();
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

@@ -132,16 +132,16 @@ QList<TimetableRow> TimetableNotifier::slotsOfDay(const QString &day) const
 QFuture<void> TimetableNotifier::loadData()
 {
     setLoading(true);
-    return m_hub
-        ->run([](data::RepositoryHub &hub) {
-            Loaded out;
-            out.schoolYearId = hub.databaseHelper().getActiveSchoolYearId();
-            out.classrooms = hub.classroomRepository()->getClassroomsBySchoolYear(out.schoolYearId);
-            out.profile = hub.professorRepository()->getProfessorProfile();
-            out.slots = readSlots(hub, out.schoolYearId);
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
+    return platform::onContext(m_hub->run([](data::RepositoryHub &hub) {
+               Loaded out;
+               out.schoolYearId = hub.databaseHelper().getActiveSchoolYearId();
+               out.classrooms = hub.classroomRepository()->getClassroomsBySchoolYear(out.schoolYearId);
+               out.profile = hub.professorRepository()->getProfessorProfile();
+               out.slots = readSlots(hub, out.schoolYearId);
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> f) {
             try {
                 Loaded loaded = f.result();
                 m_schoolYearId = loaded.schoolYearId;
@@ -155,31 +155,28 @@ QFuture<void> TimetableNotifier::loadData()
             } catch (const std::exception &e) {
                 failed(QStringLiteral("Error loading professor profile: "), e);
             }
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> TimetableNotifier::reload()
 {
     const qint64 year = m_schoolYearId;
-    return m_hub
-        ->run([year](data::RepositoryHub &hub) {
-            return std::make_pair(hub.professorRepository()->getProfessorProfile(), readSlots(hub, year));
-        })
-        .then(platform::onContext(this)(
-            [this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
-                try {
-                    const auto [profile, slots] = f.result();
-                    TimetableState s = m_state;
-                    s.profile = profile;
-                    s.slots = slots;
-                    s.isLoading = false;
-                    setState(s);
-                } catch (const std::exception &e) {
-                    failed(QStringLiteral("Error loading professor profile: "), e);
-                }
-            }))
-        .unwrap();
+    return platform::onContext(m_hub->run([year](data::RepositoryHub &hub) {
+               return std::make_pair(hub.professorRepository()->getProfessorProfile(), readSlots(hub, year));
+           }),
+                               this)
+        .then([this](QFuture<std::pair<std::optional<data::ProfessorProfile>, QList<TimetableRow>>> f) {
+            try {
+                const auto [profile, slots] = f.result();
+                TimetableState s = m_state;
+                s.profile = profile;
+                s.slots = slots;
+                s.isLoading = false;
+                setState(s);
+            } catch (const std::exception &e) {
+                failed(QStringLiteral("Error loading professor profile: "), e);
+            }
+        });
 }
 
 QFuture<bool> TimetableNotifier::saveProfile(const ProfileForm &form)
@@ -206,40 +203,39 @@ QFuture<bool> TimetableNotifier::saveProfile(const ProfileForm &form)
     profile.createdAt = m_state.profile && m_state.profile->createdAt.isValid() ? m_state.profile->createdAt
                                                                                 : platform::Clock::now();
     setLoading(true);
-    return m_hub
-        ->run([profile](data::RepositoryHub &hub) -> std::optional<std::optional<data::ProfessorProfile>> {
-            const auto repo = hub.professorRepository();
-            if (!repo->saveProfessorProfile(profile))
-                return std::nullopt;
-            return repo->getProfessorProfile();
-        })
-        .then(platform::onContext(this)(
-            [this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
-                try {
-                    const auto saved = f.result();
-                    TimetableState s = m_state;
-                    s.isLoading = false;
-                    if (saved)
-                        s.profile = *saved;
-                    setState(s);
-                    if (saved)
-                        notifyMutation();
-                    return saved.has_value();
-                } catch (const std::exception &e) {
-                    failed(QStringLiteral("Error saving professor profile: "), e);
-                    return false;
-                }
-            }))
-        .unwrap();
+    return platform::onContext(m_hub->run([profile](data::RepositoryHub &hub)
+                                              -> std::optional<std::optional<data::ProfessorProfile>> {
+               const auto repo = hub.professorRepository();
+               if (!repo->saveProfessorProfile(profile))
+                   return std::nullopt;
+               return repo->getProfessorProfile();
+           }),
+                               this)
+        .then([this](QFuture<std::optional<std::optional<data::ProfessorProfile>>> f) {
+            try {
+                const auto saved = f.result();
+                TimetableState s = m_state;
+                s.isLoading = false;
+                if (saved)
+                    s.profile = *saved;
+                setState(s);
+                if (saved)
+                    notifyMutation();
+                return saved.has_value();
+            } catch (const std::exception &e) {
+                failed(QStringLiteral("Error saving professor profile: "), e);
+                return false;
+            }
+        });
 }
 
 QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
 {
-    return m_hub
-        ->run([slotId](data::RepositoryHub &hub) {
-            return hub.professorRepository()->deleteScheduleSlot(slotId);
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> f) {
+    return platform::onContext(m_hub->run([slotId](data::RepositoryHub &hub) {
+               return hub.professorRepository()->deleteScheduleSlot(slotId);
+           }),
+                               this)
+        .then([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -250,8 +246,7 @@ QFuture<bool> TimetableNotifier::deleteSlot(qint64 slotId)
                 failed(QStringLiteral("Error deleting slot: "), e);
                 return false;
             }
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<ScheduleConflict> TimetableNotifier::checkSlotEdit(const SlotEdit &edit)
@@ -275,13 +270,14 @@ QFuture<bool> TimetableNotifier::saveSlotEdit(const SlotEdit &edit)
 {
     if (edit.classroomId > 0)
         ClassNameCache::registerClass(edit.classroomId, edit.className, edit.colorHex);
-    return m_hub
-        ->run([edit](data::RepositoryHub &hub) {
-            if (edit.classroomId > 0)
-                setClassColor(*hub.databaseHelper().database(), edit.classroomId, edit.colorHex);
-            return hub.professorRepository()->updateScheduleSlot(edit.slotId, edit.day, edit.start, edit.end);
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> f) {
+    return platform::onContext(m_hub->run([edit](data::RepositoryHub &hub) {
+               if (edit.classroomId > 0)
+                   setClassColor(*hub.databaseHelper().database(), edit.classroomId, edit.colorHex);
+               return hub.professorRepository()->updateScheduleSlot(edit.slotId, edit.day, edit.start,
+                                                                    edit.end);
+           }),
+                               this)
+        .then([this](QFuture<bool> f) {
             try {
                 if (!f.result())
                     return false;
@@ -291,8 +287,7 @@ QFuture<bool> TimetableNotifier::saveSlotEdit(const SlotEdit &edit)
                 failed(QStringLiteral("Error updating slot: "), e);
                 return false;
             }
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewClassSlots &request)
@@ -314,53 +309,53 @@ QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewCla
         }
     }
     const qint64 year = m_schoolYearId;
-    return m_hub
-        ->run([request, existing, name, year](data::RepositoryHub &hub) -> std::pair<qint64, QStringList> {
-            qint64 id = 0;
-            if (existing) {
-                id = *existing;
-                setClassColor(*hub.databaseHelper().database(), id, request.colorHex);
-            } else {
-                id = hub.classroomRepository()->createClassroom(name, request.level, year, request.colorHex);
-            }
-            QStringList failures;
-            if (id <= 0)
-                return {id, failures};
-            const auto repo = hub.professorRepository();
-            for (const data::ScheduleSlot &slot : request.slots) {
-                try {
-                    repo->addScheduleSlot(id, year, slot.dayOfWeek.value_or(QStringLiteral("Lundi")),
-                                          slot.startTime.value_or(QString()),
-                                          slot.endTime.value_or(QString()));
-                } catch (const std::exception &e) {
-                    failures.append(QString::fromUtf8(e.what())); // the other slots still go in
-                }
-            }
-            return {id, failures};
-        })
-        .then(platform::onContext(this)(
-            [this, request,
-             registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
-                try {
-                    const auto [id, failures] = f.result();
-                    if (id <= 0)
-                        return std::nullopt;
-                    ClassNameCache::registerClass(id, registeredName, request.colorHex);
-                    for (const QString &failure : failures)
-                        platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
-                    if (!failures.isEmpty()) {
-                        TimetableState s = m_state;
-                        s.error = failures.last();
-                        setState(s);
-                    }
-                    notifyMutation();
-                    return id;
-                } catch (const std::exception &e) {
-                    failed(QStringLiteral("Error creating class: "), e);
+    return platform::onContext(m_hub->run([request, existing, name,
+                                           year](data::RepositoryHub &hub) -> std::pair<qint64, QStringList> {
+               qint64 id = 0;
+               if (existing) {
+                   id = *existing;
+                   setClassColor(*hub.databaseHelper().database(), id, request.colorHex);
+               } else {
+                   id = hub.classroomRepository()->createClassroom(name, request.level, year,
+                                                                   request.colorHex);
+               }
+               QStringList failures;
+               if (id <= 0)
+                   return {id, failures};
+               const auto repo = hub.professorRepository();
+               for (const data::ScheduleSlot &slot : request.slots) {
+                   try {
+                       repo->addScheduleSlot(id, year, slot.dayOfWeek.value_or(QStringLiteral("Lundi")),
+                                             slot.startTime.value_or(QString()),
+                                             slot.endTime.value_or(QString()));
+                   } catch (const std::exception &e) {
+                       failures.append(QString::fromUtf8(e.what())); // the other slots still go in
+                   }
+               }
+               return {id, failures};
+           }),
+                               this)
+        .then([this, request,
+               registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
+            try {
+                const auto [id, failures] = f.result();
+                if (id <= 0)
                     return std::nullopt;
+                ClassNameCache::registerClass(id, registeredName, request.colorHex);
+                for (const QString &failure : failures)
+                    platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
+                if (!failures.isEmpty()) {
+                    TimetableState s = m_state;
+                    s.error = failures.last();
+                    setState(s);
                 }
-            }))
-        .unwrap();
+                notifyMutation();
+                return id;
+            } catch (const std::exception &e) {
+                failed(QStringLiteral("Error creating class: "), e);
+                return std::nullopt;
+            }
+        });
 }
 
 } // namespace zoz::classes

@@ -213,8 +213,8 @@ QFuture<void> WeeklySlotsDialog::validate()
         e.startTime = e.startTime.value_or(QString()).trimmed();
         e.endTime = e.endTime.value_or(QString()).trimmed();
     }
-    return m_notifier->checkWeeklySlots(entries)
-        .then(platform::onContext(this)([this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
+    return platform::onContext(m_notifier->checkWeeklySlots(entries), this)
+        .then([this](QFuture<ScheduleConflict> f) -> QFuture<bool> {
             ScheduleConflict conflict;
             try {
                 conflict = f.result();
@@ -231,42 +231,37 @@ QFuture<void> WeeklySlotsDialog::validate()
             m_error = conflict.message.value_or(QStringLiteral("Conflit d'horaire détecté."));
             renderError();
             return confirmScheduleConflict(this, *m_error);
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([this](bool go) {
+        })
+        .then([this](bool go) {
             if (!go) {
                 m_busy = false;
                 return platform::readyFuture();
             }
             return store();
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> WeeklySlotsDialog::store()
 {
     QPointer<QWidget> anchor = parentWidget();
-    return m_notifier->saveWeeklySlots(m_entries)
-        .then(platform::onContext(this)([this, anchor](bool saved) {
-            m_busy = false;
-            accept();
-            if (!anchor)
-                return;
-            if (saved)
-                app::SnackBar::show(anchor,
-                                    QStringLiteral("✅ Créneaux horaires mis à jour sans aucun conflit !"),
-                                    {.duration = 4s, .background = app::colors::success});
-            else
-                app::SnackBar::show(anchor, QStringLiteral("Erreur lors de l'enregistrement des créneaux."),
-                                    {.duration = 4s, .background = app::colors::error});
-        }))
-        .unwrap();
+    return platform::onContext(m_notifier->saveWeeklySlots(m_entries), this).then([this, anchor](bool saved) {
+        m_busy = false;
+        accept();
+        if (!anchor)
+            return;
+        if (saved)
+            app::SnackBar::show(anchor, QStringLiteral("✅ Créneaux horaires mis à jour sans aucun conflit !"),
+                                {.duration = 4s, .background = app::colors::success});
+        else
+            app::SnackBar::show(anchor, QStringLiteral("Erreur lors de l'enregistrement des créneaux."),
+                                {.duration = 4s, .background = app::colors::error});
+    });
 }
 
 QFuture<void> editWeeklySlots(QWidget *anchor, ClassSettingsNotifier *notifier)
 {
-    return notifier->loadWeeklySlots()
-        .then(platform::onContext(anchor)([anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
+    return platform::onContext(notifier->loadWeeklySlots(), anchor)
+        .then([anchor, notifier](QFuture<QList<data::ScheduleSlot>> f) {
             QList<data::ScheduleSlot> entries;
             try {
                 entries = f.result();
@@ -280,8 +275,7 @@ QFuture<void> editWeeklySlots(QWidget *anchor, ClassSettingsNotifier *notifier)
             auto *dialog = new WeeklySlotsDialog(notifier, entries, anchor);
             dialog->setWindowModality(Qt::WindowModal);
             dialog->show();
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::classes

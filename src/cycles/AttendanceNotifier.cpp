@@ -111,53 +111,52 @@ QFuture<void> AttendanceNotifier::loadSessionAttendance(qint64 classroomId, cons
     loading.isLoading = true;
     loading.error.reset();
     setState(loading);
-    return m_hub
-        ->run([level, sessionId](data::RepositoryHub &hub) {
-            LoadedRollCall out;
-            for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(level))
-                out.levelPenalties.insert(row.stateCode, row.deductionValue);
-            out.records = hub.attendanceRepository()->getSessionAttendance(sessionId);
-            return out;
-        })
-        .then(platform::onContext(this)(
-            [this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
-                try {
-                    const LoadedRollCall loaded = done.result();
-                    m_levelPenalties = loaded.levelPenalties;
-                    if (!m_levelPenalties.isEmpty())
-                        m_cache->setLevel(level, m_levelPenalties);
-                    AttendanceState next;
-                    next.sessionId = sessionId;
-                    next.cycleId = cycleId;
-                    next.classroomId = classroomId;
-                    next.level = level;
-                    for (const RosterStudent &s : students) {
-                        if (s.isExempted)
-                            continue;
-                        next.states.insert(s.id, QStringLiteral("P"));
-                        next.penalties.insert(s.id, 0.0);
-                        next.notes.insert(s.id, QString());
-                    }
-                    for (const data::AttendanceRecord &r : loaded.records) {
-                        if (!next.states.contains(r.studentId))
-                            continue;
-                        next.states.insert(r.studentId,
-                                           r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
-                        next.penalties.insert(r.studentId, r.penaltyApplied);
-                        next.notes.insert(r.studentId, r.notes.value_or(QString()));
-                    }
-                    setState(next);
-                } catch (const std::exception &e) {
-                    const QString what = QString::fromUtf8(e.what());
-                    platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") +
-                                        what);
-                    AttendanceState failed = m_state;
-                    failed.isLoading = false;
-                    failed.error = QStringLiteral("Erreur de chargement: ") + what;
-                    setState(failed);
+    return platform::onContext(m_hub->run([level, sessionId](data::RepositoryHub &hub) {
+               LoadedRollCall out;
+               for (const data::PenaltyConfig &row :
+                    hub.penaltyConfigRepository()->getPenaltiesByLevel(level))
+                   out.levelPenalties.insert(row.stateCode, row.deductionValue);
+               out.records = hub.attendanceRepository()->getSessionAttendance(sessionId);
+               return out;
+           }),
+                               this)
+        .then([this, classroomId, level, cycleId, sessionId, students](QFuture<LoadedRollCall> done) {
+            try {
+                const LoadedRollCall loaded = done.result();
+                m_levelPenalties = loaded.levelPenalties;
+                if (!m_levelPenalties.isEmpty())
+                    m_cache->setLevel(level, m_levelPenalties);
+                AttendanceState next;
+                next.sessionId = sessionId;
+                next.cycleId = cycleId;
+                next.classroomId = classroomId;
+                next.level = level;
+                for (const RosterStudent &s : students) {
+                    if (s.isExempted)
+                        continue;
+                    next.states.insert(s.id, QStringLiteral("P"));
+                    next.penalties.insert(s.id, 0.0);
+                    next.notes.insert(s.id, QString());
                 }
-            }))
-        .unwrap();
+                for (const data::AttendanceRecord &r : loaded.records) {
+                    if (!next.states.contains(r.studentId))
+                        continue;
+                    next.states.insert(r.studentId,
+                                       r.stateCode.isEmpty() ? QStringLiteral("P") : r.stateCode);
+                    next.penalties.insert(r.studentId, r.penaltyApplied);
+                    next.notes.insert(r.studentId, r.notes.value_or(QString()));
+                }
+                setState(next);
+            } catch (const std::exception &e) {
+                const QString what = QString::fromUtf8(e.what());
+                platform::Log::line(QStringLiteral("AttendanceNotifier.loadSessionAttendance error: ") +
+                                    what);
+                AttendanceState failed = m_state;
+                failed.isLoading = false;
+                failed.error = QStringLiteral("Erreur de chargement: ") + what;
+                setState(failed);
+            }
+        });
 }
 
 void AttendanceNotifier::setStatus(qint64 studentId, const QString &code)
@@ -207,18 +206,18 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
     const auto notes = m_state.notes;
     const auto penalties = m_state.penalties;
     const auto states = m_state.states;
-    return m_hub
-        ->run([=](data::RepositoryHub &hub) {
-            // One task on the worker: nothing runs between the check and the write.
-            const auto session = hub.sessionRepository()->getSessionById(sessionId);
-            if (!session || session->cycleId != cycleId ||
-                !belongsToClass(hub.cycleRepository()->getCycleById(cycleId), classroomId))
-                return SaveOutcome::WrongSession;
-            return hub.attendanceRepository()->saveSessionAttendance(sessionId, notes, penalties, states)
-                       ? SaveOutcome::Saved
-                       : SaveOutcome::Failed;
-        })
-        .then(platform::onContext(this)([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
+    return platform::onContext(m_hub->run([=](data::RepositoryHub &hub) {
+               // One task on the worker: nothing runs between the check and the write.
+               const auto session = hub.sessionRepository()->getSessionById(sessionId);
+               if (!session || session->cycleId != cycleId ||
+                   !belongsToClass(hub.cycleRepository()->getCycleById(cycleId), classroomId))
+                   return SaveOutcome::WrongSession;
+               return hub.attendanceRepository()->saveSessionAttendance(sessionId, notes, penalties, states)
+                          ? SaveOutcome::Saved
+                          : SaveOutcome::Failed;
+           }),
+                               this)
+        .then([this, sessionId, cycleId](QFuture<SaveOutcome> done) {
             AttendanceState next = m_state;
             next.isLoading = false;
             SaveOutcome outcome = SaveOutcome::Failed;
@@ -243,8 +242,7 @@ QFuture<bool> AttendanceNotifier::saveAttendance()
             if (ok && m_mutations)
                 m_mutations->notifyLocalMutation();
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &context, qint64 sessionId)

@@ -195,11 +195,11 @@ QFuture<void> AttendanceScreen::loadData()
             QList<RosterStudent> roster;
             for (const data::StudentRecord &s : std::as_const(loaded.students))
                 roster.append({s.id.value_or(0), s.isExempted});
-            m_notifier
-                ->loadSessionAttendance(m_classroomId, loaded.classroom.level, loaded.rollCallCycleId,
-                                        m_sessionId, roster)
-                .then(platform::onContext(this)([promise] { promise->finish(); }))
-                .unwrap();
+            platform::onContext(m_notifier->loadSessionAttendance(m_classroomId, loaded.classroom.level,
+                                                                  loaded.rollCallCycleId, m_sessionId,
+                                                                  roster),
+                                this)
+                .then([promise] { promise->finish(); });
         },
         [this, promise](std::exception_ptr error) {
             QString text = QStringLiteral("Erreur lors du chargement de l'appel.");
@@ -268,21 +268,18 @@ void AttendanceScreen::render()
 QFuture<bool> AttendanceScreen::saveRollCall()
 {
     QPointer<AttendanceScreen> self(this);
-    return m_notifier->saveAttendance()
-        .then(platform::onContext(this)([this](bool ok) {
-            if (ok) {
-                app::SnackBar::show(
-                    this, QStringLiteral("✅ Appel enregistré avec succès !"),
-                    {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
-            } else {
-                app::SnackBar::show(
-                    this,
-                    m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
-                    {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
-            }
-            return ok;
-        }))
-        .unwrap();
+    return platform::onContext(m_notifier->saveAttendance(), this).then([this](bool ok) {
+        if (ok) {
+            app::SnackBar::show(
+                this, QStringLiteral("✅ Appel enregistré avec succès !"),
+                {.duration = std::chrono::milliseconds(2000), .background = app::colors::success});
+        } else {
+            app::SnackBar::show(
+                this, m_notifier->state().error.value_or(QStringLiteral("Erreur lors de l'enregistrement")),
+                {.duration = std::chrono::milliseconds(4000), .background = app::colors::error});
+        }
+        return ok;
+    });
 }
 
 void AttendanceScreen::exportRegister()

@@ -105,9 +105,8 @@ ClassObservationsNotifier::addObservation(qint64 classroomId, const QString &con
                 finish(Result());
                 return;
             }
-            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
-                .then(platform::onContext(this)([finish, added] { finish(added); }))
-                .unwrap();
+            platform::onContext(loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId), this)
+                .then([finish, added] { finish(added); });
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));
@@ -139,9 +138,8 @@ QFuture<bool> ClassObservationsNotifier::deleteObservation(qint64 id, qint64 cla
                 finish(false);
                 return;
             }
-            loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId)
-                .then(platform::onContext(this)([finish] { finish(true); }))
-                .unwrap();
+            platform::onContext(loadObservations(classroomId, cycleId ? cycleId : m_state.cycleId), this)
+                .then([finish] { finish(true); });
         },
         [this, finish](std::exception_ptr error) {
             fail(failureText(error));

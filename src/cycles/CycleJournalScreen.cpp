@@ -275,8 +275,8 @@ QFuture<std::optional<data::ClassObservation>> CycleJournalScreen::submitEntry()
     if (text.isEmpty())
         return QtFuture::makeReadyFuture(std::optional<data::ClassObservation>());
     const bool homework = entryType() == kHomework;
-    return m_notifier->addObservation(m_classroomId, text, m_cycleId, entryType())
-        .then(platform::onContext(this)([this, homework](std::optional<data::ClassObservation> added) {
+    return platform::onContext(m_notifier->addObservation(m_classroomId, text, m_cycleId, entryType()), this)
+        .then([this, homework](std::optional<data::ClassObservation> added) {
             if (added) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
@@ -287,22 +287,20 @@ QFuture<std::optional<data::ClassObservation>> CycleJournalScreen::submitEntry()
                       homework ? kIndigo : kGreen);
             }
             return added;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> CycleJournalScreen::deleteEntry(const data::ClassObservation &entry, const QString &doneText)
 {
-    return m_notifier->deleteObservation(entry.id, m_classroomId, m_cycleId)
-        .then(platform::onContext(this)([this, doneText](bool ok) {
+    return platform::onContext(m_notifier->deleteObservation(entry.id, m_classroomId, m_cycleId), this)
+        .then([this, doneText](bool ok) {
             if (ok) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
                 snack(this, doneText, kGreen);
             }
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 void CycleJournalScreen::showReport(const data::ClassObservation &entry)

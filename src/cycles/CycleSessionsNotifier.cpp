@@ -34,48 +34,49 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
     loading.isLoading = true;
     loading.error.reset();
     setState(loading);
-    return m_hub
-        ->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
-            CycleSessionsState out;
-            out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
-            if (!out.classroom)
-                throw std::runtime_error(QString(QStringLiteral("Classe #") + QString::number(classroomId) +
-                                                 QStringLiteral(" introuvable"))
-                                             .toStdString());
-            auto &db = *hub.databaseHelper().database();
-            if (routeCycleId) {
-                const auto c = hub.cycleRepository()->getCycleById(*routeCycleId);
-                if (c && (!c->classroomId || *c->classroomId == classroomId))
-                    out.cycle = c;
-            }
-            if (!out.cycle)
-                out.cycle = firstClassCycle(db, classroomId);
-            if (!out.cycle) {
-                const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
-                out.cycle = firstSharedCycle(db, year ? year->id : 1);
-            }
-            if (!out.cycle)
-                return out;
-            auto sessions = hub.sessionRepository();
-            out.sessions = sessions->getSessionsByCycle(out.cycle->id);
-            QSet<int> numbers;
-            for (const data::Session &s : std::as_const(out.sessions))
-                numbers.insert(s.sessionNumber);
-            bool created = false;
-            for (int n = 1; n <= 12; ++n) {
-                if (!numbers.contains(n))
-                    created = sessions->createSession(out.cycle->id, n) > 0 || created;
-            }
-            if (created || out.sessions.size() < 12)
-                out.sessions = sessions->getSessionsByCycle(out.cycle->id);
-            for (const data::Session &s : std::as_const(out.sessions)) {
-                const auto counts = sessionAttendanceCounts(db, s.id, out.cycle->id, classroomId);
-                if (!counts.isEmpty())
-                    out.counts.insert(s.id, counts);
-            }
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<CycleSessionsState> done) {
+    return platform::onContext(m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
+               CycleSessionsState out;
+               out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
+               if (!out.classroom)
+                   throw std::runtime_error(QString(QStringLiteral("Classe #") +
+                                                    QString::number(classroomId) +
+                                                    QStringLiteral(" introuvable"))
+                                                .toStdString());
+               auto &db = *hub.databaseHelper().database();
+               if (routeCycleId) {
+                   const auto c = hub.cycleRepository()->getCycleById(*routeCycleId);
+                   if (c && (!c->classroomId || *c->classroomId == classroomId))
+                       out.cycle = c;
+               }
+               if (!out.cycle)
+                   out.cycle = firstClassCycle(db, classroomId);
+               if (!out.cycle) {
+                   const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
+                   out.cycle = firstSharedCycle(db, year ? year->id : 1);
+               }
+               if (!out.cycle)
+                   return out;
+               auto sessions = hub.sessionRepository();
+               out.sessions = sessions->getSessionsByCycle(out.cycle->id);
+               QSet<int> numbers;
+               for (const data::Session &s : std::as_const(out.sessions))
+                   numbers.insert(s.sessionNumber);
+               bool created = false;
+               for (int n = 1; n <= 12; ++n) {
+                   if (!numbers.contains(n))
+                       created = sessions->createSession(out.cycle->id, n) > 0 || created;
+               }
+               if (created || out.sessions.size() < 12)
+                   out.sessions = sessions->getSessionsByCycle(out.cycle->id);
+               for (const data::Session &s : std::as_const(out.sessions)) {
+                   const auto counts = sessionAttendanceCounts(db, s.id, out.cycle->id, classroomId);
+                   if (!counts.isEmpty())
+                       out.counts.insert(s.id, counts);
+               }
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<CycleSessionsState> done) {
             try {
                 CycleSessionsState next = done.result();
                 next.isLoading = false;
@@ -91,8 +92,7 @@ QFuture<void> CycleSessionsNotifier::load(qint64 classroomId, std::optional<qint
                                    : QStringLiteral("Erreur lors du chargement des séances.");
                 setState(failed);
             }
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::cycles

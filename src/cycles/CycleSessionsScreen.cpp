@@ -142,12 +142,12 @@ void CycleSessionsScreen::openRollCall(const data::Session &session)
     const auto &cycle = m_notifier->state().cycle;
     if (!m_context.router || !cycle)
         return;
-    m_context.router
-        ->push(QStringLiteral("/classes/") + QString::number(m_classroomId) + QStringLiteral("/sessions/") +
-               QString::number(session.id) + QStringLiteral("/attendance?cycleId=") +
-               QString::number(cycle->id))
-        .then(platform::onContext(this)([this](const QVariant &) { loadData(); }))
-        .unwrap(); // the counts of the roll call just taken
+    platform::onContext(m_context.router->push(QStringLiteral("/classes/") + QString::number(m_classroomId) +
+                                               QStringLiteral("/sessions/") + QString::number(session.id) +
+                                               QStringLiteral("/attendance?cycleId=") +
+                                               QString::number(cycle->id)),
+                        this)
+        .then([this](const QVariant &) { loadData(); }); // the counts of the roll call just taken
 }
 
 void CycleSessionsScreen::goBack()

@@ -36,11 +36,11 @@ QFuture<data::GymExecutionMode> CyclesNotifier::gymExecutionMode(qint64 cycleId)
 
 QFuture<bool> CyclesNotifier::saveGymExecutionMode(qint64 cycleId, data::GymExecutionMode mode)
 {
-    return m_hub
-        ->run([cycleId, mode](data::RepositoryHub &hub) {
-            return hub.evaluationRepository()->setGymExecutionMode(cycleId, mode);
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([cycleId, mode](data::RepositoryHub &hub) {
+               return hub.evaluationRepository()->setGymExecutionMode(cycleId, mode);
+           }),
+                               this)
+        .then([this](QFuture<bool> done) {
             bool written = false;
             try {
                 written = done.result();
@@ -51,8 +51,7 @@ QFuture<bool> CyclesNotifier::saveGymExecutionMode(qint64 cycleId, data::GymExec
             if (written && m_mutations)
                 m_mutations->notifyLocalMutation();
             return written;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
@@ -61,15 +60,15 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
     loading.isLoading = true;
     loading.error.reset();
     setState(loading);
-    return m_hub
-        ->run([schoolYearId](data::RepositoryHub &hub) {
-            auto repo = hub.cycleRepository();
-            QList<data::Cycle> cycles =
-                schoolYearId ? repo->getCyclesBySchoolYear(*schoolYearId) : repo->getAllCycles();
-            sortCyclesBySemester(cycles);
-            return cycles;
-        })
-        .then(platform::onContext(this)([this](QFuture<QList<data::Cycle>> done) {
+    return platform::onContext(m_hub->run([schoolYearId](data::RepositoryHub &hub) {
+               auto repo = hub.cycleRepository();
+               QList<data::Cycle> cycles =
+                   schoolYearId ? repo->getCyclesBySchoolYear(*schoolYearId) : repo->getAllCycles();
+               sortCyclesBySemester(cycles);
+               return cycles;
+           }),
+                               this)
+        .then([this](QFuture<QList<data::Cycle>> done) {
             CyclesState next = m_state;
             next.isLoading = false;
             try {
@@ -80,8 +79,7 @@ QFuture<void> CyclesNotifier::loadCycles(std::optional<qint64> schoolYearId)
                 next.error = QStringLiteral("Erreur lors du chargement des cycles.");
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber, qint64 schoolYearId,
@@ -104,12 +102,12 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
     cycle.semester = semester;
     cycle.sportName = sportName.trimmed();
     cycle.sportType = sportType;
-    return m_hub
-        ->run([cycle, schoolYearId](data::RepositoryHub &hub) {
-            return hub.cycleRepository()->createSchoolYearCycle(
-                cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
-        })
-        .then(platform::onContext(this)([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
+    return platform::onContext(m_hub->run([cycle, schoolYearId](data::RepositoryHub &hub) {
+               return hub.cycleRepository()->createSchoolYearCycle(
+                   cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
+           }),
+                               this)
+        .then([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
             qint64 id = -1;
             try {
                 id = done.result();
@@ -127,11 +125,10 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
             cycle.id = id;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadCycles(schoolYearId)
-                .then(platform::onContext(this)([cycle] { return std::optional(cycle); }))
-                .unwrap();
-        }))
-        .unwrap();
+            return platform::onContext(loadCycles(schoolYearId), this).then([cycle] {
+                return std::optional(cycle);
+            });
+        });
 }
 
 QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
@@ -140,9 +137,11 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
     deleting.isLoading = true;
     deleting.error.reset();
     setState(deleting);
-    return m_hub
-        ->run([cycleId](data::RepositoryHub &hub) { return hub.cycleRepository()->deleteCycle(cycleId); })
-        .then(platform::onContext(this)([this, schoolYearId](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([cycleId](data::RepositoryHub &hub) {
+               return hub.cycleRepository()->deleteCycle(cycleId);
+           }),
+                               this)
+        .then([this, schoolYearId](QFuture<bool> done) {
             bool deleted = false;
             try {
                 deleted = done.result();
@@ -158,9 +157,8 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
             }
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadCycles(schoolYearId).then(platform::onContext(this)([] { return true; })).unwrap();
-        }))
-        .unwrap();
+            return platform::onContext(loadCycles(schoolYearId), this).then([] { return true; });
+        });
 }
 
 } // namespace zoz::cycles

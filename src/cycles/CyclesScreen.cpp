@@ -191,7 +191,7 @@ QFuture<void> CyclesScreen::loadData()
             m_schoolYearId = year;
             m_loading = false;
             render();
-            m_notifier->loadCycles(year).then(platform::onContext(this)([done] { done->finish(); })).unwrap();
+            platform::onContext(m_notifier->loadCycles(year), this).then([done] { done->finish(); });
         },
         [this, done](std::exception_ptr) {
             // The list shows no cycle; the school year stays 1.
@@ -362,8 +362,8 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                   const QString &type)
 {
     QPointer<NewCycleDialog> guard(dialog);
-    m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type)
-        .then(platform::onContext(this)([this, guard](std::optional<data::Cycle> cycle) {
+    platform::onContext(m_notifier->createCycle(cycleNumber, m_schoolYearId, semester, sport, type), this)
+        .then([this, guard](std::optional<data::Cycle> cycle) {
             if (!cycle) {
                 // The dialog stays open with its values; the list shows the notifier's error.
                 if (guard && m_notifier->state().error) {
@@ -376,40 +376,39 @@ void CyclesScreen::submitNewCycle(NewCycleDialog *dialog, int cycleNumber, int s
                                          ? QtFuture::makeReadyFuture(false)
                                          : assessment::generateAndApplyDefaultCriteria(
                                                m_schoolLevel, *m_settings, cycle->id, cycle->sportName);
-            criteria
-                .then(platform::onContext(this)([this, guard, cycle = *cycle](bool written) {
-                    if (written && m_services.mutations)
-                        m_services.mutations->notifyLocalMutation();
-                    if (guard)
-                        guard->accept();
-                    const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
-                                          QStringLiteral(" (") + cycle.sportName + u')';
-                    app::SnackBar::show(this,
-                                        label + (written ? QStringLiteral(" créé avec critères officiels !")
-                                                         : QStringLiteral(" créé.")),
-                                        {.background = app::colors::success});
-                    openCycleConfiguration(cycle);
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+            platform::onContext(criteria, this).then([this, guard, cycle = *cycle](bool written) {
+                if (written && m_services.mutations)
+                    m_services.mutations->notifyLocalMutation();
+                if (guard)
+                    guard->accept();
+                const QString label = QStringLiteral("✅ Cycle ") + QString::number(cycle.cycleNumber) +
+                                      QStringLiteral(" (") + cycle.sportName + u')';
+                app::SnackBar::show(this,
+                                    label + (written ? QStringLiteral(" créé avec critères officiels !")
+                                                     : QStringLiteral(" créé.")),
+                                    {.background = app::colors::success});
+                openCycleConfiguration(cycle);
+            });
+        });
 }
 
 QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
 {
     const QString label = QStringLiteral("Cycle ") + QString::number(cycle.cycleNumber) +
                           QStringLiteral(" (") + cycle.sportName + u')';
-    return app::ConfirmDialog::ask(
-               this, {.title = QStringLiteral("Supprimer le cycle ?"),
-                      .message = QStringLiteral("Voulez-vous supprimer le ") + label + QStringLiteral(" ?"),
-                      .confirmLabel = QStringLiteral("Supprimer"),
-                      .cancelLabel = QStringLiteral("Annuler"),
-                      .destructive = true})
-        .then(platform::onContext(this)([this, id = cycle.id](bool confirmed) {
+    return platform::onContext(
+               app::ConfirmDialog::ask(this, {.title = QStringLiteral("Supprimer le cycle ?"),
+                                              .message = QStringLiteral("Voulez-vous supprimer le ") + label +
+                                                         QStringLiteral(" ?"),
+                                              .confirmLabel = QStringLiteral("Supprimer"),
+                                              .cancelLabel = QStringLiteral("Annuler"),
+                                              .destructive = true}),
+               this)
+        .then([this, id = cycle.id](bool confirmed) {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
-            return m_notifier->deleteCycle(id, m_schoolYearId)
-                .then(platform::onContext(this)([this, id](bool deleted) {
+            return platform::onContext(m_notifier->deleteCycle(id, m_schoolYearId), this)
+                .then([this, id](bool deleted) {
                     if (deleted) {
                         if (m_configured && m_configured->id == id)
                             m_configured.reset();
@@ -418,10 +417,8 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                                             {.background = app::colors::success});
                     }
                     return deleted;
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+                });
+        });
 }
 
 void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
@@ -437,15 +434,14 @@ void CyclesScreen::openCycleConfiguration(const data::Cycle &cycle)
     if (cycle.sportName.toLower().contains(QStringLiteral("gymnastique"))) {
         // A mode chosen while the stored one is read wins over it.
         const int choices = m_gymChoices;
-        m_notifier->gymExecutionMode(cycle.id)
-            .then(platform::onContext(this)([this, cycleId = cycle.id, choices](data::GymExecutionMode mode) {
+        platform::onContext(m_notifier->gymExecutionMode(cycle.id), this)
+            .then([this, cycleId = cycle.id, choices](data::GymExecutionMode mode) {
                 if (!m_configured || m_configured->id != cycleId || choices != m_gymChoices)
                     return;
                 m_gymMode = mode;
                 m_storedGymMode = mode;
                 render();
-            }))
-            .unwrap();
+            });
     }
 }
 
@@ -469,28 +465,25 @@ QFuture<void> CyclesScreen::openCriteriaEditor()
     if (assessment::isEnduranceActivity(cycle.sportName)) {
         inputs.isIndividualSport = true;
         auto deduction = std::make_shared<double>(0.0);
-        ready = m_settings->removeDefaultEnduranceCriteria(cycle.id, level)
-                    .then(platform::onContext(this)([this, cycle, level](int removed) {
+        ready = platform::onContext(m_settings->removeDefaultEnduranceCriteria(cycle.id, level), this)
+                    .then([this, cycle, level](int removed) {
                         if (removed > 0 && m_services.mutations)
                             m_services.mutations->notifyLocalMutation();
                         return m_settings->enduranceDeduction(cycle.id, level);
-                    }))
-                    .unwrap()
-                    .then(platform::onContext(this)([this, cycle, level, deduction](double points) {
+                    })
+                    .then([this, cycle, level, deduction](double points) {
                         *deduction = points;
                         return m_settings->loadCriteria(cycle.id, level);
-                    }))
-                    .unwrap()
-                    .then(platform::onContext(this)([this, inputs, deduction] {
+                    })
+                    .then([this, inputs, deduction] {
                         assessment::CriteriaEditorInputs withDeduction = inputs;
                         withDeduction.enduranceDeduction = *deduction;
                         showCriteriaEditor(withDeduction);
-                    }))
-                    .unwrap();
+                    });
     } else {
-        ready = m_settings->loadCriteria(cycle.id, level)
-                    .then(platform::onContext(this)([this, inputs] { showCriteriaEditor(inputs); }))
-                    .unwrap();
+        ready = platform::onContext(m_settings->loadCriteria(cycle.id, level), this).then([this, inputs] {
+            showCriteriaEditor(inputs);
+        });
     }
     return ready;
 }
@@ -571,13 +564,12 @@ void CyclesScreen::loadLevelCriteria()
     }
     // An endurance run scores regularity and stops itself: the criteria naming them go first,
     // once per choice of cycle and level, and the level's criteria are read after.
-    m_settings->removeDefaultEnduranceCriteria(cycleId, level)
-        .then(platform::onContext(this)([this, cycleId, level](int removed) {
+    platform::onContext(m_settings->removeDefaultEnduranceCriteria(cycleId, level), this)
+        .then([this, cycleId, level](int removed) {
             if (removed > 0 && m_services.mutations)
                 m_services.mutations->notifyLocalMutation();
             return removed > 0 ? platform::readyFuture() : m_settings->loadCriteria(cycleId, level);
-        }))
-        .unwrap();
+        });
 }
 
 QWidget *CyclesScreen::buildEnduranceSection(QWidget *parent)
@@ -659,8 +651,8 @@ QFuture<void> CyclesScreen::chooseGymExecutionMode(data::GymExecutionMode mode)
     ++m_gymChoices;
     m_gymMode = mode;
     render();
-    return m_notifier->saveGymExecutionMode(cycleId, mode)
-        .then(platform::onContext(this)([this, cycleId, mode, level](bool written) {
+    return platform::onContext(m_notifier->saveGymExecutionMode(cycleId, mode), this)
+        .then([this, cycleId, mode, level](bool written) {
             const bool sameCycle = m_configured && m_configured->id == cycleId;
             if (written) {
                 if (sameCycle)
@@ -676,8 +668,7 @@ QFuture<void> CyclesScreen::chooseGymExecutionMode(data::GymExecutionMode mode)
             }
             app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement"),
                                 {.background = app::colors::error});
-        }))
-        .unwrap();
+        });
 }
 
 gymnastics::GymProgrammeDialog *CyclesScreen::showGymProgramme()

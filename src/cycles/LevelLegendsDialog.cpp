@@ -194,8 +194,10 @@ QFuture<bool> LevelLegendsDialog::saveLegend(int n, const QString &title, const 
 {
     QWidget *anchor = parentWidget() ? parentWidget() : this;
     QPointer<QWidget> guard(anchor);
-    return m_settings->saveLevelLegend(m_cycleId, description.trimmed(), title.trimmed(), n, m_schoolLevel)
-        .then(platform::onContext(this)([this, guard, n](bool ok) {
+    return platform::onContext(m_settings->saveLevelLegend(m_cycleId, description.trimmed(), title.trimmed(),
+                                                           n, m_schoolLevel),
+                               this)
+        .then([this, guard, n](bool ok) {
             if (ok) {
                 if (m_mutations)
                     m_mutations->notifyLocalMutation();
@@ -208,8 +210,7 @@ QFuture<bool> LevelLegendsDialog::saveLegend(int n, const QString &title, const 
                                          .background = QColor(0x15, 0x8A, 0x3D)});
             }
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::cycles

@@ -49,9 +49,11 @@ void PenaltiesNotifier::setBusy(bool busy, std::optional<QString> error)
 QFuture<void> PenaltiesNotifier::loadPenalties()
 {
     setBusy(true);
-    return m_hub
-        ->run([](data::RepositoryHub &hub) { return hub.penaltyConfigRepository()->getAllPenaltyConfigs(); })
-        .then(platform::onContext(this)([this](QFuture<QList<data::PenaltyConfig>> done) {
+    return platform::onContext(m_hub->run([](data::RepositoryHub &hub) {
+               return hub.penaltyConfigRepository()->getAllPenaltyConfigs();
+           }),
+                               this)
+        .then([this](QFuture<QList<data::PenaltyConfig>> done) {
             try {
                 const QList<data::PenaltyConfig> rows = done.result();
                 DeductionScale scale;
@@ -72,8 +74,7 @@ QFuture<void> PenaltiesNotifier::loadPenalties()
                                     QString::fromUtf8(e.what()));
                 setBusy(false, QStringLiteral("Erreur lors du chargement des pénalités."));
             }
-        }))
-        .unwrap();
+        });
 }
 
 void PenaltiesNotifier::updatePenalty(const QString &level, const QString &stateCode, double value)
@@ -105,11 +106,11 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
     const LevelDeductions values = m_state.penalties.contains(level) ? m_state.penalties.value(level)
                                    : scaleLevels().contains(level)   ? officialDeductionsForLevel(level)
                                                                      : LevelDeductions();
-    return m_hub
-        ->run([level, values](data::RepositoryHub &hub) {
-            return hub.penaltyConfigRepository()->savePenaltiesForLevel(level, values);
-        })
-        .then(platform::onContext(this)([this, level, values](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([level, values](data::RepositoryHub &hub) {
+               return hub.penaltyConfigRepository()->savePenaltiesForLevel(level, values);
+           }),
+                               this)
+        .then([this, level, values](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -125,18 +126,17 @@ QFuture<bool> PenaltiesNotifier::savePenaltiesForLevel(const QString &level)
             setBusy(false,
                     ok ? std::nullopt : std::optional(QStringLiteral("Erreur lors de l'enregistrement.")));
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
 {
     setBusy(true);
-    return m_hub
-        ->run([level](data::RepositoryHub &hub) {
-            return hub.penaltyConfigRepository()->restoreDefaultPenaltiesForLevel(level);
-        })
-        .then(platform::onContext(this)([this, level](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([level](data::RepositoryHub &hub) {
+               return hub.penaltyConfigRepository()->restoreDefaultPenaltiesForLevel(level);
+           }),
+                               this)
+        .then([this, level](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -151,9 +151,8 @@ QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
             m_cache->removeLevel(level);
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return loadPenalties().then(platform::onContext(this)([] { return true; })).unwrap();
-        }))
-        .unwrap();
+            return platform::onContext(loadPenalties(), this).then([] { return true; });
+        });
 }
 
 } // namespace zoz::cycles

@@ -230,7 +230,7 @@ double PenaltyScaleScreen::parseDeduction(const QString &text)
 
 QFuture<void> PenaltyScaleScreen::loadScale()
 {
-    return m_notifier->loadPenalties().then(platform::onContext(this)([this] { syncEditors(); })).unwrap();
+    return platform::onContext(m_notifier->loadPenalties(), this).then([this] { syncEditors(); });
 }
 
 void PenaltyScaleScreen::render()
@@ -283,34 +283,34 @@ QFuture<bool> PenaltyScaleScreen::saveScale()
 {
     commitEditors();
     const QString level = m_notifier->state().level;
-    return m_notifier->savePenaltiesForLevel(level)
-        .then(platform::onContext(this)([this, level](bool ok) {
-            if (ok)
-                app::SnackBar::show(this,
-                                    QStringLiteral("✅ Barème des pénalités pour ") + level +
-                                        QStringLiteral(" enregistré avec succès !"),
-                                    {.background = app::colors::success});
-            else
-                app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement du barème."),
-                                    {.background = app::colors::error});
-            return ok;
-        }))
-        .unwrap();
+    return platform::onContext(m_notifier->savePenaltiesForLevel(level), this).then([this, level](bool ok) {
+        if (ok)
+            app::SnackBar::show(this,
+                                QStringLiteral("✅ Barème des pénalités pour ") + level +
+                                    QStringLiteral(" enregistré avec succès !"),
+                                {.background = app::colors::success});
+        else
+            app::SnackBar::show(this, QStringLiteral("❌ Erreur lors de l'enregistrement du barème."),
+                                {.background = app::colors::error});
+        return ok;
+    });
 }
 
 QFuture<bool> PenaltyScaleScreen::confirmRestore()
 {
     const QString level = m_notifier->state().level;
-    return app::ConfirmDialog::ask(
-               this, {.title = QStringLiteral("Rétablir le barème officiel"),
-                      .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
-                      .confirmLabel = QStringLiteral("Rétablir"),
-                      .cancelLabel = QStringLiteral("Annuler")})
-        .then(platform::onContext(this)([this, level](bool confirmed) {
+    return platform::onContext(
+               app::ConfirmDialog::ask(
+                   this, {.title = QStringLiteral("Rétablir le barème officiel"),
+                          .message = QStringLiteral("Voulez-vous rétablir la configuration par défaut ?"),
+                          .confirmLabel = QStringLiteral("Rétablir"),
+                          .cancelLabel = QStringLiteral("Annuler")}),
+               this)
+        .then([this, level](bool confirmed) {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
-            return m_notifier->restoreOfficialScale(level)
-                .then(platform::onContext(this)([this, level](bool ok) {
+            return platform::onContext(m_notifier->restoreOfficialScale(level), this)
+                .then([this, level](bool ok) {
                     syncEditors();
                     if (ok)
                         app::SnackBar::show(this,
@@ -320,10 +320,8 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                         app::SnackBar::show(this, QStringLiteral("❌ Erreur lors du rétablissement."),
                                             {.background = app::colors::error});
                     return ok;
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+                });
+        });
 }
 
 } // namespace zoz::cycles

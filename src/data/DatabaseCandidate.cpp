@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 
 #include <QFile>
+#include <QSet>
 #include <QMap>
 #include <QStringList>
 
@@ -169,18 +170,38 @@ bool isValidUtf8(const QByteArray &bytes)
     return true;
 }
 
-// The first table whose text values are not all valid UTF-8, or an empty text.
+// SQLite's rule for a declared type that gives a column text affinity.
+bool hasTextAffinity(const QString &declared)
+{
+    const QString type = declared.toUpper();
+    return !type.contains(u"INT") &&
+           (type.contains(u"CHAR") || type.contains(u"CLOB") || type.contains(u"TEXT"));
+}
+
+// The first table whose text values are not all valid UTF-8, or that holds a value other than
+// text in a text column, or an empty text.
 QString tableWithDamagedText(Database &db, const Shape &shape)
 {
     for (auto it = shape.columns.cbegin(); it != shape.columns.cend(); ++it) {
         if (!Database::isPlainIdentifier(it.key()) || it.value().isEmpty())
             continue;
+        QSet<QString> textColumns;
+        for (const Row &c :
+             db.query(QStringLiteral("SELECT name, type FROM pragma_table_xinfo(?)"), {it.key()})) {
+            if (hasTextAffinity(c.value(QStringLiteral("type")).toString()))
+                textColumns.insert(c.value(QStringLiteral("name")).toString().toLower());
+        }
         QStringList picks;
         for (const QString &column : it.value()) {
             if (!Database::isPlainIdentifier(column))
                 continue;
-            picks << QStringLiteral("CASE WHEN typeof(\"%1\") = 'text' THEN CAST(\"%1\" AS BLOB) END")
-                         .arg(column);
+            // A text column holds text or nothing: anything else there reads as an invalid text.
+            const QString other =
+                textColumns.contains(column)
+                    ? QStringLiteral(" WHEN typeof(\"%1\") <> 'null' THEN X'FF'").arg(column)
+                    : QString();
+            picks << QStringLiteral("CASE WHEN typeof(\"%1\") = 'text' THEN CAST(\"%1\" AS BLOB)%2 END")
+                         .arg(column, other);
         }
         const Rows rows = db.query(QStringLiteral("SELECT ") + picks.join(QStringLiteral(", ")) +
                                    QStringLiteral(" FROM \"") + it.key() + u'"');
@@ -263,6 +284,25 @@ std::optional<QString> refusal(Database &db)
         return kDamagedText;
     }
     return std::nullopt;
+}
+
+std::optional<QString> foreignLiveFile(Database &db)
+{
+    const Shape &want = reference();
+    QStringList foreign;
+    for (const Row &o :
+         db.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'index'"))) {
+        const QString type = o.value(QStringLiteral("type")).toString();
+        const QString name = o.value(QStringLiteral("name")).toString();
+        if (name.startsWith(u"sqlite_", Qt::CaseInsensitive) && type == u"table")
+            continue; // SQLite's own (sequences, statistics)
+        if (type != u"table" || !want.tables.contains(name.toLower()))
+            foreign << type + u' ' + shown(name);
+    }
+    if (foreign.isEmpty())
+        return std::nullopt;
+    return QStringLiteral("not the program's (") + foreign.mid(0, 8).join(QStringLiteral(", ")) +
+           (foreign.size() > 8 ? QStringLiteral(", …)") : QStringLiteral(")"));
 }
 
 QString integrityCheck(Database &db)

@@ -21,6 +21,12 @@ namespace candidate {
 // Why db is refused, or nothing. Throws SqlError when db cannot be read.
 std::optional<QString> refusal(Database &db);
 
+// Why the live file, before the set-up touches it, is not one of the program's (nor an older
+// layout of it, which the set-up brings up to date): code in its schema, or a table the program
+// never creates. English, for the log; nothing when it is ours or has no table yet. Only reads.
+// Throws SqlError.
+std::optional<QString> foreignLiveFile(Database &db);
+
 // SQLite's integrity check: "ok", or its first finding. Throws SqlError.
 QString integrityCheck(Database &db);
 

@@ -1,6 +1,7 @@
 #include "data/DatabaseHelper.h"
 
 #include "data/DatabaseCandidate.h"
+#include "data/DatabaseReplacement.h"
 #include "data/DatabaseSetup.h"
 #include "data/DependentTables.h"
 #include "data/repositories/ClassroomLookupRepository.h"
@@ -187,6 +188,11 @@ QString DatabaseHelper::resolvePath(bool allowLegacyCopy)
     if (!QDir().mkpath(folder))
         throw SqlError(QStringLiteral("cannot create the folder ") + folder);
     const QString path = QDir(folder).filePath(kFileName);
+    // An interrupted restore's files come first: a new or copied file must never take their place.
+    if (fileLength(path) <= 0) {
+        if (auto notice = replacement::recoverInterruptedRestore(path))
+            replacement::keepStartNotice(*notice);
+    }
     if (allowLegacyCopy && fileLength(path) <= 0)
         migrateLegacyDatabaseFile(path, folder);
     return path;
@@ -254,6 +260,9 @@ std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
                 throw DatabaseFileError(path, QStringLiteral("opened read-only"), Kind::ReadOnly);
             if (const QString damage = structuralDamage(*db); !damage.isEmpty())
                 throw DatabaseFileError(path, QStringLiteral("damaged (") + damage + u')');
+            // Read before anything is written: a file of another program stays as it was.
+            if (const auto foreign = candidate::foreignLiveFile(*db))
+                throw DatabaseFileError(path, *foreign, Kind::Unreadable);
             // A write lock, taken before any change: a folder where the companion files cannot
             // be written lets the file open and read, and refuses every save.
             db->transaction([](Database &) {});

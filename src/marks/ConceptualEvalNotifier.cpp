@@ -74,25 +74,25 @@ QFuture<void> ConceptualEvalNotifier::load(qint64 classroomId, std::optional<qin
     s.isLoading = true;
     s.routeClassroomId = classroomId;
     setState(s);
-    return m_hub
-        ->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
-            Loaded out;
-            out.target = resolveMarksTarget(hub, classroomId, routeCycleId, true);
-            out.header = exportkit::readReportHeaderInfo(*hub.databaseHelper().database(),
-                                                         data::currentSchoolYearLabel());
-            if (out.target.cycle) {
-                out.stored = hub.evaluationRepository()->getConceptualEvals(out.target.cycle->id);
-                try {
-                    out.absent = absentStudentIds(*hub.databaseHelper().database(), out.target.cycle->id);
-                } catch (const std::exception &e) {
-                    // No badges; the marks still load.
-                    platform::Log::line(QStringLiteral("Error reading conceptual absences: ") +
-                                        QString::fromUtf8(e.what()));
-                }
-            }
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
+    return platform::onContext(m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
+               Loaded out;
+               out.target = resolveMarksTarget(hub, classroomId, routeCycleId, true);
+               out.header = exportkit::readReportHeaderInfo(*hub.databaseHelper().database(),
+                                                            data::currentSchoolYearLabel());
+               if (out.target.cycle) {
+                   out.stored = hub.evaluationRepository()->getConceptualEvals(out.target.cycle->id);
+                   try {
+                       out.absent = absentStudentIds(*hub.databaseHelper().database(), out.target.cycle->id);
+                   } catch (const std::exception &e) {
+                       // No badges; the marks still load.
+                       platform::Log::line(QStringLiteral("Error reading conceptual absences: ") +
+                                           QString::fromUtf8(e.what()));
+                   }
+               }
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> f) {
             ConceptualEvalState next = m_state;
             next.isLoading = false;
             try {
@@ -114,8 +114,7 @@ QFuture<void> ConceptualEvalNotifier::load(qint64 classroomId, std::optional<qin
                     QStringLiteral("Impossible de charger les élèves et leurs notes conceptuelles.");
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 void ConceptualEvalNotifier::setEvals(qint64 cycleId, const QList<data::ConceptualEval> &stored,
@@ -178,12 +177,12 @@ QFuture<bool> ConceptualEvalNotifier::save()
     setState(next);
     const qint64 cycleId = *next.cycleId;
     const QList<data::ConceptualEval> records = next.evals;
-    return m_hub
-        ->run([cycleId, records](data::RepositoryHub &hub) {
-            saveConceptualEvals(*hub.databaseHelper().database(), *hub.evaluationRepository(), cycleId,
-                                records);
-        })
-        .then(platform::onContext(this)([this](QFuture<void> f) {
+    return platform::onContext(m_hub->run([cycleId, records](data::RepositoryHub &hub) {
+               saveConceptualEvals(*hub.databaseHelper().database(), *hub.evaluationRepository(), cycleId,
+                                   records);
+           }),
+                               this)
+        .then([this](QFuture<void> f) {
             ConceptualEvalState done = m_state;
             done.isSaving = false;
             bool ok = true;
@@ -199,8 +198,7 @@ QFuture<bool> ConceptualEvalNotifier::save()
             if (ok && m_mutations)
                 m_mutations->notifyLocalMutation();
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::marks

@@ -58,25 +58,26 @@ QFuture<void> CycleSynthesisNotifier::load(qint64 classroomId, std::optional<qin
     s.error.reset();
     s.routeClassroomId = classroomId;
     setState(s);
-    return m_hub
-        ->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
-            MarksTarget target = resolveMarksTarget(hub, classroomId, routeCycleId, false);
-            const exportkit::ReportHeaderInfo header = exportkit::readReportHeaderInfo(
-                *hub.databaseHelper().database(), data::currentSchoolYearLabel());
-            if (!target.cycle) {
-                Computed out;
-                out.target = target;
-                out.header = header;
-                return out;
-            }
-            const QString level = target.classroom ? target.classroom->level : QStringLiteral("TC");
-            Computed out = computeRows(hub, target.cycle->id, level.isEmpty() ? QStringLiteral("TC") : level,
-                                       target.cycle->sportName, target.cycle->sportType, target.students);
-            out.target = std::move(target);
-            out.header = header;
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Computed> f) {
+    return platform::onContext(m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
+               MarksTarget target = resolveMarksTarget(hub, classroomId, routeCycleId, false);
+               const exportkit::ReportHeaderInfo header = exportkit::readReportHeaderInfo(
+                   *hub.databaseHelper().database(), data::currentSchoolYearLabel());
+               if (!target.cycle) {
+                   Computed out;
+                   out.target = target;
+                   out.header = header;
+                   return out;
+               }
+               const QString level = target.classroom ? target.classroom->level : QStringLiteral("TC");
+               Computed out =
+                   computeRows(hub, target.cycle->id, level.isEmpty() ? QStringLiteral("TC") : level,
+                               target.cycle->sportName, target.cycle->sportType, target.students);
+               out.target = std::move(target);
+               out.header = header;
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Computed> f) {
             CycleSynthesisState next = m_state;
             next.isLoading = false;
             try {
@@ -99,8 +100,7 @@ QFuture<void> CycleSynthesisNotifier::load(qint64 classroomId, std::optional<qin
                 next.error = kComputeError;
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> CycleSynthesisNotifier::compute(qint64 cycleId, const QString &level, const QString &sportName,
@@ -111,11 +111,11 @@ QFuture<void> CycleSynthesisNotifier::compute(qint64 cycleId, const QString &lev
     s.isLoading = true;
     s.error.reset();
     setState(s);
-    return m_hub
-        ->run([=](data::RepositoryHub &hub) {
-            return computeRows(hub, cycleId, level, sportName, sportType, students);
-        })
-        .then(platform::onContext(this)([this](QFuture<Computed> f) {
+    return platform::onContext(m_hub->run([=](data::RepositoryHub &hub) {
+               return computeRows(hub, cycleId, level, sportName, sportType, students);
+           }),
+                               this)
+        .then([this](QFuture<Computed> f) {
             CycleSynthesisState next = m_state;
             next.isLoading = false;
             try {
@@ -130,8 +130,7 @@ QFuture<void> CycleSynthesisNotifier::compute(qint64 cycleId, const QString &lev
                 next.error = kComputeError;
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 } // namespace zoz::marks

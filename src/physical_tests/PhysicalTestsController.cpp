@@ -129,85 +129,87 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
     loading.loadError.reset();
     loading.classroomId = classroomId;
     setState(loading);
-    return m_hub
-        ->run([classroomId](data::RepositoryHub &hub) {
-            Loaded out;
-            const auto classroom = hub.classroomRepository()->getClassroomById(classroomId);
-            if (!classroom)
-                throw std::runtime_error("class " + std::to_string(classroomId) + " not found");
-            out.className = classroom->name.isEmpty()
-                                ? QStringLiteral("Classe ") + QString::number(classroomId)
-                                : classroom->name;
-            auto students = hub.studentRepository();
-            QList<data::StudentRecord> records = students->getStudentsByClassroom(classroomId);
-            if (!records.isEmpty()) {
-                // The same students with their latest measurements, where they have some.
-                QMap<qint64, data::StudentRecord> measured;
-                for (const data::StudentRecord &r : students->getAllStudentsWithAnthropometry()) {
-                    if (r.id && r.classroomId == classroomId)
-                        measured.insert(*r.id, r);
-                }
-                for (data::StudentRecord &r : records) {
-                    if (r.id && measured.contains(*r.id)) {
-                        const data::StudentRecord &m = measured[*r.id];
-                        r.heightCm = m.heightCm ? m.heightCm : r.heightCm;
-                        r.weightKg = m.weightKg ? m.weightKg : r.weightKg;
-                    }
-                }
-            }
-            for (int i = 0; i < records.size(); ++i)
-                out.students.append(toStudent(records[i], i + 1, classroomId));
-            std::stable_sort(out.students.begin(), out.students.end(),
-                             [](const Student &a, const Student &b) {
-                                 const int na = numberOrder(a.number), nb = numberOrder(b.number);
-                                 return na != nb ? na < nb : a.name < b.name;
-                             });
+    return platform::onContext(m_hub->run([classroomId](data::RepositoryHub &hub) {
+               Loaded out;
+               const auto classroom = hub.classroomRepository()->getClassroomById(classroomId);
+               if (!classroom)
+                   throw std::runtime_error("class " + std::to_string(classroomId) + " not found");
+               out.className = classroom->name.isEmpty()
+                                   ? QStringLiteral("Classe ") + QString::number(classroomId)
+                                   : classroom->name;
+               auto students = hub.studentRepository();
+               QList<data::StudentRecord> records = students->getStudentsByClassroom(classroomId);
+               if (!records.isEmpty()) {
+                   // The same students with their latest measurements, where they have some.
+                   QMap<qint64, data::StudentRecord> measured;
+                   for (const data::StudentRecord &r : students->getAllStudentsWithAnthropometry()) {
+                       if (r.id && r.classroomId == classroomId)
+                           measured.insert(*r.id, r);
+                   }
+                   for (data::StudentRecord &r : records) {
+                       if (r.id && measured.contains(*r.id)) {
+                           const data::StudentRecord &m = measured[*r.id];
+                           r.heightCm = m.heightCm ? m.heightCm : r.heightCm;
+                           r.weightKg = m.weightKg ? m.weightKg : r.weightKg;
+                       }
+                   }
+               }
+               for (int i = 0; i < records.size(); ++i)
+                   out.students.append(toStudent(records[i], i + 1, classroomId));
+               std::stable_sort(out.students.begin(), out.students.end(),
+                                [](const Student &a, const Student &b) {
+                                    const int na = numberOrder(a.number), nb = numberOrder(b.number);
+                                    return na != nb ? na < nb : a.name < b.name;
+                                });
 
-            auto tests = hub.physicalTestRepository();
-            out.catalogue = tests->getPhysicalTests();
-            out.battery = batteryFromCodes(
-                out.catalogue, tests->getClassPhysicalConfig(classroomId).value_or(QStringList()));
-            auto medical = hub.medicalRecordRepository();
-            for (const Student &s : out.students) {
-                std::optional<qint64> heartRate;
-                if (const auto record = medical->getMedicalRecord(s.id))
-                    heartRate = record->fcRepos;
-                const auto row = tests->getLatestAnthropometry(s.id);
-                if (!row) {
-                    if (s.heightCm.value_or(0) > 0 || s.weightKg.value_or(0) > 0 || heartRate.value_or(0) > 0)
-                        out.records.append({0, s.id, s.heightCm, s.weightKg,
-                                            PhysicalProfileCalculator::computeBmi(s.weightKg, s.heightCm),
-                                            heartRate.value_or(0)});
-                } else {
-                    data::AnthropometryRecord a;
-                    a.id = row->value(QStringLiteral("id")).toLongLong();
-                    a.studentId = s.id;
-                    const auto h = numberOf(row->value(QStringLiteral("height_cm")));
-                    const auto w = numberOf(row->value(QStringLiteral("weight_kg")));
-                    a.heightCm = h ? h : s.heightCm;
-                    a.weightKg = w ? w : s.weightKg;
-                    a.bmi = row->value(QStringLiteral("bmi")).toDouble();
-                    a.restingHeartRate = heartRate.value_or(0);
-                    out.records.append(a);
-                }
-                for (const QVariantMap &r : tests->getStudentTestResults(s.id)) {
-                    data::PhysicalTestResult result;
-                    result.id = r.value(QStringLiteral("id")).toLongLong();
-                    result.studentId = s.id;
-                    result.sessionId = r.value(QStringLiteral("session_id")).isNull()
-                                           ? 1
-                                           : r.value(QStringLiteral("session_id")).toLongLong();
-                    result.testCode = r.value(QStringLiteral("test_code")).toString();
-                    result.resultValue = numberOf(r.value(QStringLiteral("result_value")));
-                    result.performanceLevel = r.value(QStringLiteral("performance_level")).isNull()
-                                                  ? 1
-                                                  : r.value(QStringLiteral("performance_level")).toLongLong();
-                    out.results.append(result);
-                }
-            }
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> done) {
+               auto tests = hub.physicalTestRepository();
+               out.catalogue = tests->getPhysicalTests();
+               out.battery = batteryFromCodes(
+                   out.catalogue, tests->getClassPhysicalConfig(classroomId).value_or(QStringList()));
+               auto medical = hub.medicalRecordRepository();
+               for (const Student &s : out.students) {
+                   std::optional<qint64> heartRate;
+                   if (const auto record = medical->getMedicalRecord(s.id))
+                       heartRate = record->fcRepos;
+                   const auto row = tests->getLatestAnthropometry(s.id);
+                   if (!row) {
+                       if (s.heightCm.value_or(0) > 0 || s.weightKg.value_or(0) > 0 ||
+                           heartRate.value_or(0) > 0)
+                           out.records.append({0, s.id, s.heightCm, s.weightKg,
+                                               PhysicalProfileCalculator::computeBmi(s.weightKg, s.heightCm),
+                                               heartRate.value_or(0)});
+                   } else {
+                       data::AnthropometryRecord a;
+                       a.id = row->value(QStringLiteral("id")).toLongLong();
+                       a.studentId = s.id;
+                       const auto h = numberOf(row->value(QStringLiteral("height_cm")));
+                       const auto w = numberOf(row->value(QStringLiteral("weight_kg")));
+                       a.heightCm = h ? h : s.heightCm;
+                       a.weightKg = w ? w : s.weightKg;
+                       a.bmi = row->value(QStringLiteral("bmi")).toDouble();
+                       a.restingHeartRate = heartRate.value_or(0);
+                       out.records.append(a);
+                   }
+                   for (const QVariantMap &r : tests->getStudentTestResults(s.id)) {
+                       data::PhysicalTestResult result;
+                       result.id = r.value(QStringLiteral("id")).toLongLong();
+                       result.studentId = s.id;
+                       result.sessionId = r.value(QStringLiteral("session_id")).isNull()
+                                              ? 1
+                                              : r.value(QStringLiteral("session_id")).toLongLong();
+                       result.testCode = r.value(QStringLiteral("test_code")).toString();
+                       result.resultValue = numberOf(r.value(QStringLiteral("result_value")));
+                       result.performanceLevel =
+                           r.value(QStringLiteral("performance_level")).isNull()
+                               ? 1
+                               : r.value(QStringLiteral("performance_level")).toLongLong();
+                       out.results.append(result);
+                   }
+               }
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> done) {
             try {
                 const Loaded loaded = done.result();
                 setData(loaded.catalogue, loaded.records, loaded.results, loaded.battery, loaded.students);
@@ -225,8 +227,7 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
                 failed.loadError = kLoadError;
                 setState(failed);
             }
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<void> PhysicalTestsController::loadTests()
@@ -235,9 +236,11 @@ QFuture<void> PhysicalTestsController::loadTests()
     busy.busy = true;
     busy.error.reset();
     setState(busy);
-    return m_hub
-        ->run([](data::RepositoryHub &hub) { return hub.physicalTestRepository()->getPhysicalTests(); })
-        .then(platform::onContext(this)([this](QFuture<QList<data::PhysicalTest>> done) {
+    return platform::onContext(m_hub->run([](data::RepositoryHub &hub) {
+               return hub.physicalTestRepository()->getPhysicalTests();
+           }),
+                               this)
+        .then([this](QFuture<QList<data::PhysicalTest>> done) {
             PhysicalTestsState next = m_state;
             next.busy = false;
             try {
@@ -249,8 +252,7 @@ QFuture<void> PhysicalTestsController::loadTests()
                 next.error = kLoadError;
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 void PhysicalTestsController::setData(const QList<data::PhysicalTest> &tests,
@@ -352,22 +354,21 @@ QFuture<void> PhysicalTestsController::enterResult(qint64 studentId, const QStri
         isShuttleRunCode(testCode) && value ? shuttleResultVma(*value) : std::nullopt;
     if (!vma)
         return platform::readyFuture();
-    return m_hub
-        ->run([studentId, vma = *vma](data::RepositoryHub &hub) {
-            try {
-                writeVma(*hub.medicalRecordRepository(), studentId, vma);
-                return true;
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Sync VMA medical record error: ") +
-                                    QString::fromUtf8(e.what()));
-                return false;
-            }
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([studentId, vma = *vma](data::RepositoryHub &hub) {
+               try {
+                   writeVma(*hub.medicalRecordRepository(), studentId, vma);
+                   return true;
+               } catch (const std::exception &e) {
+                   platform::Log::line(QStringLiteral("Sync VMA medical record error: ") +
+                                       QString::fromUtf8(e.what()));
+                   return false;
+               }
+           }),
+                               this)
+        .then([this](QFuture<bool> done) {
             if (done.result() && m_mutations)
                 m_mutations->notifyLocalMutation();
-        }))
-        .unwrap();
+        });
 }
 
 void PhysicalTestsController::enterHeartRate(qint64 studentId, const QString &text)
@@ -397,11 +398,11 @@ QFuture<bool> PhysicalTestsController::saveTestSelection(const QList<data::Physi
     if (!m_state.classroomId)
         return platform::readyFuture(false);
     const qint64 classroomId = *m_state.classroomId;
-    return m_hub
-        ->run([classroomId, codes](data::RepositoryHub &hub) {
-            return hub.physicalTestRepository()->saveClassPhysicalConfig(classroomId, codes);
-        })
-        .then(platform::onContext(this)([this](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([classroomId, codes](data::RepositoryHub &hub) {
+               return hub.physicalTestRepository()->saveClassPhysicalConfig(classroomId, codes);
+           }),
+                               this)
+        .then([this](QFuture<bool> done) {
             bool ok = false;
             try {
                 ok = done.result();
@@ -412,8 +413,7 @@ QFuture<bool> PhysicalTestsController::saveTestSelection(const QList<data::Physi
             if (ok && m_mutations)
                 m_mutations->notifyLocalMutation();
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<bool> PhysicalTestsController::saveAll()
@@ -463,34 +463,34 @@ QFuture<bool> PhysicalTestsController::saveAll()
     setState(saving);
     // What this save writes, to tell apart the entries made while it runs.
     const PhysicalTestsState written = m_state;
-    return m_hub
-        ->run([work](data::RepositoryHub &hub) {
-            auto tests = hub.physicalTestRepository();
-            auto medical = hub.medicalRecordRepository();
-            hub.databaseHelper().database()->transaction([&](data::Database &) {
-                for (const data::AnthropometryRecord &a : work.measurements)
-                    tests->saveAnthropometryOn(work.day, a.bmi, bmiCategory(a.bmi), *a.heightCm, a.studentId,
-                                               *a.weightKg);
-                for (const data::PhysicalTestResult &r : work.results)
-                    tests->saveTestResultOn(work.day, int(r.performanceLevel), r.sessionId, r.studentId,
-                                            r.testCode, *r.resultValue);
-                if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
-                    throw std::runtime_error("class physical config not written");
-                for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {
-                    health::StudentMedicalRecord record;
-                    record.studentId = it.key();
-                    if (const auto found = medical->getMedicalRecord(it.key()))
-                        record = *found;
-                    record.fcRepos = it.value();
-                    if (!medical->saveMedicalRecord(record))
-                        throw std::runtime_error("medical record not written");
-                }
-                for (auto it = work.vmas.begin(); it != work.vmas.end(); ++it)
-                    writeVma(*medical, it.key(), it.value());
-            });
-            return true;
-        })
-        .then(platform::onContext(this)([this, written](QFuture<bool> done) {
+    return platform::onContext(m_hub->run([work](data::RepositoryHub &hub) {
+               auto tests = hub.physicalTestRepository();
+               auto medical = hub.medicalRecordRepository();
+               hub.databaseHelper().database()->transaction([&](data::Database &) {
+                   for (const data::AnthropometryRecord &a : work.measurements)
+                       tests->saveAnthropometryOn(work.day, a.bmi, bmiCategory(a.bmi), *a.heightCm,
+                                                  a.studentId, *a.weightKg);
+                   for (const data::PhysicalTestResult &r : work.results)
+                       tests->saveTestResultOn(work.day, int(r.performanceLevel), r.sessionId, r.studentId,
+                                               r.testCode, *r.resultValue);
+                   if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
+                       throw std::runtime_error("class physical config not written");
+                   for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {
+                       health::StudentMedicalRecord record;
+                       record.studentId = it.key();
+                       if (const auto found = medical->getMedicalRecord(it.key()))
+                           record = *found;
+                       record.fcRepos = it.value();
+                       if (!medical->saveMedicalRecord(record))
+                           throw std::runtime_error("medical record not written");
+                   }
+                   for (auto it = work.vmas.begin(); it != work.vmas.end(); ++it)
+                       writeVma(*medical, it.key(), it.value());
+               });
+               return true;
+           }),
+                               this)
+        .then([this, written](QFuture<bool> done) {
             PhysicalTestsState next = m_state;
             next.busy = false;
             bool ok = false;
@@ -525,8 +525,7 @@ QFuture<bool> PhysicalTestsController::saveAll()
             if (ok && m_mutations)
                 m_mutations->notifyLocalMutation();
             return ok;
-        }))
-        .unwrap();
+        });
 }
 
 QFuture<AnalyticReportInput> PhysicalTestsController::loadAnalyticReport(std::optional<qint64> classroomId,

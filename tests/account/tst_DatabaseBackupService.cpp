@@ -230,6 +230,9 @@ private Q_SLOTS:
         QTest::newRow("aimed bit flip in the ciphertext")
             << "bit flip"
             << "Fichier refusé : la base de données contient des textes illisibles (archive endommagée).";
+        QTest::newRow("a class name stored as a BLOB")
+            << "blob"
+            << "Fichier refusé : la base de données contient des textes illisibles (archive endommagée).";
         QTest::newRow("sound archive") << "sound" << QString();
     }
     void forgedArchives()
@@ -259,6 +262,9 @@ private Q_SLOTS:
                 altered(scratch, before, {QStringLiteral("CREATE INDEX idx_class_name ON classroom(name)")});
         } else if (kind == u"column") {
             database = altered(scratch, before, {QStringLiteral("ALTER TABLE student ADD COLUMN note TEXT")});
+        } else if (kind == u"blob") {
+            database =
+                altered(scratch, before, {QStringLiteral("UPDATE classroom SET name = CAST(name AS BLOB)")});
         } else if (kind == u"look-alike") {
             QStringList tables;
             for (const char *name : {"school_year", "classroom", "student", "cycle", "session", "attendance"})

@@ -70,6 +70,18 @@ void checkAdvice(const QString &message, const QString &path)
 }
 
 // A database whose index page is overwritten: the header and the table are intact.
+// The bytes of a SQLite file made by statements, as another program would leave it.
+QByteArray sqliteFile(const QStringList &statements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("other.db"));
+    auto db = Database::open(path);
+    for (const QString &statement : statements)
+        db->execute(statement);
+    db->close();
+    return readFile(path);
+}
+
 QByteArray withDamagedIndexPage()
 {
     QTemporaryDir dir;
@@ -581,6 +593,18 @@ private Q_SLOTS:
         damaged += QByteArray(4080, '\x5a');
         QTest::newRow("damaged database") << damaged;
         QTest::newRow("damaged index page") << withDamagedIndexPage();
+        QStringList otherTables;
+        for (const char *name : {"invoice", "customer", "product", "stock", "supplier", "payment"})
+            otherTables << QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, label TEXT)")
+                               .arg(QLatin1String(name));
+        QTest::newRow("another program's database") << sqliteFile(otherTables);
+        const QString ourTable = QStringLiteral(
+            "CREATE TABLE school_year (id INTEGER PRIMARY KEY AUTOINCREMENT, label TEXT NOT NULL UNIQUE, "
+            "is_active BOOLEAN DEFAULT 1, created_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP)");
+        QTest::newRow("one of our tables beside another one")
+            << sqliteFile({ourTable, QStringLiteral("CREATE TABLE invoice (id INTEGER PRIMARY KEY)")});
+        QTest::newRow("a view beside our table")
+            << sqliteFile({ourTable, QStringLiteral("CREATE VIEW years AS SELECT label FROM school_year")});
     }
     void unusableFileIsNeverOverwritten()
     {

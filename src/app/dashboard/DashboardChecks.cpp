@@ -103,7 +103,7 @@ void DashboardChecks::runAfterFirstFrame()
     checkOnboarding();
     // The sync waits for the restore check: both would replace the database, and the one that
     // came second would be refused as busy.
-    checkAutoRestoreIfEmpty().then(platform::onContext(this)([this] { runAutoSync(); })).unwrap();
+    platform::onContext(checkAutoRestoreIfEmpty(), this).then([this] { runAutoSync(); });
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
@@ -133,24 +133,21 @@ void DashboardChecks::checkOnboarding()
     } catch (...) {
         return;
     }
-    check
-        .then(platform::onContext(this)([this, account](QFuture<bool> f) {
-            try {
-                if (!f.result()) {
-                    if (m_host && m_context.router)
-                        m_context.router->go(QStringLiteral("/auth"));
-                    return;
-                }
-                if (!account->onboardingCompleted())
-                    account->markOnboardingCompleted();
-                if (account->takeSignInNeededNotice() && m_host)
-                    SnackBar::show(m_host, kSignInNeededText,
-                                   {.duration = 8s, .background = colors::warning});
-            } catch (...) {
-                // the step ends silently
+    platform::onContext(check, this).then([this, account](QFuture<bool> f) {
+        try {
+            if (!f.result()) {
+                if (m_host && m_context.router)
+                    m_context.router->go(QStringLiteral("/auth"));
+                return;
             }
-        }))
-        .unwrap();
+            if (!account->onboardingCompleted())
+                account->markOnboardingCompleted();
+            if (account->takeSignInNeededNotice() && m_host)
+                SnackBar::show(m_host, kSignInNeededText, {.duration = 8s, .background = colors::warning});
+        } catch (...) {
+            // the step ends silently
+        }
+    });
 }
 
 QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
@@ -178,30 +175,28 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
     };
     const auto restoreUnlessSameData = [this, sync, user = *user, done](bool purged) {
         if (purged) {
-            restore(user).then(platform::onContext(this)(done)).unwrap();
+            platform::onContext(restore(user), this).then(done);
             return;
         }
         // A copy this computer pushed of the same empty database brings nothing back.
-        sync->isOwnEmptyCloudCopy()
-            .then(platform::onContext(this)([this, user, done](QFuture<bool> own) {
-                try {
-                    if (own.result()) {
-                        platform::Log::line(QStringLiteral(
-                            "Dashboard: Sauvegarde distante issue de cet appareil, sans données : rien à "
-                            "restaurer."));
-                        done();
-                        return;
-                    }
-                } catch (const std::exception &e) {
-                    logRestoreError(platform::errorText(e));
-                }
-                if (!m_host) {
+        platform::onContext(sync->isOwnEmptyCloudCopy(), this).then([this, user, done](QFuture<bool> own) {
+            try {
+                if (own.result()) {
+                    platform::Log::line(QStringLiteral(
+                        "Dashboard: Sauvegarde distante issue de cet appareil, sans données : rien à "
+                        "restaurer."));
                     done();
                     return;
                 }
-                restore(user).then(platform::onContext(this)(done)).unwrap();
-            }))
-            .unwrap();
+            } catch (const std::exception &e) {
+                logRestoreError(platform::errorText(e));
+            }
+            if (!m_host) {
+                done();
+                return;
+            }
+            platform::onContext(restore(user), this).then(done);
+        });
     };
     const auto afterPurge = [this, sync, user = *user, done, restoreUnlessSameData](bool purged) {
         platform::Preferences::setString(kLastLoggedUserIdKey, user.id);
@@ -212,20 +207,18 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         done();
                         return;
                     }
-                    sync->hasCloudBackup()
-                        .then(platform::onContext(this)(
-                            [this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
-                                try {
-                                    if (g.result() && m_host) {
-                                        restoreUnlessSameData(purged);
-                                        return;
-                                    }
-                                } catch (const std::exception &e) {
-                                    logRestoreError(platform::errorText(e));
+                    platform::onContext(sync->hasCloudBackup(), this)
+                        .then([this, purged, done, restoreUnlessSameData](QFuture<bool> g) {
+                            try {
+                                if (g.result() && m_host) {
+                                    restoreUnlessSameData(purged);
+                                    return;
                                 }
-                                done();
-                            }))
-                        .unwrap();
+                            } catch (const std::exception &e) {
+                                logRestoreError(platform::errorText(e));
+                            }
+                            done();
+                        });
                 } catch (const std::exception &e) {
                     logRestoreError(platform::errorText(e));
                     done();
@@ -242,13 +235,13 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                         platform::Log::digest(stored) + QStringLiteral(" -> ") +
                         platform::Log::digest(user->id) + QStringLiteral("). Purge préventive..."));
     // Another account's data never stays under this one. The purge archives the file first.
-    m_hub->run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); })
-        .then(platform::onContext(this)([hub = m_hub](QFuture<void> f) {
+    platform::onContext(m_hub->run([](data::RepositoryHub &hub) { hub.databaseHelper().purgeAllUserData(); }),
+                        this)
+        .then([hub = m_hub](QFuture<void> f) {
             f.waitForFinished(); // rethrows a failed purge
             return hub->reinitialize();
-        }))
-        .unwrap()
-        .then(platform::onContext(this)([afterPurge, done](QFuture<void> f) {
+        })
+        .then([afterPurge, done](QFuture<void> f) {
             try {
                 f.waitForFinished();
             } catch (const std::exception &e) {
@@ -257,8 +250,7 @@ QFuture<void> DashboardChecks::checkAutoRestoreIfEmpty()
                 return;
             }
             afterPurge(true);
-        }))
-        .unwrap();
+        });
     return promise->future();
 }
 
@@ -278,34 +270,29 @@ QFuture<void> DashboardChecks::restore(const SessionUser &user)
             m_restoreDialog->done(QDialog::Accepted);
         return platform::readyFuture();
     }
-    return restoring
-        .then(platform::onContext(this)([this](QFuture<SyncResult> f) {
-            SyncResult result;
-            try {
-                result = f.result();
-            } catch (const std::exception &e) {
-                logRestoreError(platform::errorText(e));
-                result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
-            }
-            if (!m_host)
-                return; // the dialog went with the screen
-            if (m_restoreDialog)
-                m_restoreDialog->done(QDialog::Accepted);
-            if (!result.success) {
-                SnackBar::show(m_host, QStringLiteral("⚠️ Échec de la restauration : ") + result.message,
-                               {.duration = 5s, .background = colors::error});
-                return;
-            }
-            m_notifier->loadDashboardData()
-                .then(platform::onContext(this)([this] {
-                    if (m_host)
-                        SnackBar::show(m_host,
-                                       QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
-                                       {.duration = 4s, .background = colors::success});
-                }))
-                .unwrap();
-        }))
-        .unwrap();
+    return platform::onContext(restoring, this).then([this](QFuture<SyncResult> f) {
+        SyncResult result;
+        try {
+            result = f.result();
+        } catch (const std::exception &e) {
+            logRestoreError(platform::errorText(e));
+            result = {false, QStringLiteral("La restauration n'a pas pu aboutir.")};
+        }
+        if (!m_host)
+            return; // the dialog went with the screen
+        if (m_restoreDialog)
+            m_restoreDialog->done(QDialog::Accepted);
+        if (!result.success) {
+            SnackBar::show(m_host, QStringLiteral("⚠️ Échec de la restauration : ") + result.message,
+                           {.duration = 5s, .background = colors::error});
+            return;
+        }
+        platform::onContext(m_notifier->loadDashboardData(), this).then([this] {
+            if (m_host)
+                SnackBar::show(m_host, QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !"),
+                               {.duration = 4s, .background = colors::success});
+        });
+    });
 }
 
 QFuture<void> DashboardChecks::runAutoSync()
@@ -324,39 +311,35 @@ QFuture<void> DashboardChecks::runAutoSync()
         silent(platform::errorText(e));
         return platform::readyFuture();
     }
-    return syncing
-        .then(platform::onContext(this)([this, silent](QFuture<SyncResolution> f) {
-            SyncResolution resolution;
-            try {
-                resolution = f.result();
-            } catch (const std::exception &e) {
-                silent(platform::errorText(e));
-                return;
-            }
-            if (!m_host)
-                return;
-            if (resolution == SyncResolution::autoPulledFromCloud ||
-                resolution == SyncResolution::autoRestoredFromCloud) {
-                platform::Log::line(
-                    QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
-                // Another device is named only when the copy came from one.
-                const QString text =
-                    resolution == SyncResolution::autoPulledFromCloud
-                        ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
-                                         "votre autre appareil.")
-                        : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
-                m_notifier->loadDashboardData()
-                    .then(platform::onContext(this)([this, text] {
-                        if (m_host)
-                            SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
-                    }))
-                    .unwrap();
-            } else if (resolution == SyncResolution::pushedToCloud) {
-                platform::Log::line(
-                    QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
-            }
-        }))
-        .unwrap();
+    return platform::onContext(syncing, this).then([this, silent](QFuture<SyncResolution> f) {
+        SyncResolution resolution;
+        try {
+            resolution = f.result();
+        } catch (const std::exception &e) {
+            silent(platform::errorText(e));
+            return;
+        }
+        if (!m_host)
+            return;
+        if (resolution == SyncResolution::autoPulledFromCloud ||
+            resolution == SyncResolution::autoRestoredFromCloud) {
+            platform::Log::line(
+                QStringLiteral("Dashboard: Données restaurées automatiquement depuis le Cloud."));
+            // Another device is named only when the copy came from one.
+            const QString text =
+                resolution == SyncResolution::autoPulledFromCloud
+                    ? QStringLiteral("✅ Synchronisation automatique : données mises à jour depuis "
+                                     "votre autre appareil.")
+                    : QStringLiteral("✅ Vos données cloud ont été restaurées avec succès !");
+            platform::onContext(m_notifier->loadDashboardData(), this).then([this, text] {
+                if (m_host)
+                    SnackBar::show(m_host, text, {.duration = 3s, .background = colors::success});
+            });
+        } else if (resolution == SyncResolution::pushedToCloud) {
+            platform::Log::line(
+                QStringLiteral("Dashboard: Synchronisation cloud automatique (Push) réussie."));
+        }
+    });
 }
 
 void DashboardChecks::showAnnouncements()
@@ -364,20 +347,18 @@ void DashboardChecks::showAnnouncements()
     if (!m_services.fetchNotice || !m_services.showNotice)
         return;
     try {
-        m_services.fetchNotice()
-            .then(platform::onContext(this)([this](QFuture<std::optional<AppNotice>> f) {
-                try {
-                    const std::optional<AppNotice> notice = f.result();
-                    if (!notice || !m_host)
-                        return;
-                    if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
-                        m_services.closedUpdateVersion() == notice->latestVersion)
-                        return; // this update notice was closed during this run
-                    m_services.showNotice(m_host, *notice, !notice->forced);
-                } catch (...) {
-                }
-            }))
-            .unwrap();
+        platform::onContext(m_services.fetchNotice(), this).then([this](QFuture<std::optional<AppNotice>> f) {
+            try {
+                const std::optional<AppNotice> notice = f.result();
+                if (!notice || !m_host)
+                    return;
+                if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
+                    m_services.closedUpdateVersion() == notice->latestVersion)
+                    return; // this update notice was closed during this run
+                m_services.showNotice(m_host, *notice, !notice->forced);
+            } catch (...) {
+            }
+        });
     } catch (...) {
     }
 }
@@ -388,15 +369,13 @@ void DashboardChecks::startGuidedTourIfNeeded()
     if (!guidance)
         return;
     try {
-        guidance->isTourPending()
-            .then(platform::onContext(this)([this, guidance](QFuture<bool> f) {
-                try {
-                    if (f.result() && m_host)
-                        guidance->startTour(m_host);
-                } catch (...) {
-                }
-            }))
-            .unwrap();
+        platform::onContext(guidance->isTourPending(), this).then([this, guidance](QFuture<bool> f) {
+            try {
+                if (f.result() && m_host)
+                    guidance->startTour(m_host);
+            } catch (...) {
+            }
+        });
     } catch (...) {
     }
 }

@@ -45,19 +45,19 @@ QFuture<void> DashboardNotifier::loadDashboardData()
     DashboardState loading = m_state;
     loading.isLoading = true;
     setState(loading);
-    return m_hub
-        ->run([](data::RepositoryHub &hub) {
-            Loaded out;
-            const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
-            auto classrooms = hub.classroomRepository();
-            out.classrooms = classrooms->getClassroomsBySchoolYear(year);
-            out.students = hub.studentRepository()->getAllStudentsWithAnthropometry();
-            out.slots = classrooms->getAllSchedules();
-            out.cycles = hub.cycleRepository()->getAllCycles();
-            out.profile = hub.professorRepository()->getProfessorProfile();
-            return out;
-        })
-        .then(platform::onContext(this)([this](QFuture<Loaded> f) {
+    return platform::onContext(m_hub->run([](data::RepositoryHub &hub) {
+               Loaded out;
+               const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
+               auto classrooms = hub.classroomRepository();
+               out.classrooms = classrooms->getClassroomsBySchoolYear(year);
+               out.students = hub.studentRepository()->getAllStudentsWithAnthropometry();
+               out.slots = classrooms->getAllSchedules();
+               out.cycles = hub.cycleRepository()->getAllCycles();
+               out.profile = hub.professorRepository()->getProfessorProfile();
+               return out;
+           }),
+                               this)
+        .then([this](QFuture<Loaded> f) {
             DashboardState next = m_state;
             next.isLoading = false;
             try {
@@ -94,8 +94,7 @@ QFuture<void> DashboardNotifier::loadDashboardData()
                                     QString::fromUtf8(e.what()));
             }
             setState(next);
-        }))
-        .unwrap();
+        });
 }
 
 void DashboardNotifier::setFilter(const StudentFilter &filter)

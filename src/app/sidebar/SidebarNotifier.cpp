@@ -25,11 +25,11 @@ void SidebarNotifier::loadProfileHeader()
     } catch (...) {
         return;
     }
-    load.then(platform::onContext(this)([this](const SidebarState &state) {
+    platform::onContext(load, this)
+        .then([this](const SidebarState &state) {
             m_state = state;
             Q_EMIT changed();
-        }))
-        .unwrap()
+        })
         .onFailed([] {});
 }
 

@@ -9,6 +9,7 @@
 #include "app/startup/FirstPaintProbe.h"
 #include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
+#include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
@@ -43,31 +44,31 @@ void Startup::start()
     m_guidance = m_parts.guidance();
     // SQLite and its worker; the French date names come with QLocale and need no loading.
     data::DatabaseHelper::initDatabaseFactory();
-    m_hub->init()
-        .then(platform::onContext(this)([this] { loadTourFlag(); }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([this](const std::exception &e) {
+    platform::onContext(m_hub->init(), this)
+        .then([this] {
+            if (const auto recovered = data::replacement::takeStartNotice())
+                Q_EMIT notice(*recovered);
+            loadTourFlag();
+        })
+        .onFailed([this](const std::exception &e) {
             const auto *file = dynamic_cast<const data::DatabaseFileError *>(&e);
             platform::Log::program(QStringLiteral("impossible d'ouvrir la base de données (") +
                                    QString::fromUtf8(e.what()) + u')');
             Q_EMIT failed(file ? file->userMessage()
                                : QStringLiteral("Impossible d'ouvrir la base de données locale."));
-        }))
-        .unwrap();
+        });
 }
 
 void Startup::loadTourFlag()
 {
-    m_guidance->loadProductTourFlag()
-        .then(platform::onContext(this)([this] { startBackendStep(); }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([this] { startBackendStep(); }))
-        .unwrap();
+    platform::onContext(m_guidance->loadProductTourFlag(), this)
+        .then([this] { startBackendStep(); })
+        .onFailed([this] { startBackendStep(); });
 }
 
 void Startup::startBackendStep()
 {
-    startBackend(this).then(platform::onContext(this)([this](bool) { startAccount(); })).unwrap();
+    platform::onContext(startBackend(this), this).then([this](bool) { startAccount(); });
 }
 
 void Startup::startAccount()
@@ -91,13 +92,12 @@ void Startup::startAccount()
         next();
         return;
     }
-    check.then(platform::onContext(this)([next](bool) { next(); }))
-        .unwrap()
-        .then(platform::onContext(this).onFailed([next, logError](const std::exception &e) {
+    platform::onContext(check, this)
+        .then([next](bool) { next(); })
+        .onFailed([next, logError](const std::exception &e) {
             logError(QString::fromUtf8(e.what()));
             next();
-        }))
-        .unwrap();
+        });
 }
 
 void Startup::startApp()
@@ -122,6 +122,11 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QObject::connect(&startup, &Startup::failed, &startup, [](const QString &message) {
         QMessageBox::critical(nullptr, QStringLiteral("ZozidORE"), message);
         QCoreApplication::exit(1);
+    });
+    QObject::connect(&startup, &Startup::notice, &startup, [](const QString &message) {
+        auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("ZozidORE"), message);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
     });
     // Inside the event loop, so that a failure can end it even when every step finishes at once.
     QTimer::singleShot(0, &startup, &Startup::start);

@@ -50,6 +50,8 @@ Q_SIGNALS:
     void started();
     // Steps 1 to 4 are not guarded: the user interface does not start.
     void failed(const QString &message);
+    // Something the teacher should know that did not stop the start (a file put back in place).
+    void notice(const QString &message);
 
 private:
     void loadTourFlag();

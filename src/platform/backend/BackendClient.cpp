@@ -558,12 +558,11 @@ QFuture<std::optional<QVariantMap>> BackendClient::selectOne(const RestQuery &qu
     RestQuery one = query;
     one.limit(1);
     auto p = startedPromise<std::optional<QVariantMap>>();
-    select(one)
-        .then(onContext(this)([p](const QList<QVariantMap> &rows) {
+    onContext(select(one), this)
+        .then([p](const QList<QVariantMap> &rows) {
             fulfil(p,
                    rows.isEmpty() ? std::optional<QVariantMap>() : std::optional<QVariantMap>(rows.first()));
-        }))
-        .unwrap()
+        })
         .onFailed([p](const BackendError &e) { reject(p, e); });
     return p->future();
 }
