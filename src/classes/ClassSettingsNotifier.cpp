@@ -108,10 +108,10 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
             }
             m_mutations->notifyLocalMutation();
             setError(std::nullopt);
-            return platform::onContext(load(), this).then([this] {
+            return QFuture<Outcome>(platform::onContext(load(), this).then([this] {
                 Q_EMIT classSaved();
                 return Outcome::saved;
-            });
+            }));
         });
 }
 

@@ -164,7 +164,8 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                });
            }),
                                this)
-        .then([this, req, name, level, created, nameTaken](QFuture<void> f) {
+        .then([this, req, name, level, created,
+               nameTaken](QFuture<void> f) -> QFuture<std::optional<data::Classroom>> {
             const QString error = errorText(f);
             if (error.isEmpty() && *nameTaken) {
                 ClassroomsState next = m_state;

@@ -493,24 +493,23 @@ QFuture<void> CreateClassDialog::pickStudentFile()
     renderFile();
     // The read owns a copy of the file; when the sheet is closed meanwhile, the continuation is
     // dropped with its context and the future ends cancelled.
-    return platform::onContext(
-        QtConcurrent::run([file = *picked]() mutable {
-            if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
-                platform::FileDialogs::readContent(file);
-            if (!file.error.isEmpty()) {
-                platform::Log::line(QStringLiteral("CreateClassDialog: student list not opened (") +
-                                    file.error + u')');
-                massar::StudentListRead unread;
-                unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
-                return unread;
-            }
-            return massar::StudentFileParser::read(file.content, file.name);
-        })
-            // Qt 6.4 asserts when a continuation's context dies before the future finishes, so the
-            // continuation runs on the application and drops the result of a closed sheet., this).then(
-            [this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
-                showStudentFile(generation, name, read);
-            });
+    return platform::onContext(QtConcurrent::run([file = *picked]() mutable {
+                                   if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
+                                       platform::FileDialogs::readContent(file);
+                                   if (!file.error.isEmpty()) {
+                                       platform::Log::line(
+                                           QStringLiteral("CreateClassDialog: student list not opened (") +
+                                           file.error + u')');
+                                       massar::StudentListRead unread;
+                                       unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
+                                       return unread;
+                                   }
+                                   return massar::StudentFileParser::read(file.content, file.name);
+                               }),
+                               this)
+        .then([this, generation, name = picked->name](QFuture<massar::StudentListRead> read) {
+            showStudentFile(generation, name, read);
+        });
 }
 
 void CreateClassDialog::showStudentFile(int generation, const QString &name,
