@@ -1,5 +1,7 @@
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/ZipArchive.h"
+#include "platform/xlsx/ZipWriter.h"
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
@@ -23,6 +25,20 @@ QList<QVariantList> classList()
     for (int i = 1; i <= 45; ++i)
         rows.append({i, QStringLiteral("Élève %1").arg(i)});
     return rows;
+}
+
+// The workbook with empty entries added until the archive holds count entries.
+QByteArray padded(const QByteArray &bytes, int count)
+{
+    QString error;
+    const auto in = xlsx::ZipArchive::open(bytes, &error);
+    xlsx::ZipWriter out;
+    const QStringList names = in->entryNames();
+    for (const QString &name : names)
+        out.addFile(name, in->read(name, 1 << 24, &error).value_or(QByteArray()));
+    for (qsizetype i = names.size(); i < count; ++i)
+        out.addFile(QStringLiteral("pad/%1.txt").arg(i), QByteArray());
+    return out.finish();
 }
 
 } // namespace
@@ -91,6 +107,43 @@ private Q_SLOTS:
         small = {};
         small.maxPartBytes = 200;
         QVERIFY(!xlsx::readWorkbook(bytes, &error, small));
+    }
+
+    // The archive's entry count and the bytes one read inflates over all parts are bounded.
+    void archiveBounds_data()
+    {
+        QTest::addColumn<int>("entries");       // the archive padded to this many entries; 0: as written
+        QTest::addColumn<qint64>("totalBytes"); // 0: the default budget
+        QTest::addColumn<bool>("read");
+        QTest::newRow("10,000 entries") << 10000 << qint64(0) << true;
+        QTest::newRow("10,001 entries") << 10001 << qint64(0) << false;
+        // Every part lies under the part cap; the sheet and shared strings together do not fit.
+        QTest::newRow("total past a lowered budget") << 0 << qint64(20000) << false;
+        QTest::newRow("total within a budget") << 0 << qint64(200000) << true;
+    }
+    void archiveBounds()
+    {
+        QFETCH(int, entries);
+        QFETCH(qint64, totalBytes);
+        QFETCH(bool, read);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 400; ++i)
+            rows.append({i, QStringLiteral("Élève numéro %1").arg(i)});
+        QByteArray bytes = makeXlsx({{QStringLiteral("Liste"), rows}});
+        if (entries > 0)
+            bytes = padded(bytes, entries);
+        xlsx::Limits limits;
+        limits.maxPartBytes = 30000;
+        if (totalBytes > 0)
+            limits.maxTotalBytes = totalBytes;
+        QString error;
+        xlsx::ReadFailure why = xlsx::ReadFailure::NotAWorkbook;
+        const auto book = xlsx::readWorkbook(bytes, &error, limits, &why);
+        QVERIFY2(book.has_value() == read, qPrintable(error));
+        if (read)
+            QCOMPARE(book->sheets.first().rows.size(), 400);
+        else
+            QCOMPARE(why, xlsx::ReadFailure::TooLarge);
     }
 
     // The limits count cells that hold a value, each row as wide as it is kept.
