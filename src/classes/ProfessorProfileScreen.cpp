@@ -506,11 +506,12 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
             return notifier->saveNewClassSlots(request).then(
                 [](std::optional<qint64> id) { return std::optional<std::optional<qint64>>(id); });
         })
-        .then([this](std::optional<std::optional<qint64>> outcome) {
+        .then([this, notifier](std::optional<std::optional<qint64>> outcome) {
             if (!outcome)
                 return false; // not confirmed: the sheet stays open
             if (!*outcome) {
-                showSnack(this, QStringLiteral("Erreur lors de la création de la classe."),
+                const std::optional<QString> error = notifier ? notifier->state().error : std::nullopt;
+                showSnack(this, error.value_or(QStringLiteral("Erreur lors de la création de la classe.")),
                           app::colors::error);
                 return false;
             }
