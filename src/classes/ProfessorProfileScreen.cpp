@@ -411,8 +411,9 @@ void ProfessorProfileScreen::pickPhoto()
     if (!picked)
         return;
     // A copy in the program's folder: the picked file may be moved or deleted afterwards.
-    const platform::PhotoStore::Stored stored = platform::PhotoStore(QStringLiteral("professor_photos"))
-                                                    .store(picked->path, QStringLiteral("professor_"));
+    const platform::PhotoStore::Stored stored =
+        platform::PhotoStore(QStringLiteral("professor_photos"))
+            .store(picked->path, QStringLiteral("professor_"), QSize(800, 800));
     if (!stored.ok()) {
         platform::Log::line(QStringLiteral("Error picking profile photo: ") + stored.error);
         showSnack(this, stored.error, app::colors::error);
