@@ -111,6 +111,10 @@ PhotoStore::Stored PhotoStore::store(const QString &pickedPath, const QString &p
                           hasWebpSignature(source.absoluteFilePath());
     QImage image;
     if (!copyAsIs) {
+        if (!reader.canRead()) {
+            Log::line(QStringLiteral("PhotoStore: not a readable picture: ") + reader.errorString());
+            return {{}, kUnreadable};
+        }
         const QSize size = reader.size();
         if (size.isValid() && qint64(size.width()) * size.height() > kMaxPixels) {
             Log::line(QStringLiteral("PhotoStore: picture of %1 x %2 refused")

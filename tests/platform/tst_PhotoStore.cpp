@@ -130,7 +130,7 @@ private Q_SLOTS:
     void reencodesWithinTheBound_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("picture"); // 0 × 0: text bytes; -1 × -1: a file over 30 MB
         QTest::addColumn<QSize>("bound");
         QTest::addColumn<QSize>("stored"); // empty: refused
         QTest::addColumn<QString>("error");
@@ -143,7 +143,7 @@ private Q_SLOTS:
             << QStringLiteral("p.png") << QSize(1000, 500) << QSize(600, 600) << QSize(600, 300) << QString();
         QTest::newRow("small picture stays its size")
             << QStringLiteral("p.jpg") << QSize(120, 90) << QSize(600, 600) << QSize(120, 90) << QString();
-        QTest::newRow("not a picture") << QStringLiteral("p.jpg") << QSize() << QSize(600, 600) << QSize()
+        QTest::newRow("not a picture") << QStringLiteral("p.jpg") << QSize(0, 0) << QSize(600, 600) << QSize()
                                        << QStringLiteral("Le fichier choisi n'est pas une image lisible.");
         QTest::newRow("file over 30 MB")
             << QStringLiteral("big.jpg") << QSize(-1, -1) << QSize(600, 600) << QSize()

@@ -1,7 +1,6 @@
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "platform/xlsx/ZipArchive.h"
-#include "platform/xlsx/ZipWriter.h"
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
@@ -25,20 +24,6 @@ QList<QVariantList> classList()
     for (int i = 1; i <= 45; ++i)
         rows.append({i, QStringLiteral("Élève %1").arg(i)});
     return rows;
-}
-
-// The workbook with empty entries added until the archive holds count entries.
-QByteArray padded(const QByteArray &bytes, int count)
-{
-    QString error;
-    const auto in = xlsx::ZipArchive::open(bytes, &error);
-    xlsx::ZipWriter out;
-    const QStringList names = in->entryNames();
-    for (const QString &name : names)
-        out.addFile(name, in->read(name, 1 << 24, &error).value_or(QByteArray()));
-    for (qsizetype i = names.size(); i < count; ++i)
-        out.addFile(QStringLiteral("pad/%1.txt").arg(i), QByteArray());
-    return out.finish();
 }
 
 } // namespace
@@ -112,31 +97,40 @@ private Q_SLOTS:
     // The archive's entry count and the bytes one read inflates over all parts are bounded.
     void archiveBounds_data()
     {
-        QTest::addColumn<int>("entries");       // the archive padded to this many entries; 0: as written
-        QTest::addColumn<qint64>("totalBytes"); // 0: the default budget
+        QTest::addColumn<int>("entries"); // the archive padded to this many entries; 0: as written
+        QTest::addColumn<int>("budget");  // 0: the default; 1: the largest part; 2: all the parts
         QTest::addColumn<bool>("read");
-        QTest::newRow("10,000 entries") << 10000 << qint64(0) << true;
-        QTest::newRow("10,001 entries") << 10001 << qint64(0) << false;
-        // Every part lies under the part cap; the sheet and shared strings together do not fit.
-        QTest::newRow("total past a lowered budget") << 0 << qint64(20000) << false;
-        QTest::newRow("total within a budget") << 0 << qint64(200000) << true;
+        QTest::newRow("10,000 entries") << 10000 << 0 << true;
+        QTest::newRow("10,001 entries") << 10001 << 0 << false;
+        // Every part fits the part cap, but the sheet and its shared strings together do not fit.
+        QTest::newRow("total past a lowered budget") << 0 << 1 << false;
+        QTest::newRow("total within the budget") << 0 << 2 << true;
     }
     void archiveBounds()
     {
         QFETCH(int, entries);
-        QFETCH(qint64, totalBytes);
+        QFETCH(int, budget);
         QFETCH(bool, read);
         QList<QVariantList> rows;
         for (int i = 0; i < 400; ++i)
             rows.append({i, QStringLiteral("Élève numéro %1").arg(i)});
         QByteArray bytes = makeXlsx({{QStringLiteral("Liste"), rows}});
         if (entries > 0)
-            bytes = padded(bytes, entries);
-        xlsx::Limits limits;
-        limits.maxPartBytes = 30000;
-        if (totalBytes > 0)
-            limits.maxTotalBytes = totalBytes;
+            bytes = zoz::testkit::withPaddingEntries(bytes, entries);
         QString error;
+        qint64 largest = 0;
+        qint64 all = 0;
+        const auto zip = xlsx::ZipArchive::open(bytes, &error, 100000);
+        QVERIFY2(zip, qPrintable(error));
+        for (const QString &name : zip->entryNames()) {
+            const qint64 size = zip->read(name, 1 << 24, &error).value_or(QByteArray()).size();
+            largest = qMax(largest, size);
+            all += size;
+        }
+        xlsx::Limits limits;
+        limits.maxPartBytes = largest;
+        if (budget > 0)
+            limits.maxTotalBytes = budget == 1 ? largest + 1 : all;
         xlsx::ReadFailure why = xlsx::ReadFailure::NotAWorkbook;
         const auto book = xlsx::readWorkbook(bytes, &error, limits, &why);
         QVERIFY2(book.has_value() == read, qPrintable(error));

@@ -158,7 +158,7 @@ std::optional<QString> sessionResultLine(const QMap<QString, int> &counts)
     if (counts.value(QStringLiteral("total")) <= 0)
         return std::nullopt;
     // One student is singular ("1 Présent"); 0 and more than one take the plural, as in French.
-    const auto counted = [](int n, const QString &one, const QString &many) {
+    const auto counted = [](int n, const QString &one, const QString &many) -> QString {
         return QString::number(n) + u' ' + (n == 1 ? one : many);
     };
     QString line =

@@ -1,7 +1,5 @@
 #include "domain/massar/StudentFileParser.h"
 #include "platform/Log.h"
-#include "platform/xlsx/ZipArchive.h"
-#include "platform/xlsx/ZipWriter.h"
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
@@ -45,20 +43,6 @@ QString classListCsv()
     for (int i = 1; i <= 45; ++i)
         text += QStringLiteral("%1;Élève %1\r\n").arg(i);
     return text;
-}
-
-// The workbook with padding entries added until the archive holds count entries.
-QByteArray withEntries(const QByteArray &xlsx, int count)
-{
-    QString error;
-    const auto in = zoz::platform::xlsx::ZipArchive::open(xlsx, &error);
-    zoz::platform::xlsx::ZipWriter out;
-    const QStringList names = in->entryNames();
-    for (const QString &name : names)
-        out.addFile(name, in->read(name, 1 << 24, &error).value_or(QByteArray()));
-    for (qsizetype i = names.size(); i < count; ++i)
-        out.addFile(QStringLiteral("pad/%1.txt").arg(i), QByteArray());
-    return out.finish();
 }
 
 QByteArray utf16(const QString &text, bool littleEndian)
@@ -385,8 +369,9 @@ private Q_SLOTS:
                    "E F (« 2009-02-29 »).")}
             << QString();
         QTest::newRow("archive of too many entries")
-            << xlsx << withEntries(makeXlsx({{QStringLiteral("Liste"), classList()}}), 10001) << 0
-            << QString() << QStringList{}
+            << xlsx
+            << zoz::testkit::withPaddingEntries(makeXlsx({{QStringLiteral("Liste"), classList()}}), 10001)
+            << 0 << QString() << QStringList{}
             << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
         QTest::newRow("legacy xls")
             << QStringLiteral("ancienne.xls")
