@@ -135,8 +135,9 @@ QString unknownGenderWarning(int count)
     if (count == 1)
         return QStringLiteral(
             "⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, vérifiez-le.");
-    return QStringLiteral("⚠️ %1 genres non reconnus : ces élèves ont été enregistrés comme garçons, "
-                          "vérifiez-les.")
+    return QStringLiteral(
+               "⚠️ %1 genres non reconnus : ces élèves ont été enregistrés comme garçons, "
+               "vérifiez-les.")
         .arg(count);
 }
 
