@@ -605,9 +605,11 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
                 student.massarCode = code;
         }
         if (reaches(c.gender)) {
-            const std::optional<QString> gender = readGender(cell(c.gender));
+            const QString written = cell(c.gender);
+            const std::optional<QString> gender = readGender(written);
             student.gender = gender.value_or(QStringLiteral("M"));
-            if (!gender)
+            // A blank cell says nothing; a word the reading does not know is told.
+            if (!gender && !written.isEmpty())
                 ++unknownGenders;
         }
         QList<int> candidates;

@@ -45,8 +45,9 @@ public:
     // Never fails: an unreadable workbook gives an empty list (logged).
     static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
     static QList<StudentListRow> readCsv(const QByteArray &bytes);
-    // Warnings (when given) receives what the preview says about genders that were not
-    // recognised and birth dates of days that do not exist.
+    // Warnings (when given) receives what the preview says about genders written in a word the
+    // gender reading does not know (a blank cell is a boy, unsaid) and birth dates of days that
+    // do not exist.
     static QList<StudentListRow> mapRows(const QList<QStringList> &rows, QStringList *warnings = nullptr);
     // How many cells the header row mapRows would use holds; -1 when no row names a name column.
     static int headerWidth(const QList<QStringList> &rows);

@@ -347,8 +347,10 @@ private Q_SLOTS:
             << csv << (QStringLiteral("Liste de la classe TC-1\r\n") + classListCsv()).toUtf8() << 45 << last
             << QStringList{} << QString();
         QTest::newRow("genders not recognised")
-            << csv << str("Nom;Prénom;Sexe\nAlami;Hind;Féminin\nTazi;Ali;X\nIdrissi;Sara;\n").toUtf8() << 3
-            << QStringLiteral("Idrissi Sara")
+            << csv
+            << str("Nom;Prénom;Sexe\nAlami;Hind;Féminin\nTazi;Ali;X\nIdrissi;Sara;\nBerrada;Salma;Fém.\n")
+                   .toUtf8()
+            << 4 << QStringLiteral("Berrada Salma")
             << QStringList{str(
                    "⚠️ 2 genres non reconnus : ces élèves ont été enregistrés comme garçons, "
                    "vérifiez-les.")}
