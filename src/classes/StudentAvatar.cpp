@@ -21,10 +21,19 @@ namespace zoz::classes {
 
 namespace {
 
-// Decoded photos by source and drawn size, so a list drawn again decodes nothing.
+// Decoded photos by source and drawn size, so a list drawn again decodes nothing. Kept for the
+// life of the process: a pool thread still decoding at exit never meets a destroyed cache.
 constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
-QMutex g_cacheLock;
-QCache<QString, QImage> g_cache(kCacheBytes);
+QMutex &cacheLock()
+{
+    static auto *lock = new QMutex;
+    return *lock;
+}
+QCache<QString, QImage> &cache()
+{
+    static auto *photos = new QCache<QString, QImage>(kCacheBytes);
+    return *photos;
+}
 
 QString cacheKey(const PhotoSource &source, int side)
 {
@@ -40,8 +49,8 @@ QString cacheKey(const PhotoSource &source, int side)
 
 std::optional<QImage> cached(const QString &key)
 {
-    QMutexLocker lock(&g_cacheLock);
-    if (const QImage *hit = g_cache.object(key))
+    QMutexLocker lock(&cacheLock());
+    if (const QImage *hit = cache().object(key))
         return *hit;
     return std::nullopt;
 }
@@ -68,8 +77,8 @@ QImage decode(const PhotoSource &source, int side, const QString &key)
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
     QImage image = reader.read(); // an unreadable image gives the letter box
     if (!image.isNull()) {
-        QMutexLocker lock(&g_cacheLock);
-        g_cache.insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+        QMutexLocker lock(&cacheLock());
+        cache().insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
     }
     return image;
 }
