@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
@@ -332,9 +333,9 @@ private Q_SLOTS:
         auto n = loaded(c);
         const QString picked = m_profile->path("Ali portrait.PNG");
         {
-            QFile f(picked);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("png");
+            QImage portrait(30, 40, QImage::Format_RGB32);
+            portrait.fill(Qt::gray);
+            QVERIFY(portrait.save(picked, "PNG")); // a picture: the store writes it again
         }
         testkit::FakeFileDialogs files;
         files.answers.enqueue(platform::PickedFile{"Ali portrait.PNG", picked, {}, {}});
