@@ -232,11 +232,12 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
                            QStringLiteral("Omar Kettani")}
             // The broken cell ("\"F") is no gender word: the preview says so as well.
-            << QStringList{QStringLiteral("⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, "
-                                          "vérifiez-le."),
-                           QStringLiteral(
-                               "⚠️ Ligne 2 : un guillemet n'est pas refermé. La ligne a été lue telle "
-                               "quelle, vérifiez-la.")};
+            << QStringList{
+                   QStringLiteral("⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, "
+                                  "vérifiez-le."),
+                   QStringLiteral(
+                       "⚠️ Ligne 2 : un guillemet n'est pas refermé. La ligne a été lue telle "
+                       "quelle, vérifiez-la.")};
         // Without content the file is read from its path, which does not exist here.
         QTest::newRow("file that cannot be opened")
             << QStringLiteral("perdu.csv") << QByteArray() << QStringLiteral("perdu.csv (0 élève)")
