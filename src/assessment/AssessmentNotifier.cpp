@@ -53,6 +53,7 @@ struct Loaded
     std::optional<QList<QVariantMap>> criteriaToWrite;
     QMap<qint64, QString> attendanceCodes;
     QMap<qint64, data::GymRoutineEval> gymEvals;
+    bool renumbered = false; // the load gave the class's students new numbers
 };
 
 QString performanceText(double value, bool endurance)
@@ -113,7 +114,11 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
     out.level = data::levelOrTc(out.classroom->level);
 
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
-    data::renumberClassStudents(*db, classroomId);
+    // Opening writes nothing unless the numbers have gaps or duplicates.
+    if (data::classNumbersNeedRenumbering(*db, classroomId)) {
+        data::renumberClassStudents(*db, classroomId);
+        out.renumbered = true;
+    }
     for (const data::StudentRecord &s : data::classStudentsInOrder(*db, classroomId)) {
         if (!s.isExempted)
             out.students.append(s);
@@ -226,6 +231,8 @@ QFuture<void> AssessmentNotifier::load()
             setState(std::move(next));
             return;
         }
+        if (loaded.renumbered && m_mutations)
+            m_mutations->notifyLocalMutation();
         if (loaded.error) {
             next.error = loaded.error;
             setState(std::move(next));

@@ -257,9 +257,13 @@ AutoTiersDialog *CustomScaleEditor::showAutoTiersDialog()
 
 bool CustomScaleEditor::generateTiers(const AutoTierFields &fields)
 {
-    const std::optional<QList<TierTexts>> rows = athletics::generateTiers(fields);
-    if (!rows)
+    QString refusal;
+    const std::optional<QList<TierTexts>> rows = athletics::generateTiers(fields, &refusal);
+    if (!rows) {
+        if (!refusal.isEmpty())
+            message(refusal, app::colors::warning);
         return false;
+    }
     m_rows = *rows;
     render();
     return true;

@@ -120,7 +120,10 @@ QFuture<QList<data::ClassroomSummary>> ClassManageNotifier::transferCandidates()
     const qint64 id = m_classroomId;
     return m_hub->run([level, id](data::RepositoryHub &hub) {
         QList<data::ClassroomSummary> out;
-        for (const data::ClassroomSummary &c : hub.classroomLookupRepository()->getActiveClassrooms()) {
+        // A student moves to a class of this school year only.
+        const qint64 year = hub.databaseHelper().getActiveSchoolYearId();
+        for (const data::ClassroomSummary &c :
+             hub.classroomLookupRepository()->getActiveClassroomsOfYear(year)) {
             if (c.level == level && c.id != id)
                 out.append(c);
         }

@@ -223,7 +223,9 @@ QWidget *ClassManageScreen::studentCard(const data::StudentRecord &student)
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(10, 8, 6, 8);
     row->addWidget(StudentAvatar::fromStudent(
-        student, 40, {.color = genderColor(student.gender), .circular = true, .showNumber = true}, card));
+        student, 40,
+        {.color = genderColor(student.gender), .circular = true, .showNumber = true, .deferred = true},
+        card));
 
     auto *text = new QVBoxLayout;
     text->setSpacing(2);

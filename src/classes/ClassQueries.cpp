@@ -110,14 +110,27 @@ void setClassColor(data::Database &db, qint64 classroomId, const QString &hex)
     }
 }
 
-QList<NamedClass> namedClasses(data::Database &db)
+QList<NamedClass> namedClasses(data::Database &db, qint64 schoolYearId)
 {
     QList<NamedClass> out;
-    for (const QVariantMap &row : db.query(QStringLiteral("SELECT id, name, is_archived FROM classroom")))
+    const data::Rows rows = db.query(
+        QStringLiteral("SELECT id, name, is_archived FROM classroom WHERE COALESCE(school_year_id, 0) = ?"),
+        {schoolYearId});
+    for (const QVariantMap &row : rows)
         out.append({row.value(QStringLiteral("id")).toLongLong(),
                     row.value(QStringLiteral("name")).toString(),
                     row.value(QStringLiteral("is_archived")).toLongLong() != 0});
     return out;
+}
+
+QList<NamedClass> namedClassesBeside(data::Database &db, qint64 classroomId)
+{
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT COALESCE(school_year_id, 0) AS year FROM classroom WHERE id = ?"),
+                 {classroomId});
+    if (rows.isEmpty())
+        return {};
+    return namedClasses(db, rows.first().value(QStringLiteral("year")).toLongLong());
 }
 
 QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId)

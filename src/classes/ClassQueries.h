@@ -47,8 +47,12 @@ void saveCertificate(data::Database &db, qint64 studentId, const CertificateUpda
 // a second failure is let go (the slot is still written).
 void setClassColor(data::Database &db, qint64 classroomId, const QString &hex);
 
-// Every class of every school year with its archived flag, for the one name rule.
-QList<NamedClass> namedClasses(data::Database &db);
+// The classes of one school year with their archived flag, for the one name rule: a name is
+// unique within its year, so last year's classes never block this year's names. A class without
+// a year counts as year 0.
+QList<NamedClass> namedClasses(data::Database &db, qint64 schoolYearId);
+// The same for the school year of an existing class (none when the class does not exist).
+QList<NamedClass> namedClassesBeside(data::Database &db, qint64 classroomId);
 
 // The cycles of the class and the cycles of its school year that belong to no class, by number
 // then id; a missing number or semester is 1, a missing sport "" and a missing type "collective".

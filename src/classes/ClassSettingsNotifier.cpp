@@ -81,7 +81,7 @@ ClassSettingsNotifier::saveClassEdits(const QString &name, const QString &level,
     const qint64 id = m_classroomId;
     return platform::onContext(m_hub->run([id, trimmed, level, colorHex](data::RepositoryHub &hub) {
                EditResult out;
-               if (isClassNameTaken(trimmed, namedClasses(*hub.databaseHelper().database()), id)) {
+               if (isClassNameTaken(trimmed, namedClassesBeside(*hub.databaseHelper().database(), id), id)) {
                    out.nameTaken = true;
                    return out;
                }

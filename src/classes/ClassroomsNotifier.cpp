@@ -141,7 +141,7 @@ ClassroomsNotifier::createClassroomWithStudents(const NewClassroom &request)
                auto classrooms = hub.classroomRepository();
                auto students = hub.studentRepository();
                db->transaction([&](data::Database &tx) {
-                   if (isClassNameTaken(name, classes::namedClasses(tx))) {
+                   if (isClassNameTaken(name, classes::namedClasses(tx, req.schoolYearId))) {
                        *nameTaken = true;
                        return;
                    }
@@ -260,10 +260,12 @@ QFuture<QList<QVariantMap>> ClassroomsNotifier::activeScheduleRows()
     });
 }
 
-QFuture<QList<NamedClass>> ClassroomsNotifier::namedClasses()
+QFuture<QList<NamedClass>> ClassroomsNotifier::namedClasses(std::optional<qint64> schoolYearId)
 {
-    return m_hub->run(
-        [](data::RepositoryHub &hub) { return classes::namedClasses(*hub.databaseHelper().database()); });
+    return m_hub->run([schoolYearId](data::RepositoryHub &hub) {
+        const qint64 year = schoolYearId ? *schoolYearId : hub.databaseHelper().getActiveSchoolYearId();
+        return classes::namedClasses(*hub.databaseHelper().database(), year);
+    });
 }
 
 } // namespace zoz::classes

@@ -60,7 +60,8 @@ public:
     QFuture<qint64> exemptedStudentCount();
     QFuture<QList<std::optional<QString>>> usedClassColors();
     QFuture<QList<QVariantMap>> activeScheduleRows();
-    QFuture<QList<NamedClass>> namedClasses();
+    // The classes of one school year (the active one when none is given), for the name rule.
+    QFuture<QList<NamedClass>> namedClasses(std::optional<qint64> schoolYearId = std::nullopt);
 
     void setSearchQuery(const QString &query);
     void selectClassroom(const std::optional<data::Classroom> &classroom);

@@ -170,8 +170,8 @@ QFuture<std::optional<QString>> ExemptedStudentsNotifier::attachCertificate(qint
                                                                             const QString &pickedPath)
 {
     const platform::PhotoStore store(kCertificatesFolder);
-    const platform::PhotoStore::Stored stored =
-        store.store(pickedPath, QStringLiteral("cert_") + QString::number(studentId) + u'_');
+    const platform::PhotoStore::Stored stored = store.store(
+        pickedPath, QStringLiteral("cert_") + QString::number(studentId) + u'_', QSize(1600, 1200));
     if (!stored.ok()) {
         platform::Log::line(QStringLiteral("Error picking certificate photo: ") + stored.error);
         return platform::readyFuture(std::optional<QString>(stored.error));

@@ -411,8 +411,9 @@ void ProfessorProfileScreen::pickPhoto()
     if (!picked)
         return;
     // A copy in the program's folder: the picked file may be moved or deleted afterwards.
-    const platform::PhotoStore::Stored stored = platform::PhotoStore(QStringLiteral("professor_photos"))
-                                                    .store(picked->path, QStringLiteral("professor_"));
+    const platform::PhotoStore::Stored stored =
+        platform::PhotoStore(QStringLiteral("professor_photos"))
+            .store(picked->path, QStringLiteral("professor_"), QSize(800, 800));
     if (!stored.ok()) {
         platform::Log::line(QStringLiteral("Error picking profile photo: ") + stored.error);
         showSnack(this, stored.error, app::colors::error);
@@ -506,11 +507,12 @@ QFuture<bool> ProfessorProfileScreen::saveNewClassSlots(const NewClassSlots &req
             return notifier->saveNewClassSlots(request).then(
                 [](std::optional<qint64> id) { return std::optional<std::optional<qint64>>(id); });
         })
-        .then([this](std::optional<std::optional<qint64>> outcome) {
+        .then([this, notifier](std::optional<std::optional<qint64>> outcome) {
             if (!outcome)
                 return false; // not confirmed: the sheet stays open
             if (!*outcome) {
-                showSnack(this, QStringLiteral("Erreur lors de la création de la classe."),
+                const std::optional<QString> error = notifier ? notifier->state().error : std::nullopt;
+                showSnack(this, error.value_or(QStringLiteral("Erreur lors de la création de la classe.")),
                           app::colors::error);
                 return false;
             }

@@ -2,16 +2,61 @@
 
 #include "domain/school/StudentRecord.h"
 
-#include <QImageReader>
+#include "platform/async/Async.h"
+
 #include <QBuffer>
+#include <QCache>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QtMath>
 
 namespace zoz::classes {
 
 namespace {
 
-QImage loadImage(const PhotoSource &source)
+// Decoded photos by source and drawn size, so a list drawn again decodes nothing. Kept for the
+// life of the process: a pool thread still decoding at exit never meets a destroyed cache.
+constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
+QMutex &cacheLock()
+{
+    static auto *lock = new QMutex;
+    return *lock;
+}
+QCache<QString, QImage> &cache()
+{
+    static auto *photos = new QCache<QString, QImage>(kCacheBytes);
+    return *photos;
+}
+
+QString cacheKey(const PhotoSource &source, int side)
+{
+    if (source.kind == PhotoSource::Kind::Memory)
+        return QStringLiteral("mem|%1|%2|%3").arg(qHash(source.bytes)).arg(source.bytes.size()).arg(side);
+    const QFileInfo info(source.path);
+    return QStringLiteral("file|%1|%2|%3|%4")
+        .arg(info.absoluteFilePath())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.size())
+        .arg(side);
+}
+
+std::optional<QImage> cached(const QString &key)
+{
+    QMutexLocker lock(&cacheLock());
+    if (const QImage *hit = cache().object(key))
+        return *hit;
+    return std::nullopt;
+}
+
+// Decodes at the drawn size: a phone photo of 4000 × 3000 costs what a 40 × 40 one does.
+QImage decode(const PhotoSource &source, int side, const QString &key)
 {
     QImageReader reader;
     QBuffer buffer;
@@ -23,11 +68,25 @@ QImage loadImage(const PhotoSource &source)
         reader.setFileName(source.path);
     }
     reader.setAutoTransform(true);
-    // A photo is drawn small: refuse absurd dimensions rather than allocate them.
+    // Refuse absurd dimensions rather than allocate them.
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > 40'000'000)
         return {};
-    return reader.read(); // an unreadable image gives the letter box
+    // The box is square, so a rotation by the file's orientation changes nothing here.
+    if (size.isValid() && (size.width() > side || size.height() > side))
+        reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatioByExpanding));
+    QImage image = reader.read(); // an unreadable image gives the letter box
+    if (!image.isNull()) {
+        QMutexLocker lock(&cacheLock());
+        cache().insert(key, new QImage(image), qMax<qsizetype>(1, image.sizeInBytes()));
+    }
+    return image;
+}
+
+int pixelSide(double size)
+{
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return qMax(1, qCeil(size * ratio));
 }
 
 } // namespace
@@ -36,8 +95,22 @@ StudentAvatar::StudentAvatar(const Options &options, QWidget *parent)
     : QWidget(parent)
     , m_options(options)
 {
-    if (const auto source = avatar::getSafeImageProvider(options.photo))
-        m_image = loadImage(*source);
+    if (const auto source = avatar::getSafeImageProvider(options.photo)) {
+        const int side = pixelSide(options.size);
+        const QString key = cacheKey(*source, side);
+        if (std::optional<QImage> hit = cached(key)) {
+            m_image = *hit;
+        } else if (options.deferred) {
+            QFuture<QImage> decoded =
+                QtConcurrent::run([source = *source, side, key] { return decode(source, side, key); });
+            platform::onContext(decoded, this).then([this](QImage image) {
+                m_image = std::move(image);
+                update();
+            });
+        } else {
+            m_image = decode(*source, side, key);
+        }
+    }
     const int side = qRound(options.size);
     setFixedSize(side, side);
     setAccessibleName(options.name.trimmed().isEmpty() ? QStringLiteral("Élève") : options.name.trimmed());
@@ -55,6 +128,7 @@ StudentAvatar *StudentAvatar::fromStudent(const data::StudentRecord &student, do
     o.circular = options.circular;
     o.borderRadius = options.borderRadius;
     o.color = options.color;
+    o.deferred = options.deferred;
     return new StudentAvatar(o, parent);
 }
 

@@ -27,6 +27,9 @@ public:
         bool circular = false;
         std::optional<double> borderRadius;
         std::optional<QColor> color;
+        // Decode the photo on a pool thread and show the letter box meanwhile: for lists that
+        // hold many avatars. A photo decoded before (same file, same size) shows at once.
+        bool deferred = false;
     };
 
     explicit StudentAvatar(const Options &options, QWidget *parent = nullptr);
@@ -37,6 +40,7 @@ public:
         std::optional<double> borderRadius = std::nullopt;
         bool circular = false;
         bool showNumber = false; // the student's numero as the label
+        bool deferred = false;
     };
     // Name, gender (a boy's when absent) and photo from the student row.
     static StudentAvatar *fromStudent(const data::StudentRecord &student, double size,
@@ -49,6 +53,8 @@ public:
     QColor boxColor() const;
     double cornerRadius() const;
     bool showsPhoto() const { return !m_image.isNull(); }
+    // The photo as kept: decoded at the drawn size (device pixels), never at the file's size.
+    QSize photoSize() const { return m_image.size(); }
 
     QSize sizeHint() const override;
 

@@ -7,6 +7,7 @@
 #include "data/RepositoryHub.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/ProfessorRepository.h"
+#include "data/sql/Database.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
@@ -309,50 +310,43 @@ QFuture<std::optional<qint64>> TimetableNotifier::saveNewClassSlots(const NewCla
         }
     }
     const qint64 year = m_schoolYearId;
-    return platform::onContext(m_hub->run([request, existing, name,
-                                           year](data::RepositoryHub &hub) -> std::pair<qint64, QStringList> {
-               qint64 id = 0;
-               if (existing) {
-                   id = *existing;
-                   setClassColor(*hub.databaseHelper().database(), id, request.colorHex);
-               } else {
-                   id = hub.classroomRepository()->createClassroom(name, request.level, year,
-                                                                   request.colorHex);
-               }
-               QStringList failures;
-               if (id <= 0)
-                   return {id, failures};
-               const auto repo = hub.professorRepository();
-               for (const data::ScheduleSlot &slot : request.slots) {
-                   try {
-                       repo->addScheduleSlot(id, year, slot.dayOfWeek.value_or(QStringLiteral("Lundi")),
-                                             slot.startTime.value_or(QString()),
-                                             slot.endTime.value_or(QString()));
-                   } catch (const std::exception &e) {
-                       failures.append(QString::fromUtf8(e.what())); // the other slots still go in
-                   }
-               }
-               return {id, failures};
-           }),
-                               this)
-        .then([this, request,
-               registeredName](QFuture<std::pair<qint64, QStringList>> f) -> std::optional<qint64> {
-            try {
-                const auto [id, failures] = f.result();
+    const bool creates = !existing;
+    // The class and its slots land together or not at all.
+    QFuture<qint64> written = m_hub->run([request, existing, name, year](data::RepositoryHub &hub) {
+        qint64 id = 0;
+        auto db = hub.databaseHelper().database();
+        db->transaction([&](data::Database &tx) {
+            if (existing) {
+                id = *existing;
+                setClassColor(tx, id, request.colorHex);
+            } else {
+                id = hub.classroomRepository()->createClassroom(name, request.level, year, request.colorHex);
                 if (id <= 0)
-                    return std::nullopt;
+                    throw std::runtime_error("class not created");
+            }
+            const auto repo = hub.professorRepository();
+            for (const data::ScheduleSlot &slot : request.slots)
+                repo->addScheduleSlot(id, year, slot.dayOfWeek.value_or(QStringLiteral("Lundi")),
+                                      slot.startTime.value_or(QString()), slot.endTime.value_or(QString()));
+        });
+        return id;
+    });
+    return platform::onContext(written, this)
+        .then([this, request, registeredName, creates](QFuture<qint64> f) -> std::optional<qint64> {
+            try {
+                const qint64 id = f.result();
                 ClassNameCache::registerClass(id, registeredName, request.colorHex);
-                for (const QString &failure : failures)
-                    platform::Log::line(QStringLiteral("Error adding slot: ") + failure);
-                if (!failures.isEmpty()) {
-                    TimetableState s = m_state;
-                    s.error = failures.last();
-                    setState(s);
-                }
                 notifyMutation();
                 return id;
             } catch (const std::exception &e) {
-                failed(QStringLiteral("Error creating class: "), e);
+                // The SQL stays in the log; the teacher reads French.
+                platform::Log::line(QStringLiteral("Error saving class slots: ") +
+                                    QString::fromUtf8(e.what()));
+                TimetableState s = m_state;
+                s.isLoading = false;
+                s.error = creates ? QStringLiteral("Erreur lors de la création de la classe.")
+                                  : QStringLiteral("❌ Erreur lors de l'enregistrement des séances.");
+                setState(s);
                 return std::nullopt;
             }
         });

@@ -5,6 +5,7 @@
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Labels.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "platform/Log.h"
 #include "platform/async/Async.h"
 
 #include <QFrame>
@@ -173,6 +174,13 @@ QDialog *LevelLegendsDialog::editDialog(int n)
     descriptionField->setAccessibleName(QStringLiteral("Description des observables"));
     descriptionField->setFixedHeight(descriptionField->fontMetrics().lineSpacing() * 3 + 16);
     layout->addWidget(descriptionField);
+    auto *error = new QLabel(dialog);
+    error->setObjectName(QStringLiteral("legendError"));
+    error->setTextFormat(Qt::PlainText);
+    error->setWordWrap(true);
+    error->setStyleSheet(QStringLiteral("color: #D6291B;"));
+    error->hide();
+    layout->addWidget(error);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     auto *cancel = new QPushButton(QStringLiteral("Annuler"), dialog);
@@ -183,10 +191,29 @@ QDialog *LevelLegendsDialog::editDialog(int n)
     }
     layout->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    connect(save, &QPushButton::clicked, dialog, [this, dialog, n, titleField, descriptionField] {
-        saveLegend(n, titleField->text(), descriptionField->toPlainText());
-        dialog->accept();
-    });
+    connect(
+        save, &QPushButton::clicked, dialog, [this, dialog, n, titleField, descriptionField, save, error] {
+            save->setEnabled(false);
+            // The editor closes only on a save that landed; a failure keeps the typed texts.
+            platform::onContext(saveLegend(n, titleField->text(), descriptionField->toPlainText()), dialog)
+                .then([this, dialog, save, error](QFuture<bool> done) {
+                    bool ok = false;
+                    try {
+                        ok = done.result();
+                    } catch (const std::exception &e) {
+                        platform::Log::line(QStringLiteral("LevelLegendsDialog save error: ") +
+                                            QString::fromUtf8(e.what()));
+                    }
+                    if (ok) {
+                        dialog->accept();
+                        return;
+                    }
+                    save->setEnabled(true);
+                    error->setText(m_settings->state().error.value_or(
+                        QStringLiteral("❌ Erreur lors de l'enregistrement")));
+                    error->show();
+                });
+        });
     return dialog;
 }
 

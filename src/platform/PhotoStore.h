@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -30,10 +31,18 @@ public:
     // folderName: a plain folder name under the program's folder ("student_photos").
     explicit PhotoStore(QString folderName);
 
+    // A picked file larger than this is refused before it is read.
+    static constexpr qint64 kMaxPickedBytes = 30 * 1024 * 1024;
+    static constexpr int kQuality = 85;
+
     QString folder() const;
-    // Copies the local file to folder() as prefix + milliseconds + "." + its extension (a free
-    // name when that one is taken); the folder is made when missing.
-    Stored store(const QString &pickedPath, const QString &prefix) const;
+    // Stores the local file in folder() as prefix + milliseconds + "." + its extension (a free
+    // name when that one is taken); the folder is made when missing. The picture is decoded
+    // (turned upright) and written again in the kind its extension names, within bound (its
+    // proportions kept, JPEG quality 85), so a phone picture never stays full size. A file that
+    // is not a readable picture, or larger than kMaxPickedBytes, is refused in French. A WEBP
+    // picture this build cannot decode is copied as it is.
+    Stored store(const QString &pickedPath, const QString &prefix, QSize bound = QSize(600, 600)) const;
 
 private:
     QString m_folderName;

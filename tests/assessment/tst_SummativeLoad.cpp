@@ -116,6 +116,50 @@ private Q_SLOTS:
         QCOMPARE(n->state().performanceEntries.size(), 3);
     }
 
+    // Opening renumbers only a class whose numbers have a gap, a duplicate or a blank, and such
+    // a write is announced to the sync; numbers already 1 to n are left as written.
+    void openingRenumbersOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<QVariantList>("numeros");
+        QTest::addColumn<QStringList>("stored"); // by insertion order, after the load
+        QTest::addColumn<int>("mutations");
+        QTest::newRow("1 to n") << QVariantList{QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("3")}
+                                << QStringList{"2", "1", "3"} << 0;
+        QTest::newRow("1 to n with leading zeros")
+            << QVariantList{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}
+            << QStringList{"01", "02", "03"} << 0;
+        QTest::newRow("a gap") << QVariantList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("5")}
+                               << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("a duplicate") << QVariantList{QStringLiteral("1"), QStringLiteral("1"),
+                                                     QStringLiteral("2")}
+                                     << QStringList{"1", "2", "3"} << 1;
+        QTest::newRow("a blank") << QVariantList{QStringLiteral("1"), QVariant(), QStringLiteral("2")}
+                                 << QStringList{"1", "3", "2"} << 1;
+    }
+    void openingRenumbersOnlyWhenNeeded()
+    {
+        QFETCH(QVariantList, numeros);
+        QFETCH(QStringList, stored);
+        QFETCH(int, mutations);
+        m_f->db().execute(QStringLiteral("DELETE FROM student WHERE classroom_id = ?"), {m_f->classA});
+        QList<qint64> ids;
+        for (qsizetype i = 0; i < numeros.size(); ++i)
+            ids.append(m_f->insert(QStringLiteral("student"),
+                                   {{QStringLiteral("classroom_id"), m_f->classA},
+                                    {QStringLiteral("name"), QStringLiteral("Élève %1").arg(i)},
+                                    {QStringLiteral("numero"), numeros[i]},
+                                    {QStringLiteral("gender"), QStringLiteral("M")}}));
+        m_f->cycle(QStringLiteral("Football"));
+        FakeMutations counted;
+        auto n = loaded(m_f->classA, std::nullopt, &counted);
+        QStringList got;
+        for (qint64 id : std::as_const(ids))
+            got.append(
+                m_f->db().scalar(QStringLiteral("SELECT numero FROM student WHERE id = ?"), {id}).toString());
+        QCOMPARE(got, stored);
+        QCOMPARE(counted.count, mutations);
+    }
+
     void performanceTexts_data()
     {
         QTest::addColumn<QString>("sport");

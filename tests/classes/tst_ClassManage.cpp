@@ -25,6 +25,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QComboBox>
@@ -332,9 +333,9 @@ private Q_SLOTS:
         auto n = loaded(c);
         const QString picked = m_profile->path("Ali portrait.PNG");
         {
-            QFile f(picked);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("png");
+            QImage portrait(30, 40, QImage::Format_RGB32);
+            portrait.fill(Qt::gray);
+            QVERIFY(portrait.save(picked, "PNG")); // a picture: the store writes it again
         }
         testkit::FakeFileDialogs files;
         files.answers.enqueue(platform::PickedFile{"Ali portrait.PNG", picked, {}, {}});
@@ -446,6 +447,13 @@ private Q_SLOTS:
     {
         const qint64 c = addClass("2BAC-1", "2BAC");
         addClass("2BAC-old", "2BAC", true);
+        // Last school year's class of the same level is no destination either.
+        const qint64 lastYear = db()->insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2019-2020")}, {QStringLiteral("is_active"), 0}});
+        db()->insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("2BAC-2")},
+                                                   {QStringLiteral("level"), QStringLiteral("2BAC")},
+                                                   {QStringLiteral("school_year_id"), lastYear}});
         addStudent(c, "Ali", "1");
         ClassManageScreen *screen = openScreen(c);
         QVERIFY(await(screen->openTransferDialog(screen->notifier()->students()->state().students.first())));

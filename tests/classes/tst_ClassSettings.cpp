@@ -4,6 +4,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "domain/classes/ClassNameRule.h"
 #include "domain/classes/NewClassroom.h"
 #include "platform/Log.h"
 #include "testkit/Await.h"
@@ -37,12 +38,12 @@ class TestClassSettings : public QObject
     qint64 m_year = 0;
 
     std::shared_ptr<data::Database> db() { return data::DatabaseHelper::instance().database(); }
-    qint64 addClass(const QString &name, bool archived = false)
+    qint64 addClass(const QString &name, bool archived = false, qint64 year = 0)
     {
         return db()->insert(QStringLiteral("classroom"),
                             {{QStringLiteral("name"), name},
                              {QStringLiteral("level"), QStringLiteral("TC")},
-                             {QStringLiteral("school_year_id"), m_year},
+                             {QStringLiteral("school_year_id"), year ? year : m_year},
                              {QStringLiteral("color_hex"), QStringLiteral("#A9DFBF")},
                              {QStringLiteral("is_archived"), archived ? 1 : 0}});
     }
@@ -77,7 +78,8 @@ private Q_SLOTS:
     }
 
     // One name rule for the creation form and the settings: "2BAC-1" exists, "Ancienne" is
-    // archived and the edited class is "1AC-A".
+    // archived, "TC-1" is a class of last school year (nothing ever archives it) and the edited
+    // class is "1AC-A".
     void nameRule_data()
     {
         QTest::addColumn<QString>("name");
@@ -88,6 +90,7 @@ private Q_SLOTS:
         QTest::newRow("archived class only") << QStringLiteral(" ancienne") << false << false;
         QTest::newRow("own name, other case") << QStringLiteral("1ac-a") << false << true;
         QTest::newRow("new name") << QStringLiteral("TC-3") << false << false;
+        QTest::newRow("last year's class") << QStringLiteral("tc-1 ") << false << false;
     }
     void nameRule()
     {
@@ -96,6 +99,10 @@ private Q_SLOTS:
         QFETCH(bool, takenByOwnName);
         addClass(QStringLiteral("2BAC-1"));
         addClass(QStringLiteral("Ancienne"), true);
+        const qint64 lastYear = db()->insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2019-2020")}, {QStringLiteral("is_active"), 0}});
+        addClass(QStringLiteral("TC-1"), false, lastYear);
         const qint64 own = addClass(QStringLiteral("1AC-A"));
 
         CountingMutations mutations;
@@ -112,12 +119,15 @@ private Q_SLOTS:
         db()->update(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("1AC-A")}},
                      QStringLiteral("id = ?"), {own});
         ClassroomsNotifier creation;
+        auto listed = creation.namedClasses(); // what the creation form checks before it submits
+        QVERIFY(await(listed));
+        QCOMPARE(isClassNameTaken(name, listed.result()), takenByOwnName);
         auto created = creation.createClassroomWithStudents(
             {name, QStringLiteral("TC"), 1, std::nullopt, {}, {}, m_year});
         QVERIFY(await(created));
         QCOMPARE(!created.result(), takenByOwnName);
         QCOMPARE(creation.state().error, takenByOwnName ? std::optional(kTaken) : std::nullopt);
-        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM classroom")), takenByOwnName ? 3 : 4);
+        QCOMPARE(count(QStringLiteral("SELECT count(*) FROM classroom")), takenByOwnName ? 4 : 5);
     }
 
     void editRefusesABlankName()

@@ -231,9 +231,13 @@ private Q_SLOTS:
             << QStringLiteral("liste.csv (3 élèves)")
             << QStringList{QStringLiteral("Sara Alaoui"), QStringLiteral("Ali Tazi"),
                            QStringLiteral("Omar Kettani")}
-            << QStringList{QStringLiteral(
-                   "⚠️ Ligne 2 : un guillemet n'est pas refermé. La ligne a été lue telle "
-                   "quelle, vérifiez-la.")};
+            // The broken cell ("\"F") is no gender word: the preview says so as well.
+            << QStringList{
+                   QStringLiteral("⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, "
+                                  "vérifiez-le."),
+                   QStringLiteral(
+                       "⚠️ Ligne 2 : un guillemet n'est pas refermé. La ligne a été lue telle "
+                       "quelle, vérifiez-la.")};
         // Without content the file is read from its path, which does not exist here.
         QTest::newRow("file that cannot be opened")
             << QStringLiteral("perdu.csv") << QByteArray() << QStringLiteral("perdu.csv (0 élève)")

@@ -1,3 +1,4 @@
+#include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/router/RouteTable.h"
 #include "app/router/ScreenRegistry.h"
@@ -5,9 +6,11 @@
 #include "classes/AddClassSlotsSheet.h"
 #include "classes/ClassesScreens.h"
 #include "classes/ProfessorProfileScreen.h"
+#include "classes/TimetableNotifier.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "domain/classes/NewClassroom.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
@@ -107,6 +110,60 @@ private Q_SLOTS:
             db().scalar(QStringLiteral("SELECT COUNT(*) FROM class_schedule WHERE classroom_id = ?"), {id})
                 .toLongLong(),
             2);
+    }
+
+    // The class and its slots land together: a refused slot leaves no class and no other slot,
+    // says so in French and is not announced to the sync.
+    void classAndSlotsLandTogether_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("refuseSlot");
+        QTest::addColumn<QString>("error"); // empty: saved
+        QTest::newRow("new class, slots written") << false << false << QString();
+        QTest::newRow("new class, a slot refused")
+            << false << true << QStringLiteral("Erreur lors de la création de la classe.");
+        QTest::newRow("existing class, a slot refused")
+            << true << true << QStringLiteral("❌ Erreur lors de l'enregistrement des séances.");
+    }
+    void classAndSlotsLandTogether()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, refuseSlot);
+        QFETCH(QString, error);
+        struct Mutations : app::LocalMutationPort
+        {
+            int count = 0;
+            void notifyLocalMutation() override { ++count; }
+        } mutations;
+        const qint64 year = data::DatabaseHelper::instance().getActiveSchoolYearId();
+        std::optional<qint64> chosen;
+        if (existing)
+            chosen =
+                db().insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC-2")},
+                                                          {QStringLiteral("level"), QStringLiteral("TC")},
+                                                          {QStringLiteral("school_year_id"), year}});
+        if (refuseSlot)
+            db().execute(
+                QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON class_schedule WHEN "
+                               "NEW.day_of_week = 'Mardi' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        TimetableNotifier notifier(nullptr, nullptr, &mutations);
+        QVERIFY(testkit::await(notifier.loadData()));
+        NewClassSlots request{
+            chosen,
+            QStringLiteral("TC-2"),
+            QStringLiteral("TC"),
+            QStringLiteral("#A9DFBF"),
+            {weeklySlot(QStringLiteral("Lundi"), QStringLiteral("08:00"), QStringLiteral("10:00")),
+             weeklySlot(QStringLiteral("Mardi"), QStringLiteral("10:00"), QStringLiteral("12:00"))}};
+        auto saved = notifier.saveNewClassSlots(request);
+        QVERIFY(testkit::await(saved));
+        QCOMPARE(saved.result().has_value(), error.isEmpty());
+        QCOMPARE(notifier.state().error.value_or(QString()), error);
+        QCOMPARE(mutations.count, error.isEmpty() ? 1 : 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM classroom")).toLongLong(),
+                 existing || error.isEmpty() ? 1 : 0);
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM class_schedule")).toLongLong(),
+                 error.isEmpty() ? 2 : 0);
     }
 
     void profileNeedsBothNames()

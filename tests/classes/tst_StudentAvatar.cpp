@@ -123,6 +123,40 @@ private Q_SLOTS:
         QCOMPARE(StudentAvatar(o).cornerRadius(), 3.0);
         QVERIFY(!a.grab().isNull());
     }
+
+    // A phone-sized photo is kept at the size it is drawn, whether decoded at once or on a pool
+    // thread for a list; a second avatar of the same photo needs no decoding.
+    void photoDecodedAtDrawnSize_data()
+    {
+        QTest::addColumn<bool>("deferred");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("at once, jpeg") << false << QStringLiteral("jpg");
+        QTest::newRow("deferred, jpeg") << true << QStringLiteral("jpg");
+        QTest::newRow("deferred, png") << true << QStringLiteral("png");
+    }
+    void photoDecodedAtDrawnSize()
+    {
+        QFETCH(bool, deferred);
+        QFETCH(QString, format);
+        const QString path = m_dir.filePath(QStringLiteral("%1.%2").arg(QTest::currentDataTag(), format));
+        QImage big(1600, 1200, QImage::Format_RGB32);
+        big.fill(Qt::darkGreen);
+        QVERIFY(big.save(path));
+        StudentAvatar::Options o;
+        o.name = QStringLiteral("Sara");
+        o.size = 40;
+        o.photo = path;
+        o.deferred = deferred;
+        StudentAvatar a(o);
+        if (deferred)
+            QTRY_VERIFY(a.showsPhoto());
+        QVERIFY(a.showsPhoto());
+        QCOMPARE(qMin(a.photoSize().width(), a.photoSize().height()), 40);
+        QCOMPARE(a.photoSize(), QSize(53, 40));
+        StudentAvatar again(o);
+        QVERIFY(again.showsPhoto());
+        QCOMPARE(again.photoSize(), a.photoSize());
+    }
 };
 
 ZOZ_TEST_CLASS(TestStudentAvatar)

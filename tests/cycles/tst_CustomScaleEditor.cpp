@@ -103,6 +103,14 @@ private Q_SLOTS:
         QCOMPARE(editor.rows().size(), 3);
         AutoTiersDialog *autoDialog = editor.showAutoTiersDialog();
         QCOMPARE(autoDialog->field(0)->text(), QStringLiteral("5.0"));
+        // A count past the bound makes no row and says why; the dialog stays for a new count.
+        autoDialog->field(4)->setText(QStringLiteral("5000"));
+        QTest::mouseClick(autoDialog->generateButton(), Qt::LeftButton);
+        QCOMPARE(editor.rows().size(), 3);
+        QVERIFY(autoDialog->isVisible());
+        QCOMPARE(snackText(&editor),
+                 QStringLiteral("⚠️ Le nombre de paliers doit être compris entre 2 et 50."));
+        autoDialog->field(4)->setText(QStringLiteral("5"));
         QTest::mouseClick(autoDialog->generateButton(), Qt::LeftButton);
         QCOMPARE(editor.rows().size(), 5);
         QCOMPARE(editor.rows().first(), (TierTexts{"5.00", "9.00", "1.00"}));

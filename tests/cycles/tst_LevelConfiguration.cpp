@@ -6,9 +6,14 @@
 #include "cycles/LevelLegendsDialog.h"
 #include "domain/gymnastics/GymMaxima.h"
 #include "domain/marks/MarkRules.h"
+#include "data/repositories/CriteriaRepository.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 using namespace zoz;
@@ -112,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(athletics.collectiveMax, 0.0);
     }
 
-    // Saving one legend keeps the others; the level's rows replace the built-in set.
+    // Saving one legend keeps the others: the stored levels lie over the built-in set.
     void legendsRoundTrip()
     {
         CyclesFixture f;
@@ -132,8 +137,10 @@ private Q_SLOTS:
         QCOMPARE(mutations.count, 1);
         QCOMPARE(dialog.shownLegend(2),
                  qMakePair(QStringLiteral("Niveau 2 — Solide"), QStringLiteral("Passe juste.")));
-        QCOMPARE(dialog.shownLegend(1), qMakePair(QStringLiteral("Niveau 1 — Débutant"),
-                                                  QStringLiteral("Description du niveau 1.")));
+        for (int n : {1, 3, 4})
+            QCOMPARE(dialog.shownLegend(n).second,
+                     data::defaultLevelLegends()[n - 1].value(QStringLiteral("description")).toString());
+        QCOMPARE(dialog.shownLegend(1).first, QStringLiteral("Niveau 1 — Débutant"));
         auto again = dialog.saveLegend(2, QStringLiteral("Niveau 2"), QStringLiteral("Autre"));
         QVERIFY(await(again));
         QCOMPARE(
@@ -142,6 +149,54 @@ private Q_SLOTS:
         // Another level still has the built-in set.
         QVERIFY(await(settings.loadLevelLegends(cycleId, QStringLiteral("2AC"))));
         QCOMPARE(settings.state().legends.size(), 4);
+    }
+
+    // The editor closes on a save that landed; a failed save keeps it open with the typed texts
+    // and says so in red, and nothing is announced to the sync.
+    void legendEditorClosesOnlyOnSuccess_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("saved") << false;
+        QTest::newRow("write refused") << true;
+    }
+    void legendEditorClosesOnlyOnSuccess()
+    {
+        QFETCH(bool, fail);
+        CyclesFixture f;
+        qint64 cycleId = 0;
+        f.cycle(&cycleId, 1, 1);
+        if (fail)
+            f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON cycle_level_legend "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        FakeMutations mutations;
+        assessment::CycleEvaluationSettingsNotifier settings;
+        QVERIFY(await(settings.loadLevelLegends(cycleId, QStringLiteral("TC"))));
+        LevelLegendsDialog legends(&settings, cycleId, QStringLiteral("TC"), &mutations);
+        std::unique_ptr<QDialog> editor(legends.editDialog(3));
+        editor->show();
+        editor->findChild<QLineEdit *>(QStringLiteral("legendTitle"))
+            ->setText(QStringLiteral("Niveau 3 — Bon"));
+        QPushButton *save = nullptr;
+        for (QPushButton *b : editor->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Enregistrer"))
+                save = b;
+        QVERIFY(save);
+        save->click();
+        auto *error = editor->findChild<QLabel *>(QStringLiteral("legendError"));
+        QVERIFY(error);
+        if (!fail) {
+            QTRY_COMPARE(editor->result(), int(QDialog::Accepted));
+            QCOMPARE(legends.shownLegend(3).first, QStringLiteral("Niveau 3 — Bon"));
+            QCOMPARE(mutations.count, 1);
+            return;
+        }
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->text(), QStringLiteral("Erreur lors de l'enregistrement de la légende."));
+        QVERIFY(editor->isVisible());
+        QVERIFY(save->isEnabled());
+        QCOMPARE(editor->findChild<QLineEdit *>(QStringLiteral("legendTitle"))->text(),
+                 QStringLiteral("Niveau 3 — Bon"));
+        QCOMPARE(mutations.count, 0);
     }
 };
 

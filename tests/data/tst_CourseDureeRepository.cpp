@@ -39,13 +39,11 @@ private Q_SLOTS:
         repo()->saveCourseDureeConfig(cycle);
         QCOMPARE(repo()->getCourseDureeConfig(m_cycle).lapsBoys, 6);
 
-        // A first read of a level stores its defaults for the level and leaves the cycle's row alone.
+        // A first read of a level gives its defaults and writes nothing.
         const CourseDureeConfig level = repo()->getCourseDureeConfig(m_cycle, QStringLiteral(" 2bac "));
         QCOMPARE(level.maxRegularityScore, 4.0);
         QCOMPARE(level.maxStopsScore, 3.0);
-        QCOMPARE(
-            f.db().scalar(QStringLiteral("SELECT school_level FROM course_duree_level_config")).toString(),
-            QStringLiteral("2BAC"));
+        QCOMPARE(f.rows(QStringLiteral("course_duree_level_config")), 0);
         QCOMPARE(repo()->getCourseDureeConfig(m_cycle).lapsBoys, 6);
 
         CourseDureeConfig edited = level;
@@ -64,6 +62,36 @@ private Q_SLOTS:
         // An unreadable cycle row gives the defaults.
         f.db().execute(QStringLiteral("UPDATE course_duree_cycle_config SET laps_boys = 'six'"));
         QCOMPARE(repo()->getCourseDureeConfig(m_cycle).lapsBoys, 5);
+    }
+
+    // The level's row and the cycle's row land together: a refused write of either leaves both
+    // as they were and reaches the caller.
+    void levelAndCycleRowsLandTogether_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("level row refused") << QStringLiteral("course_duree_level_config");
+        QTest::newRow("cycle row refused") << QStringLiteral("course_duree_cycle_config");
+    }
+    void levelAndCycleRowsLandTogether()
+    {
+        QFETCH(QString, refused);
+        CourseDureeConfig first = CourseDureeConfig::defaultsForLevel(m_cycle, QStringLiteral("TC"));
+        first.lapsBoys = 6;
+        repo()->saveCourseDureeConfig(first, QStringLiteral("TC"));
+        f.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, "
+                                      "'refused'); END")
+                           .arg(refused));
+        CourseDureeConfig edited = first;
+        edited.lapsBoys = 9;
+        bool thrown = false;
+        try {
+            repo()->saveCourseDureeConfig(edited, QStringLiteral("TC"));
+        } catch (const std::exception &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+        QCOMPARE(repo()->getCourseDureeConfig(m_cycle, QStringLiteral("TC")).lapsBoys, 6);
+        QCOMPARE(repo()->getCourseDureeConfig(m_cycle).lapsBoys, 6);
     }
 
     void resultsAreOnePerStudentAndType()

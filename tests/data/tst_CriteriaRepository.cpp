@@ -293,10 +293,13 @@ private Q_SLOTS:
                                             QStringLiteral(" Débrouillé "), 2, QStringLiteral("2AC")));
         QVERIFY(criteria()->saveLevelLegend(m_cycle, QStringLiteral("Passe précise"),
                                             QStringLiteral("Débrouillé"), 2, QStringLiteral("2AC")));
+        // The stored level lies over the built-in set; the other three keep their built-in texts.
         const QList<QVariantMap> stored = criteria()->getLevelLegends(m_cycle, QStringLiteral("2AC"));
-        QCOMPARE(stored.size(), 1);
-        QCOMPARE(stored[0].value(QStringLiteral("description")).toString(), QStringLiteral("Passe précise"));
-        QCOMPARE(stored[0].value(QStringLiteral("level_name")).toString(), QStringLiteral("Débrouillé"));
+        QCOMPARE(stored.size(), 4);
+        QCOMPARE(stored[1].value(QStringLiteral("description")).toString(), QStringLiteral("Passe précise"));
+        QCOMPARE(stored[1].value(QStringLiteral("level_name")).toString(), QStringLiteral("Débrouillé"));
+        for (int i : {0, 2, 3})
+            QCOMPARE(stored[i], builtIn[i]);
         QCOMPARE(criteria()->getLevelLegends(m_cycle, QStringLiteral("TC")).size(), 4);
     }
 };

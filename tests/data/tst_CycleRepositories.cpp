@@ -112,7 +112,8 @@ private Q_SLOTS:
         const qint64 cycle = f.addCycle(std::nullopt, 1);
         const qint64 id = sessions()->createSession(cycle, 4);
         QVERIFY(id > 0);
-        QCOMPARE(sessions()->getSessionById(id)->date, QStringLiteral("2025-03-10T08:15:30.250"));
+        // A session made to fill a gap is not planned: it has no date, whatever today is.
+        QCOMPARE(sessions()->getSessionById(id)->date, std::nullopt);
         QCOMPARE(sessions()->createSession(cycle, 4), -1);
         QVERIFY(f.logged(QStringLiteral("Error creating session: ")));
         QCOMPARE(sessions()->getSessionById(id + 100), std::nullopt);

@@ -2,14 +2,36 @@
 #include "platform/PhotoStore.h"
 #include "testkit/TestMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using zoz::platform::KnownFolders;
 using zoz::platform::PhotoStore;
+
+namespace {
+
+QByteArray pictureBytes(const QString &suffix, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(0x20, 0x80, 0x40));
+    const QByteArray format = suffix == u"png" ? "png" : suffix == u"webp" ? "webp" : "jpeg";
+    if (format == "webp" && !QImageWriter::supportedImageFormats().contains("webp"))
+        return QByteArrayLiteral("RIFF\x10\0\0\0WEBPVP8 ");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format.constData());
+    return bytes;
+}
+
+} // namespace
 
 class TestPhotoStore : public QObject
 {
@@ -17,8 +39,12 @@ class TestPhotoStore : public QObject
 
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    QString picked(const QString &name, const QByteArray &bytes = QByteArrayLiteral("\x89PNG-bytes"))
+    // A real picture of the kind the name's extension says (a WEBP signature where this build
+    // has no WEBP encoder), unless bytes are given.
+    QString picked(const QString &name, QByteArray bytes = {}, QSize size = QSize(8, 6))
     {
+        if (bytes.isEmpty())
+            bytes = pictureBytes(QFileInfo(name).suffix().toLower(), size);
         const QString path = m_dir->filePath(QStringLiteral("picked/") + name);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
@@ -85,7 +111,7 @@ private Q_SLOTS:
     // itself is left where it was.
     void copySurvivesThePickedFile()
     {
-        const QString source = picked(QStringLiteral("portrait.png"), QByteArrayLiteral("pixels"));
+        const QString source = picked(QStringLiteral("portrait.png"));
         const PhotoStore store(QStringLiteral("student_photos"));
         const PhotoStore::Stored first = store.store(source, QStringLiteral("student_"));
         const PhotoStore::Stored second = store.store(source, QStringLiteral("student_"));
@@ -94,9 +120,64 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(source).exists());
         QVERIFY(!QFileInfo(first.path).isSymLink());
         QVERIFY(QFile::remove(source));
-        QFile copy(first.path);
-        QVERIFY(copy.open(QIODevice::ReadOnly));
-        QCOMPARE(copy.readAll(), QByteArrayLiteral("pixels"));
+        const QImage copy(first.path);
+        QCOMPARE(copy.size(), QSize(8, 6));
+        QCOMPARE(copy.pixelColor(3, 3), QColor(0x20, 0x80, 0x40));
+    }
+
+    // The picture is written again within the bound, proportions kept, in the kind its name
+    // says; what is no picture, or too large a file, is refused and nothing is kept.
+    void reencodesWithinTheBound_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("picture"); // 0 × 0: text bytes; -1 × -1: a file over 30 MB
+        QTest::addColumn<QSize>("bound");
+        QTest::addColumn<QSize>("stored"); // empty: refused
+        QTest::addColumn<QString>("error");
+        QTest::newRow("phone photo, landscape") << QStringLiteral("p.jpg") << QSize(2400, 1800)
+                                                << QSize(600, 600) << QSize(600, 450) << QString();
+        QTest::newRow("phone photo, portrait, professor bound")
+            << QStringLiteral("p.JPEG") << QSize(1200, 1600) << QSize(800, 800) << QSize(600, 800)
+            << QString();
+        QTest::newRow("png kept as png")
+            << QStringLiteral("p.png") << QSize(1000, 500) << QSize(600, 600) << QSize(600, 300) << QString();
+        QTest::newRow("small picture stays its size")
+            << QStringLiteral("p.jpg") << QSize(120, 90) << QSize(600, 600) << QSize(120, 90) << QString();
+        QTest::newRow("not a picture") << QStringLiteral("p.jpg") << QSize(0, 0) << QSize(600, 600) << QSize()
+                                       << QStringLiteral("Le fichier choisi n'est pas une image lisible.");
+        QTest::newRow("file over 30 MB")
+            << QStringLiteral("big.jpg") << QSize(-1, -1) << QSize(600, 600) << QSize()
+            << QStringLiteral("La photo choisie est trop volumineuse (30 Mo au plus).");
+    }
+    void reencodesWithinTheBound()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, bound);
+        QFETCH(QSize, stored);
+        QFETCH(QString, error);
+        QString source;
+        if (picture == QSize(-1, -1)) {
+            source = picked(name, pictureBytes(QStringLiteral("jpg"), QSize(8, 8)));
+            QFile file(source);
+            QVERIFY(file.resize(PhotoStore::kMaxPickedBytes + 1));
+        } else {
+            source = picture.isEmpty() ? picked(name, QByteArrayLiteral("not a picture at all"))
+                                       : picked(name, {}, picture);
+        }
+        const PhotoStore store(QStringLiteral("student_photos"));
+        const PhotoStore::Stored result = store.store(source, QStringLiteral("student_"), bound);
+        if (!error.isEmpty()) {
+            QVERIFY(!result.ok());
+            QCOMPARE(result.error, error);
+            QVERIFY(!QFileInfo::exists(store.folder()) || QDir(store.folder()).isEmpty());
+            return;
+        }
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QImageReader reader(result.path);
+        QCOMPARE(reader.format(),
+                 QFileInfo(name).suffix().toLower() == u"png" ? QByteArray("png") : QByteArray("jpeg"));
+        QCOMPARE(reader.size(), stored);
     }
 
     // Web addresses and missing files are refused, never fetched.

@@ -1,5 +1,6 @@
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/ZipArchive.h"
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
@@ -91,6 +92,52 @@ private Q_SLOTS:
         small = {};
         small.maxPartBytes = 200;
         QVERIFY(!xlsx::readWorkbook(bytes, &error, small));
+    }
+
+    // The archive's entry count and the bytes one read inflates over all parts are bounded.
+    void archiveBounds_data()
+    {
+        QTest::addColumn<int>("entries"); // the archive padded to this many entries; 0: as written
+        QTest::addColumn<int>("budget");  // 0: the default; 1: the largest part; 2: all the parts
+        QTest::addColumn<bool>("read");
+        QTest::newRow("10,000 entries") << 10000 << 0 << true;
+        QTest::newRow("10,001 entries") << 10001 << 0 << false;
+        // Every part fits the part cap, but the sheet and its shared strings together do not fit.
+        QTest::newRow("total past a lowered budget") << 0 << 1 << false;
+        QTest::newRow("total within the budget") << 0 << 2 << true;
+    }
+    void archiveBounds()
+    {
+        QFETCH(int, entries);
+        QFETCH(int, budget);
+        QFETCH(bool, read);
+        QList<QVariantList> rows;
+        for (int i = 0; i < 400; ++i)
+            rows.append({i, QStringLiteral("Élève numéro %1").arg(i)});
+        QByteArray bytes = makeXlsx({{QStringLiteral("Liste"), rows}});
+        if (entries > 0)
+            bytes = zoz::testkit::withPaddingEntries(bytes, entries);
+        QString error;
+        qint64 largest = 0;
+        qint64 all = 0;
+        const auto zip = xlsx::ZipArchive::open(bytes, &error, 100000);
+        QVERIFY2(zip, qPrintable(error));
+        for (const QString &name : zip->entryNames()) {
+            const qint64 size = zip->read(name, 1 << 24, &error).value_or(QByteArray()).size();
+            largest = qMax(largest, size);
+            all += size;
+        }
+        xlsx::Limits limits;
+        limits.maxPartBytes = largest;
+        if (budget > 0)
+            limits.maxTotalBytes = budget == 1 ? largest + 1 : all;
+        xlsx::ReadFailure why = xlsx::ReadFailure::NotAWorkbook;
+        const auto book = xlsx::readWorkbook(bytes, &error, limits, &why);
+        QVERIFY2(book.has_value() == read, qPrintable(error));
+        if (read)
+            QCOMPARE(book->sheets.first().rows.size(), 400);
+        else
+            QCOMPARE(why, xlsx::ReadFailure::TooLarge);
     }
 
     // The limits count cells that hold a value, each row as wide as it is kept.

@@ -67,4 +67,82 @@ QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank>
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+namespace {
+
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8 | quint32(quint8(b[at + 2])) << 16 |
+           quint32(quint8(b[at + 3])) << 24;
+}
+
+quint16 le16(const QByteArray &b, qsizetype at)
+{
+    return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
+}
+
+void put16(QByteArray &out, quint32 v)
+{
+    out.append(char(v & 0xFF));
+    out.append(char((v >> 8) & 0xFF));
+}
+
+void put32(QByteArray &out, quint32 v)
+{
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+} // namespace
+
+QByteArray withPaddingEntries(const QByteArray &zip, int count)
+{
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0)
+        return {};
+    const int entries = le16(zip, end + 10);
+    const quint32 cdSize = le32(zip, end + 12);
+    const quint32 cdOffset = le32(zip, end + 16);
+    QByteArray locals = zip.left(cdOffset);
+    QByteArray central = zip.mid(cdOffset, cdSize);
+    for (int i = entries; i < count; ++i) {
+        const QByteArray name = "pad/" + QByteArray::number(i);
+        const quint32 offset = quint32(locals.size());
+        put32(locals, 0x04034b50);
+        put16(locals, 20);
+        for (int k = 0; k < 4; ++k) // flags, method (stored), time, date
+            put16(locals, 0);
+        for (int k = 0; k < 3; ++k) // crc, sizes
+            put32(locals, 0);
+        put16(locals, quint32(name.size()));
+        put16(locals, 0);
+        locals.append(name);
+        put32(central, 0x02014b50);
+        put16(central, 20);
+        put16(central, 20);
+        for (int k = 0; k < 4; ++k)
+            put16(central, 0);
+        for (int k = 0; k < 3; ++k)
+            put32(central, 0);
+        put16(central, quint32(name.size()));
+        for (int k = 0; k < 4; ++k) // extra, comment, disk, internal attributes
+            put16(central, 0);
+        put32(central, 0);
+        put32(central, offset);
+        central.append(name);
+    }
+    const int total = qMax(entries, count);
+    QByteArray out = locals;
+    const quint32 newOffset = quint32(out.size());
+    out.append(central);
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, quint32(total));
+    put16(out, quint32(total));
+    put32(out, quint32(central.size()));
+    put32(out, newOffset);
+    put16(out, 0);
+    return out;
+}
+
 } // namespace zoz::testkit

@@ -24,6 +24,10 @@ struct FixtureBlank
     int column = -1;
 };
 
+// The zip archive with empty stored entries ("pad/1", …) added until it holds count entries;
+// written by hand, so a fixture of ten thousand entries costs nothing.
+QByteArray withPaddingEntries(const QByteArray &zip, int count);
+
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets);
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks);
 

@@ -20,6 +20,20 @@ QList<ClassroomSummary> ClassroomLookupRepository::getActiveClassrooms()
     return out;
 }
 
+QList<ClassroomSummary> ClassroomLookupRepository::getActiveClassroomsOfYear(qint64 schoolYearId)
+{
+    QList<ClassroomSummary> out;
+    const Rows rows = m_helper.database()->queryTable(
+        QStringLiteral("classroom"), QueryParts{{},
+                                                QStringLiteral("is_archived = 0 AND school_year_id = ?"),
+                                                {schoolYearId},
+                                                {},
+                                                QStringLiteral("name ASC")});
+    for (const Row &row : rows)
+        out.append(ClassroomSummary::fromRow(row));
+    return out;
+}
+
 std::optional<ClassroomSummary> ClassroomLookupRepository::getClassroomById(qint64 id)
 {
     const Rows rows = m_helper.database()->queryTable(

@@ -18,6 +18,8 @@ public:
     explicit ClassroomLookupRepository(DatabaseHelper &helper);
 
     QList<ClassroomSummary> getActiveClassrooms();
+    // The classes of one school year that are not archived, by name.
+    QList<ClassroomSummary> getActiveClassroomsOfYear(qint64 schoolYearId);
     std::optional<ClassroomSummary> getClassroomById(qint64 id);
 
 private:

@@ -94,9 +94,8 @@ CourseDureeConfig CourseDureeRepository::getCourseDureeConfig(qint64 cycleId,
                     throw std::runtime_error("config_json is not an object");
                 return CourseDureeConfig::fromMap(doc.object().toVariantMap());
             }
-            const CourseDureeConfig defaults = CourseDureeConfig::defaultsForLevel(cycleId, level);
-            writeLevelRow(*m_db, defaults, level);
-            return defaults;
+            // Kept in memory: a read writes nothing (the first save stores the level's row).
+            return CourseDureeConfig::defaultsForLevel(cycleId, level);
         } catch (const std::exception &) {
             // Falls back on the cycle's configuration.
         }
@@ -116,14 +115,11 @@ void CourseDureeRepository::saveCourseDureeConfig(const CourseDureeConfig &confi
     ensureCourseDureeSchema();
     const QString level = levelKey(schoolLevel);
     const auto save = [&] {
+        // The level's row is what the section, the grid and the lap sheet read: it lands with
+        // the cycle's row or neither does.
         m_db->transaction([&](Database &tx) {
-            if (!level.isEmpty()) {
-                try {
-                    tx.transaction([&](Database &inner) { writeLevelRow(inner, config, level); });
-                } catch (const std::exception &) {
-                    // The level copy is a convenience; the cycle row is what must land.
-                }
-            }
+            if (!level.isEmpty())
+                writeLevelRow(tx, config, level);
             tx.insert(QStringLiteral("course_duree_cycle_config"), cycleRow(config), OnConflict::Replace);
         });
     };

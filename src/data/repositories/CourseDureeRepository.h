@@ -22,12 +22,12 @@ public:
 
     // The per-level table and the later columns of the cycle table; failures are ignored.
     void ensureCourseDureeSchema();
-    // With a level: its stored copy, else its defaults (stored for the level only, so a cycle
-    // configuration is never overwritten by a read). Without one, or when that fails: the
-    // cycle's row, else the cycle defaults for R = 4.
+    // With a level: its stored copy, else its defaults (in memory only: a read writes nothing).
+    // Without one, or when that fails: the cycle's row, else the cycle defaults for R = 4.
     endurance::CourseDureeConfig
     getCourseDureeConfig(qint64 cycleId, const std::optional<QString> &schoolLevel = std::nullopt);
-    // The level's copy (when a level is given) and the cycle's row, in one transaction.
+    // The level's copy (when a level is given) and the cycle's row, in one transaction: a failed
+    // write of either throws and leaves both as they were.
     void saveCourseDureeConfig(const endurance::CourseDureeConfig &config,
                                const QString &schoolLevel = QString());
 

@@ -635,9 +635,22 @@ QList<QVariantMap> CriteriaRepository::getLevelLegends(qint64 cycleId, const QSt
         m_helper.database()->query(QStringLiteral("SELECT * FROM cycle_level_legend WHERE cycle_id = ? AND "
                                                   "school_level = ? ORDER BY practice_level ASC"),
                                    {cycleId, schoolLevel});
-    if (rows.isEmpty())
-        return defaultLevelLegends();
-    return rows;
+    // A level saved alone leaves the others at their built-in text: stored rows lie over the
+    // built-in set level by level.
+    QList<QVariantMap> out = defaultLevelLegends();
+    for (const QVariantMap &row : rows) {
+        const int level = row.value(QStringLiteral("practice_level")).toInt();
+        bool placed = false;
+        for (QVariantMap &legend : out) {
+            if (legend.value(QStringLiteral("practice_level")).toInt() == level) {
+                legend = row;
+                placed = true;
+            }
+        }
+        if (!placed)
+            out.append(row);
+    }
+    return out;
 }
 
 bool CriteriaRepository::saveLevelLegend(qint64 cycleId, const QString &description, const QString &levelName,

@@ -84,7 +84,8 @@ public:
                               const QList<QVariantMap> &intervals, const QString &schoolLevel,
                               double maxScore, const QString &measureType);
 
-    // The stored legends of a cycle and level, else the four built-in ones.
+    // The four built-in legends with the stored ones of the cycle and level in their place, level
+    // by level (a level stored outside 1 to 4 comes after them).
     QList<QVariantMap> getLevelLegends(qint64 cycleId, const QString &schoolLevel);
     bool saveLevelLegend(qint64 cycleId, const QString &description, const QString &levelName,
                          int practiceLevel, const QString &schoolLevel);

@@ -28,7 +28,8 @@ qint64 SessionRepository::createSession(qint64 cycleId, int sessionNumber)
     return guarded(QStringLiteral("Error creating session: "), qint64(-1), [&] {
         return m_db->insert(QStringLiteral("session"), {{QStringLiteral("cycle_id"), cycleId},
                                                         {QStringLiteral("session_number"), sessionNumber},
-                                                        {QStringLiteral("date"), repo::nowIso()},
+                                                        // not planned yet: no date
+                                                        {QStringLiteral("date"), QVariant()},
                                                         {QStringLiteral("notes"), QVariant()}});
     });
 }

@@ -19,7 +19,8 @@ public:
     explicit SessionRepository(std::shared_ptr<Database> db);
 
     std::optional<Session> getSessionById(qint64 id);
-    // A session dated now; -1 on failure (a number already used in the cycle among them).
+    // A session without a date (not planned yet); -1 on failure (a number already used in the
+    // cycle among them).
     qint64 createSession(qint64 cycleId, int sessionNumber);
     QList<Session> getSessionsByCycle(qint64 cycleId);
 

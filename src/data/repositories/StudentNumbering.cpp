@@ -55,6 +55,21 @@ void renumberClassStudents(Database &db, qint64 classroomId)
     });
 }
 
+bool classNumbersNeedRenumbering(Database &db, qint64 classroomId)
+{
+    const Rows rows =
+        db.query(QStringLiteral("SELECT numero FROM student WHERE classroom_id = ? OR classroom_id = ?"),
+                 {classroomId, repo::idText(classroomId)});
+    QSet<qint64> seen;
+    for (const Row &row : rows) {
+        const std::optional<qint64> n = parseNumero(row.value(QStringLiteral("numero")));
+        if (!n || *n > rows.size() || seen.contains(*n))
+            return true;
+        seen.insert(*n);
+    }
+    return false;
+}
+
 std::optional<QString> resolveStudentNumero(std::optional<qint64> classroomId,
                                             const std::optional<QString> &requested, Database &db,
                                             std::optional<qint64> excludedId)

@@ -19,6 +19,10 @@ extern const QString kClassOrderByNumero;
 // whose number changes, all in one transaction (a savepoint inside the caller's).
 void renumberClassStudents(Database &db, qint64 classroomId);
 
+// Whether the class's numeros have a gap, a duplicate or a student without a readable number:
+// only then does renumbering change anything a teacher would see. Throws on failure.
+bool classNumbersNeedRenumbering(Database &db, qint64 classroomId);
+
 // The class's students (classroom_id stored as a number or as its text) in class order, read
 // without renumbering; a student without a number gets his position in that order, without a
 // gender "M". Throws on failure.

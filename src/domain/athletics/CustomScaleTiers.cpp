@@ -4,18 +4,30 @@
 #include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zoz::athletics {
 
 namespace {
 
+// "nan" and "inf" read as numbers to QString: they are no figure a scale can hold.
 std::optional<double> decimal(const QString &text)
 {
     QString t = text.trimmed();
     t.replace(u',', u'.');
     bool ok = false;
     const double value = t.toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
+}
+
+// Points typed as a number that is not a finite figure of 0 or more.
+bool impossiblePoints(const QString &text)
+{
+    QString t = text.trimmed();
+    t.replace(u',', u'.');
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok && (!std::isfinite(value) || value < 0);
 }
 
 // An empty bound is open (an empty optional inside); one that cannot be read gives none.
@@ -70,6 +82,13 @@ TierReading readTierTexts(const QList<TierTexts> &rows)
             out.tiers.clear();
             return out;
         }
+        if (impossiblePoints(row.points)) {
+            out.error = QStringLiteral("⚠️ Palier ") + QString::number(i + 1) +
+                        QStringLiteral(" : les points « ") + row.points.trimmed() +
+                        QStringLiteral(" » doivent être un nombre positif ou nul.");
+            out.tiers.clear();
+            return out;
+        }
         const double score = decimal(row.points).value_or(0.0);
         max = std::max(max, score);
         out.tiers.append({{QStringLiteral("min_value"), boundValue(*low)},
@@ -108,7 +127,7 @@ AutoTierFields AutoTierFields::defaultsFor(const QString &measureType)
     return f;
 }
 
-std::optional<QList<TierTexts>> generateTiers(const AutoTierFields &fields)
+std::optional<QList<TierTexts>> generateTiers(const AutoTierFields &fields, QString *refusal)
 {
     const double perfMin = decimal(fields.performanceMin).value_or(0.0);
     const double perfMax = decimal(fields.performanceMax).value_or(10.0);
@@ -118,6 +137,12 @@ std::optional<QList<TierTexts>> generateTiers(const AutoTierFields &fields)
     int count = fields.count.trimmed().toInt(&ok);
     if (!ok)
         count = 5;
+    if (count > kMaxTierCount) {
+        if (refusal)
+            *refusal = QStringLiteral("⚠️ Le nombre de paliers doit être compris entre 2 et %1.")
+                           .arg(kMaxTierCount);
+        return std::nullopt;
+    }
     if (count < 2 || !(perfMax > perfMin))
         return std::nullopt;
     const double width = (perfMax - perfMin) / count;

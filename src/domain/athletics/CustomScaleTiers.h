@@ -28,8 +28,10 @@ struct TierReading
 };
 
 // Blank rows are skipped; "," reads as "."; a bound with ":" is minutes and seconds in the stored
-// minutes.seconds form; an empty bound is open, one that cannot be read refuses the save naming
-// its row; points that cannot be read count 0. The maximum is the greatest points, else 5.
+// minutes.seconds form; an empty bound is open, one that cannot be read (or "nan", "inf") refuses
+// the save naming its row; points that cannot be read count 0, while points typed as a negative,
+// infinite or NaN number refuse the save naming their row. The maximum is the greatest points,
+// else 5.
 TierReading readTierTexts(const QList<TierTexts> &rows);
 
 // The texts of stored tiers (10 is written "10.0", an absent value is empty).
@@ -51,8 +53,12 @@ struct AutoTierFields
     static AutoTierFields defaultsFor(const QString &measureType);
 };
 
+// The most tiers the automatic dialog makes: a scale is read by eye, and every row is a widget.
+inline constexpr int kMaxTierCount = 50;
+
 // Regular tiers between the two performances, adjacent rows sharing their bound, the points
-// rising (or falling when reversed); none when the count is below 2 or the range is empty.
-std::optional<QList<TierTexts>> generateTiers(const AutoTierFields &fields);
+// rising (or falling when reversed); none when the count is below 2 or the range is empty, and
+// none with the French refusal when the count passes kMaxTierCount.
+std::optional<QList<TierTexts>> generateTiers(const AutoTierFields &fields, QString *refusal = nullptr);
 
 } // namespace zoz::athletics

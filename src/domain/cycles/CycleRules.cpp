@@ -157,12 +157,18 @@ std::optional<QString> sessionResultLine(const QMap<QString, int> &counts)
 {
     if (counts.value(QStringLiteral("total")) <= 0)
         return std::nullopt;
-    QString line = QStringLiteral("Appel enregistré · ") +
-                   QString::number(counts.value(QStringLiteral("P"))) + QStringLiteral(" Présents, ") +
-                   QString::number(counts.value(QStringLiteral("A"))) + QStringLiteral(" Absents");
+    // One student is singular ("1 Présent"); 0 and more than one take the plural, as in French.
+    const auto counted = [](int n, const QString &one, const QString &many) -> QString {
+        return QString::number(n) + u' ' + (n == 1 ? one : many);
+    };
+    QString line =
+        QStringLiteral("Appel enregistré · ") +
+        counted(counts.value(QStringLiteral("P")), QStringLiteral("Présent"), QStringLiteral("Présents")) +
+        QStringLiteral(", ") +
+        counted(counts.value(QStringLiteral("A")), QStringLiteral("Absent"), QStringLiteral("Absents"));
     // A late student came: he is counted apart, never among the absent.
     if (const int late = counts.value(QStringLiteral("R")); late > 0)
-        line += QStringLiteral(", ") + QString::number(late) + QStringLiteral(" Retards");
+        line += QStringLiteral(", ") + counted(late, QStringLiteral("Retard"), QStringLiteral("Retards"));
     return line;
 }
 

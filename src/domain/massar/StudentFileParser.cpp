@@ -1,7 +1,8 @@
 #include "domain/massar/StudentFileParser.h"
 
-#include "platform/text/TextSanitizer.h"
+#include "domain/school/SchoolLevel.h"
 #include "platform/Log.h"
+#include "platform/text/TextSanitizer.h"
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
 
@@ -111,11 +112,8 @@ std::optional<QDate> isoDate(const QString &t)
         m = basic.match(t);
     if (!m.hasMatch())
         return std::nullopt;
-    // Out-of-range months and days carry over, as an ISO date parser with normalisation reads them.
-    const int y = m.captured(1).toInt();
-    const int mo = m.captured(2).toInt();
-    const int d = m.captured(3).toInt();
-    return QDate(y, 1, 1).addMonths(mo - 1).addDays(d - 1);
+    // An impossible day (30 February) is no date: carrying it over would store another day.
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QString isoText(const QDate &d)
@@ -131,6 +129,28 @@ const QString kNotAWorkbook = QStringLiteral(
     "puis choisissez-le à nouveau.");
 const QString kEncodingGuessed =
     QStringLiteral("⚠️ Encodage du fichier deviné (Latin-1) : vérifiez les accents des noms.");
+
+QString unknownGenderWarning(int count)
+{
+    if (count == 1)
+        return QStringLiteral(
+            "⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, vérifiez-le.");
+    return QStringLiteral(
+               "⚠️ %1 genres non reconnus : ces élèves ont été enregistrés comme garçons, "
+               "vérifiez-les.")
+        .arg(count);
+}
+
+QString impossibleDateWarning(const QStringList &examples, int count)
+{
+    const QString shown =
+        examples.join(QStringLiteral(", ")) + (count > examples.size() ? QStringLiteral("…") : QString());
+    if (count == 1)
+        return QStringLiteral("⚠️ Date de naissance impossible, non enregistrée : %1.").arg(shown);
+    return QStringLiteral("⚠️ %1 dates de naissance impossibles, non enregistrées : %2.")
+        .arg(count)
+        .arg(shown);
+}
 
 QString truncatedWarning(int maxRows)
 {
@@ -188,7 +208,8 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
         for (const platform::xlsx::Sheet &sheet : book->sheets) {
             if (sheet.rows.isEmpty())
                 continue;
-            out.rows = StudentFileParser::mapRows(sheetTexts(sheet));
+            out.warnings.clear();
+            out.rows = StudentFileParser::mapRows(sheetTexts(sheet), &out.warnings);
             if (!out.rows.isEmpty()) {
                 if (sheet.truncated)
                     out.warnings.append(truncatedWarning(limits.maxRows));
@@ -206,6 +227,20 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
     return out;
 }
 
+QList<QStringList> cellTexts(const QList<QVariantList> &rows)
+{
+    QList<QStringList> texts;
+    texts.reserve(rows.size());
+    for (const QVariantList &row : rows) {
+        QStringList t;
+        t.reserve(row.size());
+        for (const QVariant &v : row)
+            t.append(StudentFileParser::cellText(v));
+        texts.append(t);
+    }
+    return texts;
+}
+
 StudentListRead readCsvList(const QByteArray &bytes)
 {
     StudentListRead out;
@@ -213,23 +248,30 @@ StudentListRead readCsvList(const QByteArray &bytes)
     const QString text = platform::csv::decode(bytes, &encoding);
     platform::csv::Options options;
     platform::csv::Report report;
+    // The separator is the one that splits the header line the more: a one-cell title line
+    // above it says nothing. The header lies within the first 25 lines, so only they are read
+    // twice.
+    qsizetype cut = -1;
+    for (int line = 0; line < 26; ++line) {
+        cut = text.indexOf(u'\n', cut + 1);
+        if (cut < 0)
+            break;
+    }
+    const QString head = cut < 0 ? text : text.left(cut);
+    platform::csv::Options commas = options;
+    commas.separator = u',';
+    const QList<QStringList> semicolonHead = cellTexts(platform::csv::parse(head, options));
+    const int semicolonWidth = StudentFileParser::headerWidth(semicolonHead);
+    const int commaWidth = StudentFileParser::headerWidth(cellTexts(platform::csv::parse(head, commas)));
+    const bool useCommas = semicolonWidth < 0 && commaWidth < 0
+                               ? !semicolonHead.isEmpty() && semicolonHead.first().size() <= 1
+                               : commaWidth > semicolonWidth;
+    if (useCommas)
+        options = commas;
     QList<QVariantList> rows = platform::csv::parse(text, options, &report);
-    if (!rows.isEmpty() && rows.first().size() <= 1) {
-        options.separator = u',';
-        report = {};
-        rows = platform::csv::parse(text, options, &report);
-    }
-    QList<QStringList> texts;
-    texts.reserve(rows.size());
-    for (const QVariantList &row : std::as_const(rows)) {
-        QStringList t;
-        t.reserve(row.size());
-        for (const QVariant &v : row)
-            t.append(StudentFileParser::cellText(v));
-        texts.append(t);
-    }
+    QList<QStringList> texts = cellTexts(rows);
     rows.clear();
-    out.rows = StudentFileParser::mapRows(texts);
+    out.rows = StudentFileParser::mapRows(texts, &out.warnings);
     if (encoding == platform::csv::Encoding::Latin1)
         out.warnings.append(kEncodingGuessed);
     if (!report.unclosedQuoteLines.isEmpty())
@@ -360,14 +402,30 @@ QString StudentFileParser::latinDigits(const QString &text)
 
 QString StudentFileParser::parseGender(const QString &text)
 {
-    const QString n = normalizeForMatch(text);
-    static const QStringList girls{QStringLiteral("f"), QStringLiteral("fille"), QStringLiteral("female"),
-                                   QStringLiteral("انثى"), QStringLiteral("بنت")};
-    return girls.contains(n) ? QStringLiteral("F") : QStringLiteral("M");
+    return readGender(text).value_or(QStringLiteral("M"));
+}
+
+std::optional<QString> StudentFileParser::readGender(const QString &text)
+{
+    if (auto g = data::normalizeGender(stripMarks(text)))
+        return g;
+    return data::normalizeGender(normalizeForMatch(text));
 }
 
 std::optional<QString> StudentFileParser::normalizeDate(const std::optional<QString> &input)
 {
+    return readDate(input, nullptr);
+}
+
+std::optional<QString> StudentFileParser::readDate(const std::optional<QString> &input, bool *impossible)
+{
+    if (impossible)
+        *impossible = false;
+    auto noDay = [impossible]() -> std::optional<QString> {
+        if (impossible)
+            *impossible = true;
+        return std::nullopt;
+    };
     if (!input || input->trimmed().isEmpty())
         return std::nullopt;
     QString t = latinDigits(input->trimmed());
@@ -381,8 +439,12 @@ std::optional<QString> StudentFileParser::normalizeDate(const std::optional<QStr
         if (!first.isEmpty())
             t = first;
     }
-    if (auto d = isoDate(t); d && d->isValid() && d->year() >= 1970 && d->year() <= 2035)
-        return isoText(*d);
+    bool shaped = false; // written as a date, whether or not such a day exists
+    if (auto d = isoDate(t)) {
+        shaped = true;
+        if (d->isValid() && d->year() >= 1970 && d->year() <= 2035)
+            return isoText(*d);
+    }
     static const QRegularExpression wholeNumber(QStringLiteral("^\\d+$"));
     const bool whole = wholeNumber.match(t).hasMatch();
     if (whole && t.size() <= 6) {
@@ -409,74 +471,106 @@ std::optional<QString> StudentFileParser::normalizeDate(const std::optional<QStr
             y = pieces[2];
         }
         if (!y.isEmpty()) {
-            m = m.rightJustified(2, u'0');
-            d = d.rightJustified(2, u'0');
             bool okM = false;
             bool okD = false;
             const int mi = m.toInt(&okM);
             const int di = d.toInt(&okD);
-            if (okM && okD && mi >= 1 && mi <= 12 && di >= 1 && di <= 31)
-                return y + u'-' + m + u'-' + d;
+            if (okM && okD) {
+                const QDate date(y.toInt(), mi, di);
+                if (!date.isValid())
+                    return noDay();
+                return y + u'-' + m.rightJustified(2, u'0') + u'-' + d.rightJustified(2, u'0');
+            }
         }
     }
     if (whole && t.size() == 8) {
         const int year = t.left(4).toInt();
-        if (year >= 1970 && year <= 2035)
+        if (year >= 1970 && year <= 2035) {
+            if (!QDate(year, t.mid(4, 2).toInt(), t.mid(6, 2).toInt()).isValid())
+                return noDay();
             return t.left(4) + u'-' + t.mid(4, 2) + u'-' + t.mid(6, 2);
+        }
     }
+    if (shaped)
+        return noDay();
     return std::nullopt;
 }
 
-QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &inputRows)
+namespace {
+
+// Where mapRows found each column (-1: not found), and its header row.
+struct ColumnMap
+{
+    int code = -1, full = -1, last = -1, first = -1, gender = -1, birth = -1, order = -1;
+    QList<int> places; // birth places: never a code
+    int header = -1;   // -1: no header row among the first rows
+};
+
+ColumnMap findColumns(const QList<QStringList> &inputRows)
+{
+    ColumnMap c;
+    const int scan = int(qMin<qsizetype>(25, inputRows.size()));
+    for (int r = 0; r < scan && c.header < 0; ++r) {
+        c.full = c.last = c.first = -1;
+        const QStringList &row = inputRows.at(r);
+        for (int i = 0; i < row.size(); ++i) {
+            const QString cell = StudentFileParser::cellText(QVariant(row.at(i)));
+            if (cell.isEmpty())
+                continue;
+            const QString n = StudentFileParser::normalizeForMatch(cell);
+            // A place column in any letter case ("Lieu de naissance") is never the birth date.
+            const bool place = containsAny(n, kPlaceWords, true);
+            if (containsAny(n, kCodeWords, true)) {
+                c.code = i;
+            } else if (containsAny(n, kFullNameWords, true)) {
+                c.full = i;
+            } else if (n == QLatin1String("nom") || containsAny(n, kLastNameWords, true)) {
+                // "Nom" beside "Prénom" is the last name, not an order number.
+                c.last = i;
+            } else if (containsAny(n, kFirstNameWords, true)) {
+                c.first = i;
+            } else if (containsAny(n, kGenderWords, true)) {
+                c.gender = i;
+            } else if (!place &&
+                       (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
+                c.birth = i;
+            } else if (containsAny(n, kOrderWords, true)) {
+                c.order = i;
+            }
+            if (place)
+                c.places.append(i);
+        }
+        if (c.full >= 0 || c.last >= 0 || c.first >= 0)
+            c.header = r;
+    }
+    return c;
+}
+
+} // namespace
+
+QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &inputRows, QStringList *warnings)
 {
     if (inputRows.isEmpty())
         return {};
-    int code = -1, full = -1, last = -1, first = -1, gender = -1, birth = -1, order = -1;
-    int header = -1;
-    const int scan = int(qMin<qsizetype>(25, inputRows.size()));
-    for (int r = 0; r < scan && header < 0; ++r) {
-        full = last = first = -1;
-        const QStringList &row = inputRows.at(r);
-        for (int i = 0; i < row.size(); ++i) {
-            const QString cell = cellText(QVariant(row.at(i)));
-            if (cell.isEmpty())
-                continue;
-            const QString n = normalizeForMatch(cell);
-            if (containsAny(n, kCodeWords, true)) {
-                code = i;
-            } else if (containsAny(n, kFullNameWords, true)) {
-                full = i;
-            } else if (containsAny(n, kLastNameWords, true)) {
-                last = i;
-            } else if (containsAny(n, kFirstNameWords, true)) {
-                first = i;
-            } else if (containsAny(n, kGenderWords, true)) {
-                gender = i;
-            } else if (!containsAny(cell, kPlaceWords, false) &&
-                       (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
-                birth = i;
-            } else if (containsAny(n, kOrderWords, true)) {
-                order = i;
-            }
-        }
-        if (full >= 0 || last >= 0 || first >= 0)
-            header = r;
+    ColumnMap c = findColumns(inputRows);
+    const bool birthNamed = c.birth >= 0;
+    if (c.header < 0) {
+        c.header = 0;
+        c.full = 1;
+        c.last = c.first = -1;
     }
-    if (header < 0) {
-        header = 0;
-        full = 1;
-        last = first = -1;
-    }
-    if (birth < 0)
-        birth = 5;
-    if (code < 0 && header + 1 < inputRows.size()) {
+    if (c.birth < 0)
+        c.birth = 5;
+    if (c.code < 0 && c.header + 1 < inputRows.size()) {
         static const QRegularExpression codeShape(QStringLiteral("^[A-Za-z0-9]{5,15}$"));
-        const QStringList &row = inputRows.at(header + 1);
+        const QStringList &row = inputRows.at(c.header + 1);
         for (int i = 0; i < row.size(); ++i) {
-            if (i == full || i == last || i == first || i == gender)
+            // A column whose header names it as something else holds no code ("Rabat" is a place).
+            if (i == c.full || i == c.last || i == c.first || i == c.gender || i == c.order ||
+                (birthNamed && i == c.birth) || c.places.contains(i))
                 continue;
             if (codeShape.match(cellText(QVariant(row.at(i)))).hasMatch()) {
-                code = i;
+                c.code = i;
                 break;
             }
         }
@@ -484,17 +578,20 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
 
     QList<StudentListRow> out;
     int counter = 1;
-    for (int r = header + 1; r < inputRows.size(); ++r) {
+    int unknownGenders = 0;
+    int impossibleDates = 0;
+    QStringList impossibleShown;
+    for (int r = c.header + 1; r < inputRows.size(); ++r) {
         const QStringList &row = inputRows.at(r);
         auto reaches = [&](int i) { return i >= 0 && i < row.size(); };
         auto cell = [&](int i) { return reaches(i) ? cellText(QVariant(row.at(i))) : QString(); };
 
         QString name;
-        if (reaches(full)) {
-            name = cell(full);
+        if (reaches(c.full)) {
+            name = cell(c.full);
         } else {
-            const QString l = cell(last);
-            const QString f = cell(first);
+            const QString l = cell(c.last);
+            const QString f = cell(c.first);
             name = (!l.isEmpty() && !f.isEmpty()) ? l + u' ' + f : (!l.isEmpty() ? l : f);
         }
         const QString n = normalizeForMatch(name);
@@ -504,33 +601,62 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
 
         StudentListRow student;
         student.name = name;
-        if (reaches(code)) {
-            const QString c = cell(code);
-            if (!c.isEmpty() && c.toLower() != u"null")
-                student.massarCode = c;
+        if (reaches(c.code)) {
+            const QString code = cell(c.code);
+            // "-" (written "'-" once guarded) and "null" are the lists' marks for no code.
+            if (!code.isEmpty() && code.toLower() != u"null" && code != u"-" && code != u"'-")
+                student.massarCode = code;
         }
-        student.gender = reaches(gender) ? parseGender(cell(gender)) : QStringLiteral("M");
+        if (reaches(c.gender)) {
+            const QString written = cell(c.gender);
+            const std::optional<QString> gender = readGender(written);
+            student.gender = gender.value_or(QStringLiteral("M"));
+            // A blank cell says nothing; a word the reading does not know is told.
+            if (!gender && !written.isEmpty())
+                ++unknownGenders;
+        }
         QList<int> candidates;
-        if (reaches(birth))
-            candidates.append(birth);
+        if (reaches(c.birth))
+            candidates.append(c.birth);
         if (row.size() >= 6)
             candidates.append(5);
         for (int i = 4; i <= 8; ++i) {
-            if (reaches(i) && i != last && i != first && i != code)
+            if (reaches(i) && i != c.last && i != c.first && i != c.code)
                 candidates.append(i);
         }
+        bool impossible = false;
         for (int i : std::as_const(candidates)) {
-            if (auto d = normalizeDate(cell(i))) {
+            bool thisImpossible = false;
+            if (auto d = readDate(cell(i), &thisImpossible)) {
                 student.birthDate = d;
                 break;
             }
+            if (birthNamed && i == c.birth)
+                impossible = thisImpossible;
         }
-        const QString num = cell(order);
-        student.numero = reaches(order) && !num.isEmpty() ? num : QString::number(counter);
+        if (impossible && !student.birthDate) {
+            ++impossibleDates;
+            if (impossibleShown.size() < 3)
+                impossibleShown.append(name + QStringLiteral(" (« ") + cell(c.birth) + QStringLiteral(" »)"));
+        }
+        const QString num = cell(c.order);
+        student.numero = reaches(c.order) && !num.isEmpty() ? num : QString::number(counter);
         out.append(student);
         ++counter;
     }
+    if (warnings) {
+        if (unknownGenders > 0)
+            warnings->append(unknownGenderWarning(unknownGenders));
+        if (impossibleDates > 0)
+            warnings->append(impossibleDateWarning(impossibleShown, impossibleDates));
+    }
     return out;
+}
+
+int StudentFileParser::headerWidth(const QList<QStringList> &rows)
+{
+    const ColumnMap c = findColumns(rows);
+    return c.header >= 0 ? int(rows.at(c.header).size()) : -1;
 }
 
 } // namespace zoz::massar

@@ -45,7 +45,12 @@ public:
     // Never fails: an unreadable workbook gives an empty list (logged).
     static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
     static QList<StudentListRow> readCsv(const QByteArray &bytes);
-    static QList<StudentListRow> mapRows(const QList<QStringList> &rows);
+    // Warnings (when given) receives what the preview says about genders written in a word the
+    // gender reading does not know (a blank cell is a boy, unsaid) and birth dates of days that
+    // do not exist.
+    static QList<StudentListRow> mapRows(const QList<QStringList> &rows, QStringList *warnings = nullptr);
+    // How many cells the header row mapRows would use holds; -1 when no row names a name column.
+    static int headerWidth(const QList<QStringList> &rows);
 
     static QString cellText(const platform::xlsx::Cell &cell);
     // A value read from CSV (text, qlonglong or double) or none.
@@ -53,8 +58,14 @@ public:
     static QString guardFormula(const QString &text);
     static QString normalizeForMatch(const QString &text);
     static QString latinDigits(const QString &text);
+    // "M" or "F" by the one gender reading; "M" for a text it does not recognise.
     static QString parseGender(const QString &text);
+    // "M", "F", or none for a text the gender reading does not recognise (blank included).
+    static std::optional<QString> readGender(const QString &text);
     static std::optional<QString> normalizeDate(const std::optional<QString> &text);
+    // As normalizeDate; *impossible (when given) tells a text written as a date whose day does
+    // not exist ("31/02/2008"), which gives no date rather than another day.
+    static std::optional<QString> readDate(const std::optional<QString> &text, bool *impossible);
 };
 
 } // namespace zoz::massar

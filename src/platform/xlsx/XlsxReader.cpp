@@ -259,12 +259,19 @@ std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *er
         return fail(why);
     };
     auto failPart = [&](const QString &why) {
-        return why.startsWith(QLatin1String("part too large")) ? tooLarge(why) : fail(why);
+        return why.startsWith(QLatin1String("part too large")) ||
+                       why.startsWith(QLatin1String("archive too large"))
+                   ? tooLarge(why)
+                   : fail(why);
     };
     QString zipError;
-    auto zip = ZipArchive::open(bytes, &zipError);
+    bool tooManyEntries = false;
+    auto zip = ZipArchive::open(bytes, &zipError, limits.maxEntries, &tooManyEntries);
+    if (!zip && tooManyEntries)
+        return tooLarge(zipError);
     if (!zip)
         return fail(QStringLiteral("not an xlsx workbook (") + zipError + u')');
+    zip->setInflatedBudget(limits.maxTotalBytes);
 
     // Workbook part from the package relationships, "xl/workbook.xml" when they say nothing.
     QString workbookPath = QStringLiteral("xl/workbook.xml");
@@ -282,6 +289,8 @@ std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *er
         workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1) : QString();
     QString partError;
     auto workbookXml = zip->read(workbookPath, limits.maxPartBytes, &partError);
+    if (!workbookXml && partError.contains(QLatin1String("too large")))
+        return failPart(partError);
     if (!workbookXml)
         return fail(QStringLiteral("not an xlsx workbook (") + partError + u')');
 

@@ -43,7 +43,9 @@ struct Workbook
 // workbook; values past maxRows are left out and the sheet is marked truncated.
 struct Limits
 {
-    qint64 maxPartBytes = 64 * 1024 * 1024; // one decompressed part
+    qint64 maxPartBytes = 64 * 1024 * 1024;   // one decompressed part
+    qint64 maxTotalBytes = 256 * 1024 * 1024; // every part the read inflates, together
+    qint64 maxEntries = 10000;                // entries of the archive's central directory
     int maxSheets = 64;
     int maxRows = 200000;
     int maxColumns = 2048;

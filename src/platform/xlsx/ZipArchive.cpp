@@ -8,6 +8,7 @@ struct ZipArchive::Impl
 {
     QByteArray bytes; // the source keeps pointing at this buffer
     zip_t *archive = nullptr;
+    qint64 budget = -1; // inflated bytes still allowed; -1: unbounded
     ~Impl()
     {
         if (archive)
@@ -17,8 +18,11 @@ struct ZipArchive::Impl
 
 ZipArchive::~ZipArchive() = default;
 
-std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *error)
+std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *error, qint64 maxEntries,
+                                             bool *tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
     std::unique_ptr<ZipArchive> out(new ZipArchive);
     out->d = std::make_unique<Impl>();
     out->d->bytes = bytes;
@@ -41,7 +45,21 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *e
         return nullptr;
     }
     zip_error_fini(&zerr);
+    // The count the central directory gives; a hostile archive may list any number of entries.
+    const zip_int64_t entries = zip_get_num_entries(out->d->archive, 0);
+    if (entries > maxEntries) {
+        if (error)
+            *error = QStringLiteral("archive too large: %1 entries").arg(entries);
+        if (tooLarge)
+            *tooLarge = true;
+        return nullptr;
+    }
     return out;
+}
+
+void ZipArchive::setInflatedBudget(qint64 bytes)
+{
+    d->budget = bytes;
 }
 
 QStringList ZipArchive::entryNames() const
@@ -100,9 +118,17 @@ std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes,
                 *error = QStringLiteral("part too large: ") + name;
             return std::nullopt;
         }
+        if (d->budget >= 0 && out.size() + got > d->budget) {
+            zip_fclose(file);
+            if (error)
+                *error = QStringLiteral("archive too large: inflated bytes past the budget at ") + name;
+            return std::nullopt;
+        }
         out.append(buffer, qsizetype(got));
     }
     zip_fclose(file);
+    if (d->budget >= 0)
+        d->budget -= out.size();
     return out;
 }
 

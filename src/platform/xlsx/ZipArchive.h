@@ -9,16 +9,26 @@
 
 namespace zoz::platform::xlsx {
 
-// A zip archive read from memory, with a size cap on every entry read.
+// A zip archive read from memory, with a size cap on every entry read and, when set, a budget
+// for all the bytes inflated over its life.
 class ZipArchive
 {
 public:
-    static std::unique_ptr<ZipArchive> open(const QByteArray &bytes, QString *error);
+    static constexpr qint64 kMaxEntries = 10000;
+
+    // None when the bytes are not a zip archive, or when its central directory lists more than
+    // maxEntries entries (then *tooLarge is set, and error says so).
+    static std::unique_ptr<ZipArchive> open(const QByteArray &bytes, QString *error,
+                                            qint64 maxEntries = kMaxEntries, bool *tooLarge = nullptr);
     ~ZipArchive();
+
+    // Every later read counts its inflated bytes against this budget (unbounded by default).
+    void setInflatedBudget(qint64 bytes);
 
     QStringList entryNames() const;
     bool contains(const QString &name) const;
-    // The entry's decompressed bytes; none when missing, larger than maxBytes or unreadable.
+    // The entry's decompressed bytes; none when missing, larger than maxBytes, past the inflated
+    // budget (error then starts with "part too large" or "archive too large") or unreadable.
     std::optional<QByteArray> read(const QString &name, qint64 maxBytes, QString *error) const;
 
 private:

@@ -39,6 +39,18 @@ private Q_SLOTS:
         QTest::newRow("bad time bound refused")
             << Rows{{"1:2:3", "", "1"}} << QVariantList{} << 0 << 5.0
             << QStringLiteral("⚠️ Palier 1 : la borne « 1:2:3 » n'est pas un nombre.");
+        // What QString reads as a number but no scale can hold.
+        for (const char *bad : {"nan", "inf", "-inf", "1e999"})
+            QTest::addRow("bound %s refused", bad)
+                << Rows{{"1", QString::fromLatin1(bad), "1"}} << QVariantList{} << 0 << 5.0
+                << QStringLiteral("⚠️ Palier 1 : la borne « %1 » n'est pas un nombre.")
+                       .arg(QString::fromLatin1(bad));
+        for (const char *bad : {"nan", "NaN", "inf", "-2", "-0,5"})
+            QTest::addRow("points %s refused", bad)
+                << Rows{{"1", "2", "1"}, {"2", "3", QString::fromLatin1(bad)}} << QVariantList{} << 0 << 5.0
+                << QStringLiteral(
+                       "⚠️ Palier 2 : les points « %1 » doivent être un nombre positif ou nul.")
+                       .arg(QString::fromLatin1(bad));
         QTest::newRow("nothing typed")
             << Rows{{"", "", ""}} << QVariantList{} << 0 << 5.0
             << QStringLiteral("⚠️ Veuillez saisir au moins un intervalle avec une note.");
@@ -110,6 +122,33 @@ private Q_SLOTS:
         QTest::newRow("empty range") << "distance"
                                      << "5"
                                      << "5.0" << Rows{};
+    }
+
+    // A count past 50 is refused with a French sentence, before any row is made.
+    void tierCountBound_data()
+    {
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<int>("rows"); // 0: none
+        QTest::addColumn<QString>("refusal");
+        const QString refused =
+            QStringLiteral("⚠️ Le nombre de paliers doit être compris entre 2 et 50.");
+        QTest::newRow("2") << "2" << 2 << QString();
+        QTest::newRow("50") << "50" << 50 << QString();
+        QTest::newRow("51") << "51" << 0 << refused;
+        QTest::newRow("5000") << "5000" << 0 << refused;
+        QTest::newRow("1") << "1" << 0 << QString();
+    }
+    void tierCountBound()
+    {
+        QFETCH(QString, count);
+        QFETCH(int, rows);
+        QFETCH(QString, refusal);
+        AutoTierFields fields = AutoTierFields::defaultsFor(QStringLiteral("distance"));
+        fields.count = count;
+        QString why;
+        const std::optional<Rows> got = generateTiers(fields, &why);
+        QCOMPARE(got ? int(got->size()) : 0, rows);
+        QCOMPARE(why, refusal);
     }
     void generated()
     {

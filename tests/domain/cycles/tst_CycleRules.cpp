@@ -133,7 +133,11 @@ private Q_SLOTS:
         // A late student is counted as late, never as absent.
         QTest::newRow("20 P 2 A 1 R")
             << Counts{{"total", 23}, {"P", 20}, {"A", 2}, {"R", 1}}
-            << QStringLiteral("Appel enregistré · 20 Présents, 2 Absents, 1 Retards");
+            << QStringLiteral("Appel enregistré · 20 Présents, 2 Absents, 1 Retard");
+        QTest::newRow("one of each") << Counts{{"total", 3}, {"P", 1}, {"A", 1}, {"R", 1}}
+                                     << QStringLiteral("Appel enregistré · 1 Présent, 1 Absent, 1 Retard");
+        QTest::newRow("2 late") << Counts{{"total", 4}, {"P", 2}, {"A", 0}, {"R", 2}}
+                                << QStringLiteral("Appel enregistré · 2 Présents, 0 Absents, 2 Retards");
         QTest::newRow("no late") << Counts{{"total", 3}, {"P", 3}}
                                  << QStringLiteral("Appel enregistré · 3 Présents, 0 Absents");
     }

@@ -95,20 +95,34 @@ private Q_SLOTS:
         QTest::newRow("header below row 25")
             << deep << Students{row(QStringLiteral("1"), QStringLiteral("Amine Idrissi"))};
 
-        // "Nom" holds "no": it is the order-number column, so the name is the first name alone;
-        // with no code header, the first 5-15 letter cell outside the name columns is the code.
+        // "Nom" and "Prénom" are two columns joined into the name; neither is a number or a code.
         QTest::newRow("French Nom Prénom Date de naissance")
             << Rows{{QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date de naissance")},
                     {QStringLiteral("Alami"), QStringLiteral("Hind"), QStringLiteral("01/02/2008")}}
-            << Students{row(QStringLiteral("Alami"), QStringLiteral("Hind"), QStringLiteral("M"),
-                            QStringLiteral("Alami"), QStringLiteral("2008-02-01"))};
+            << Students{row(QStringLiteral("1"), QStringLiteral("Alami Hind"), QStringLiteral("M"),
+                            std::nullopt, QStringLiteral("2008-02-01"))};
+        QTest::newRow("French NOM PRÉNOM with a Massar code")
+            << Rows{{QStringLiteral("N°"), QStringLiteral("Code Massar"), QStringLiteral("NOM"),
+                     QStringLiteral("PRÉNOM"), QStringLiteral("Sexe")},
+                    {QStringLiteral("4"), QStringLiteral("J130045678"), QStringLiteral("Alami"),
+                     QStringLiteral("Hind"), QStringLiteral("Féminin")}}
+            << Students{row(QStringLiteral("4"), QStringLiteral("Alami Hind"), QStringLiteral("F"),
+                            QStringLiteral("J130045678"))};
 
-        QTest::newRow("Lieu de naissance right of the date takes the column")
+        // The place column, in any letter case, neither takes the date column nor is a code.
+        QTest::newRow("Lieu de naissance right of the date")
             << Rows{{QStringLiteral("Nom et prénom"), QStringLiteral("Date de naissance"),
                      QStringLiteral("Lieu de naissance")},
                     {QStringLiteral("Karim Tazi"), QStringLiteral("2008-05-12"), QStringLiteral("Rabat")}}
             << Students{row(QStringLiteral("1"), QStringLiteral("Karim Tazi"), QStringLiteral("M"),
-                            QStringLiteral("Rabat"))};
+                            std::nullopt, QStringLiteral("2008-05-12"))};
+        QTest::newRow("Lieu de naissance left of the date")
+            << Rows{{QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Lieu de naissance"),
+                     QStringLiteral("Date de naissance")},
+                    {QStringLiteral("Tazi"), QStringLiteral("Karim"), QStringLiteral("Rabat"),
+                     QStringLiteral("12/05/2008")}}
+            << Students{row(QStringLiteral("1"), QStringLiteral("Tazi Karim"), QStringLiteral("M"),
+                            std::nullopt, QStringLiteral("2008-05-12"))};
 
         QTest::newRow("code found in the first data row")
             << Rows{{QStringLiteral("Nom et prénom"), QStringLiteral("Sexe"), QStringLiteral("Identifiant")},
@@ -134,8 +148,7 @@ private Q_SLOTS:
                     {QStringLiteral("-"), QStringLiteral("Sara Saidi")},
                     {QString(), QStringLiteral("=HYPERLINK(\"x\")")}}
             << Students{row(QStringLiteral("1"), QStringLiteral("Ali Saidi")),
-                        row(QStringLiteral("2"), QStringLiteral("Sara Saidi"), QStringLiteral("M"),
-                            QStringLiteral("'-")),
+                        row(QStringLiteral("2"), QStringLiteral("Sara Saidi")),
                         row(QStringLiteral("3"), QStringLiteral("'=HYPERLINK(\"x\")"))};
 
         QTest::newRow("order numbers as written")
@@ -205,7 +218,13 @@ private Q_SLOTS:
         QTest::newRow("two-digit year") << QStringLiteral("12/05/08") << QString();
         QTest::newRow("month first") << QStringLiteral("05/13/2008") << QString();
         QTest::newRow("before 1970") << QStringLiteral("1969-05-12") << QStringLiteral("1969-05-12");
-        QTest::newRow("carry over") << QStringLiteral("2008-02-30") << QStringLiteral("2008-03-01");
+        // A day that does not exist is no date, whatever the order of its parts.
+        QTest::newRow("30 February, iso") << QStringLiteral("2008-02-30") << QString();
+        QTest::newRow("31 February, d/m/y") << QStringLiteral("31/02/2008") << QString();
+        QTest::newRow("29 February of a common year") << QStringLiteral("2009-02-29") << QString();
+        QTest::newRow("30 February, basic iso") << QStringLiteral("20080230") << QString();
+        QTest::newRow("29 February of a leap year")
+            << QStringLiteral("29/02/2008") << QStringLiteral("2008-02-29");
         QTest::newRow("no digit") << QStringLiteral("inconnue") << QString();
         QTest::newRow("blank") << QStringLiteral("   ") << QString();
     }
@@ -221,9 +240,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("gender");
-        for (const char *girl : {"Fille", "F", "أنثى", "بنت", "female"})
+        for (const char *girl :
+             {"Fille", "F", "أنثى", "بنت", "female", "Féminin", "féminin", "Femme", "FILLE"})
             QTest::newRow(girl) << str(girl) << QStringLiteral("F");
-        for (const char *boy : {"ذكر", "M", "Garçon", ""})
+        for (const char *boy : {"ذكر", "M", "Garçon", "Masculin", ""})
             QTest::newRow(*boy ? boy : "empty") << str(boy) << QStringLiteral("M");
     }
     void genders()
@@ -322,6 +342,38 @@ private Q_SLOTS:
         wide[3].last() = QStringLiteral("note");
         QTest::newRow("value past the column limit")
             << xlsx << makeXlsx({{QStringLiteral("Liste"), wide}}) << 0 << QString() << QStringList{}
+            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+        QTest::newRow("one-cell title line above a semicolon header")
+            << csv << (QStringLiteral("Liste de la classe TC-1\r\n") + classListCsv()).toUtf8() << 45 << last
+            << QStringList{} << QString();
+        QTest::newRow("genders not recognised")
+            << csv
+            << str("Nom;Prénom;Sexe\nAlami;Hind;Féminin\nTazi;Ali;X\nIdrissi;Sara;\nBerrada;Salma;Fém.\n")
+                   .toUtf8()
+            << 4 << QStringLiteral("Berrada Salma")
+            << QStringList{str(
+                   "⚠️ 2 genres non reconnus : ces élèves ont été enregistrés comme garçons, "
+                   "vérifiez-les.")}
+            << QString();
+        QTest::newRow("one gender not recognised")
+            << csv << str("Nom;Prénom;Sexe\nAlami;Hind;Femme\nTazi;Ali;?\n").toUtf8() << 2
+            << QStringLiteral("Tazi Ali")
+            << QStringList{str(
+                   "⚠️ 1 genre non reconnu : l'élève a été enregistré comme garçon, vérifiez-le.")}
+            << QString();
+        QTest::newRow("impossible birth dates")
+            << csv
+            << str("Nom et prénom;Date de naissance\nA B;31/02/2008\nC D;2008-05-12\nE F;2009-02-29\n")
+                   .toUtf8()
+            << 3 << QStringLiteral("E F")
+            << QStringList{str(
+                   "⚠️ 2 dates de naissance impossibles, non enregistrées : A B (« 31/02/2008 »), "
+                   "E F (« 2009-02-29 »).")}
+            << QString();
+        QTest::newRow("archive of too many entries")
+            << xlsx
+            << zoz::testkit::withPaddingEntries(makeXlsx({{QStringLiteral("Liste"), classList()}}), 10001)
+            << 0 << QString() << QStringList{}
             << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
         QTest::newRow("legacy xls")
             << QStringLiteral("ancienne.xls")
