@@ -288,13 +288,14 @@ private Q_SLOTS:
         QTest::newRow("3 stored of 5 for an abandon")
             << "[80, 81, 82]" << 243.0 << "dnf" << qint64(5) << 5 << ""
             << "";
-        QTest::newRow("unreadable passages") << "[80, \"x\", 82]" << 400.0 << "dnf" << qint64(5) << 5
-                                             << "⚠️ Les temps de passage enregistrés pour cette course ne "
-                                                "sont pas lisibles : ils restent tels "
-                                                "quels tant que vous n'en saisissez pas de nouveaux."
-                                             << "⚠️ Les temps de passage enregistrés ne sont pas lisibles "
-                                                ": saisissez les temps de la course "
-                                                "avant d'enregistrer.";
+        QTest::newRow("unreadable passages")
+            << "[80, \"x\", 82]" << 400.0 << "dnf" << qint64(5) << 5
+            << "⚠️ Les temps de passage enregistrés pour cette course ne "
+               "sont pas lisibles : ils restent tels "
+               "quels tant que vous n'en saisissez pas de nouveaux."
+            << "⚠️ Les temps de passage enregistrés ne sont pas lisibles "
+               ": saisissez les temps de la course "
+               "avant d'enregistrer.";
     }
     void storedPassagesKept()
     {
