@@ -71,7 +71,7 @@ AssessmentEvalNotifier::marksWrite(qint64 cycle, const QList<qint64> &studentIds
         std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
         db->transaction([&](data::Database &) {
             if (toWrite) {
-                if (!hub.criteriaRepository()->replaceCycleCriteria(*toWrite, cycle, level))
+                if (!hub.criteriaRepository()->replaceCycleCriteria(*toWrite, cycle, level, false))
                     throw std::runtime_error("criteria not written");
                 QList<data::AssessmentCriterion> criteria;
                 QList<data::AssessmentSubCriterion> subs;

@@ -141,8 +141,9 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
         try {
             out.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, out.level);
             out.enduranceResults = hub.courseDureeRepository()->getCourseDureeEvals(cycleId, kScope);
+            // An abandoned or disqualified run's time is no performance (the run's own mark agrees).
             for (const endurance::CourseDureeEval &r : std::as_const(out.enduranceResults)) {
-                if (r.totalTimeSeconds && *r.totalTimeSeconds > 0)
+                if (r.countsAsTime())
                     out.performances.insert(r.studentId, endurance::formatRunTime(r.totalTimeSeconds, false));
             }
         } catch (const std::exception &e) {
@@ -549,7 +550,7 @@ QFuture<void> AssessmentNotifier::reloadEnduranceRuns()
                 AssessmentScreenState next = m_state;
                 next.enduranceResults = done.result();
                 for (const endurance::CourseDureeEval &r : std::as_const(next.enduranceResults)) {
-                    if (r.totalTimeSeconds && *r.totalTimeSeconds > 0)
+                    if (r.countsAsTime())
                         next.performanceEntries.insert(r.studentId,
                                                        endurance::formatRunTime(r.totalTimeSeconds, false));
                 }

@@ -299,8 +299,7 @@ QFuture<int> CycleEvaluationSettingsNotifier::removeDefaultEnduranceCriteria(qin
 {
     return platform::onContext(m_hub->run([cycleId](data::RepositoryHub &hub) {
                try {
-                   return hub.criteriaRepository()->deleteCycleCriteriaWhere(
-                       cycleId, isDefaultEnduranceCriterionLabel);
+                   return hub.criteriaRepository()->deleteCycleCriteriaWhere(cycleId, isRunScoredCriterion);
                } catch (const std::exception &e) {
                    platform::Log::line(QStringLiteral("Nettoyage critères par défaut course en durée: ") +
                                        QString::fromUtf8(e.what()));

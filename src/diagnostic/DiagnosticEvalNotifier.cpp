@@ -63,7 +63,7 @@ DiagnosticEvalNotifier::levelsWrite(qint64 cycleId, const QList<qint64> &student
         }
         hub.cycleRepository()->database()->transaction([&](data::Database &) {
             if (toWrite && !own.isEmpty()) {
-                if (!hub.criteriaRepository()->replaceCycleCriteria(*toWrite, cycleId, level))
+                if (!hub.criteriaRepository()->replaceCycleCriteria(*toWrite, cycleId, level, false))
                     throw std::runtime_error("criteria not written");
                 QList<DiagnosticCriterion> criteria;
                 QList<DiagnosticSubCriterion> subs;

@@ -3,12 +3,12 @@
 #include "app/ports/LocalMutationPort.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "data/sql/Database.h"
 #include "domain/endurance/LapEntry.h"
 #include "endurance/EnduranceQueries.h"
 #include "endurance/LapTimingRules.h"
+#include "endurance/RunMark.h"
 #include "endurance/RunnerPhoto.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -90,8 +90,10 @@ QFuture<void> LapTimingNotifier::load()
             std::optional<qint64> fallback;
             if (loaded.stored && !loaded.stored->lapTimes.isEmpty())
                 fallback = loaded.stored->lapTimes.size();
-            next.lapCount =
+            const int configured =
                 int(next.config.lapCountFor(m_request.student.gender.value_or(QString()), fallback));
+            next.lapCount = loaded.stored ? lapFieldCountFor(*loaded.stored, configured) : configured;
+            next.storedNote = loaded.stored ? storedRunNote(*loaded.stored, configured) : std::nullopt;
             next.texts = QStringList();
             for (int i = 0; i < next.lapCount; ++i)
                 next.texts.append(QString());
@@ -175,7 +177,10 @@ QFuture<LapTimingNotifier::SaveOutcome> LapTimingNotifier::saveRun()
     const LapEntryCheck check = checkLapEntries(next.texts, next.config, gender, next.lapCount);
     next.analysis = check.analysis;
     next.validationError = check.message;
-    if (const std::optional<QString> refusal = saveRefusal(next.texts, check, next.dnf, next.dq)) {
+    std::optional<QString> refusal = unreadableStoredRefusal(next.stored, next.texts);
+    if (!refusal)
+        refusal = saveRefusal(next.texts, check, next.dnf, next.dq);
+    if (refusal) {
         setState(std::move(next));
         return platform::readyFuture(SaveOutcome{false, *refusal});
     }
@@ -187,23 +192,15 @@ QFuture<LapTimingNotifier::SaveOutcome> LapTimingNotifier::saveRun()
                        next.dnf,
                        next.dq};
     const CourseDureeEval run = runToSave(entries, next.analysis, next.stored, platform::Clock::now());
-    data::EnduranceRunMark mark;
-    mark.evalType = m_request.evalType;
-    mark.cycleId = m_request.cycleId;
-    mark.studentId = *m_request.student.id;
-    mark.gender = gender;
-    mark.schoolLevel = m_request.schoolLevel;
-    // An abandoned or disqualified run has no time to score.
-    if (!next.dnf && !next.dq)
-        mark.totalTimeSec = run.totalTimeSeconds;
-    mark.regularityScore = next.analysis.regularityScore;
     next.isSaving = true;
     setState(std::move(next));
 
-    QFuture<CourseDureeEval> work = m_hub->run([run, mark](data::RepositoryHub &hub) {
+    const data::StudentRecord student = m_request.student;
+    const QString level = m_request.schoolLevel;
+    QFuture<CourseDureeEval> work = m_hub->run([run, student, level](data::RepositoryHub &hub) {
         hub.databaseHelper().database()->transaction([&](data::Database &) {
             hub.courseDureeRepository()->saveCourseDureeEval(run);
-            hub.athleticsEvalRepository()->saveEnduranceRunMark(mark);
+            writeRunMark(hub, run.cycleId, run.evalType, student, level);
         });
         return *hub.courseDureeRepository()->getCourseDureeEval(run.cycleId, run.evalType, run.studentId);
     });

@@ -27,6 +27,9 @@ struct LapTimingState
     QString photoPath;
     EnduranceRunAnalysis analysis = EnduranceRunAnalysis::empty();
     std::optional<QString> validationError;
+    // Said over a stored run the configuration does not describe (its passage count, unreadable
+    // passages).
+    std::optional<QString> storedNote;
     bool isSaving = false;
 };
 

@@ -57,6 +57,40 @@ QStringList storedFieldTexts(const CourseDureeEval &run, int lapCount)
     return out;
 }
 
+int lapFieldCountFor(const CourseDureeEval &run, int configuredLaps)
+{
+    return std::max(configuredLaps, int(storedPassageTimes(run).size()));
+}
+
+std::optional<QString> storedRunNote(const CourseDureeEval &run, int configuredLaps)
+{
+    if (run.lapTimesUnreadable)
+        return QStringLiteral(
+            "⚠️ Les temps de passage enregistrés pour cette course ne sont pas lisibles : "
+            "ils restent tels quels tant que vous n'en saisissez pas de nouveaux.");
+    const int stored = int(run.lapTimes.size());
+    const bool completed = !run.isDnf() && !run.isDisqualified();
+    if (stored == 0 || stored == configuredLaps || (stored < configuredLaps && !completed))
+        return std::nullopt;
+    return QStringLiteral("Cette course compte %1 passages ; la configuration en prévoit %2.")
+        .arg(stored)
+        .arg(configuredLaps);
+}
+
+std::optional<QString> unreadableStoredRefusal(const std::optional<CourseDureeEval> &stored,
+                                               const QStringList &texts)
+{
+    if (!stored || !stored->lapTimesUnreadable)
+        return std::nullopt;
+    for (const QString &text : texts) {
+        if (!text.trimmed().isEmpty())
+            return std::nullopt;
+    }
+    return QStringLiteral(
+        "⚠️ Les temps de passage enregistrés ne sont pas lisibles : saisissez les temps "
+        "de la course avant d'enregistrer.");
+}
+
 QString typedLapText(const QString &text)
 {
     QString out = text;

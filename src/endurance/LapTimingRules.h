@@ -27,6 +27,17 @@ QString passageText(double seconds);
 QList<double> storedPassageTimes(const CourseDureeEval &run);
 // The texts of the first lapCount fields for a stored run (fewer when it has fewer times).
 QStringList storedFieldTexts(const CourseDureeEval &run, int lapCount);
+// How many fields a stored run needs: the configured count, or every stored passage when it has
+// more (a run timed before the lap count changed keeps all of them).
+int lapFieldCountFor(const CourseDureeEval &run, int configuredLaps);
+// What the sheet says over a stored run it does not show as the configuration has it: "Cette
+// course compte 5 passages ; la configuration en prévoit 4." (more passages, or fewer for a run
+// that was completed), or passages it cannot read. None otherwise.
+std::optional<QString> storedRunNote(const CourseDureeEval &run, int configuredLaps);
+// The refusal of a save over stored passages that cannot be read while no field holds a time: the
+// save would replace them with nothing.
+std::optional<QString> unreadableStoredRefusal(const std::optional<CourseDureeEval> &stored,
+                                               const QStringList &texts);
 
 // While typing: every "." and "," becomes ":".
 QString typedLapText(const QString &text);

@@ -218,6 +218,13 @@ QWidget *LapTimingScreen::buildForm()
     hint->setWordWrap(false);
     title->addWidget(hint);
     layout->addLayout(title);
+    m_storedNote = label(QString(),
+                         QStringLiteral("font-size: 11px; font-weight: 700; color: %1; background: #FEF3C7;"
+                                        " border-radius: 6px; padding: 6px;")
+                             .arg(app::colors::warning.name()),
+                         form);
+    m_storedNote->setVisible(false);
+    layout->addWidget(m_storedNote);
 
     m_lapBox = new QWidget(form);
     m_lapGrid = new QGridLayout(m_lapBox);
@@ -534,6 +541,8 @@ void LapTimingScreen::render()
     m_save->setEnabled(!s.isLoading && !s.loadError && !s.isSaving);
     if (s.lapCount != m_fields.size())
         rebuildFields();
+    m_storedNote->setText(s.storedNote.value_or(QString()));
+    m_storedNote->setVisible(s.storedNote.has_value() && !s.isLoading);
     renderHeader();
     renderFields();
     renderSummary();

@@ -50,6 +50,7 @@ public:
     QToolButton *colonButton(int index) const;
     int lapFieldCount() const { return int(m_fields.size()); }
     QLabel *headerLine() const { return m_headerLine; }
+    QLabel *storedNote() const { return m_storedNote; }
     QLabel *totalLabel() const { return m_total; }
     QLabel *meanSpeedLabel() const { return m_meanSpeed; }
     QLabel *durationsLabel() const { return m_durations; }
@@ -110,6 +111,7 @@ private:
     QPointer<QWidget> m_avatar;
     std::optional<QString> m_shownPhoto;
     QLabel *m_headerLine = nullptr;
+    QLabel *m_storedNote = nullptr;
     QToolButton *m_camera = nullptr;
 
     QWidget *m_lapBox = nullptr;

@@ -3,13 +3,13 @@
 #include "app/ports/LocalMutationPort.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/repositories/StudentRepository.h"
 #include "data/sql/Database.h"
 #include "domain/endurance/WaveRules.h"
 #include "endurance/EnduranceQueries.h"
+#include "endurance/RunMark.h"
 #include "endurance/RunnerPhoto.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
@@ -297,18 +297,15 @@ QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners)
     QFuture<bool> work = m_hub->run([request, wave, now, runners](data::RepositoryHub &hub) {
         hub.databaseHelper().database()->transaction([&](data::Database &) {
             for (const WaveRunner &runner : runners) {
+                // A runner who ran no lap in this wave keeps what is stored; an abandon without a
+                // lap is written only where nothing is.
+                if (!waveRunnerRan(runner) &&
+                    (!runner.abandoned || hub.courseDureeRepository()->getCourseDureeEval(
+                                              request.cycleId, request.evalType, runner.studentId())))
+                    continue;
                 const CourseDureeEval run = waveResult(runner, request.cycleId, request.evalType, wave, now);
                 hub.courseDureeRepository()->saveCourseDureeEval(run);
-                data::EnduranceRunMark mark;
-                mark.evalType = request.evalType;
-                mark.cycleId = request.cycleId;
-                mark.studentId = run.studentId;
-                mark.gender = runner.student.gender.value_or(QString());
-                mark.schoolLevel = request.schoolLevel;
-                if (waveTimeCounts(runner))
-                    mark.totalTimeSec = run.totalTimeSeconds;
-                mark.regularityScore = run.regularityScore;
-                hub.athleticsEvalRepository()->saveEnduranceRunMark(mark);
+                writeRunMark(hub, run.cycleId, run.evalType, runner.student, request.schoolLevel);
             }
         });
         return true;

@@ -655,7 +655,10 @@ QDialog *WaveTimingScreen::showWaveEndDialog()
     grid->setHorizontalSpacing(12);
     for (int i = 0; i < s.runners.size(); ++i) {
         const WaveRunner &r = s.runners[i];
-        const QString time = r.abandoned ? QStringLiteral("Abandon") : formatRunTime(r.finalTime);
+        // A runner without a lap is not saved: what is stored for him stays.
+        const QString time = r.abandoned         ? QStringLiteral("Abandon")
+                             : !waveRunnerRan(r) ? QStringLiteral("Non couru")
+                                                 : formatRunTime(r.finalTime);
         const double score = r.analysis ? r.analysis->regularityScore : 0.0;
         grid->addWidget(label(QStringLiteral("N° ") + numberOf(r.student, i + 1),
                               badgeStyle(genderColor(r.student)), dialog),

@@ -33,10 +33,13 @@ ConceptualTableModel::ConceptualTableModel(ConceptualEvalNotifier *notifier, QOb
 void ConceptualTableModel::setHeaders()
 {
     setColumns({
+        // The parts are kept as typed, as the cards keep them; only the total is rounded.
         app::GridColumn::number(QStringLiteral("notebook"),
-                                m_narrow ? QStringLiteral("CAH.") : QStringLiteral("NOTE CAHIER"), 0, 3, 2),
+                                m_narrow ? QStringLiteral("CAH.") : QStringLiteral("NOTE CAHIER"), 0, 3,
+                                app::GridColumn::kAsTyped),
         app::GridColumn::number(QStringLiteral("oral"),
-                                m_narrow ? QStringLiteral("ORAL") : QStringLiteral("NOTE ORALE"), 0, 3, 2),
+                                m_narrow ? QStringLiteral("ORAL") : QStringLiteral("NOTE ORALE"), 0, 3,
+                                app::GridColumn::kAsTyped),
         app::GridColumn::readOnly(QStringLiteral("total"), QStringLiteral("TOTAL /3")),
         app::GridColumn::readOnly(QStringLiteral("absence"), QStringLiteral("ABS.")),
     });

@@ -69,15 +69,9 @@ struct CriteriaFixture
                          "c.id = s.criterion_id WHERE c.cycle_id = ? AND c.school_level = ? AND s.label = ?"),
                      {cycleId, level, label});
     }
-    qint64 diagnosticSub(const QString &label)
-    {
-        return count(
-            QStringLiteral("SELECT s.id FROM diagnostic_sub_criterion s JOIN diagnostic_criterion c ON "
-                           "c.id = s.criterion_id WHERE c.cycle_id = ? AND s.label = ?"),
-            {cycleId, label});
-    }
-    // A summative and a diagnostic pick for every student on those sub-criteria.
-    void mark(qint64 summativeSub, qint64 diagnosticSubId)
+    // A summative mark and a diagnostic pick for every student on that summative sub-criterion:
+    // the diagnostic screen picks on the summative sub-criteria too.
+    void mark(qint64 summativeSub)
     {
         for (qint64 student : std::as_const(students)) {
             insert(QStringLiteral("assessment_eval"), {{QStringLiteral("cycle_id"), cycleId},
@@ -87,7 +81,7 @@ struct CriteriaFixture
             insert(QStringLiteral("diagnostic_eval"),
                    {{QStringLiteral("cycle_id"), cycleId},
                     {QStringLiteral("student_id"), student},
-                    {QStringLiteral("sub_criterion_id"), diagnosticSubId},
+                    {QStringLiteral("sub_criterion_id"), summativeSub},
                     {QStringLiteral("selected_level"), QStringLiteral("medium")}});
         }
     }

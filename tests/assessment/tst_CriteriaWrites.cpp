@@ -1,6 +1,8 @@
 #include "CriteriaFixture.h"
+#include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/CriteriaEditorNotifier.h"
 #include "assessment/CycleEvaluationSettingsNotifier.h"
+#include "data/repositories/CriteriaRepository.h"
 #include "platform/async/Async.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
@@ -231,11 +233,9 @@ private Q_SLOTS:
         const qint64 collectiveSub =
             m_f->sub(QStringLiteral("1BAC"), QStringLiteral("Passif après perte (N1)"));
         QVERIFY(keptSub && removedSub && collectiveSub);
-        m_f->mark(keptSub, m_f->diagnosticSub(kept));
-        m_f->mark(removedSub, m_f->diagnosticSub(removed));
-        m_f->mark(collectiveSub, m_f->diagnosticSub(QStringLiteral("Passif après perte (N1)")));
-        const qint64 keptDiag = m_f->diagnosticSub(kept);
-        const qint64 removedDiag = m_f->diagnosticSub(removed);
+        m_f->mark(keptSub);
+        m_f->mark(removedSub);
+        m_f->mark(collectiveSub);
 
         CountedMutations mutations;
         auto e = editor(settings, QStringLiteral("1BAC"), &mutations);
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QVERIFY(asked.isEmpty());
         QCOMPARE(m_f->summativeMarks(keptSub), 6);
         QCOMPARE(m_f->summativeMarks(removedSub), 6);
-        QCOMPARE(m_f->diagnosticMarks(keptDiag), 6);
+        QCOMPARE(m_f->diagnosticMarks(keptSub), 6);
 
         // Copied to another level, and one section applied to a third: the marks stay, and 2BAC
         // keeps its individual criteria.
@@ -287,7 +287,7 @@ private Q_SLOTS:
         QCOMPARE(at2bac(QStringLiteral("type = 'collective'")), 3);
         QCOMPARE(m_f->summativeMarks(keptSub), 6);
         QCOMPARE(m_f->summativeMarks(collectiveSub), 6);
-        QCOMPARE(m_f->diagnosticMarks(keptDiag), 6);
+        QCOMPARE(m_f->diagnosticMarks(keptSub), 6);
         e->toggleTarget(QStringLiteral("collective"), QStringLiteral("2BAC"));
 
         // Removing a sub-criterion that holds marks asks first; refused, nothing changes.
@@ -302,10 +302,98 @@ private Q_SLOTS:
         answer = true;
         QVERIFY(await(e->validateAndSave()));
         QCOMPARE(m_f->summativeMarks(removedSub), 0);
-        QCOMPARE(m_f->diagnosticMarks(removedDiag), 0);
+        QCOMPARE(m_f->diagnosticMarks(removedSub), 0);
         QCOMPARE(m_f->summativeMarks(keptSub), 6);
-        QCOMPARE(m_f->diagnosticMarks(keptDiag), 6);
+        QCOMPARE(m_f->diagnosticMarks(keptSub), 6);
         QCOMPARE(m_f->summativeMarks(collectiveSub), 6);
+    }
+
+    // Diagnostic picks hang on the summative sub-criteria: a write removes the picks of the rows
+    // it removes, counted by the question, and no other; the diagnostic copy that follows the
+    // written level never takes picks with it.
+    void picksFollowTheSummativeRows_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QStringList>("keptSubs"); // of the written level's criterion
+        QTest::addColumn<qint64>("lost");
+        QTest::addColumn<qint64>("firstLeft");  // marks and picks on the 1BAC "A1"
+        QTest::addColumn<qint64>("secondLeft"); // on the TC "T1"
+        QTest::newRow("TC written unchanged")
+            << "TC" << QStringList{"T1"} << qint64(0) << qint64(12) << qint64(12);
+        QTest::newRow("TC sub-criterion removed")
+            << "TC" << QStringList{"T2"} << qint64(12) << qint64(12) << qint64(0);
+        QTest::newRow("1BAC sub-criterion removed")
+            << "1BAC" << QStringList{"A2"} << qint64(12) << qint64(0) << qint64(12);
+    }
+    void picksFollowTheSummativeRows()
+    {
+        QFETCH(QString, level);
+        QFETCH(QStringList, keptSubs);
+        QFETCH(qint64, lost);
+        QFETCH(qint64, firstLeft);
+        QFETCH(qint64, secondLeft);
+        m_f = std::make_unique<CriteriaFixture>();
+        auto repo = data::RepositoryHub::instance().criteriaRepository();
+        const auto write = [&](const QString &at, const QStringList &subs) {
+            QList<std::pair<QString, double>> list;
+            for (const QString &label : subs)
+                list.append({label, 1.0});
+            return QList<QVariantMap>{
+                criterion(at == u"TC" ? QStringLiteral("T") : QStringLiteral("A"), 2, list)};
+        };
+        QVERIFY(repo->replaceCycleCriteria(write(QStringLiteral("1BAC"), {"A1", "A2"}), m_f->cycleId,
+                                           QStringLiteral("1BAC")));
+        QVERIFY(repo->replaceCycleCriteria(write(QStringLiteral("TC"), {"T1", "T2"}), m_f->cycleId,
+                                           QStringLiteral("TC")));
+        const qint64 first = m_f->sub(QStringLiteral("1BAC"), QStringLiteral("A1"));
+        const qint64 second = m_f->sub(QStringLiteral("TC"), QStringLiteral("T1"));
+        m_f->mark(first);
+        m_f->mark(second);
+        const auto left = [this](qint64 sub) { return m_f->summativeMarks(sub) + m_f->diagnosticMarks(sub); };
+
+        const data::CriteriaWrite planned{level, write(level, keptSubs), std::nullopt, true};
+        QCOMPARE(repo->countMarksLostBy({planned}, m_f->cycleId), lost);
+        QVERIFY(repo->replaceCycleCriteria(planned.criteria, m_f->cycleId, level));
+        QCOMPARE(left(first), firstLeft);
+        QCOMPARE(left(second), secondLeft);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM diagnostic_eval")),
+                 (firstLeft + secondLeft) / 2);
+    }
+
+    // One class's first save on the stand-in criteria writes them at its level; the picks of the
+    // other class, on the criteria of the level the diagnostic copy follows, all stay.
+    void firstSaveOnStandInsLeavesOtherPicks()
+    {
+        m_f = std::make_unique<CriteriaFixture>();
+        auto repo = data::RepositoryHub::instance().criteriaRepository();
+        QVERIFY(repo->replaceCycleCriteria(
+            {criterion(QStringLiteral("Passe"), 3, {{QStringLiteral("P1"), 1}, {QStringLiteral("P2"), 3}})},
+            m_f->cycleId, QStringLiteral("TC")));
+        const QList<qint64> subs{m_f->sub(QStringLiteral("TC"), QStringLiteral("P1")),
+                                 m_f->sub(QStringLiteral("TC"), QStringLiteral("P2"))};
+        for (int i = 0; i < 3; ++i)
+            m_f->insert(QStringLiteral("diagnostic_eval"),
+                        {{QStringLiteral("cycle_id"), m_f->cycleId},
+                         {QStringLiteral("student_id"), m_f->students[i]},
+                         {QStringLiteral("sub_criterion_id"), subs[i % 2]},
+                         {QStringLiteral("selected_level"), QStringLiteral("strong")}});
+
+        AssessmentEvalNotifier marks;
+        marks.setEvals(m_f->cycleId, fallbackCriteria(), {}, fallbackSubCriteria(), fallbackCriteriaMaps());
+        const data::AssessmentSubCriterion pick = fallbackSubCriteria().first();
+        marks.setPoints(pick.criterionId, pick.id, m_f->students[3], pick.points);
+        const auto write = marks.marksWrite(m_f->cycleId, m_f->students.mid(3), QStringLiteral("1BAC"));
+        auto done = data::RepositoryHub::instance().run(write);
+        QVERIFY(await(done));
+        QVERIFY(done.result().criteriaWritten);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_eval WHERE student_id = ?"),
+                            {m_f->students[3]}),
+                 1);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_f->count(
+                         QStringLiteral("SELECT sub_criterion_id FROM diagnostic_eval WHERE student_id = ?"),
+                         {m_f->students[i]}),
+                     subs[i % 2]);
     }
 
     void failedApplicationIsNamed()
@@ -347,13 +435,14 @@ private Q_SLOTS:
                  criterion(QStringLiteral("Temps d'arrêt au relais"), 1, {{QStringLiteral("Court"), 1}})},
                 m_f->cycleId, level)));
         const qint64 doomed = m_f->sub(QStringLiteral("TC"), QStringLiteral("Bonne"));
-        m_f->mark(doomed, m_f->diagnosticSub(QStringLiteral("Bonne")));
+        m_f->mark(doomed);
         auto removed = settings.removeDefaultEnduranceCriteria(m_f->cycleId, QStringLiteral("TC"));
         QVERIFY(await(removed));
         QCOMPARE(removed.result(), 4);
         QCOMPARE(m_f->criteria(QStringLiteral("TC")), 1);
         QCOMPARE(m_f->criteria(QStringLiteral("1BAC")), 1);
         QCOMPARE(m_f->summativeMarks(doomed), 0);
+        QCOMPARE(m_f->diagnosticMarks(doomed), 0);
         QCOMPARE(settings.state().criteria.size(), 1);
         QCOMPARE(settings.state().criteria.first().value(QStringLiteral("label")).toString(),
                  QStringLiteral("Temps d'arrêt au relais"));

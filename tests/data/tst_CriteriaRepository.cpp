@@ -111,9 +111,10 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id, "
                                       "points_earned) VALUES (?, ?, ?, 1), (?, ?, ?, 2)"),
                        {m_cycle, m_student, kept, m_cycle, m_student, dropped});
+        // Diagnostic picks point at the summative sub-criteria, as the diagnostic screen writes them.
         f.db().execute(QStringLiteral("INSERT INTO diagnostic_eval (cycle_id, student_id, sub_criterion_id, "
-                                      "selected_level) VALUES (?, ?, ?, 'weak')"),
-                       {m_cycle, m_student, diagKept});
+                                      "selected_level) VALUES (?, ?, ?, 'weak'), (?, ?, ?, 'strong')"),
+                       {m_cycle, m_student, kept, m_cycle, m_student, dropped});
 
         // The editor sends the criteria back: one renamed (matched by id), one removed.
         const QList<QVariantMap> before = criteria()->getCycleCriteria(m_cycle, QStringLiteral("TC"));
@@ -150,6 +151,10 @@ private Q_SLOTS:
                  QStringLiteral("Tir en course"));
         QCOMPARE(f.rows(QStringLiteral("diagnostic_sub_criterion")), 2);
         QCOMPARE(subId(QStringLiteral("diagnostic_sub_criterion"), QStringLiteral("Débutant")), diagKept);
+        // The removed sub-criterion takes its diagnostic pick with it; the kept one stays.
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM diagnostic_eval WHERE sub_criterion_id = ?"),
+                         {kept}),
+                 1);
         QCOMPARE(f.rows(QStringLiteral("diagnostic_eval")), 1);
     }
 

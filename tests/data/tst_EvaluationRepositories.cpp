@@ -276,6 +276,11 @@ private Q_SLOTS:
         QTest::newRow("no digit") << "abc" << QVariant();
         QTest::newRow("zero") << "0" << QVariant();
         QTest::newRow("blank") << "  " << QVariant();
+        QTest::newRow("infinity") << "inf" << QVariant();
+        QTest::newRow("not a number") << "nan" << QVariant();
+        QTest::newRow("seconds past 59") << "99:99" << QVariant();
+        QTest::newRow("unit typed") << "4.35m" << QVariant();
+        QTest::newRow("semicolon") << "4;35" << QVariant();
     }
     void performanceText()
     {
@@ -283,6 +288,32 @@ private Q_SLOTS:
         QFETCH(QVariant, value);
         const auto got = AthleticsEvalRepository::readPerformance(text);
         QCOMPARE(got ? QVariant(*got) : QVariant(), value);
+    }
+
+    // A second save over a stored performance: a text that is no performance keeps the stored
+    // row (the save reported it), a blank field clears it, a readable one replaces it.
+    void storedPerformanceOverAnotherSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QVariant>("stored");
+        QTest::newRow("unreadable keeps the row") << "4.35m" << QVariant(4.35);
+        QTest::newRow("infinity keeps the row") << "inf" << QVariant(4.35);
+        QTest::newRow("blank clears it") << "  " << QVariant();
+        QTest::newRow("readable replaces it") << "4,50" << QVariant(4.5);
+    }
+    void storedPerformanceOverAnotherSave()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QVariant, stored);
+        const QList<StudentRecord> one{pupil(m_a[0], QStringLiteral("M"))};
+        const QString jump = QStringLiteral("Saut en longueur");
+        QVERIFY(athletics()->saveAthleticsEvals(m_cycle, QStringLiteral("TC"), {},
+                                                {{m_a[0], QStringLiteral("4.35")}}, jump, one));
+        QVERIFY(
+            athletics()->saveAthleticsEvals(m_cycle, QStringLiteral("TC"), {}, {{m_a[0], typed}}, jump, one));
+        const QVariant value =
+            column(QStringLiteral("athletics_eval"), QStringLiteral("performance_value"), m_a[0]);
+        QCOMPARE(value.isValid() && !value.isNull() ? QVariant(value.toDouble()) : QVariant(), stored);
     }
 
     void athleticsGrid()

@@ -1,6 +1,7 @@
 #include "DiagnosticFixture.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticNotifier.h"
+#include "data/repositories/CriteriaRepository.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
@@ -102,6 +103,59 @@ private Q_SLOTS:
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM class_observation WHERE classroom_id = ?"),
                             {m_f->classA}),
                  outcome == DiagnosticSaveOutcome::savedWithReport ? 1 : 0);
+    }
+
+    // A class saves its first diagnostic on stand-in criteria (the bank's or the default test):
+    // another level's class keeps every pick it holds on the criteria of its own level.
+    void otherLevelPicksStay()
+    {
+        const qint64 cycle = m_f->cycle(QStringLiteral("Volleyball"));
+        const qint64 classC = m_f->classroom(QStringLiteral("1BAC1"), QStringLiteral("1BAC"));
+        const QList<qint64> studentsC = m_f->students(classC, 3, QStringLiteral("C"));
+        const QVariantList subs{QVariantMap{{QStringLiteral("label"), QStringLiteral("N1")},
+                                            {QStringLiteral("points"), 1.0},
+                                            {QStringLiteral("practice_level"), 1}},
+                                QVariantMap{{QStringLiteral("label"), QStringLiteral("N2")},
+                                            {QStringLiteral("points"), 2.0},
+                                            {QStringLiteral("practice_level"), 2}}};
+        // Written as the criteria editor writes them, with the cycle's diagnostic copy.
+        QVERIFY(data::RepositoryHub::instance().criteriaRepository()->replaceCycleCriteria(
+            {QVariantMap{{QStringLiteral("label"), QStringLiteral("Service")},
+                         {QStringLiteral("type"), QStringLiteral("individual")},
+                         {QStringLiteral("max_points"), 2.0},
+                         {QStringLiteral("sub_criteria"), subs}}},
+            cycle, QStringLiteral("1BAC")));
+        QList<qint64> picked;
+        for (int i = 0; i < 3; ++i) {
+            picked.append(m_f->count(QStringLiteral("SELECT s.id FROM assessment_sub_criterion s JOIN "
+                                                    "assessment_criterion c ON c.id = s.criterion_id WHERE "
+                                                    "c.cycle_id = ? AND s.label = ?"),
+                                     {cycle, i % 2 ? QStringLiteral("N2") : QStringLiteral("N1")}));
+            m_f->pick(cycle, studentsC[i], picked.last(), QStringLiteral("strong"));
+        }
+
+        CountedMutations mutations;
+        DiagnosticNotifier n(m_f->classA, cycle, &mutations);
+        QVERIFY(await(n.load()));
+        QVERIFY(n.evals()->writesCriteriaFirst());
+        const DiagnosticCriterion first = n.evals()->state().criteria.first();
+        for (const DiagnosticSubCriterion &sub : n.evals()->state().subCriteria) {
+            if (sub.criterionId != first.id)
+                continue;
+            for (qint64 id : m_f->studentsA)
+                n.evals()->setLevel(first.id, QStringLiteral("medium"), sub.id, id);
+            break;
+        }
+        QFuture<DiagnosticSaveOutcome> done =
+            n.saveAll(n.checkBeforeSave().isComplete() ? std::nullopt : std::optional(n.checkBeforeSave()));
+        QVERIFY(await(done));
+        QVERIFY(done.result() != DiagnosticSaveOutcome::failed);
+        QCOMPARE(rows(QStringLiteral("diagnostic_eval"), cycle, m_f->studentsA), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(m_f->count(
+                         QStringLiteral("SELECT sub_criterion_id FROM diagnostic_eval WHERE student_id = ?"),
+                         {studentsC[i]}),
+                     picked[i]);
     }
 
     // Lap timing wrote a run and its regularity: a save that does not touch the runner's field

@@ -1,6 +1,7 @@
 #include "EnduranceFixture.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "domain/athletics/OfficialAthleticsScale.h"
+#include "domain/marks/MarkRules.h"
 #include "endurance/LapTimingNotifier.h"
 #include "platform/PhotoStore.h"
 #include "testkit/Await.h"
@@ -135,7 +136,10 @@ private Q_SLOTS:
                                                              : QStringLiteral("athletics_diagnostic_eval");
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM ") + otherTable), 0);
         const data::Rows marks = f.db().query(QStringLiteral("SELECT * FROM ") + table);
-        QCOMPARE(marks.size(), 1);
+        // A run that does not count leaves no mark, as a summative save without a performance.
+        QCOMPARE(marks.size(), performance > 0 ? 1 : 0);
+        if (marks.isEmpty())
+            return;
         const Row mark = marks.first();
         QCOMPARE(mark.value(QStringLiteral("student_id")).toLongLong(), studentId);
         QCOMPARE(mark.value(QStringLiteral("performance_value")).toDouble(), performance);
@@ -150,9 +154,11 @@ private Q_SLOTS:
                                                                           QStringLiteral("F"),
                                                                           QStringLiteral("TC"), performance));
         QCOMPARE(mark.value(QStringLiteral("individual_score")).toDouble(), points);
-        QCOMPARE(mark.value(QStringLiteral("collective_score")).toDouble(), collective);
+        // The motor part as the summative grid counts it: R plus the stops criterion (no stop).
+        const double motor = collective + CourseDureeConfig::defaultsForLevel(f.cycle, level).maxStopsScore;
+        QCOMPARE(mark.value(QStringLiteral("collective_score")).toDouble(), motor);
         QCOMPARE(mark.value(QStringLiteral("total_score")).toDouble(),
-                 std::clamp(points + collective, 0.0, 20.0));
+                 std::clamp(points + motor, 0.0, marks::motorMaxForLevel(level)));
         const qint64 scale = mark.value(QStringLiteral("bareme_id")).toLongLong();
         QVERIFY(scale != foreign);
         QCOMPARE(f.scalar(QStringLiteral("SELECT cycle_id FROM athletics_bareme WHERE id = ?"), {scale})
@@ -223,9 +229,9 @@ private Q_SLOTS:
                                    << QStringList{"01:20", "02:42", "04:01", "", ""};
         QTest::newRow("cumulative") << "[80, 162, 241]" << 241.0 << qint64(-1)
                                     << QStringList{"01:20", "02:42", "04:01", "", ""};
-        QTest::newRow("more laps than the configuration")
+        QTest::newRow("more laps than the configuration: all of them")
             << "[60, 60, 60, 60, 60, 60]" << 360.0 << qint64(-1)
-            << QStringList{"01:00", "02:00", "03:00", "04:00", "05:00"};
+            << QStringList{"01:00", "02:00", "03:00", "04:00", "05:00", "06:00"};
         QTest::newRow("no laps configured: the stored count")
             << "[60, 60, 60, 60, 60, 60]" << 360.0 << qint64(0)
             << QStringList{"01:00", "02:00", "03:00", "04:00", "05:00", "06:00"};
@@ -256,6 +262,77 @@ private Q_SLOTS:
         QCOMPARE(n.state().stops, qint64(2));
         QVERIFY(n.state().dnf);
         QVERIFY(!n.state().dq);
+    }
+
+    // A run timed before the lap count changed shows all its passages, says so, and a save that
+    // only changes the stops keeps them; stored passages the sheet cannot read are said and never
+    // replaced by nothing.
+    void storedPassagesKept_data()
+    {
+        QTest::addColumn<QString>("laps");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<qint64>("lapsBoys");
+        QTest::addColumn<int>("fields");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("refusal"); // empty: the save goes through
+        QTest::newRow("5 stored, 4 configured")
+            << "[80, 81, 82, 81, 76]" << 400.0 << "completed" << qint64(4) << 5
+            << "Cette course compte 5 passages ; la configuration en prévoit 4."
+            << "";
+        QTest::newRow("20 stored, 5 configured")
+            << "[60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60]" << 1200.0
+            << "completed" << qint64(5) << 20
+            << "Cette course compte 20 passages ; la configuration en prévoit 5."
+            << "";
+        QTest::newRow("3 stored of 5 for an abandon")
+            << "[80, 81, 82]" << 243.0 << "dnf" << qint64(5) << 5 << ""
+            << "";
+        QTest::newRow("unreadable passages")
+            << "[80, \"x\", 82]" << 400.0 << "dnf" << qint64(5) << 5
+            << "⚠️ Les temps de passage enregistrés pour cette course ne "
+               "sont pas lisibles : ils restent tels "
+               "quels tant que vous n'en saisissez pas de nouveaux."
+            << "⚠️ Les temps de passage enregistrés ne sont pas lisibles "
+               ": saisissez les temps de la course "
+               "avant d'enregistrer.";
+    }
+    void storedPassagesKept()
+    {
+        QFETCH(QString, laps);
+        QFETCH(double, total);
+        QFETCH(QString, status);
+        QFETCH(qint64, lapsBoys);
+        QFETCH(int, fields);
+        QFETCH(QString, note);
+        QFETCH(QString, refusal);
+        EnduranceFixture f;
+        CourseDureeConfig config = CourseDureeConfig::defaultsForLevel(f.cycle, QStringLiteral("TC"));
+        config.lapsBoys = lapsBoys;
+        data::RepositoryHub::instance()
+            .run([config](data::RepositoryHub &hub) {
+                hub.courseDureeRepository()->saveCourseDureeConfig(config, QStringLiteral("TC"));
+            })
+            .waitForFinished();
+        f.storedRun(f.boy, laps, total, status);
+        const QVariantMap before = f.db().query(QStringLiteral("SELECT * FROM course_duree_eval")).first();
+        LapTimingNotifier n(f.request(false));
+        loadOrFail(n);
+        QCOMPARE(n.state().texts.size(), fields);
+        QCOMPARE(n.state().storedNote.value_or(QString()), note);
+        n.setStops(1);
+        const LapTimingNotifier::SaveOutcome outcome = save(n);
+        QCOMPARE(outcome.saved, refusal.isEmpty());
+        const QVariantMap after = f.db().query(QStringLiteral("SELECT * FROM course_duree_eval")).first();
+        if (!refusal.isEmpty()) {
+            QCOMPARE(outcome.message, refusal);
+            QCOMPARE(after, before);
+            return;
+        }
+        const CourseDureeEval run = CourseDureeEval::fromMap(after);
+        QCOMPARE(run.lapTimes, CourseDureeEval::fromMap(before).lapTimes);
+        QCOMPARE(run.totalTimeSeconds, std::optional(total));
+        QCOMPARE(run.stopsCount, qint64(1));
     }
 
     // Save, reopen, save: the same texts and values, one row that keeps its id, wave and date.

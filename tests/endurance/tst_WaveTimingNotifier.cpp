@@ -1,6 +1,8 @@
 #include "EnduranceFixture.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "domain/athletics/OfficialAthleticsScale.h"
+#include "domain/marks/MarkRules.h"
+#include "endurance/RunMark.h"
 #include "endurance/WaveTimingNotifier.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
@@ -214,16 +216,69 @@ private Q_SLOTS:
         const double points = athletics::OfficialAthleticsScale::scoreFor(
             QStringLiteral("1000m"), QStringLiteral("M"), QStringLiteral("TC"), 4.0537);
         QCOMPARE(mark.value("individual_score").toDouble(), points);
-        QCOMPARE(mark.value("collective_score").toDouble(), run.value("regularity_score").toDouble());
+        // The motor part as the summative grid counts it: R, and the stops criterion less two stops.
+        const CourseDureeConfig config = CourseDureeConfig::defaultsForLevel(w.f.cycle, QStringLiteral("TC"));
+        const double motor = run.value("regularity_score").toDouble() +
+                             std::max(0.0, config.maxStopsScore - 2 * config.stopPenaltyPerStop);
+        QCOMPARE(mark.value("collective_score").toDouble(), motor);
         QCOMPARE(mark.value("total_score").toDouble(),
-                 std::clamp(points + run.value("regularity_score").toDouble(), 0.0, 20.0));
+                 std::clamp(points + motor, 0.0, marks::motorMaxForLevel(QStringLiteral("TC"))));
         // The girl ran one lap of two: not a completed run, and no time to score.
         const QVariantMap girl = w.runRow(w.girl2, evalType);
         QCOMPARE(girl.value("status").toString(), QStringLiteral("dnf"));
         QCOMPARE(girl.value("total_time_seconds").toDouble(), 65.0);
         QCOMPARE(girl.value("lap_times_json").toString(), QStringLiteral("[65]"));
-        QCOMPARE(w.markRow(w.girl2, table).value("performance_value").toDouble(), 0.0);
-        QCOMPARE(w.markRow(w.girl2, table).value("individual_score").toDouble(), 0.0);
+        QVERIFY(w.markRow(w.girl2, table).isEmpty());
+    }
+
+    // A runner ticked in the wave who ran no lap keeps the run stored before (another wave, the
+    // lap sheet) and its mark; an abandon without a lap is written only where nothing is stored.
+    void runnerWithoutLapKeepsHisRun_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("abandons");
+        QTest::addColumn<QString>("status"); // the girl's run after the wave; empty: none
+        QTest::newRow("stored, ticked, ended by hand") << true << false << "completed";
+        QTest::newRow("stored, abandons before a lap") << true << true << "completed";
+        QTest::newRow("nothing stored, ended by hand") << false << false << "";
+        QTest::newRow("nothing stored, abandons before a lap") << false << true << "dnf";
+    }
+    void runnerWithoutLapKeepsHisRun()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, abandons);
+        QFETCH(QString, status);
+        Wave w;
+        if (stored) {
+            w.f.storedRun(w.girl2, QStringLiteral("[62, 62]"), 124);
+            data::StudentRecord girl;
+            girl.id = w.girl2;
+            girl.gender = QStringLiteral("F");
+            data::RepositoryHub::instance()
+                .run([&](data::RepositoryHub &hub) {
+                    writeRunMark(hub, w.f.cycle, QStringLiteral("bilan"), girl, QStringLiteral("TC"));
+                })
+                .waitForFinished();
+        }
+        const QVariantMap markBefore = w.markRow(w.girl2);
+        QCOMPARE(markBefore.isEmpty(), !stored);
+        QVERIFY(w.loadAndCompose());
+        w.n->startWave();
+        for (qint64 t : {60000, 120000})
+            w.tapAt(t, w.f.boy);
+        if (abandons)
+            w.n->abandonRunner(w.girl2);
+        QVERIFY(await(w.n->saveWave(false)));
+        w.settle();
+        QVERIFY(!w.n->state().saveError);
+        QCOMPARE(w.runRow(w.f.boy).value("lap_times_json").toString(), QStringLiteral("[60,60]"));
+        const QVariantMap girl = w.runRow(w.girl2);
+        QCOMPARE(girl.value("status").toString(), status);
+        if (stored) {
+            QCOMPARE(girl.value("lap_times_json").toString(), QStringLiteral("[62, 62]"));
+            QCOMPARE(girl.value("total_time_seconds").toDouble(), 124.0);
+            QCOMPARE(w.markRow(w.girl2), markBefore);
+        }
     }
 
     // The automatic save and the wave save of one runner issued back to back: the later wins.
@@ -257,8 +312,9 @@ private Q_SLOTS:
         w.f.db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE INSERT ON athletics_eval "
                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         w.n->startWave();
-        w.tapAt(60000, w.f.boy);
         const int before = w.mutations.count;
+        for (qint64 t : {60000, 120000, 180000}) // a whole run: it has a mark to write
+            w.tapAt(t, w.f.boy);
         QFuture<bool> save = w.n->saveWave(false);
         QVERIFY(await(save));
         QVERIFY(!save.result());

@@ -126,6 +126,45 @@ private Q_SLOTS:
         shot(&screen, QStringLiteral("conceptual-3-narrow"));
     }
 
+    // The list keeps each part as typed; only the total is rounded, so parts that make exactly 3
+    // are not refused and the stored parts are the typed ones.
+    void conceptualListKeepsTypedParts_data()
+    {
+        QTest::addColumn<QString>("notebook");
+        QTest::addColumn<QString>("oral");
+        QTest::addColumn<double>("storedNotebook");
+        QTest::addColumn<double>("storedOral");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("three decimals") << "1.999"
+                                        << "1,004" << 1.999 << 1.004 << "3.00";
+        QTest::newRow("exactly 3") << "1.745"
+                                   << "1.255" << 1.745 << 1.255 << "3.00";
+        QTest::newRow("two decimals") << "1.25"
+                                      << "0.5" << 1.25 << 0.5 << "1.75";
+    }
+    void conceptualListKeepsTypedParts()
+    {
+        QFETCH(QString, notebook);
+        QFETCH(QString, oral);
+        QFETCH(double, storedNotebook);
+        QFETCH(double, storedOral);
+        QFETCH(QString, total);
+        m_f->threeCycles();
+        ConceptualMarksScreen screen({}, m_f->classroom, m_f->longJump, services(nullptr));
+        screen.resize(700, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return screen.model()->rowCount() == 2; }));
+        ConceptualTableModel *model = screen.model();
+        const int amine = rowOf(model, m_f->amine);
+        QVERIFY(model->setData(model->index(amine, ConceptualTableModel::kNotebookColumn), notebook));
+        QVERIFY(model->setData(model->index(amine, ConceptualTableModel::kOralColumn), oral));
+        QCOMPARE(screen.notifier()->state().record(m_f->amine)->notebookScore, std::optional(storedNotebook));
+        QCOMPARE(screen.notifier()->state().record(m_f->amine)->question1Score, std::optional(storedOral));
+        QCOMPARE(model->index(amine, ConceptualTableModel::kTotalColumn).data().toString(), total);
+        QCOMPARE(model->index(amine, ConceptualTableModel::kNotebookColumn).data().toString(),
+                 notebook.trimmed().replace(u',', u'.'));
+    }
+
     // Which layout, which headers and which field and avatar sizes at each width.
     void conceptualLayouts_data()
     {

@@ -49,6 +49,9 @@ namespace {
 
 QString shortNumber(double value, int decimals)
 {
+    // The shortest text that reads back as the same number.
+    if (decimals < 0)
+        return QString::number(value, 'g', 15);
     QString text = platform::formatFixed(value, decimals);
     if (text.contains(u'.')) {
         while (text.endsWith(u'0'))
@@ -72,7 +75,9 @@ GridEntry parseNumber(const GridColumn &column, const QString &text)
         return refused(QStringLiteral("Saisissez un nombre (par exemple 12,5)."));
     QString dotted = text;
     dotted.replace(u',', u'.');
-    const double value = platform::roundHalfAwayFromZero(dotted.toDouble(), column.decimals);
+    const double typed = dotted.toDouble();
+    const double value =
+        column.decimals < 0 ? typed : platform::roundHalfAwayFromZero(typed, column.decimals);
     if (value < column.minimum || value > column.maximum)
         return refused(QStringLiteral("Saisissez un nombre entre %1 et %2.")
                            .arg(shortNumber(column.minimum, column.decimals),

@@ -17,8 +17,10 @@ struct GridColumn
     GridEntryKind kind = GridEntryKind::Text;
     double minimum = 0;
     double maximum = 20;
-    int decimals = 2;
+    int decimals = 2; // kAsTyped: the number is kept and shown as typed, never rounded
     QStringList choices;
+
+    static constexpr int kAsTyped = -1;
 
     static GridColumn number(QString key, QString header, double minimum, double maximum, int decimals = 2);
     static GridColumn choice(QString key, QString header, QStringList choices);
@@ -26,7 +28,8 @@ struct GridColumn
     static GridColumn readOnly(QString key, QString header);
 };
 
-// What a typed entry becomes: a double (numbers, rounded to the column's decimals), a choice's
+// What a typed entry becomes: a double (numbers, rounded to the column's decimals unless the
+// column keeps them as typed), a choice's
 // text or a trimmed text; an empty entry clears the cell (an invalid QVariant). A refused entry
 // carries a French sentence for the teacher.
 struct GridEntry

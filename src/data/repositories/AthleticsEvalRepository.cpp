@@ -82,11 +82,15 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
             if (!student.id)
                 continue;
             const qint64 id = *student.id;
+            const QString typed = performances.value(id);
+            auto value = readPerformance(typed);
+            // A text that is no performance is a slip the save reported: the stored row stays.
+            if (!value && !typed.trimmed().isEmpty())
+                continue;
             // Only this grid's students: the other classes of the cycle keep their marks.
             batch.execute(QStringLiteral("DELETE FROM ") + table +
                               QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
                           {cycleId, id});
-            auto value = readPerformance(performances.value(id));
             if (!value)
                 continue;
             if (summative && isEnduranceRun(eventName) && *value >= 60)
@@ -141,26 +145,22 @@ void AthleticsEvalRepository::saveEnduranceRunMark(const EnduranceRunMark &mark)
     const QString table = mark.evalType == u"diagnostic" ? QStringLiteral("athletics_diagnostic_eval")
                                                          : QStringLiteral("athletics_eval");
     const QString level = levelOrTc(mark.schoolLevel);
-    const bool girl = isGirl(mark.gender);
-    double performance = 0;
-    double individual = 0;
-    if (mark.totalTimeSec && *mark.totalTimeSec > 0) {
-        performance = athletics::secondsToMinSec(*mark.totalTimeSec);
-        individual = athletics::OfficialAthleticsScale::scoreFor(
-            girl ? QStringLiteral("600m") : QStringLiteral("1000m"),
-            girl ? QStringLiteral("F") : QStringLiteral("M"), level, performance);
-    }
     m_db->transaction([&](Database &tx) {
+        if (!mark.totalTimeSec || *mark.totalTimeSec <= 0) {
+            tx.remove(table, QStringLiteral("cycle_id = ? AND student_id = ?"),
+                      {mark.cycleId, mark.studentId});
+            return;
+        }
         const qint64 scaleId =
             scaleRowOf(tx, mark.cycleId, QStringLiteral("Course en Durée"), level, QStringLiteral("time"));
         tx.insert(table,
                   {{QStringLiteral("student_id"), mark.studentId},
                    {QStringLiteral("cycle_id"), mark.cycleId},
                    {QStringLiteral("bareme_id"), scaleId},
-                   {QStringLiteral("performance_value"), performance},
-                   {QStringLiteral("collective_score"), mark.regularityScore},
-                   {QStringLiteral("individual_score"), individual},
-                   {QStringLiteral("total_score"), std::clamp(mark.regularityScore + individual, 0.0, 20.0)}},
+                   {QStringLiteral("performance_value"), athletics::secondsToMinSec(*mark.totalTimeSec)},
+                   {QStringLiteral("collective_score"), mark.collectiveScore},
+                   {QStringLiteral("individual_score"), mark.individualScore},
+                   {QStringLiteral("total_score"), mark.totalScore}},
                   OnConflict::Replace);
     });
 }

@@ -13,16 +13,17 @@ namespace zoz::data {
 
 class Database;
 
-// What a timed endurance run gives its athletics mark.
+// What a timed endurance run gives its athletics mark, already scored (the summative grid's rule).
 struct EnduranceRunMark
 {
     QString evalType; // "bilan" or "diagnostic"
     qint64 cycleId = 0;
     qint64 studentId = 0;
-    QString gender;
     QString schoolLevel;                // the student's class level
-    std::optional<double> totalTimeSec; // none for a run that does not count (abandon, disqualified)
-    double regularityScore = 0;
+    std::optional<double> totalTimeSec; // none for a run that does not count: the row goes
+    double individualScore = 0;         // the product of the time
+    double collectiveScore = 0;         // the motor part
+    double totalScore = 0;
 };
 
 // The athletics marks of a cycle (summative and diagnostic), scored by the official scale, on
@@ -35,10 +36,10 @@ public:
     explicit AthleticsEvalRepository(std::shared_ptr<Database> db);
 
     QList<AthleticsEval> getAthleticsEvals(qint64 cycleId);
-    // The students' id and gender are used; a student whose performance cannot be read loses his
-    // row. A student's individual score is the given one (the grid's: official or custom scale),
-    // else the official scale's. The total is capped at the level's motor maximum. Inside a
-    // caller's transaction it joins it as a savepoint.
+    // The students' id and gender are used; a student whose performance is blank loses his row,
+    // one whose typed text cannot be read keeps the stored one. A student's individual score is the given one
+    // (the grid's: official or custom scale), else the official scale's. The total is capped at the level's
+    // motor maximum. Inside a caller's transaction it joins it as a savepoint.
     bool saveAthleticsEvals(qint64 cycleId, const QString &schoolLevel,
                             const QMap<qint64, double> &collectiveScores,
                             const QMap<qint64, QString> &performances, const QString &eventName,
@@ -49,10 +50,10 @@ public:
                                       const QList<StudentRecord> &students);
 
     // The run's row of athletics_eval ("bilan") or athletics_diagnostic_eval ("diagnostic"),
-    // replacing the student's row of the cycle: the time in the minutes.seconds form (0 without
-    // one), the official points of the 1000 m (boy) or 600 m (girl) list of the level (TC for
-    // another), the regularity points as the collective part, their sum within 0 and 20; the
-    // reference row is the cycle's own. Throws, so that a caller's transaction rolls back whole.
+    // replacing the student's row of the cycle: the time in the minutes.seconds form and the
+    // given scores; the reference row is the cycle's own. A mark without a time deletes the
+    // student's row, as a summative save without a performance does. Throws, so that a caller's
+    // transaction rolls back whole.
     void saveEnduranceRunMark(const EnduranceRunMark &mark);
 
     // A typed performance ("12,40", "12.4", "3:25" for 3 min 25 s kept as 3.25); none when it

@@ -126,18 +126,20 @@ Row subValues(const SubInput &s, qint64 criterionId)
             {QStringLiteral("level_description"), s.description}};
 }
 
-// A family of criteria tables: summative or diagnostic, with the marks that point at their
-// sub-criteria.
+// A family of criteria tables: summative or its diagnostic mirror, with the marks that point at
+// their sub-criteria. The diagnostic screen picks on the summative sub-criteria, so both kinds of
+// marks hang on the summative rows and the mirror owns none.
 struct CriteriaTables
 {
     QString criterion;
     QString sub;
-    QString marks;
+    QStringList marks;
 };
 
 void removeSub(Database &tx, const CriteriaTables &t, qint64 cycleId, const QVariant &subId)
 {
-    tx.remove(t.marks, QStringLiteral("cycle_id = ? AND sub_criterion_id = ?"), {cycleId, subId});
+    for (const QString &marks : t.marks)
+        tx.remove(marks, QStringLiteral("cycle_id = ? AND sub_criterion_id = ?"), {cycleId, subId});
     tx.remove(t.sub, QStringLiteral("id = ?"), {subId});
 }
 
@@ -281,8 +283,9 @@ QString containsPattern(const QString &text)
 
 CriteriaTables summativeTables()
 {
-    return {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
-            QStringLiteral("assessment_eval")};
+    return {QStringLiteral("assessment_criterion"),
+            QStringLiteral("assessment_sub_criterion"),
+            {QStringLiteral("assessment_eval"), QStringLiteral("diagnostic_eval")}};
 }
 
 QString sectionOf(const QVariantMap &criterion)
@@ -319,8 +322,7 @@ void replaceLevelCriteria(Database &tx, QList<CriterionInput> inputs, qint64 cyc
                 {cycleId});
             syncCriteria(
                 diag,
-                {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"),
-                 QStringLiteral("diagnostic_eval")},
+                {QStringLiteral("diagnostic_criterion"), QStringLiteral("diagnostic_sub_criterion"), {}},
                 cycleId, oldDiag, inputs,
                 [&](const CriterionInput &c) {
                     return Row{{QStringLiteral("cycle_id"), cycleId},
@@ -496,10 +498,8 @@ bool CriteriaRepository::deleteAssessmentCriterion(qint64 criterionId)
             tx.query(QStringLiteral("SELECT cycle_id FROM assessment_criterion WHERE id = ?"), {criterionId});
         if (found.isEmpty())
             return false;
-        removeCriterion(tx,
-                        {QStringLiteral("assessment_criterion"), QStringLiteral("assessment_sub_criterion"),
-                         QStringLiteral("assessment_eval")},
-                        found.first().value(QStringLiteral("cycle_id")).toLongLong(), criterionId);
+        removeCriterion(tx, summativeTables(), found.first().value(QStringLiteral("cycle_id")).toLongLong(),
+                        criterionId);
         return true;
     });
 }

@@ -40,9 +40,11 @@ public:
     // Replaces the level's criteria (and those without a level) and makes the cycle's diagnostic
     // criteria a copy of them, in one transaction. A criterion or sub-criterion that stays,
     // matched by its "id" or else by its type and label (sub-criteria: label and practice level),
-    // keeps its row and so its marks; only removed ones lose theirs. Input maps: "label",
-    // "type", "max_points", "sub_criteria" (maps of "label", "points", "practice_level",
-    // "level_description"), optionally "id". Without copyToDiagnostic the diagnostic criteria stay.
+    // keeps its row and so its marks; only removed ones lose theirs, summative and diagnostic
+    // picks alike (both point at the summative sub-criteria). The diagnostic copy holds no marks
+    // of its own. Input maps: "label", "type", "max_points", "sub_criteria" (maps of "label",
+    // "points", "practice_level", "level_description"), optionally "id". Without
+    // copyToDiagnostic the diagnostic criteria stay.
     bool replaceCycleCriteria(const QList<QVariantMap> &criteria, qint64 cycleId, const QString &schoolLevel,
                               bool copyToDiagnostic = true);
     // The write at its level, and each labelled criterion it writes recorded in the bank for that

@@ -25,6 +25,11 @@ std::optional<double> performanceValueFor(const QString &text, const QString &sp
     return value;
 }
 
+QString unreadablePerformanceText(const QString &typed)
+{
+    return QStringLiteral("« ") + typed.trimmed() + QStringLiteral(" » n'est pas une performance lisible");
+}
+
 std::optional<QVariantMap> customScaleFor(const QList<QVariantMap> &customScales, const QString &gender,
                                           const QString &level)
 {

@@ -11,6 +11,9 @@ namespace zoz::assessment {
 // The performance value a typed text stands for in a sport: athletics::readPerformance, and in an
 // endurance run a value of 60 or more is seconds, turned into minutes.seconds (225 gives 3.45).
 std::optional<double> performanceValueFor(const QString &text, const QString &sportName);
+// "« 4.35m » n'est pas une performance lisible": the warning line of a typed text that is no
+// performance.
+QString unreadablePerformanceText(const QString &typed);
 
 // The custom scale that scores a student: the first of the student's gender at the class level,
 // else the first of that gender; none without one.

@@ -5,6 +5,7 @@
 #include "domain/school/SchoolLevel.h"
 #include "platform/text/DecimalFormat.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -33,11 +34,18 @@ QString quoted(const QString &text)
     return u'"' + text + u'"';
 }
 
+// Two decimals, or as many as the stored value holds (a ladder's 0.125), so that a field left
+// unchanged saves the stored value exactly.
 QString storedPoints(const QVariant &value)
 {
     bool ok = false;
     const double v = value.toDouble(&ok);
-    return ok && v > 0 ? platform::formatFixed(v, 2) : QString();
+    if (!ok || !(v > 0))
+        return QString();
+    const QString twoDecimals = platform::formatFixed(v, 2);
+    if (readDecimal(twoDecimals) == v)
+        return twoDecimals;
+    return QString::number(v, 'f', 12).remove(QRegularExpression(QStringLiteral("0+$")));
 }
 
 std::optional<qint64> idOf(const QVariant &value)
@@ -233,8 +241,8 @@ void CriteriaDrafts::loadDrafts(const QList<QVariantMap> &criteria)
     for (const QVariantMap &c : criteria) {
         const QString label = c.value(QStringLiteral("label")).toString();
         // The run's own regularity and stops are scored by its configuration. A teacher's own
-        // criterion that only speaks of a stop stays: hidden, the next save would delete it.
-        if (isEndurance() && isDefaultEnduranceCriterionLabel(label))
+        // criterion that only speaks of a stop stays: it is shown and scored like any other.
+        if (isEndurance() && isRunScoredCriterion(label))
             continue;
         CriterionDraft d;
         d.id = idOf(c.value(QStringLiteral("id")));

@@ -100,7 +100,8 @@ QString IncompleteEvaluationReport::toText(const std::optional<QString> &classNa
     lines << QStringLiteral("📋 Détail des élèves n'ayant pas réalisé le test :");
     for (const IncompleteEvaluationEntry &e : entries)
         lines << QStringLiteral("- ") + e.student.name + QStringLiteral(" (") + identification(e.student) +
-                     QStringLiteral(") : ") + journalText(e.statusCode);
+                     QStringLiteral(") : ") + journalText(e.statusCode) +
+                     (e.detail.isEmpty() ? QString() : QStringLiteral(" — ") + e.detail);
     return lines.join(u'\n').trimmed();
 }
 

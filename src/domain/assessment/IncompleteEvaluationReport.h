@@ -16,6 +16,9 @@ struct IncompleteEvaluationEntry
     data::StudentRecord student;
     QString statusCode; // "EXEMPT", "A", "ST", "M" or "INCOMPLETE"
     QString statusLabel;
+    // Why an entry is not evaluated when the reason is the teacher's own entry, in French
+    // ("« 4.35m » n'est pas une performance lisible"); shown and written into the journal.
+    QString detail{};
 
     static IncompleteEvaluationEntry of(const data::StudentRecord &student, const QString &code);
     bool isAbsence() const;

@@ -58,7 +58,7 @@ QList<data::AssessmentCriterion> shownCriteria(const ScoreInputs &in)
 {
     QList<data::AssessmentCriterion> out;
     for (const data::AssessmentCriterion &c : in.marks.criteria) {
-        if (!in.kind.endurance || !isEnduranceManagedCriterion(c.label))
+        if (!in.kind.endurance || !isRunScoredCriterion(c.label))
             out.append(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {

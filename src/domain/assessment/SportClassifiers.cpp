@@ -44,21 +44,4 @@ bool isDiagnosticAthleticsSport(const QString &sportName)
                         u"relais", u"1000m", u"600m"});
 }
 
-bool isDefaultEnduranceCriterionLabel(const QString &label)
-{
-    const QString key = label.trimmed().toLower();
-    for (QStringView known : {QStringView(u"régularité"), QStringView(u"régularité de l'allure"),
-                              QStringView(u"nombre d'arrêts")}) {
-        if (key == known)
-            return true;
-    }
-    return false;
-}
-
-bool isEnduranceManagedCriterion(const QString &label)
-{
-    return containsAny(label.toLower(), {u"maîtrise", u"maitrise", u"organisation", u"régularité",
-                                         u"regularite", u"arrêt", u"arret"});
-}
-
 } // namespace zoz::assessment

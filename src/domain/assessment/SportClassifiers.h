@@ -4,6 +4,7 @@
 // the athletics ones re-exported here) rather than keeping a keyword list of its own.
 #include "domain/assessment/SportCriteriaTemplates.h"
 #include "domain/athletics/AthleticsEventRules.h"
+#include "domain/endurance/EnduranceMotorScale.h"
 
 #include <QString>
 
@@ -11,6 +12,8 @@ namespace zoz::assessment {
 
 using athletics::hasOfficialAthleticsScale;
 using athletics::isAthleticsActivity;
+// The criteria an endurance run scores itself, which its grids leave out and the clean-up removes.
+using endurance::isRunScoredCriterion;
 
 // An endurance run ("demi-fond", "Course en durée", "1000m", "600m"), in any case; false for an
 // empty or blank name. "fond" alone is not one.
@@ -23,12 +26,5 @@ bool isAthleticsEventName(const QString &name);
 // "course", "vitesse", "demi-fond", "fond", "saut", "lancer", "haie", "relais", "1000m" or
 // "600m". Decides the performance column, the save of the performances and the export.
 bool isDiagnosticAthleticsSport(const QString &sportName);
-
-// The criteria an endurance run scores itself (regularity, stops), by the whole trimmed label in
-// any case: the ones the program once wrote as defaults.
-bool isDefaultEnduranceCriterionLabel(const QString &label);
-// The criteria an endurance result already scores, which its grids leave out: labels that speak
-// of control, organisation, regularity or stops.
-bool isEnduranceManagedCriterion(const QString &label);
 
 } // namespace zoz::assessment

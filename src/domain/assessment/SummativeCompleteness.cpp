@@ -1,6 +1,7 @@
 #include "domain/assessment/SummativeCompleteness.h"
 
 #include "domain/assessment/AssessmentEvalState.h"
+#include "domain/assessment/AthleticsScoring.h"
 #include "domain/assessment/SportClassifiers.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ QList<data::AssessmentCriterion> countedCriteria(const QList<data::AssessmentCri
     const bool endurance = isEnduranceActivity(sportName);
     QList<data::AssessmentCriterion> out;
     for (const data::AssessmentCriterion &c : criteria) {
-        if (!endurance || !isEnduranceManagedCriterion(c.label))
+        if (!endurance || !isRunScoredCriterion(c.label))
             out.append(c);
     }
     return out;
@@ -35,6 +36,7 @@ IncompleteEvaluationReport bilanStatusEntries(const BilanCheckInputs &in)
             continue;
         }
         bool evaluated = true;
+        QString unreadable;
         if (in.gymnastics) {
             const auto routine = in.gymEvals.constFind(id);
             evaluated = routine != in.gymEvals.cend() && !routine->performedElementIds.isEmpty();
@@ -48,11 +50,23 @@ IncompleteEvaluationReport bilanStatusEntries(const BilanCheckInputs &in)
                     break;
                 }
             }
-            if (in.athletics && in.performances.value(id).trimmed().isEmpty())
+            const QString typed = in.performances.value(id).trimmed();
+            if (in.athletics && typed.isEmpty()) {
                 evaluated = false;
+            } else if (in.athletics && !performanceValueFor(typed, in.testDetail)) {
+                // The save could not store it: named, so that it is not lost without a word.
+                evaluated = false;
+                unreadable = typed;
+            }
         }
         if (!evaluated) {
-            report.entries.append(IncompleteEvaluationEntry::of(student, QStringLiteral("INCOMPLETE")));
+            IncompleteEvaluationEntry entry =
+                IncompleteEvaluationEntry::of(student, QStringLiteral("INCOMPLETE"));
+            if (!unreadable.isEmpty()) {
+                entry.detail = unreadablePerformanceText(unreadable);
+                entry.statusLabel = entry.detail;
+            }
+            report.entries.append(entry);
             report.incompleteStudentIds.insert(id);
         }
     }

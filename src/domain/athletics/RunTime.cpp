@@ -3,6 +3,7 @@
 #include "domain/athletics/PerformanceKeys.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zoz::athletics {
 
@@ -63,6 +64,16 @@ double fromCentiseconds(qint64 centiseconds)
     return centiseconds / 100.0;
 }
 
+// A run lasts less than an hour: more is a slip of the keyboard, not a time.
+constexpr qint64 kMaxCentiseconds = 60 * kCentisecondsPerMinute;
+
+std::optional<double> withinAnHour(qint64 centiseconds)
+{
+    if (centiseconds >= kMaxCentiseconds)
+        return std::nullopt;
+    return fromCentiseconds(centiseconds);
+}
+
 } // namespace
 
 std::optional<double> parseRunTime(const QString &typed)
@@ -79,10 +90,11 @@ std::optional<double> parseRunTime(const QString &typed)
         const qsizetype at = std::max(text.indexOf(u':'), text.indexOf(u'\''));
         const QStringView minutes = QStringView(text).left(at);
         const std::optional<Decimal> seconds = readDecimal(QStringView(text).mid(at + 1));
-        if (!allDigits(minutes) || minutes.size() > kMaxDigits || !seconds)
+        if (!allDigits(minutes) || minutes.size() > kMaxDigits || !seconds ||
+            wholeValue(seconds->whole) >= 60)
             return std::nullopt;
-        return fromCentiseconds(wholeValue(minutes) * kCentisecondsPerMinute +
-                                wholeValue(seconds->whole) * 100 + fractionValue(seconds->fraction, 2));
+        return withinAnHour(wholeValue(minutes) * kCentisecondsPerMinute + wholeValue(seconds->whole) * 100 +
+                            fractionValue(seconds->fraction, 2));
     }
 
     const std::optional<Decimal> number = readDecimal(text);
@@ -90,9 +102,12 @@ std::optional<double> parseRunTime(const QString &typed)
         return std::nullopt;
     const qint64 whole = wholeValue(number->whole);
     if (whole >= 60)
-        return fromCentiseconds(whole * 100 + fractionValue(number->fraction, 2));
+        return withinAnHour(whole * 100 + fractionValue(number->fraction, 2));
     // minutes.seconds: the first two decimals are the seconds, the next two their hundredths.
-    return fromCentiseconds(whole * kCentisecondsPerMinute + fractionValue(number->fraction, 4));
+    const qint64 seconds = fractionValue(number->fraction.left(2), 2);
+    if (seconds >= 60)
+        return std::nullopt;
+    return withinAnHour(whole * kCentisecondsPerMinute + fractionValue(number->fraction, 4));
 }
 
 double runValueToSeconds(double value)
@@ -127,7 +142,7 @@ std::optional<double> readPerformance(const QString &typed)
         if (ok)
             value = d;
     }
-    if (!value || !(*value > 0))
+    if (!value || !(*value > 0) || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

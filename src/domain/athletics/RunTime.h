@@ -11,8 +11,9 @@ namespace zoz::athletics {
 // conversion works on whole minutes and hundredths of a second, so 2.47 is exactly 167 s.
 
 // Seconds of a typed run time: "2:47", "2'47", "2.47" and "2,47" give 167; ":45" 45; "3:5"
-// 185; "167" 167; "3:45.5" 225.5. Empty, negative or unreadable text, or more than one
-// separator, gives no value.
+// 185; "167" 167; "3:45.5" 225.5. Empty, negative or unreadable text, more than one separator,
+// seconds of 60 or more after the minutes ("2:75", "2.75") and an hour or more ("99:59",
+// "3600") give no value.
 std::optional<double> parseRunTime(const QString &text);
 
 // Seconds of a run value held as a number, by the same rule (3.45 and 225 both give 225).
@@ -23,8 +24,8 @@ double runValueToSeconds(double value);
 double secondsToMinSec(double seconds);
 
 // A typed athletic performance as the number the scales and the stored results use: "12,40" and
-// "12.4" give 12.4, "3:25" (3 min 25 s) gives 3.25. None when it is blank, unreadable or not
-// above 0.
+// "12.4" give 12.4, "3:25" (3 min 25 s) gives 3.25. None when it is blank, unreadable, not a
+// finite number ("inf") or not above 0.
 std::optional<double> readPerformance(const QString &text);
 
 } // namespace zoz::athletics

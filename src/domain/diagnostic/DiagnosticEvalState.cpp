@@ -78,7 +78,7 @@ QList<DiagnosticCriterion> displayedCriteria(const QList<DiagnosticCriterion> &c
 {
     QList<DiagnosticCriterion> out;
     for (const DiagnosticCriterion &c : criteria) {
-        if (!endurance || !assessment::isEnduranceManagedCriterion(c.label))
+        if (!endurance || !assessment::isRunScoredCriterion(c.label))
             out.append(c);
     }
     std::stable_sort(out.begin(), out.end(), [](const DiagnosticCriterion &a, const DiagnosticCriterion &b) {

@@ -44,7 +44,10 @@ CourseDureeEval CourseDureeEval::fromMap(const QVariantMap &row)
     e.studentId = integer("student_id", 0);
     e.evalType = text("eval_type", QStringLiteral("bilan"));
     e.totalTimeSeconds = number(row, "total_time_seconds");
-    e.lapTimes = parseLapTimes(jsonText(row.value(QStringLiteral("lap_times_json"))));
+    const QString lapsJson = jsonText(row.value(QStringLiteral("lap_times_json")));
+    e.lapTimes = parseLapTimes(lapsJson);
+    e.lapTimesUnreadable = e.lapTimes.isEmpty() && !lapsJson.trimmed().isEmpty() &&
+                           lapsJson.simplified().remove(u' ') != QLatin1String("[]");
     e.regularityDiffSec = number(row, "regularity_diff_sec").value_or(0.0);
     e.regularityScore = number(row, "regularity_score").value_or(0.0);
     e.stopsCount = integer("stops_count", 0);

@@ -25,6 +25,8 @@ struct CourseDureeEval
     qint64 waveNumber = 1;
     std::optional<QDateTime> createdAt;
     std::optional<QDateTime> updatedAt;
+    // The stored lap times were there but could not be read (not a JSON array of numbers).
+    bool lapTimesUnreadable = false;
 
     // Stored lap times (JSON array of numbers); empty when blank or unreadable.
     static QList<double> parseLapTimes(const QString &json);
@@ -35,6 +37,11 @@ struct CourseDureeEval
     CourseDureeEval withId(qint64 rowId) const;
     bool isDnf() const { return status == QLatin1String("dnf"); }
     bool isDisqualified() const { return status == QLatin1String("dq"); }
+    // The run's time is a performance: a time above 0 of a run neither abandoned nor disqualified.
+    bool countsAsTime() const
+    {
+        return !isDnf() && !isDisqualified() && totalTimeSeconds && *totalTimeSeconds > 0;
+    }
 
     bool operator==(const CourseDureeEval &) const = default;
 };

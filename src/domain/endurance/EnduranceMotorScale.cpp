@@ -2,7 +2,10 @@
 
 #include "platform/text/DecimalFormat.h"
 
+#include <QStringView>
+
 #include <cmath>
+#include <initializer_list>
 
 namespace zoz::endurance {
 
@@ -26,15 +29,22 @@ EnduranceSplit enduranceMotorSplitForLevel(const QString &schoolLevel)
     return {3, 3, 6};
 }
 
+bool isRunScoredCriterion(const QString &label)
+{
+    const QString key = label.trimmed().toLower();
+    for (QStringView known : {QStringView(u"régularité"), QStringView(u"régularité de l'allure"),
+                              QStringView(u"nombre d'arrêts"), QStringView(u"regularite"),
+                              QStringView(u"regularite de l'allure"), QStringView(u"nombre d'arrets")}) {
+        if (key == known)
+            return true;
+    }
+    return false;
+}
+
 bool isSupplementaryEnduranceCriterion(const QVariantMap &criterion)
 {
     const QVariant label = criterion.value(QStringLiteral("label"));
-    const QString text = label.isNull() ? QString() : label.toString().toLower();
-    for (const char *word : {"arrêt", "arret", "régularité", "regularite"}) {
-        if (text.contains(QString::fromUtf8(word)))
-            return false;
-    }
-    return true;
+    return !isRunScoredCriterion(label.isNull() ? QString() : label.toString());
 }
 
 double supplementaryEndurancePoints(const QList<QVariantMap> &criteria)

@@ -21,7 +21,13 @@ struct EnduranceSplit
 };
 EnduranceSplit enduranceMotorSplitForLevel(const QString &schoolLevel);
 
-// A criterion the teacher added beside regularity and stops: its label names neither.
+// The criteria a run scores itself from its configuration (regularity, stops): the built-in
+// rows, known by the whole trimmed label in any case, with or without accents ("Régularité",
+// "Régularité de l'allure", "Nombre d'arrêts"). The one rule of the supplementary sum X, the
+// criteria editor, the clean-up and the grids: any other criterion is the teacher's, shown,
+// scored and counted.
+bool isRunScoredCriterion(const QString &label);
+// A criterion the teacher added beside regularity and stops: not one the run scores.
 bool isSupplementaryEnduranceCriterion(const QVariantMap &criterion);
 // The "max_points" of the supplementary criteria (X), whatever their type.
 double supplementaryEndurancePoints(const QList<QVariantMap> &criteria);

@@ -121,6 +121,11 @@ bool waveTimeCounts(const WaveRunner &runner)
     return !runner.abandoned && (runner.finished || runner.lapsDone >= runner.targetLaps);
 }
 
+bool waveRunnerRan(const WaveRunner &runner)
+{
+    return !runner.lapTimes.isEmpty();
+}
+
 CourseDureeEval waveResult(const WaveRunner &runner, qint64 cycleId, const QString &evalType,
                            qint64 waveNumber, const QDateTime &now)
 {

@@ -59,5 +59,8 @@ CourseDureeEval waveResult(const WaveRunner &runner, qint64 cycleId, const QStri
                            qint64 waveNumber, const QDateTime &now);
 // Whether the runner's time counts for the athletics mark (a finished or completed run).
 bool waveTimeCounts(const WaveRunner &runner);
+// Whether the runner ran in this wave: at least one lap. One who did not is not written, so a run
+// stored earlier (another wave, the lap sheet) is never replaced by an empty one.
+bool waveRunnerRan(const WaveRunner &runner);
 
 } // namespace zoz::endurance

@@ -154,6 +154,35 @@ private Q_SLOTS:
         QCOMPARE(d.toMaps().first().value(QStringLiteral("id")).toLongLong(), 7);
     }
 
+    // A stored value comes back into its field so that an unchanged save writes it back exactly.
+    void storedPointsRoundTrip_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << 2.0 << "2.00";
+        QTest::newRow("two decimals") << 1.25 << "1.25";
+        QTest::newRow("a ladder's eighth") << 0.125 << "0.125";
+        QTest::newRow("three decimals above 1") << 1.375 << "1.375";
+    }
+    void storedPointsRoundTrip()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        CriteriaDrafts d = editor(QStringLiteral("Lancer de poids"), QStringLiteral("TC"), true);
+        d.loadDrafts({stored(QStringLiteral("Technique"), value)});
+        QCOMPARE(d.drafts.first().maxPoints, shown);
+        QCOMPARE(d.drafts.first().subCriteria.first().points, shown);
+        const QVariantMap back = d.toMaps().first();
+        QCOMPARE(back.value(QStringLiteral("max_points")).toDouble(), value);
+        QCOMPARE(back.value(QStringLiteral("sub_criteria"))
+                     .toList()
+                     .first()
+                     .toMap()
+                     .value(QStringLiteral("points"))
+                     .toDouble(),
+                 value);
+    }
+
     void consistency_data()
     {
         QTest::addColumn<QString>("note");

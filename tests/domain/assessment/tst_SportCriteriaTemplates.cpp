@@ -115,26 +115,29 @@ private Q_SLOTS:
         QCOMPARE(reaction.options.at(1).level, 1);
     }
 
+    // One rule for what the run scores itself: the built-in rows only. A teacher's criterion that
+    // speaks of control, organisation or a stop is his own, shown and counted.
     void defaultEnduranceLabels_data()
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("builtIn");
-        QTest::addColumn<bool>("managed");
-        QTest::newRow("régularité") << " Régularité " << true << true;
-        QTest::newRow("allure any case") << "RÉGULARITÉ DE L'ALLURE" << true << true;
-        QTest::newRow("arrêts") << "Nombre d'arrêts" << true << true;
-        QTest::newRow("teacher's own") << "Temps d'arrêt au relais" << false << true;
-        QTest::newRow("control") << "Maîtrise de l'allure" << false << true;
-        QTest::newRow("organisation") << "Organisation de la course" << false << true;
-        QTest::newRow("other") << "Gestion de l'effort" << false << false;
+        QTest::newRow("régularité") << " Régularité " << true;
+        QTest::newRow("allure any case") << "RÉGULARITÉ DE L'ALLURE" << true;
+        QTest::newRow("arrêts") << "Nombre d'arrêts" << true;
+        QTest::newRow("arrêts without accents") << "nombre d'arrets" << true;
+        QTest::newRow("teacher's own stop") << "Temps d'arrêt au relais" << false;
+        QTest::newRow("control") << "Maîtrise de l'allure" << false;
+        QTest::newRow("organisation") << "Organisation de la course" << false;
+        QTest::newRow("other") << "Gestion de l'effort" << false;
     }
     void defaultEnduranceLabels()
     {
         QFETCH(QString, label);
         QFETCH(bool, builtIn);
-        QFETCH(bool, managed);
-        QCOMPARE(isDefaultEnduranceCriterionLabel(label), builtIn);
-        QCOMPARE(isEnduranceManagedCriterion(label), managed);
+        QCOMPARE(isRunScoredCriterion(label), builtIn);
+        // X counts exactly the criteria the grid shows.
+        QCOMPARE(zoz::endurance::isSupplementaryEnduranceCriterion({{QStringLiteral("label"), label}}),
+                 !builtIn);
     }
 };
 

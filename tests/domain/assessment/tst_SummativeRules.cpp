@@ -170,6 +170,42 @@ private Q_SLOTS:
         QCOMPARE(report.testLabel, QStringLiteral("Test Bilan Sommatif"));
     }
 
+    // A typed performance the save cannot read is named, with its text, rather than dropped.
+    void unreadablePerformanceIsNamed_data()
+    {
+        QTest::addColumn<QString>("sport");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("readable");
+        const QString jump = QStringLiteral("Saut en longueur");
+        const QString run = QStringLiteral("Course en durée");
+        QTest::newRow("unit typed") << jump << "4.35m" << false;
+        QTest::newRow("semicolon") << jump << "4;35" << false;
+        QTest::newRow("infinity") << jump << "inf" << false;
+        QTest::newRow("decimal comma") << jump << " 4,35 " << true;
+        QTest::newRow("seconds past 59") << run << "3:75" << false;
+        QTest::newRow("a run time") << run << "3:45" << true;
+    }
+    void unreadablePerformanceIsNamed()
+    {
+        QFETCH(QString, sport);
+        QFETCH(QString, typed);
+        QFETCH(bool, readable);
+        BilanCheckInputs in;
+        in.athletics = true;
+        in.testDetail = sport;
+        in.performances = {{1, typed}};
+        in.students = {student(1, "Ali", "1")};
+        const IncompleteEvaluationReport report = bilanStatusEntries(in);
+        QCOMPARE(report.isComplete(), readable);
+        if (readable)
+            return;
+        const QString line =
+            QStringLiteral("« ") + typed.trimmed() + QStringLiteral(" » n'est pas une performance lisible");
+        QCOMPARE(report.notEvaluatedEntries().value(0).statusLabel, line);
+        QVERIFY(report.toText(std::nullopt).contains(QStringLiteral("Ali (N° 1) : ")));
+        QVERIFY(report.toText(std::nullopt).contains(line));
+    }
+
     void enduranceCriteriaDoNotCount()
     {
         const QList<data::AssessmentCriterion> criteria{{1, QStringLiteral("Régularité de l'allure"), {}, 3},

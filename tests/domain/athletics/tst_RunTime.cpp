@@ -36,7 +36,13 @@ private Q_SLOTS:
         QTest::newRow("fraction with a comma") << QStringLiteral("3:45,5") << std::optional(225.5);
         QTest::newRow("fraction in minutes.seconds") << QStringLiteral("3.455") << std::optional(225.5);
         QTest::newRow("hundredths rounded half up") << QStringLiteral("3:45.555") << std::optional(225.56);
-        QTest::newRow("seconds past 59 carry") << QStringLiteral("2:75") << std::optional(195.0);
+        QTest::newRow("seconds past 59") << QStringLiteral("2:75") << none;
+        QTest::newRow("seconds past 59 in minutes.seconds") << QStringLiteral("2.75") << none;
+        QTest::newRow("59 seconds") << QStringLiteral("2:59.99") << std::optional(179.99);
+        QTest::newRow("nines everywhere") << QStringLiteral("99:99") << none;
+        QTest::newRow("an hour") << QStringLiteral("60:00") << none;
+        QTest::newRow("an hour in seconds") << QStringLiteral("3600") << none;
+        QTest::newRow("just under an hour in seconds") << QStringLiteral("3599.99") << std::optional(3599.99);
         QTest::newRow("60 and more is seconds") << QStringLiteral("167") << std::optional(167.0);
         QTest::newRow("seconds with a fraction") << QStringLiteral("225.5") << std::optional(225.5);
         QTest::newRow("exactly 60") << QStringLiteral("60") << std::optional(60.0);

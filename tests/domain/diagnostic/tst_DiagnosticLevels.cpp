@@ -151,7 +151,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("endurance");
         QTest::addColumn<Ids>("ids");
         QTest::newRow("individual first, then by id") << false << Ids{2, 4, 1, 3};
-        QTest::newRow("endurance hides what the run scores") << true << Ids{4, 3};
+        // "Organisation" is the teacher's own criterion: only the run's built-in rows are hidden.
+        QTest::newRow("endurance hides what the run scores") << true << Ids{4, 1, 3};
     }
     void displayed()
     {

@@ -61,7 +61,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("supplementary");
         QTest::newRow("regularity") << QVariant("Régularité de l'allure") << "individual" << false;
         QTest::newRow("stops") << QVariant("Nombre d'arrêts") << "collective" << false;
-        QTest::newRow("no accents") << QVariant("ARRET et regularite") << "individual" << false;
+        QTest::newRow("no accents") << QVariant("REGULARITE DE L'ALLURE") << "individual" << false;
+        QTest::newRow("teacher's control") << QVariant("Maîtrise de l'allure") << "individual" << true;
+        QTest::newRow("teacher's stop") << QVariant("Temps d'arrêt au relais") << "collective" << true;
         QTest::newRow("speed") << QVariant("Vitesse") << "individual" << true;
         QTest::newRow("collective") << QVariant("Engagement") << "collective" << true;
         QTest::newRow("no label") << QVariant() << "individual" << true;

@@ -1,0 +1,71 @@
+#include "endurance/RunMark.h"
+
+#include "data/RepositoryHub.h"
+#include "data/repositories/AthleticsEvalRepository.h"
+#include "data/repositories/CourseDureeRepository.h"
+#include "data/repositories/CriteriaRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "domain/assessment/AthleticsScoring.h"
+#include "domain/assessment/ScoreGrid.h"
+#include "domain/endurance/RunTimeFormat.h"
+#include "domain/school/SchoolLevel.h"
+
+#include <stdexcept>
+
+namespace zoz::endurance {
+
+void writeRunMark(data::RepositoryHub &hub, qint64 cycleId, const QString &evalType,
+                  const data::StudentRecord &student, const QString &schoolLevel)
+{
+    if (!student.id)
+        throw std::runtime_error("run mark without a student");
+    const qint64 id = *student.id;
+    data::EnduranceRunMark mark;
+    mark.evalType = evalType;
+    mark.cycleId = cycleId;
+    mark.studentId = id;
+    mark.schoolLevel = schoolLevel;
+    const std::optional<CourseDureeEval> run =
+        hub.courseDureeRepository()->getCourseDureeEval(cycleId, evalType, id);
+    if (!run || !run->countsAsTime()) {
+        hub.athleticsEvalRepository()->saveEnduranceRunMark(mark);
+        return;
+    }
+    const std::optional<data::Cycle> cycle = hub.cycleRepository()->getCycleById(cycleId);
+    assessment::ScoreInputs in;
+    in.sportName = cycle ? cycle->sportName : QString();
+    // A timed run is scored as a run, whatever the cycle's name says.
+    in.kind.athletics = true;
+    in.kind.endurance = true;
+    in.level = data::levelOrTc(schoolLevel);
+    in.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, in.level);
+    in.enduranceResults.insert(id, *run);
+    // Diagnostic picks are levels, not points: a diagnostic run has no supplementary part.
+    if (evalType != u"diagnostic") {
+        QList<data::AssessmentCriterion> criteria;
+        QList<data::AssessmentSubCriterion> subCriteria;
+        assessment::readCriterionRows(hub.criteriaRepository()->getCycleCriteria(cycleId, in.level),
+                                      &criteria, &subCriteria);
+        QList<data::AssessmentEval> own;
+        for (const data::AssessmentEval &e : hub.evaluationRepository()->getAssessmentEvals(cycleId)) {
+            if (e.studentId == id)
+                own.append(e);
+        }
+        in.marks = assessment::loadedEvalState(cycleId, criteria, own, subCriteria);
+    }
+    const QString performance = formatRunTime(run->totalTimeSeconds, false);
+    const QList<QVariantMap> customScales = hub.criteriaRepository()->getCustomAthleticsBaremes(cycleId);
+    in.productOf = [&](const data::StudentRecord &s) {
+        return assessment::athleticsScoreOf(performance, in.sportName, s.gender.value_or(QString()), in.level,
+                                            customScales);
+    };
+    const assessment::ScoreRow row = assessment::scoreRow(in, student);
+    mark.totalTimeSec = run->totalTimeSeconds;
+    mark.individualScore = row.first;
+    mark.collectiveScore = row.second;
+    mark.totalScore = row.total;
+    hub.athleticsEvalRepository()->saveEnduranceRunMark(mark);
+}
+
+} // namespace zoz::endurance
