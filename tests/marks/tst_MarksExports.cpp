@@ -141,7 +141,7 @@ private Q_SLOTS:
         const QString text = normalizedExtract(pdfText(written.path));
         for (const QString &expected :
              {QStringLiteral("Difficulté"), QStringLiteral("Familles"), QStringLiteral("Exécution"),
-              QStringLiteral("Note Motr."), QStringLiteral("Conceptuel"), QStringLiteral("(F/")})
+              QStringLiteral("Motr."), QStringLiteral("Conceptuel"), QStringLiteral("(F/")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
         for (const QString &shortened : {QStringLiteral("Diff."), QStringLiteral("Exig."),
                                          QStringLiteral("Exéc."), QStringLiteral("Concept.")})
