@@ -2,13 +2,11 @@
 
 #include "classes/ClassQueries.h"
 #include "classes/ClassStudentsNotifier.h"
-#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/ClassroomLookupRepository.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/MedicalRecordRepository.h"
-#include "data/sql/Database.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -138,20 +136,13 @@ QFuture<QList<StudentCycleCard>> ClassManageNotifier::studentCycles(qint64 stude
     return m_hub->run([id, studentId, cycleGrade](data::RepositoryHub &hub) {
         QList<StudentCycleCard> out;
         const auto attendance = hub.attendanceRepository();
-        auto db = hub.databaseHelper().database();
         for (const data::CycleAttendanceSummary &summary :
              attendance->getStudentAttendanceSummaries(id, studentId)) {
             StudentCycleCard card{summary, std::nullopt};
             // A mark that cannot be read is left out; the counts still show.
             try {
-                if (cycleGrade) {
+                if (cycleGrade)
                     card.grade = cycleGrade(hub, id, summary.cycleId, studentId);
-                } else if (std::optional<marks::StudentCycleMarks> stored =
-                               studentCycleMarks(*db, id, summary.cycleId, studentId)) {
-                    stored->deductions =
-                        attendance->getCycleStudentPenalties(summary.cycleId).value(studentId);
-                    card.grade = marks::computeStudentCycleGrade(*stored);
-                }
             } catch (const std::exception &e) {
                 platform::Log::line(QStringLiteral("ClassManageNotifier.studentCycles error: ") +
                                     QString::fromUtf8(e.what()));

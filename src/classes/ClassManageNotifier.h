@@ -55,7 +55,8 @@ public:
     using CycleGradeFunction = std::function<std::optional<marks::StudentCycleGrade>(
         data::RepositoryHub &, qint64 classroomId, qint64 cycleId, qint64 studentId)>;
 
-    // Without a grade function the stored parts are added up by the least rule of the marks.
+    // The marks come from cycleGrade alone (the synthesis's computation); without it the cycles
+    // show their roll-call counts only.
     ClassManageNotifier(qint64 classroomId, QObject *parent = nullptr, data::RepositoryHub *hub = nullptr,
                         app::LocalMutationPort *mutations = nullptr, CycleGradeFunction cycleGrade = {});
 

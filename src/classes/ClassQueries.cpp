@@ -6,8 +6,6 @@
 #include "domain/classes/ExemptedStudentEntry.h"
 #include "domain/classes/ClassNameRule.h"
 #include "domain/school/Cycle.h"
-#include "domain/athletics/AthleticsEventRules.h"
-#include "domain/school/RowReaders.h"
 
 namespace zoz::classes {
 
@@ -147,67 +145,6 @@ QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 scho
         {classroomId, QString::number(classroomId), schoolYearId});
     for (const QVariantMap &row : rows)
         out.append(data::Cycle::fromRow(row));
-    return out;
-}
-
-std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qint64 classroomId,
-                                                          qint64 cycleId, qint64 studentId)
-{
-    const data::Rows cycle =
-        db.query(QStringLiteral("SELECT sport_name, sport_type FROM cycle WHERE id = ?"), {cycleId});
-    if (cycle.isEmpty())
-        return std::nullopt;
-    marks::StudentCycleMarks out;
-    const QString sportName = data::rows::tolerantText(cycle.first().value(QStringLiteral("sport_name")));
-    const QString sportType =
-        data::rows::tolerantText(cycle.first().value(QStringLiteral("sport_type"))).toLower();
-    out.isAthletics = sportType == u"athletics" || sportType == u"athletisme" || sportType == u"athlétisme" ||
-                      athletics::isAthleticsActivity(sportName);
-    const QVariant level =
-        db.scalar(QStringLiteral("SELECT level FROM classroom WHERE id = ? LIMIT 1"), {classroomId});
-    out.level = level.isNull() ? QStringLiteral("TC") : level.toString();
-
-    const data::Args keys{cycleId, studentId};
-    if (out.isAthletics) {
-        const data::Rows rows =
-            db.query(QStringLiteral("SELECT individual_score, collective_score FROM "
-                                    "athletics_eval WHERE cycle_id = ? AND student_id = ? "
-                                    "ORDER BY id LIMIT 1"),
-                     keys);
-        if (!rows.isEmpty()) {
-            out.individual =
-                data::rows::tolerantDouble(rows.first().value(QStringLiteral("individual_score")));
-            out.collective =
-                data::rows::tolerantDouble(rows.first().value(QStringLiteral("collective_score")));
-        }
-    } else {
-        const data::Rows rows =
-            db.query(QStringLiteral("SELECT e.points_earned, c.type FROM assessment_eval e "
-                                    "LEFT JOIN assessment_sub_criterion s ON s.id = e.sub_criterion_id "
-                                    "LEFT JOIN assessment_criterion c ON c.id = s.criterion_id "
-                                    "WHERE e.cycle_id = ? AND e.student_id = ?"),
-                     keys);
-        if (!rows.isEmpty()) {
-            double individual = 0;
-            double collective = 0;
-            for (const data::Row &row : rows) {
-                const double points = data::rows::tolerantDouble(row.value(QStringLiteral("points_earned")));
-                (row.value(QStringLiteral("type")).toString() == u"collective" ? collective : individual) +=
-                    points;
-            }
-            out.individual = individual;
-            out.collective = collective;
-        }
-    }
-    const data::Rows conceptual =
-        db.query(QStringLiteral("SELECT notebook_score, question1_score FROM "
-                                "conceptual_eval WHERE cycle_id = ? AND student_id = ? "
-                                "ORDER BY id LIMIT 1"),
-                 keys);
-    if (!conceptual.isEmpty())
-        out.conceptual =
-            data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("notebook_score"))) +
-            data::rows::tolerantDouble(conceptual.first().value(QStringLiteral("question1_score")));
     return out;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "domain/marks/StudentCycleGrade.h"
-
 #include <QList>
 #include <QString>
 #include <QVariantMap>
@@ -57,11 +55,5 @@ QList<NamedClass> namedClassesBeside(data::Database &db, qint64 classroomId);
 // The cycles of the class and the cycles of its school year that belong to no class, by number
 // then id; a missing number or semester is 1, a missing sport "" and a missing type "collective".
 QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId);
-
-// What is stored of one student's marks in one cycle (motor part, conceptual part, the class's
-// level, the sport family), deductions left at 0; none when the cycle does not exist. The first
-// stored row is read; a summative mark whose criterion is not collective counts as individual.
-std::optional<marks::StudentCycleMarks> studentCycleMarks(data::Database &db, qint64 classroomId,
-                                                          qint64 cycleId, qint64 studentId);
 
 } // namespace zoz::classes

@@ -52,7 +52,7 @@ struct ClassesServices
                        const QList<data::StudentRecord> &students)>
         openMassarMarksFill = {};
     // One student's mark out of 20 in one cycle for the student panel, run on the database
-    // worker; while empty, the stored parts are added up by the least rule of the marks.
+    // worker (the synthesis's computation); while empty, the panel shows no mark.
     std::function<std::optional<marks::StudentCycleGrade>(data::RepositoryHub &, qint64 classroomId,
                                                           qint64 cycleId, qint64 studentId)>
         studentCycleGrade = {};

@@ -93,6 +93,37 @@ void rebuildSessionTable(Database &db)
     db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
 }
 
+const QString kMeasurementColumns =
+    QStringLiteral("id, student_id, height_cm, weight_kg, bmi, bmi_category, measured_date");
+
+// Lets a measurement row hold an unknown height, weight or BMI. Nothing references the table, so
+// the copy, drop and rename run in one transaction with the foreign keys on.
+void relaxMeasurementColumns(Database &db)
+{
+    const auto strict = [](Database &on) {
+        return on.scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('student_anthropometry') "
+                                    "WHERE \"notnull\" = 1 AND name IN ('height_cm', 'weight_kg', 'bmi')"))
+                   .toLongLong() > 0;
+    };
+    if (!strict(db))
+        return;
+    Log::line(QStringLiteral("Migrating student_anthropometry to optional measures..."));
+    db.transaction([&](Database &tx) {
+        if (!strict(tx))
+            return;
+        tx.execute(QStringLiteral("DROP TABLE IF EXISTS student_anthropometry_new"));
+        tx.execute(schema::createTable(QStringLiteral("student_anthropometry"))
+                       .replace(QStringLiteral("student_anthropometry ("),
+                                QStringLiteral("student_anthropometry_new (")));
+        tx.execute(QStringLiteral("INSERT INTO student_anthropometry_new (") + kMeasurementColumns +
+                   QStringLiteral(") SELECT ") + kMeasurementColumns +
+                   QStringLiteral(" FROM student_anthropometry"));
+        tx.execute(QStringLiteral("DROP TABLE student_anthropometry"));
+        tx.execute(QStringLiteral("ALTER TABLE student_anthropometry_new RENAME TO student_anthropometry"));
+    });
+}
+
 void clearImplausibleBirthDates(Database &db, const QString &table)
 {
     db.execute(QStringLiteral("UPDATE ") + table +
@@ -242,6 +273,12 @@ void runMigrations(Database &db)
     addColumn(db, routines, QStringLiteral("families_covered TEXT"));
     addColumn(db, routines, QStringLiteral("series_bonus REAL"));
     addColumn(db, routines, QStringLiteral("execution_mode TEXT"));
+    // 24
+    try {
+        relaxMeasurementColumns(db);
+    } catch (const SqlError &e) {
+        Log::line(QStringLiteral("Error migrating student_anthropometry: ") + e.message());
+    }
 }
 
 void normalizeStoredForms(Database &db)

@@ -399,12 +399,13 @@ const Table kTables[] = {
   measured_date TEXT DEFAULT (date('now')),
   UNIQUE(student_id, session_id, test_code)
 )"},
+    // Height, weight and BMI may be unknown: a teacher who clears one keeps the other.
     {"student_anthropometry", R"(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   student_id INTEGER NOT NULL REFERENCES student(id) ON DELETE CASCADE,
-  height_cm REAL NOT NULL,
-  weight_kg REAL NOT NULL,
-  bmi REAL NOT NULL,
+  height_cm REAL,
+  weight_kg REAL,
+  bmi REAL,
   bmi_category TEXT,
   measured_date TEXT DEFAULT (date('now'))
 )"},

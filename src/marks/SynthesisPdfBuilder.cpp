@@ -84,27 +84,27 @@ QString SynthesisPdfBuilder::columnLabel(const QString &key)
     if (has("comport"))
         return labelWithMaximum(QStringLiteral("Comport."), key);
     if (has("concept"))
-        return labelWithMaximum(QStringLiteral("Concept."), key);
+        return labelWithMaximum(QStringLiteral("Conceptuel"), key);
     if (has("indiv"))
-        return labelWithMaximum(QStringLiteral("Indiv."), key);
+        return labelWithMaximum(QStringLiteral("Individuel"), key);
     if (has("coll"))
-        return labelWithMaximum(QStringLiteral("Coll."), key);
+        return labelWithMaximum(QStringLiteral("Collectif"), key);
     if (has("produit"))
         return labelWithMaximum(QStringLiteral("Produit"), key);
     if (has("perf"))
         return labelWithMaximum(QStringLiteral("Perf."), key);
     if (has("diffic"))
-        return labelWithMaximum(QStringLiteral("Diff."), key, QStringLiteral("D"));
+        return labelWithMaximum(QStringLiteral("Difficulté"), key, QStringLiteral("D"));
     if (has("famill") || has("exigence"))
-        return labelWithMaximum(QStringLiteral("Exig."), key);
+        return labelWithMaximum(QStringLiteral("Familles"), key, QStringLiteral("F"));
     if (has("encha") || has("liais"))
         return labelWithMaximum(QStringLiteral("Enchaîn."), key);
     if (has("compos"))
         return labelWithMaximum(QStringLiteral("Compo."), key);
     if (has("exécu") || has("execu"))
-        return labelWithMaximum(QStringLiteral("Exéc."), key, QStringLiteral("E"));
+        return labelWithMaximum(QStringLiteral("Exécution"), key, QStringLiteral("E"));
     if (has("motr"))
-        return labelWithMaximum(QStringLiteral("Motr."), key);
+        return labelWithMaximum(QStringLiteral("Note Motr."), key);
     if (!isTotalKey(k))
         return key;
     return QStringLiteral("Total\n(/20)");
@@ -140,7 +140,12 @@ std::unique_ptr<PdfDocument> SynthesisPdfBuilder::document(const QList<Synthesis
             content.columns << TableColumn::flexible(keys.size() > 10 ? 2.0 : 2.8);
             nameColumn = c;
         } else {
-            content.columns << TableColumn::flexible(1.1);
+            // A heading's longest word keeps to one line ("Exécution", "Conceptuel").
+            qsizetype longest = 0;
+            for (const QString &word :
+                 content.headers.last().split(QRegularExpression(QStringLiteral("\\s"))))
+                longest = std::max(longest, word.size());
+            content.columns << TableColumn::flexible(std::max(1.1, 0.15 * double(longest)));
         }
     }
     for (const SynthesisExportRow &r : rows) {

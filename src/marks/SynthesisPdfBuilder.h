@@ -17,7 +17,7 @@ public:
     // The first entry of a total ("total", "finale", "/20") above 0, else the last value above
     // 0, else 0.
     static double rowTotal(const SynthesisExportRow &row);
-    // The heading of a column: a short label over the maximum the key carries.
+    // The heading of a column: its usual heading over the maximum the key carries.
     static QString columnLabel(const QString &key);
 
     static std::unique_ptr<exportkit::pdf::PdfDocument>

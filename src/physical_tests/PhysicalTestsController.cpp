@@ -177,7 +177,7 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
                            heartRate.value_or(0) > 0)
                            out.records.append({0, s.id, s.heightCm, s.weightKg,
                                                PhysicalProfileCalculator::computeBmi(s.weightKg, s.heightCm),
-                                               heartRate.value_or(0)});
+                                               heartRate});
                    } else {
                        data::AnthropometryRecord a;
                        a.id = row->value(QStringLiteral("id")).toLongLong();
@@ -187,7 +187,7 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
                        a.heightCm = h ? h : s.heightCm;
                        a.weightKg = w ? w : s.weightKg;
                        a.bmi = row->value(QStringLiteral("bmi")).toDouble();
-                       a.restingHeartRate = heartRate.value_or(0);
+                       a.restingHeartRate = heartRate;
                        out.records.append(a);
                    }
                    for (const QVariantMap &r : tests->getStudentTestResults(s.id)) {
@@ -273,7 +273,8 @@ void PhysicalTestsController::setData(const QList<data::PhysicalTest> &tests,
         if (s.isExempted)
             continue;
         next.anthropometry.insert(s.id, {0, s.id, s.heightCm, s.weightKg,
-                                         PhysicalProfileCalculator::computeBmi(s.weightKg, s.heightCm), 70});
+                                         PhysicalProfileCalculator::computeBmi(s.weightKg, s.heightCm),
+                                         std::nullopt});
     }
     for (const data::AnthropometryRecord &a : anthropometry) {
         if (next.anthropometry.contains(a.studentId))
@@ -332,7 +333,8 @@ void PhysicalTestsController::setAnthropometry(std::optional<qint64> restingHear
     a.studentId = studentId;
     a.heightCm = heightCm ? heightCm : entry ? entry->heightCm : std::nullopt;
     a.weightKg = weightKg ? weightKg : entry ? entry->weightKg : std::nullopt;
-    a.restingHeartRate = restingHeartRate ? *restingHeartRate : entry ? entry->restingHeartRate : 70;
+    // An unknown heart rate stays unknown: only a typed one is held and written.
+    a.restingHeartRate = restingHeartRate ? restingHeartRate : entry ? entry->restingHeartRate : std::nullopt;
     a.bmi = PhysicalProfileCalculator::computeBmi(a.weightKg, a.heightCm);
     PhysicalTestsState next = m_state;
     next.anthropometry.insert(studentId, a);
@@ -433,9 +435,9 @@ QFuture<bool> PhysicalTestsController::saveAll()
             work.measurements.append(a);
     }
     for (qint64 id : m_state.changedHeartRates) {
-        const qint64 rate = m_state.anthropometry.value(id).restingHeartRate;
-        if (rate > 0)
-            work.heartRates.insert(id, rate);
+        const std::optional<qint64> rate = m_state.anthropometry.value(id).restingHeartRate;
+        if (rate && *rate > 0)
+            work.heartRates.insert(id, *rate);
     }
     for (const QString &key : m_state.changedResults) {
         const data::PhysicalTestResult r = m_state.results.value(key);
@@ -551,7 +553,8 @@ QList<PhysicalProfile> PhysicalTestsController::exportProfiles() const
         const std::optional<data::AnthropometryRecord> anthropometry =
             measured != m_state.anthropometry.constEnd() ? std::optional(*measured) : std::nullopt;
         QList<data::PhysicalTestResult> results;
-        for (const data::PhysicalTest &test : m_state.selectedTests) {
+        // The battery shown on the cards, which the picker may have replaced since the load.
+        for (const data::PhysicalTest &test : m_state.battery) {
             const auto found = m_state.results.constFind(resultKey(student.id, test.testCode));
             if (found != m_state.results.constEnd())
                 results.append(*found);

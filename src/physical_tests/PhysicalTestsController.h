@@ -97,8 +97,8 @@ public:
     // given, with the identity of its footer. Fails when a read fails.
     QFuture<AnalyticReportInput> loadAnalyticReport(std::optional<qint64> classroomId,
                                                     const QString &classLabel);
-    // The profile of every student who is not exempted, in the screen's order, over the battery's
-    // results and the default weights.
+    // The profile of every student who is not exempted, in the screen's order, over the results of
+    // the battery shown (the picker's latest choice) and the default weights.
     QList<PhysicalProfile> exportProfiles() const;
 
     // Changed measurements, heart rates and results (of known tests), the battery and the

@@ -50,6 +50,15 @@ QString text(const QVariantMap &row, const char *column)
 }
 
 constexpr auto kStudentFilter = "(s.is_exempted = 0 OR s.is_exempted IS NULL)";
+
+// A retested student keeps one result per test and one measurement, the newest (the newest day,
+// then the highest id), as the screen and the workbooks read them.
+constexpr auto kLatestResults =
+    "(SELECT * FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY student_id, test_code "
+    "ORDER BY measured_date DESC, id DESC) AS newest FROM student_test_results) WHERE newest = 1)";
+constexpr auto kLatestMeasurements =
+    "(SELECT * FROM (SELECT *, ROW_NUMBER() OVER (PARTITION BY student_id "
+    "ORDER BY measured_date DESC, id DESC) AS newest FROM student_anthropometry) WHERE newest = 1)";
 constexpr auto kVmaCodes =
     "(r.test_code LIKE '%vma%' OR r.test_code LIKE '%luc%' OR r.test_code LIKE '%shuttle%')";
 
@@ -86,10 +95,12 @@ AnalyticReportSource analyticReportSource(data::Database &db, std::optional<qint
         const data::Rows results = db.query(
             QStringLiteral("SELECT r.test_code, t.test_name, t.quality, t.unit, t.direction, r.result_value, "
                            "r.performance_level, s.gender, s.name AS student_name, c.name AS class_name "
-                           "FROM student_test_results r "
-                           "JOIN physical_tests t ON t.test_code = r.test_code "
-                           "JOIN student s ON s.id = r.student_id "
-                           "JOIN classroom c ON c.id = s.classroom_id WHERE ") +
+                           "FROM ") +
+                QString::fromLatin1(kLatestResults) +
+                QStringLiteral(" r "
+                               "JOIN physical_tests t ON t.test_code = r.test_code "
+                               "JOIN student s ON s.id = r.student_id "
+                               "JOIN classroom c ON c.id = s.classroom_id WHERE ") +
                 inClasses + QStringLiteral(" ORDER BY t.quality ASC, t.test_name ASC, r.id ASC"),
             ids);
         for (const QVariantMap &row : results) {
@@ -108,22 +119,22 @@ AnalyticReportSource analyticReportSource(data::Database &db, std::optional<qint
             r.className = text(row, "class_name");
             out.results.append(r);
         }
-        for (const QVariantMap &row :
-             db.query(QStringLiteral("SELECT a.bmi, s.gender FROM student_anthropometry a "
-                                     "JOIN student s ON s.id = a.student_id WHERE ") +
-                          inClasses,
-                      ids))
+        for (const QVariantMap &row : db.query(
+                 QStringLiteral("SELECT a.bmi, s.gender FROM ") + QString::fromLatin1(kLatestMeasurements) +
+                     QStringLiteral(" a JOIN student s ON s.id = a.student_id WHERE a.bmi IS NOT NULL AND ") +
+                     inClasses,
+                 ids))
             out.bmi.append({row.value(QStringLiteral("bmi")).toDouble(), text(row, "gender")});
     }
 
     // VMA results converted from their stored form (a shuttle run stores its stages).
     QHash<qint64, std::pair<double, int>> perClass;
-    const data::Rows vma =
-        db.query(QStringLiteral("SELECT r.test_code, r.result_value, s.gender, s.classroom_id "
-                                "FROM student_test_results r JOIN student s ON s.id = r.student_id WHERE ") +
-                     inClasses + QStringLiteral(" AND ") + QString::fromLatin1(kVmaCodes) +
-                     QStringLiteral(" ORDER BY r.id ASC"),
-                 ids);
+    const data::Rows vma = db.query(
+        QStringLiteral("SELECT r.test_code, r.result_value, s.gender, s.classroom_id FROM ") +
+            QString::fromLatin1(kLatestResults) +
+            QStringLiteral(" r JOIN student s ON s.id = r.student_id WHERE ") + inClasses +
+            QStringLiteral(" AND ") + QString::fromLatin1(kVmaCodes) + QStringLiteral(" ORDER BY r.id ASC"),
+        ids);
     for (const QVariantMap &row : vma) {
         const double kmh = PhysicalProfileCalculator::vmaFromEnduranceTest(
             text(row, "test_code"), row.value(QStringLiteral("result_value")).toDouble());

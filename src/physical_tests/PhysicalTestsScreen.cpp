@@ -325,7 +325,7 @@ QWidget *PhysicalTestsScreen::studentCard(const Student &student)
              app::colors::ink.name(), chips);
     connect(bio, &QPushButton::clicked, this, [this, student] { showBiometricsDialog(student); });
     place(bio);
-    const qint64 rate = hasEntry ? entryIt->restingHeartRate : 0;
+    const qint64 rate = hasEntry ? entryIt->restingHeartRate.value_or(0) : 0;
     auto *heart =
         chip(QStringLiteral("FC Repos"),
              rate < 1 ? QStringLiteral("Saisir bpm 💓") : QString::number(rate) + QStringLiteral(" bpm"),
@@ -410,12 +410,14 @@ EntryDialog *PhysicalTestsScreen::showResultDialog(const Student &student, const
 EntryDialog *PhysicalTestsScreen::showHeartRateDialog(const Student &student)
 {
     const auto &map = m_controller->state().anthropometry;
-    const qint64 rate = map.contains(student.id) ? map.value(student.id).restingHeartRate : 70;
+    const std::optional<qint64> rate =
+        map.contains(student.id) ? map.value(student.id).restingHeartRate : std::nullopt;
     auto *dialog = new EntryDialog(QStringLiteral("💓 FC Repos · ") + student.name,
                                    QStringLiteral("Enregistrer FC"), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setText(QStringLiteral("Fréquence cardiaque au repos en battements par minute :"));
-    dialog->addField(QStringLiteral("FC au repos (bpm)"), QString::number(rate), QStringLiteral("bpm"));
+    dialog->addField(QStringLiteral("FC au repos (bpm)"), rate ? QString::number(*rate) : QString(),
+                     QStringLiteral("bpm"));
     const qint64 id = student.id;
     connect(dialog, &QDialog::accepted, this,
             [this, dialog, id] { m_controller->enterHeartRate(id, dialog->field(0)->text()); });
@@ -435,8 +437,9 @@ EntryDialog *PhysicalTestsScreen::showBiometricsDialog(const Student &student)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->addField(QStringLiteral("Taille (cm)"), height ? formatDecimalNumber(*height) : QString());
     dialog->addField(QStringLiteral("Poids (kg)"), weight ? formatDecimalNumber(*weight) : QString());
+    const std::optional<qint64> rate = has ? entry->restingHeartRate : std::nullopt;
     dialog->addField(QStringLiteral("Fréquence Cardiaque Repos (bpm)"),
-                     QString::number(has ? entry->restingHeartRate : 70));
+                     rate ? QString::number(*rate) : QString());
     const qint64 id = student.id;
     connect(dialog, &QDialog::accepted, this, [this, dialog, id] {
         m_controller->enterBiometrics(id, dialog->field(0)->text(), dialog->field(1)->text(),
@@ -615,7 +618,7 @@ QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportRawResults()
     }
     const QString label = exportLabel();
     const exportkit::ExportResult result = buildPhysicalResultsWorkbook(
-        s.selectedTests, label, m_controller->exportProfiles(), platform::Clock::today());
+        s.battery, label, m_controller->exportProfiles(), platform::Clock::today());
     if (!result) {
         platform::Log::program(QStringLiteral("Physical results workbook not written: ") + result.error);
         exportFailed(QStringLiteral("Erreur lors de l'export Excel : "), result.error);

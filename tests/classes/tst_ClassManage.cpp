@@ -16,6 +16,7 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
 #include "domain/classes/StudentFormRules.h"
+#include "marks/CycleGrade.h"
 #include "FakeFileDialogs.h"
 #include "platform/Log.h"
 #include "testkit/Await.h"
@@ -91,9 +92,11 @@ class TestClassManage : public QObject
                                                         {QStringLiteral("gender"), gender},
                                                         {QStringLiteral("is_exempted"), exempted ? 1 : 0}});
     }
-    std::unique_ptr<ClassManageNotifier> loaded(qint64 classId)
+    std::unique_ptr<ClassManageNotifier> loaded(qint64 classId,
+                                                ClassManageNotifier::CycleGradeFunction grade = {})
     {
-        auto n = std::make_unique<ClassManageNotifier>(classId, nullptr, nullptr, &m_mutations);
+        auto n =
+            std::make_unique<ClassManageNotifier>(classId, nullptr, nullptr, &m_mutations, std::move(grade));
         if (!await(n->load()))
             return nullptr;
         return n;
@@ -479,9 +482,17 @@ private Q_SLOTS:
         QTRY_VERIFY(screen->window()->findChild<ClassSettingsSheet *>());
     }
 
-    // The panel shows each cycle's counts and the mark out of 20 of what is stored.
+    // The panel shows each cycle's counts and the mark out of 20 that the synthesis computes;
+    // without that computation it shows no mark of its own.
+    void panelShowsCycles_data()
+    {
+        QTest::addColumn<bool>("withGrade");
+        QTest::newRow("the synthesis's mark") << true;
+        QTest::newRow("no computation, no mark") << false;
+    }
     void panelShowsCycles()
     {
+        QFETCH(bool, withGrade);
         const qint64 c = addClass("TC-1", "TC");
         const qint64 ali = addStudent(c, "Ali", "1");
         const qint64 cycle = db()->insert("cycle", {{"school_year_id", m_year},
@@ -497,23 +508,31 @@ private Q_SLOTS:
         db()->insert(
             "conceptual_eval",
             {{"cycle_id", cycle}, {"student_id", ali}, {"notebook_score", 1.5}, {"question1_score", 1}});
-        auto n = loaded(c);
+        auto n = withGrade ? loaded(c,
+                                    [](zoz::data::RepositoryHub &hub, qint64 classroomId, qint64 cycleId,
+                                       qint64 studentId) {
+                                        return zoz::marks::computeStudentCycleGrade(hub, classroomId, cycleId,
+                                                                                    studentId);
+                                    })
+                           : loaded(c);
         auto f = n->studentCycles(ali);
         QVERIFY(await(f));
         QCOMPARE(f.result().size(), 1);
         const StudentCycleCard card = f.result().first();
         QCOMPARE(card.attendance.absent, 1);
-        QVERIFY(card.grade);
-        QCOMPARE(card.grade->con, 2.5);
-        QCOMPARE(card.grade->com, 4.5);
-        QCOMPARE(card.grade->final, 7.0);
         std::unique_ptr<QWidget> shown(StudentPanel::cycleSummaryCard(card));
         QStringList texts;
         for (QLabel *l : shown->findChildren<QLabel *>())
             texts.append(l->text());
+        QVERIFY(texts.contains("● A : 1"));
+        QCOMPARE(card.grade.has_value(), withGrade);
+        if (!withGrade)
+            return;
+        QCOMPARE(card.grade->con, 2.5);
+        QCOMPARE(card.grade->com, 4.5);
+        QCOMPARE(card.grade->final, 7.0);
         QVERIFY2(texts.contains("N.finale : 7.0/20"), qPrintable(texts.join('|')));
         QVERIFY(texts.contains("N.ind : 0.0"));
-        QVERIFY(texts.contains("● A : 1"));
     }
 };
 

@@ -331,12 +331,37 @@ private Q_SLOTS:
                                         "(cycle_id, school_level))"));
             old->execute(QStringLiteral("INSERT INTO course_duree_level_config VALUES (1, 'TC', '{}'), "
                                         "(2, 'TC', '{}')"));
+            // Measurements of a release whose height, weight and BMI could not be unknown.
+            old->execute(QStringLiteral(
+                "CREATE TABLE student_anthropometry (id INTEGER PRIMARY KEY AUTOINCREMENT, student_id "
+                "INTEGER "
+                "NOT NULL REFERENCES student(id) ON DELETE CASCADE, height_cm REAL NOT NULL, weight_kg REAL "
+                "NOT NULL, bmi REAL NOT NULL, bmi_category TEXT, measured_date TEXT DEFAULT (date('now')))"));
+            old->execute(
+                QStringLiteral("INSERT INTO student_anthropometry (id, student_id, height_cm, weight_kg, "
+                               "bmi, bmi_category, measured_date) VALUES (7, 1, 150, 40, 17.78, "
+                               "'Sous-poids', '2020-01-15'), (9, 2, 160, 50, 19.53, NULL, '2020-01-16')"));
             old->execute(QStringLiteral("PRAGMA user_version = 1"));
             old->close();
         }
 
         auto db = helper().database();
         QVERIFY(m_log.contains(QStringLiteral("Migrating session table CHECK constraint to 1..12...")));
+        // The measurements survived, ids and dates included, and a measure may now be unknown.
+        QCOMPARE(
+            db->scalar(QStringLiteral("SELECT group_concat(id || ':' || student_id || ':' || height_cm || "
+                                      "':' || weight_kg || ':' || measured_date, ' ') FROM (SELECT * FROM "
+                                      "student_anthropometry ORDER BY id)"))
+                .toString(),
+            QStringLiteral("7:1:150.0:40.0:2020-01-15 9:2:160.0:50.0:2020-01-16"));
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM pragma_table_info('student_anthropometry') "
+                                           "WHERE \"notnull\" = 1")),
+                 1); // student_id
+        db->execute(
+            QStringLiteral("UPDATE student_anthropometry SET weight_kg = NULL, bmi = NULL WHERE id = 7"));
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                           "'student_anthropometry_new'")),
+                 0);
         QVERIFY(db->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'session'"))
                     .toString()
                     .contains(u"BETWEEN 1 AND 12"));

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace zoz::data;
 
 Q_DECLARE_METATYPE(QVariantMap)
@@ -243,6 +245,72 @@ private Q_SLOTS:
             170);
         QCOMPARE(students()->getStudentsByClassroom(cls).first().heightCm, 175.0);
         QCOMPARE(students()->getAllStudentsWithAnthropometry().size(), 2);
+    }
+
+    // An edit of the form writes the typed height and weight into the latest measurement, a
+    // cleared one becoming unknown; the older measurements stay as they were.
+    void editedMeasurements_data()
+    {
+        QTest::addColumn<bool>("measured"); // 148/38 then 150/40, the latest dated 2025-01-05
+        QTest::addColumn<QVariant>("height");
+        QTest::addColumn<QVariant>("weight");
+        QTest::addColumn<QString>("latest"); // height/weight/bmi/date of the latest row, "" without one
+        const QVariant none;
+        QTest::newRow("weight cleared") << true << QVariant(152.0) << none << "152/-/-/2025-03-10";
+        QTest::newRow("height cleared") << true << none << QVariant(40.0) << "-/40/-/2025-03-10";
+        QTest::newRow("both cleared") << true << none << none << "-/-/-/2025-03-10";
+        QTest::newRow("weight changed")
+            << true << QVariant(150.0) << QVariant(45.0) << "150/45/20/2025-03-10";
+        QTest::newRow("unchanged: the row keeps its date")
+            << true << QVariant(150.0) << QVariant(40.0) << "150/40/17.78/2025-01-05";
+        QTest::newRow("first measure, height only")
+            << false << QVariant(160.0) << none << "160/-/-/2025-03-10";
+        QTest::newRow("nothing typed, nothing measured") << false << none << none << "";
+    }
+    void editedMeasurements()
+    {
+        QFETCH(bool, measured);
+        QFETCH(QVariant, height);
+        QFETCH(QVariant, weight);
+        QFETCH(QString, latest);
+        zoz::platform::Clock::setFixed(QDateTime(QDate(2025, 3, 10), QTime(9, 0)));
+        const qint64 cls = f.addClass(QStringLiteral("TC1"));
+        const qint64 id = f.addStudent(cls, QStringLiteral("Ali"), QStringLiteral("1"));
+        if (measured) {
+            addMeasurement(id, 148, 38);
+            f.db().execute(
+                QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, "
+                               "bmi, measured_date) VALUES (?, 150, 40, 17.78, '2025-01-05')"),
+                {id});
+            f.db().execute(QStringLiteral("UPDATE student SET height_cm = 150, weight_kg = 40 WHERE id = ?"),
+                           {id});
+        }
+        StudentRecord edited = *students()->getStudentById(id);
+        edited.heightCm = height.isNull() ? std::nullopt : std::optional(height.toDouble());
+        edited.weightKg = weight.isNull() ? std::nullopt : std::optional(weight.toDouble());
+        QVERIFY(students()->updateStudent(edited));
+
+        const StudentRecord read = *students()->getStudentById(id);
+        QCOMPARE(read.heightCm, edited.heightCm);
+        QCOMPARE(read.weightKg, edited.weightKg);
+        QCOMPARE(students()->getStudentsByClassroom(cls).first().weightKg, edited.weightKg);
+        const auto shown = [](const QVariant &v) {
+            return v.isNull() ? QStringLiteral("-") : QString::number(std::round(v.toDouble() * 100) / 100);
+        };
+        const Rows rows = f.db().query(
+            QStringLiteral("SELECT * FROM student_anthropometry WHERE student_id = ? ORDER BY id"), {id});
+        QString got;
+        if (!rows.isEmpty()) {
+            const Row &last = rows.last();
+            got = shown(last.value(QStringLiteral("height_cm"))) + u'/' +
+                  shown(last.value(QStringLiteral("weight_kg"))) + u'/' +
+                  shown(last.value(QStringLiteral("bmi"))) + u'/' +
+                  last.value(QStringLiteral("measured_date")).toString();
+        }
+        QCOMPARE(got, latest);
+        QCOMPARE(rows.size(), measured ? 2 : latest.isEmpty() ? 0 : 1);
+        if (measured)
+            QCOMPARE(rows.first().value(QStringLiteral("height_cm")).toDouble(), 148.0);
     }
 
     void identityUpsert()

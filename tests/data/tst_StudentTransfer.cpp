@@ -94,7 +94,7 @@ private Q_SLOTS:
         const qint64 handFrom = f.addCycle(from, 1, 1, QStringLiteral("Handball"));
         const qint64 blankFrom = f.addCycle(from, 2, 1, QStringLiteral(""));
         const qint64 lonelyFrom = f.addCycle(from, 5, 2, QStringLiteral("Rugby"));
-        const qint64 handTo = f.addCycle(to, 3, 2, QStringLiteral("handball"));
+        const qint64 handTo = f.addCycle(to, 3, 1, QStringLiteral("handball"));
         const qint64 secondTo = f.addCycle(to, 2, 1, QStringLiteral("Volley"));
         markIn(handFrom, student, 4);
         markIn(blankFrom, student, 5);
@@ -118,6 +118,52 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT session_id FROM attendance WHERE state_code = 'A'")), s7To);
         QCOMPARE(f.count(QStringLiteral("SELECT session_id FROM attendance WHERE state_code = 'R'")), s8From);
         QCOMPARE(f.rows(QStringLiteral("ass_team_member")), 0);
+    }
+
+    // A pupil with Football marks in both semesters: each semester's marks go to the target's
+    // cycle of that semester, or stay where they are; one never replaces the other.
+    void eachSemesterKeepsItsMarks_data()
+    {
+        QTest::addColumn<QList<int>>("targets"); // semester * 10 + cycle number of each Football cycle
+        QTest::addColumn<QList<int>>("landing"); // the target index of the S1 and S2 marks, -1: stays
+        QTest::newRow("both semesters, other numbers") << QList<int>{12, 24} << QList<int>{0, 1};
+        QTest::newRow("listed S2 first") << QList<int>{24, 12} << QList<int>{1, 0};
+        QTest::newRow("only S1 in the target") << QList<int>{13} << QList<int>{0, -1};
+        QTest::newRow("only S2 in the target") << QList<int>{21} << QList<int>{-1, 0};
+        QTest::newRow("two S2 cycles: the same number wins") << QList<int>{21, 23} << QList<int>{-1, 1};
+    }
+    void eachSemesterKeepsItsMarks()
+    {
+        QFETCH(QList<int>, targets);
+        QFETCH(QList<int>, landing);
+        const qint64 from = f.addClass(QStringLiteral("TC1"));
+        const qint64 to = f.addClass(QStringLiteral("TC2"));
+        const qint64 student = f.addStudent(from, QStringLiteral("Ali"), QStringLiteral("1"));
+        const QList<qint64> sources{f.addCycle(from, 1, 1, QStringLiteral("Football")),
+                                    f.addCycle(from, 3, 2, QStringLiteral("Football"))};
+        QList<qint64> targetIds;
+        for (int t : targets)
+            targetIds.append(f.addCycle(to, t % 10, t / 10, QStringLiteral("football")));
+        const QList<double> notebook{6.5, 4.0};
+        for (int i = 0; i < 2; ++i)
+            f.db().insert(QStringLiteral("conceptual_eval"),
+                          {{QStringLiteral("cycle_id"), sources[i]},
+                           {QStringLiteral("student_id"), student},
+                           {QStringLiteral("notebook_score"), notebook[i]}});
+
+        QVERIFY(students()->transferStudent(from, student, to));
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM conceptual_eval WHERE student_id = ?"), {student}),
+            2);
+        for (int i = 0; i < 2; ++i) {
+            const qint64 cycle = landing[i] < 0 ? sources[i] : targetIds[landing[i]];
+            QCOMPARE(f.db()
+                         .scalar(QStringLiteral("SELECT notebook_score FROM conceptual_eval "
+                                                "WHERE cycle_id = ? AND student_id = ?"),
+                                 {cycle, student})
+                         .toDouble(),
+                     notebook[i]);
+        }
     }
 
     // The target class already holds an imported copy of the pupil, with marks and measurements

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QTest>
 
 using namespace zoz;
@@ -127,6 +128,24 @@ private Q_SLOTS:
               QStringLiteral("Note Max : 15.5 /20"), QStringLiteral("Note Min : 13.5 /20"),
               QStringLiteral("سلمى بناني")})
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+    }
+
+    // The gymnastics table keeps the full headings, each over its maximum at the level.
+    void gymnasticsSynthesisPdfHeadings()
+    {
+        const exportkit::ExportResult written = writeSynthesisPdf(source(m_f->gym), kDay);
+        QVERIFY2(written.ok(), qPrintable(written.error));
+        if (!qEnvironmentVariable("ZOZ_SHOTS").isEmpty())
+            QFile::copy(written.path,
+                        qEnvironmentVariable("ZOZ_SHOTS") + QStringLiteral("/synthesis-gym.pdf"));
+        const QString text = normalizedExtract(pdfText(written.path));
+        for (const QString &expected :
+             {QStringLiteral("Difficulté"), QStringLiteral("Familles"), QStringLiteral("Exécution"),
+              QStringLiteral("Motr."), QStringLiteral("Conceptuel"), QStringLiteral("(F/")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+        for (const QString &shortened : {QStringLiteral("Diff."), QStringLiteral("Exig."),
+                                         QStringLiteral("Exéc."), QStringLiteral("Concept.")})
+            QVERIFY2(!text.contains(shortened), qPrintable(shortened));
     }
 
     void conceptualRegister()

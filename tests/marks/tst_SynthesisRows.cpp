@@ -288,18 +288,30 @@ private Q_SLOTS:
                                           << "Comport.\n(/5)";
         QTest::newRow("gym behaviour at 1AC") << "Note Comportement (/3)"
                                               << "Comport.\n(/3)";
+        QTest::newRow("conceptual") << "Conceptuel (/3)"
+                                    << "Conceptuel\n(/3)";
+        QTest::newRow("gym conceptual") << "Note Conceptuelle (/3)"
+                                        << "Conceptuel\n(/3)";
+        QTest::newRow("individual part") << "Individuel (/6)"
+                                         << "Individuel\n(/6)";
         QTest::newRow("collective part") << "Collectif (/8)"
-                                         << "Coll.\n(/8)";
+                                         << "Collectif\n(/8)";
         QTest::newRow("athletics product") << "Produit (/7)"
                                            << "Produit\n(/7)";
         QTest::newRow("athletics performance") << "Performance (/6)"
                                                << "Perf.\n(/6)";
         QTest::newRow("difficulty") << "Note Difficultés (/7)"
-                                    << "Diff.\n(D/7)";
+                                    << "Difficulté\n(D/7)";
+        QTest::newRow("families") << "Exigences Spécifiques (/1.5)"
+                                  << "Familles\n(F/1.5)";
         QTest::newRow("flow") << "Qualité d'enchaînement (/4.5)"
                               << "Enchaîn.\n(/4.5)";
+        QTest::newRow("execution") << "Note Exécution (/2)"
+                                   << "Exécution\n(E/2)";
         QTest::newRow("motor") << "Note Motrice Procédurale (/13)"
-                               << "Motr.\n(/13)";
+                               << "Note Motr.\n(/13)";
+        QTest::newRow("heading without a maximum") << "Conceptuel"
+                                                   << "Conceptuel";
         QTest::newRow("massar code") << "Code Massar"
                                      << "Code\nMassar";
         QTest::newRow("final") << "Note Finale (/20)"

@@ -47,11 +47,11 @@ private Q_SLOTS:
         QCOMPARE(s.results.value(resultKey(f.amine, QStringLiteral("END_SHUTTLE_20M"))).resultValue,
                  std::optional<double>(7));
         QCOMPARE(s.anthropometry.value(f.amine).heightCm, std::optional<double>(162));
-        QCOMPARE(s.anthropometry.value(f.amine).restingHeartRate, 0);
-        // Nothing known: no measure, heart rate 70; the exempted student has no entry.
+        QCOMPARE(s.anthropometry.value(f.amine).restingHeartRate, std::optional<qint64>());
+        // Nothing known: no measure and no heart rate; the exempted student has no entry.
         QCOMPARE(s.anthropometry.value(f.salma).heightCm, std::nullopt);
         QCOMPARE(s.anthropometry.value(f.salma).bmi, 0.0);
-        QCOMPARE(s.anthropometry.value(f.salma).restingHeartRate, 70);
+        QCOMPARE(s.anthropometry.value(f.salma).restingHeartRate, std::optional<qint64>());
         QVERIFY(!s.anthropometry.contains(f.omar));
         // No saved battery: the default seven, in catalogue order.
         QCOMPARE(s.battery.size(), 7);
@@ -246,11 +246,11 @@ private Q_SLOTS:
     void heartRateEntries_data()
     {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("rate"); // 0: still unknown
         QTest::newRow("whole number") << "62" << 62;
-        QTest::newRow("zero") << "0" << 70;
-        QTest::newRow("not whole") << "6a" << 70;
-        QTest::newRow("decimal") << "62.5" << 70;
+        QTest::newRow("zero") << "0" << 0;
+        QTest::newRow("not whole") << "6a" << 0;
+        QTest::newRow("decimal") << "62.5" << 0;
     }
     void heartRateEntries()
     {
@@ -260,7 +260,8 @@ private Q_SLOTS:
         PhysicalTestsController c;
         QVERIFY(await(c.loadData(f.classroom)));
         c.enterHeartRate(f.salma, text);
-        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate, rate);
+        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate,
+                 rate ? std::optional<qint64>(rate) : std::nullopt);
     }
 
     void biometricsKeepHeartRate()
@@ -270,16 +271,16 @@ private Q_SLOTS:
         QVERIFY(await(c.loadData(f.classroom)));
         c.enterHeartRate(f.salma, QStringLiteral("58"));
         c.enterBiometrics(f.salma, QStringLiteral("160"), QStringLiteral("50"), QString());
-        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate, 58);
+        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate, std::optional<qint64>(58));
         QCOMPARE(c.state().anthropometry.value(f.salma).bmi, 19.53);
         c.enterBiometrics(f.salma, QStringLiteral("x"), QStringLiteral("50"), QStringLiteral("60"));
-        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate, 58);
+        QCOMPARE(c.state().anthropometry.value(f.salma).restingHeartRate, std::optional<qint64>(58));
         // The exempted student gets an entry, and the heart rate comes back after a save.
         c.enterBiometrics(f.omar, QStringLiteral("175"), QStringLiteral("70"), QStringLiteral("66"));
         QVERIFY(awaited(c.saveAll()));
         PhysicalTestsController again;
         QVERIFY(await(again.loadData(f.classroom)));
-        QCOMPARE(again.state().anthropometry.value(f.salma).restingHeartRate, 58);
+        QCOMPARE(again.state().anthropometry.value(f.salma).restingHeartRate, std::optional<qint64>(58));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM student_anthropometry WHERE student_id = ?"),
                          {f.omar}),
                  1);

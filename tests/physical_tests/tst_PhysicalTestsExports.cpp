@@ -2,6 +2,7 @@
 #include "PhysicalTestsFixture.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
+#include "physical_tests/EntryDialog.h"
 #include "physical_tests/PhysicalTestsController.h"
 #include "physical_tests/PhysicalTestsPdf.h"
 #include "physical_tests/PhysicalTestsScreen.h"
@@ -19,6 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QMenu>
 #include <QTest>
@@ -151,18 +154,34 @@ private Q_SLOTS:
             << QStringList{"80.0%", "Aucune donnée évaluée"};
         QTest::newRow("VMA groups at their bounds, stages converted")
             << Setup([](PhysicalTestsFixture &f) {
-                   f.result(f.amine, "END_SHUTTLE_20M", 10, "2026-03-01");      // 13.0 km/h: A
-                   f.result(f.salma, "END_SHUTTLE_20M", 5, "2026-03-01");       // 10.5 km/h: B
-                   f.result(f.salma, "END_SHUTTLE_20M", 4.98, "2026-03-02", 2); // 10.49 km/h: C
-                   f.result(f.omar, "END_SHUTTLE_20M", 12, "2026-03-01");       // exempted
-                   f.result(f.amine, "AGI_SHUTTLE_4X10", 11, "2026-03-01");     // seconds, not a VMA
+                   f.result(f.amine, "END_SHUTTLE_20M", 10, "2026-03-01"); // 13.0 km/h: A
+                   f.result(f.salma, "END_SHUTTLE_20M", 5, "2026-03-01");  // 10.5 km/h: B
+                   const qint64 nadia = f.student("Nadia", 4, "F", false);
+                   f.result(nadia, "END_SHUTTLE_20M", 4.98, "2026-03-02", 2); // 10.49 km/h: C
+                   f.result(f.omar, "END_SHUTTLE_20M", 12, "2026-03-01");     // exempted
+                   f.result(f.amine, "AGI_SHUTTLE_4X10", 11, "2026-03-01");   // seconds, not a VMA
                })
             << false
             << QStringList{"Groupe A (Avancé) VMA >= 13.0 km/h 1 0 1 33.3 %",
                            "Groupe B (Moyen) 10.5 <= VMA < 13.0 km/h 0 1 1 33.3 %",
-                           "Groupe C (À Soutenir) VMA < 10.5 km/h 0 1 1 33.3 %", "2 él. 11.3 km/h",
+                           "Groupe C (À Soutenir) VMA < 10.5 km/h 0 1 1 33.3 %", "3 él. 11.3 km/h",
                            "TC 1 11.3 km/h"}
             << QStringList{};
+        // Retested on the 2nd: only that day counts, for the counts, the means, the groups, the
+        // best performances and the BMI; a typed 0 where more is better is no performance.
+        QTest::newRow("a retested student counts once, with his newest day")
+            << Setup([](PhysicalTestsFixture &f) {
+                   f.twoDays();
+                   f.result(f.salma, "STR_PUSHUPS_1MIN", 0, "2026-03-01");
+                   f.result(f.amine, "STR_PUSHUPS_1MIN", 25, "2026-03-01");
+               })
+            << false << QStringList{"Garçons (1) 7.0",
+                                    "Garçons (1) 19.8 kg/m2",
+                                    "Groupe B (Moyen) 10.5 <= VMA < 13.0 km/h 1 0 1 100.0 %",
+                                    "2 él. 11.5 km/h",
+                                    "TC 1 11.5 km/h",
+                                    "25.0 reps"}
+            << QStringList{"Garçons (2)"};
         QTest::newRow("a student without gender")
             << Setup([](PhysicalTestsFixture &f) {
                    const qint64 nour = f.insert("student", {{"classroom_id", f.classroom}, {"name", "Nour"}});
@@ -257,6 +276,90 @@ private Q_SLOTS:
         QCOMPARE(found.size(), 1);
         keep(found.first(), QStringLiteral("menu-") + key,
              found.first().endsWith(u".pdf") ? folded(found.first()) : QString());
+    }
+
+    // After the picker replaced the battery, both workbooks show the battery of the cards; a heart
+    // rate nobody typed is empty in the dialogs, the database and both workbooks.
+    void exportsFollowTheCardsAndInventNoHeartRate()
+    {
+        PhysicalTestsFixture f;
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.resize(1000, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        PhysicalTestsController &c = *screen.controller();
+        QList<data::PhysicalTest> battery;
+        for (const data::PhysicalTest &t : c.state().tests) {
+            if (t.testCode == u"SPD_SPRINT_20" || t.testCode == u"END_RUN_1500")
+                battery.append(t);
+        }
+        QCOMPARE(battery.size(), 2);
+        QVERIFY(await(
+            c.saveTestSelection(battery, {QStringLiteral("SPD_SPRINT_20"), QStringLiteral("END_RUN_1500")})));
+        QVERIFY(await(c.enterResult(f.amine, QStringLiteral("END_RUN_1500"), QStringLiteral("360"))));
+
+        const auto studentOf = [&](qint64 id) {
+            for (const Student &s : c.state().students) {
+                if (s.id == id)
+                    return s;
+            }
+            return Student{};
+        };
+        EntryDialog *heart = screen.showHeartRateDialog(studentOf(f.amine));
+        QCOMPARE(heart->field(0)->text(), QString());
+        heart->reject();
+        EntryDialog *bio = screen.showBiometricsDialog(studentOf(f.salma));
+        QCOMPARE(bio->field(2)->text(), QString());
+        bio->field(0)->setText(QStringLiteral("150"));
+        bio->field(1)->setText(QStringLiteral("40"));
+        bio->confirmButton()->click();
+        QCOMPARE(c.state().anthropometry.value(f.salma).heightCm, std::optional<double>(150));
+        QVERIFY(await(c.saveAll()));
+        QVERIFY(c.state().saved);
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT COUNT(*) FROM student_medical_record WHERE fc_repos IS NOT NULL")),
+            0);
+
+        QString shown;
+        closeDialogSoon(&shown);
+        auto raw = screen.exportRawResults();
+        QVERIFY(await(raw));
+        QVERIFY2(raw.result().ok(), qPrintable(raw.result().error));
+        const QJsonObject rawBook = readWorkbook(raw.result().path, QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])['Tests Physiques']
+print(json.dumps({
+  'heads': [ws.cell(4, c).value for c in range(1, ws.max_column + 1)],
+  'rows': [[ws.cell(r, c).value for c in range(1, ws.max_column + 1)] for r in range(5, 7)],
+}))
+)"));
+        const QJsonArray heads = rawBook.value("heads").toArray();
+        QCOMPARE(heads.size(), 2 + 11);
+        QVERIFY2(heads.at(10).toString().startsWith(battery.at(1).testName),
+                 qPrintable(heads.at(10).toString()));
+        const QJsonArray rows = rawBook.value("rows").toArray();
+        QCOMPARE(rows.size(), 2); // Amine and Salma; Omar is exempted
+        QCOMPARE(rows.at(0).toArray().at(2).toString(), QStringLiteral("Amine"));
+        QCOMPARE(rows.at(0).toArray().at(8).toString(), QStringLiteral("15.0"));
+        for (const QJsonValue &row : rows)
+            QCOMPARE(row.toArray().at(7).toString(), QStringLiteral("-"));
+
+        shown.clear();
+        closeDialogSoon(&shown);
+        auto massar = screen.exportMassarSport();
+        QVERIFY(await(massar));
+        QVERIFY2(massar.result().ok(), qPrintable(massar.result().error));
+        const QJsonObject massarBook = readWorkbook(massar.result().path, QStringLiteral(R"(
+import json, sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])['Evaluation']
+print(json.dumps({'rows': [[ws.cell(r, c).value for c in range(1, 13)] for r in range(4, 7)]}))
+)"));
+        const QJsonArray massarRows = massarBook.value("rows").toArray();
+        QCOMPARE(massarRows.at(1).toArray().at(1).toString(), QStringLiteral("Salma"));
+        QCOMPARE(massarRows.at(1).toArray().at(3).toDouble(), 150.0);
+        for (const QJsonValue &row : massarRows)
+            QVERIFY(row.toArray().at(4).isNull());
+        QCOMPARE(massarRows.at(0).toArray().at(5).toDouble(), 15.0);
     }
 
     void groupsDocument()

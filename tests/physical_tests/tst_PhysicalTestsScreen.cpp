@@ -86,8 +86,9 @@ private Q_SLOTS:
         QVERIFY(anyChip(cards, QStringLiteral("7 paliers (11.5 km/h)")));
         QVERIFY(anyChip(cards, QStringLiteral("162cm / 52kg")));
         QVERIFY(anyChip(cards, QStringLiteral("—cm / —kg")));
+        // Nobody's heart rate was typed: none is shown.
         QVERIFY(anyChip(cards, QStringLiteral("Saisir bpm 💓")));
-        QVERIFY(anyChip(cards, QStringLiteral("70 bpm")));
+        QVERIFY(!anyChip(cards, QStringLiteral("70 bpm")));
         QVERIFY(anyChip(cards, QStringLiteral("Non saisi")));
         QCOMPARE(screen.exportMenu()->actions().size(), 5); // four entries and a divider
         shot(&screen, "1-cards");
@@ -199,6 +200,10 @@ private Q_SLOTS:
         auto saved = screen->saveAll();
         QVERIFY(await(saved));
         QVERIFY(saved.result());
+        // Amine's heart rate was left blank in his dialog: nothing is written for it.
+        QVERIFY(f.scalar(QStringLiteral("SELECT fc_repos FROM student_medical_record WHERE student_id = ?"),
+                         {f.amine})
+                    .isNull());
         shot(screen, "8-saved");
         delete screen;
 

@@ -62,6 +62,38 @@ void writeMeasurement(Database &db, qint64 studentId, std::optional<double> heig
                             {QStringLiteral("measured_date"), repo::today()}});
 }
 
+bool sameMeasure(const QVariant &stored, const QVariant &typed)
+{
+    return stored.isNull() ? typed.isNull() : !typed.isNull() && stored.toDouble() == typed.toDouble();
+}
+
+// An edit of the student's own height and weight: his latest measurement takes the typed values, a
+// cleared one becoming unknown; values left as they were leave the row and its date alone.
+void writeEditedMeasurement(Database &db, qint64 studentId, std::optional<double> heightCm,
+                            std::optional<double> weightKg)
+{
+    const QVariant height = positive(heightCm) ? QVariant(*heightCm) : QVariant();
+    const QVariant weight = positive(weightKg) ? QVariant(*weightKg) : QVariant();
+    const Rows latest = db.query(QStringLiteral("SELECT height_cm, weight_kg FROM student_anthropometry "
+                                                "WHERE student_id = ? ORDER BY id DESC LIMIT 1"),
+                                 {studentId});
+    if (latest.isEmpty() ? height.isNull() && weight.isNull()
+                         : sameMeasure(latest.first().value(QStringLiteral("height_cm")), height) &&
+                               sameMeasure(latest.first().value(QStringLiteral("weight_kg")), weight))
+        return;
+    QVariantMap values{{QStringLiteral("height_cm"), height},
+                       {QStringLiteral("weight_kg"), weight},
+                       {QStringLiteral("measured_date"), repo::today()}};
+    if (height.isNull() || weight.isNull()) {
+        values.insert(QStringLiteral("bmi"), QVariant());
+        values.insert(QStringLiteral("bmi_category"), QVariant());
+    } else {
+        const double metres = *heightCm / 100.0;
+        values.insert(QStringLiteral("bmi"), *weightKg / (metres * metres));
+    }
+    writeLatestMeasurement(db, studentId, values);
+}
+
 } // namespace
 
 StudentRepository::StudentRepository(DatabaseHelper &helper)
@@ -127,7 +159,7 @@ bool StudentRepository::updateStudent(const StudentRecord &student)
             numero = data::resolveStudentNumero(student.classroomId, student.numero, tx, id);
         const int changed = tx.update(QStringLiteral("student"), rowWithNumero(student, numero),
                                       QStringLiteral("id = ?"), {id});
-        writeMeasurement(tx, id, student.heightCm, student.weightKg);
+        writeEditedMeasurement(tx, id, student.heightCm, student.weightKg);
         if (student.classroomId)
             renumberClassStudents(tx, *student.classroomId);
         return changed > 0;

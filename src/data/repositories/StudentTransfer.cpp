@@ -6,6 +6,9 @@
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace zoz::data {
 
 namespace {
@@ -98,22 +101,47 @@ QString textOf(const QVariant &v)
     return v.isNull() ? QString() : v.toString();
 }
 
-// The target cycle of a source cycle: the same sport, else the same number and semester.
-std::optional<QVariant> matchingCycle(const Row &source, const Rows &targets)
+// Which target cycle takes the marks of each source cycle, at most one source per target, since
+// the mark tables hold one row per cycle and student: a named sport goes to the same sport in the
+// same semester (the same cycle number first, so a semester's marks never land on the other's); a
+// cycle without a sport goes to the same number and semester. A source cycle without a target keeps
+// its marks.
+QList<std::pair<QVariant, QVariant>> matchCycles(const Rows &sources, const Rows &targets)
 {
-    const QString sport = textOf(source.value(QStringLiteral("sport_name"))).toLower();
-    if (!sport.isEmpty()) {
-        for (const Row &t : targets) {
-            if (textOf(t.value(QStringLiteral("sport_name"))).toLower() == sport)
-                return t.value(QStringLiteral("id"));
+    const auto id = [](const Row &r) { return r.value(QStringLiteral("id")).toLongLong(); };
+    const auto same = [](const Row &a, const Row &b, const char *column) {
+        return a.value(QString::fromLatin1(column)) == b.value(QString::fromLatin1(column));
+    };
+    const auto sport = [](const Row &r) { return textOf(r.value(QStringLiteral("sport_name"))).toLower(); };
+    QSet<qint64> taken;
+    QHash<qint64, QVariant> chosen;
+    const auto pass = [&](auto fits) {
+        for (const Row &s : sources) {
+            if (chosen.contains(id(s)))
+                continue;
+            for (const Row &t : targets) {
+                if (!taken.contains(id(t)) && fits(s, t)) {
+                    taken.insert(id(t));
+                    chosen.insert(id(s), t.value(QStringLiteral("id")));
+                    break;
+                }
+            }
         }
+    };
+    const auto sameSport = [&](const Row &s, const Row &t) {
+        return !sport(s).isEmpty() && sport(t) == sport(s) && same(s, t, "semester");
+    };
+    pass([&](const Row &s, const Row &t) { return sameSport(s, t) && same(s, t, "cycle_number"); });
+    pass(sameSport);
+    pass([&](const Row &s, const Row &t) {
+        return sport(s).isEmpty() && same(s, t, "semester") && same(s, t, "cycle_number");
+    });
+    QList<std::pair<QVariant, QVariant>> out;
+    for (const Row &s : sources) {
+        if (chosen.contains(id(s)))
+            out.append({s.value(QStringLiteral("id")), chosen.value(id(s))});
     }
-    for (const Row &t : targets) {
-        if (t.value(QStringLiteral("cycle_number")) == source.value(QStringLiteral("cycle_number")) &&
-            t.value(QStringLiteral("semester")) == source.value(QStringLiteral("semester")))
-            return t.value(QStringLiteral("id"));
-    }
-    return std::nullopt;
+    return out;
 }
 
 QString massarCodeOf(const Row &student)
@@ -231,21 +259,17 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
     const QString cyclesOf = QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ?");
     const Rows sourceCycles = tx.query(cyclesOf, {sourceClassroomId});
     const Rows targetCycles = tx.query(cyclesOf, {targetClassroomId});
-    for (const Row &sourceCycle : sourceCycles) {
-        const auto targetCycle = matchingCycle(sourceCycle, targetCycles);
-        if (!targetCycle)
-            continue;
-        const QVariant sourceId = sourceCycle.value(QStringLiteral("id"));
+    for (const auto &[sourceId, targetCycle] : matchCycles(sourceCycles, targetCycles)) {
         // A row the student already holds in the target cycle (from a merged copy) gives way to
         // the one that moves, so the move never fails on a unique key.
         for (const Dependent &d : dependents::of(Owner::Student)) {
             if (d.role == Role::Mark)
                 tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
                                QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
-                           {*targetCycle, studentId, sourceId});
+                           {targetCycle, studentId, sourceId});
         }
         const QString sessionsOf = QStringLiteral("SELECT * FROM session WHERE cycle_id = ?");
-        const Rows targetSessions = tx.query(sessionsOf, {*targetCycle});
+        const Rows targetSessions = tx.query(sessionsOf, {targetCycle});
         for (const Row &sourceSession : tx.query(sessionsOf, {sourceId})) {
             for (const Row &targetSession : targetSessions) {
                 if (targetSession.value(QStringLiteral("session_number")) !=

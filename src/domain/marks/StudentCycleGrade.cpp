@@ -30,11 +30,6 @@ const QHash<QString, LevelRow> &levelRows()
     return rows;
 }
 
-double clamp(double value, double low, double high)
-{
-    return std::clamp(value, low, std::max(low, high));
-}
-
 } // namespace
 
 CycleMaxima cycleMaximaForLevel(const QString &level, bool athletics)
@@ -43,22 +38,6 @@ CycleMaxima cycleMaximaForLevel(const QString &level, bool athletics)
     if (athletics)
         return {row.behaviour, row.athleticsPerformance, row.athleticsMotor};
     return {row.behaviour, row.individual, row.collective};
-}
-
-std::optional<StudentCycleGrade> computeStudentCycleGrade(const StudentCycleMarks &marks)
-{
-    const bool motor = marks.individual.has_value() || marks.collective.has_value();
-    if (!motor && !marks.conceptual)
-        return std::nullopt;
-    const CycleMaxima max = cycleMaximaForLevel(marks.level, marks.isAthletics);
-    StudentCycleGrade grade;
-    grade.isAthletics = marks.isAthletics;
-    grade.indiv = clamp(marks.individual.value_or(0), 0, max.individual);
-    grade.coll = clamp(marks.collective.value_or(0), 0, max.collective);
-    grade.con = clamp(marks.conceptual.value_or(0), 0, 3);
-    grade.com = platform::roundHalfAwayFromZero(clamp(max.behaviour - marks.deductions, 0, max.behaviour), 2);
-    grade.final = clamp(grade.com + grade.con + grade.indiv + grade.coll, 0, 20);
-    return grade;
 }
 
 } // namespace zoz::marks

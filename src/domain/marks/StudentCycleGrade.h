@@ -17,19 +17,6 @@ struct CycleMaxima
 // The athletics or collective-sport maxima of the exact level code; any other text takes TC's.
 CycleMaxima cycleMaximaForLevel(const QString &level, bool athletics);
 
-// What is stored for one student in one cycle.
-struct StudentCycleMarks
-{
-    QString level;
-    bool isAthletics = false;
-    // The motor parts, none when no motor mark is stored.
-    std::optional<double> individual;
-    std::optional<double> collective;
-    // Notebook plus oral or written question, none when no conceptual mark is stored.
-    std::optional<double> conceptual;
-    double deductions = 0; // attendance deductions of the cycle
-};
-
 // One student's mark out of 20 in one cycle, with its parts.
 struct StudentCycleGrade
 {
@@ -42,8 +29,5 @@ struct StudentCycleGrade
 
     bool operator==(const StudentCycleGrade &) const = default;
 };
-
-// None when neither a motor nor a conceptual mark is stored; the exemption is not consulted.
-std::optional<StudentCycleGrade> computeStudentCycleGrade(const StudentCycleMarks &marks);
 
 } // namespace zoz::marks

@@ -121,6 +121,9 @@ QList<TopPerformanceRow> topPerformances(const QList<ReportResultRow> &rows)
     QList<TopPerformanceRow> out;
     for (auto group : byTest(rows)) {
         const bool lower = group.first()->direction.trimmed().toLower() == u"lower";
+        // Where more is better, a 0 is a test not done, not a performance.
+        if (!lower)
+            group.removeIf([](const ReportResultRow *row) { return !(row->value > 0); });
         std::stable_sort(group.begin(), group.end(),
                          [lower](const ReportResultRow *a, const ReportResultRow *b) {
                              return lower ? a->value < b->value : a->value > b->value;

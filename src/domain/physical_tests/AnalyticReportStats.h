@@ -80,7 +80,8 @@ ReportGender reportGender(const QString &gender);
 QList<PhysicalTestStats> testStatistics(const QList<ReportResultRow> &rows);
 // The BMI entry: none without a row.
 std::optional<PhysicalTestStats> bmiStatistics(const QList<ReportBmiRow> &rows);
-// The four best results of each test ("lower": the smallest), tests in order of first appearance.
+// The four best results of each test ("lower": the smallest; otherwise the largest above 0), tests
+// in order of first appearance.
 QList<TopPerformanceRow> topPerformances(const QList<ReportResultRow> &rows);
 // A: VMA ≥ 13.0, B: 10.5 ≤ VMA < 13.0, C: below; samples not above 0 are left out.
 std::array<VmaGroupCounts, 3> vmaGroups(const QList<VmaSample> &samples);

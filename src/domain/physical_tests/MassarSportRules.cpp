@@ -74,7 +74,7 @@ MassarSportRow massarSportRow(const Student &student,
     };
     row.weight = measure(anthropometry ? anthropometry->weightKg : std::nullopt, student.weightKg);
     row.height = measure(anthropometry ? anthropometry->heightCm : std::nullopt, student.heightCm);
-    if (anthropometry && anthropometry->restingHeartRate > 0)
+    if (anthropometry && anthropometry->restingHeartRate.value_or(0) > 0)
         row.heartRate = anthropometry->restingHeartRate;
 
     row.vma = positive(profileVma, 1);

@@ -50,7 +50,7 @@ struct AnthropometryRecord
     std::optional<double> heightCm;
     std::optional<double> weightKg;
     double bmi = 0.0;
-    qint64 restingHeartRate = 70;
+    std::optional<qint64> restingHeartRate; // beats per minute; none until one is typed
 
     bool operator==(const AnthropometryRecord &) const = default;
 };

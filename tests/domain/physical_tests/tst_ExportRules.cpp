@@ -105,18 +105,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("direction");
         QTest::addColumn<int>("count");
+        QTest::addColumn<int>("zeros"); // results typed as 0 besides 1..count
         QTest::addColumn<QStringList>("performances");
         QTest::newRow("lower: the four smallest")
-            << "lower" << 5 << QStringList{"1.0 s", "2.0 s", "3.0 s", "4.0 s"};
+            << "lower" << 5 << 0 << QStringList{"1.0 s", "2.0 s", "3.0 s", "4.0 s"};
         QTest::newRow("higher: the four largest")
-            << "higher" << 5 << QStringList{"5.0 s", "4.0 s", "3.0 s", "2.0 s"};
-        QTest::newRow("fewer than four") << "LOWER" << 3 << QStringList{"1.0 s", "2.0 s", "3.0 s"};
+            << "higher" << 5 << 0 << QStringList{"5.0 s", "4.0 s", "3.0 s", "2.0 s"};
+        QTest::newRow("fewer than four") << "LOWER" << 3 << 0 << QStringList{"1.0 s", "2.0 s", "3.0 s"};
+        QTest::newRow("higher: a 0 is no performance") << "higher" << 2 << 3 << QStringList{"2.0 s", "1.0 s"};
+        QTest::newRow("higher: nothing but zeros") << "higher" << 0 << 2 << QStringList{};
     }
     void bestPerformances()
     {
         QFETCH(QString, direction);
         QFETCH(int, count);
+        QFETCH(int, zeros);
         QList<ReportResultRow> rows;
+        for (int i = 0; i < zeros; ++i)
+            rows << result("SPD", 0, "M", 1, direction);
         for (int v = count; v >= 1; --v)
             rows << result("SPD", v, v == 1 ? "FILLE" : "M", 1, direction);
         QStringList got;
@@ -244,6 +250,9 @@ private Q_SLOTS:
         QCOMPARE(*row.weight, 51.0);
         QCOMPARE(*row.height, 158.3);
         QCOMPARE(*row.heartRate, 72);
+        // A heart rate nobody typed stays empty.
+        a.restingHeartRate.reset();
+        QVERIFY(!massarSportRow(s, a, std::nullopt, {}).heartRate);
     }
 };
 
