@@ -55,4 +55,12 @@ void writeAccountProfile(data::Database &db, const AccountProfile &profile)
     data::ProfessorRepository::writeIdentity(db, identity);
 }
 
+bool writeAccountProfileIfMissing(data::Database &db, const AccountProfile &profile)
+{
+    if (data::ProfessorRepository::readProfile(db, data::ProfessorRepository::Check::Lenient))
+        return false;
+    writeAccountProfile(db, profile);
+    return true;
+}
+
 } // namespace zoz::account

@@ -31,5 +31,9 @@ AccountProfile accountProfileOf(const SignedInUser &user);
 // Updates the first profile row (names, e-mail, and the school, phone and city that are known),
 // or inserts one with the subject "EPS". Throws SqlError.
 void writeAccountProfile(data::Database &db, const AccountProfile &profile);
+// The same row written once, from the sign-up: only when the database holds no profile yet, so
+// that what the teacher typed shows offline too and never replaces a profile they edited.
+// Returns whether it wrote. Throws SqlError.
+bool writeAccountProfileIfMissing(data::Database &db, const AccountProfile &profile);
 
 } // namespace zoz::account

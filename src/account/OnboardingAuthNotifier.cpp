@@ -1,6 +1,7 @@
 #include "account/OnboardingAuthNotifier.h"
 
 #include "account/AccountError.h"
+#include "account/AccountProfileRules.h"
 #include "platform/async/Async.h"
 #include "account/AuthRules.h"
 #include "account/LocalData.h"
@@ -96,6 +97,14 @@ OnboardingAuthNotifier::OnboardingAuthNotifier(Services services, QObject *paren
         m_services.sync = &SyncService::instance();
     if (!m_services.purgeLocalData)
         m_services.purgeLocalData = [local = LocalData()] { return purgeWithHub(local); };
+    if (!m_services.recordSignUpProfile) {
+        m_services.recordSignUpProfile = [local = LocalData()](const SignedInUser &user) {
+            return local.worker->submit([helper = local.helper, profile = accountProfileOf(user)] {
+                if (writeAccountProfileIfMissing(*helper->database(), profile))
+                    log(QStringLiteral("Profil professeur créé depuis l'inscription."));
+            });
+        };
+    }
 }
 
 void OnboardingAuthNotifier::setState(const OnboardingAuthState &state)
@@ -189,14 +198,27 @@ void OnboardingAuthNotifier::signedIn(const platform::backend::AuthResponse &ans
         return;
     }
     const SignedInUser user{answer.user->id, answer.user->email, answer.user->userMetadata};
-    platform::whenDone(
-        accountSteps(user, signUp), this, [this, success, signUp] { done(success, signUp); },
-        [this, success, signUp](const std::exception_ptr &e) {
-            platform::Log::line(
-                (signUp ? QStringLiteral("Sync initial cloud: ") : QStringLiteral("Sync login cloud: ")) +
-                errorText(e));
+    // After the first synchronisation (a restored copy brings its own profile): the name and
+    // school typed at sign-up, written once.
+    const auto finish = [this, success, signUp, user] {
+        if (!signUp) {
             done(success, signUp);
-        });
+            return;
+        }
+        platform::whenDone(
+            m_services.recordSignUpProfile(user), this, [this, success, signUp] { done(success, signUp); },
+            [this, success, signUp](const std::exception_ptr &e) {
+                log(QStringLiteral("Profil professeur non écrit (") + errorText(e) + u')');
+                done(success, signUp);
+            });
+    };
+    platform::whenDone(accountSteps(user, signUp), this, finish,
+                       [finish, signUp](const std::exception_ptr &e) {
+                           platform::Log::line((signUp ? QStringLiteral("Sync initial cloud: ")
+                                                       : QStringLiteral("Sync login cloud: ")) +
+                                               errorText(e));
+                           finish();
+                       });
 }
 
 QFuture<void> OnboardingAuthNotifier::accountSteps(const SignedInUser &user, bool signUp)

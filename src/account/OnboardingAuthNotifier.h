@@ -58,6 +58,9 @@ public:
         app::AccountPort *account = nullptr;                        // required
         // Empties the local database and rebuilds the repositories; default: DatabaseHelper's purge.
         std::function<QFuture<void>()> purgeLocalData;
+        // Writes the profile row from what was typed at sign-up when none exists; default: on the
+        // program's database worker.
+        std::function<QFuture<void>(const SignedInUser &)> recordSignUpProfile;
     };
 
     explicit OnboardingAuthNotifier(Services services, QObject *parent = nullptr);

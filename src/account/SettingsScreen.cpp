@@ -7,6 +7,7 @@
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
@@ -296,7 +297,8 @@ SettingsScreen::SettingsScreen(const app::ShellContext &context, Services servic
         tile(l, QStringLiteral("Restaurer une sauvegarde"),
              QStringLiteral("Restaure la base à partir d'un fichier de sauvegarde existant (.epsbackup)."),
              trayArrow(false, colors::accent, dpr), colors::accent);
-    connect(fileRestore, &QAbstractButton::clicked, this, &SettingsScreen::restoreFromFile);
+    connect(fileRestore, &QAbstractButton::clicked, this,
+            [this] { app::openLater(this, [this] { restoreFromFile(); }); });
     l->addSpacing(8);
     l->addWidget(label(QStringLiteral("Synchronisation Cloud Sécurisée"), TextRole::titleMedium, page));
     m_lastSync = label({}, TextRole::bodySmall, page, colors::inkMuted);
@@ -389,7 +391,8 @@ void SettingsScreen::restoreFromFile()
     auto *chooser = new SafetyArchiveDialog(archives, this);
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     connect(chooser, &SafetyArchiveDialog::archiveChosen, this, &SettingsScreen::confirmRestore);
-    connect(chooser, &SafetyArchiveDialog::otherFileWanted, this, &SettingsScreen::pickFileAndRestore);
+    connect(chooser, &SafetyArchiveDialog::otherFileWanted, this,
+            [this] { app::openLater(this, [this] { pickFileAndRestore(); }); });
     chooser->open();
 }
 

@@ -12,7 +12,11 @@
 #include "app/widgets/AppIcons.h"
 #include "platform/backend/BackendClient.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace zoz::app {
 
@@ -29,9 +33,26 @@ std::unique_ptr<QMainWindow> PelmiApp::createMainWindow()
     auto window = std::make_unique<QMainWindow>();
     window->setWindowTitle(QStringLiteral("ZozidORE"));
     window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
-    window->setMinimumSize(960, 640);
-    window->resize(1280, 820);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QSize size = initialWindowSize(available);
+    window->setMinimumSize(std::min(960, size.width()), std::min(640, size.height()));
+    window->resize(size);
+    if (available.isValid())
+        window->move(available.topLeft() + QPoint((available.width() - size.width()) / 2, 0));
     return window;
+}
+
+QSize PelmiApp::initialWindowSize(const QRect &available)
+{
+    // Room for the frame and title bar the system draws around the window.
+    constexpr int kFrameWidth = 16;
+    constexpr int kTitleHeight = 40;
+    const QSize wanted(1280, 820);
+    if (!available.isValid())
+        return wanted;
+    return {std::clamp(available.width() - kFrameWidth, 320, wanted.width()),
+            std::clamp(available.height() - kTitleHeight, 240, wanted.height())};
 }
 
 PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,

@@ -9,6 +9,8 @@
 #include <memory>
 
 class QMainWindow;
+class QRect;
+class QSize;
 
 namespace zoz::app {
 
@@ -38,6 +40,9 @@ public:
     static void registerShellScreens(ScreenRegistry &registry);
     // The empty main window titled "ZozidORE", at its start-up size.
     static std::unique_ptr<QMainWindow> createMainWindow();
+    // 1280 x 820, or less on a screen whose free area (without task bars) is smaller, frame
+    // included.
+    static QSize initialWindowSize(const QRect &available);
 
 private:
     void applyTheme();

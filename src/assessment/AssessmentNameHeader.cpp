@@ -2,6 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "assessment/NameRowSource.h"
+#include "platform/text/ArabicText.h"
 #include "classes/StudentAvatar.h"
 
 #include <QMouseEvent>
@@ -124,7 +125,8 @@ void AssessmentNameHeader::paintSection(QPainter *painter, const QRect &rect, in
     painter->setFont(nameFont);
     painter->setPen(row.notAssessable ? app::colors::hint : app::colors::ink);
     painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(row.name, Qt::ElideRight, nameBox.width()));
+                      QFontMetrics(nameFont).elidedText(platform::leftToRightLine(row.name), Qt::ElideRight,
+                                                        nameBox.width()));
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(app::colors::primary, 1.2));

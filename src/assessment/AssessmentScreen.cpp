@@ -2,6 +2,7 @@
 
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
@@ -25,7 +26,6 @@
 #include "platform/async/Async.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
@@ -209,9 +209,9 @@ QWidget *AssessmentScreen::buildContent()
     m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
-    connect(m_grid, &QAbstractItemView::clicked, m_model, &AssessmentTableModel::chooseCell);
+    connect(m_grid, &app::StudentGridView::cellPressed, m_model, &AssessmentTableModel::chooseCell);
     // A routine's "Évaluer" or "Modifier" cell opens its sheet.
-    connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+    connect(m_grid, &app::StudentGridView::cellPressed, this, [this](const QModelIndex &index) {
         if (!index.isValid() || index.column() >= m_model->scoreColumns().size() ||
             index.row() >= m_model->students().size() ||
             m_model->scoreColumns().at(index.column()).kind != ScoreColumn::Kind::routine)
@@ -220,7 +220,6 @@ QWidget *AssessmentScreen::buildContent()
         if (action == u"Évaluer" || action == u"Modifier")
             openGymRoutineDialog(m_model->students().at(index.row()));
     });
-    m_grid->installEventFilter(this);
     connect(names, &AssessmentNameHeader::evaluateRequested, this, [this](int row) {
         if (row >= 0 && row < m_model->students().size())
             openStudentScoring(m_model->students().at(row));
@@ -232,7 +231,8 @@ QWidget *AssessmentScreen::buildContent()
         const ScoreColumn::Kind kind = m_model->scoreColumns().at(index.column()).kind;
         if (kind == ScoreColumn::Kind::stops || kind == ScoreColumn::Kind::lap ||
             kind == ScoreColumn::Kind::speed || kind == ScoreColumn::Kind::profile)
-            openLapTiming(m_model->students().at(index.row()).id.value_or(0));
+            app::openLater(
+                this, [this, id = m_model->students().at(index.row()).id.value_or(0)] { openLapTiming(id); });
     });
     layout->addWidget(m_grid, 1);
     applyColumnWidths();
@@ -362,7 +362,8 @@ QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
 void AssessmentScreen::buildActions()
 {
     m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
-    connect(m_liveRace, &QToolButton::clicked, this, &AssessmentScreen::openLiveRace);
+    connect(m_liveRace, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { openLiveRace(); }); });
     m_liveRaceTarget = new app::TourTarget(
         QStringLiteral("liveRunAnchor"),
         QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
@@ -429,16 +430,6 @@ void AssessmentScreen::resizeEvent(QResizeEvent *event)
         m_compact = compact;
         renderActions();
     }
-}
-
-bool AssessmentScreen::eventFilter(QObject *watched, QEvent *event)
-{
-    // Space picks the level of the current criterion cell, as a tap does.
-    if (watched == m_grid && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space && m_grid->currentIndex().isValid() &&
-        m_model->chooseCell(m_grid->currentIndex()))
-        return true;
-    return app::ScreenScaffold::eventFilter(watched, event);
 }
 
 SummativeScoringDialog *AssessmentScreen::scoringDialog() const

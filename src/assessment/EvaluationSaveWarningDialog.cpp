@@ -111,9 +111,10 @@ EvaluationSaveWarningDialog::EvaluationSaveWarningDialog(const IncompleteEvaluat
     auto *buttons = new QHBoxLayout;
     m_complete = new QPushButton(QStringLiteral("📝 Compléter"), this);
     m_complete->setAccessibleName(QStringLiteral("Compléter"));
-    m_complete->setStyleSheet(QStringLiteral("QPushButton { background: white; border: 1px solid %1;"
-                                             " border-radius: 10px; padding: 8px 14px; font-weight: 700; }")
-                                  .arg(app::colors::lineLight.name()));
+    m_complete->setStyleSheet(
+        QStringLiteral("QPushButton { background: white; color: %2; border: 1px solid %1;"
+                       " border-radius: 10px; padding: 8px 14px; font-weight: 700; }")
+            .arg(app::colors::lineLight.name(), app::colors::ink.name()));
     connect(m_complete, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_complete, 1);
     m_saveAnyway = new QPushButton(QStringLiteral("✔ Enregistrer quand même"), this);

@@ -1,5 +1,7 @@
 #include "assessment/GroupFilterBar.h"
 
+#include "app/widgets/ComboChoices.h"
+
 #include "app/theme/AppColors.h"
 #include "domain/assessment/AssessmentDisplay.h"
 
@@ -42,6 +44,7 @@ GroupFilterBar::GroupFilterBar(QWidget *parent)
     m_twoGroups->setText(QStringLiteral("⇄ 2 Grp"));
     m_twoGroups->setAccessibleName(QStringLiteral("2 Grp"));
     m_choice->setAccessibleName(QStringLiteral("Filtre de groupe"));
+    app::makeComboAccessible(m_choice);
     m_choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_reset->setText(QStringLiteral("↺"));
     m_reset->setToolTip(QStringLiteral("Réinitialiser l'affichage (toute la classe, ordre standard)"));

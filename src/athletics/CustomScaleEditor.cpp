@@ -2,6 +2,7 @@
 
 #include "app/ports/LocalMutationPort.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/Labels.h"
@@ -94,18 +95,22 @@ CustomScaleEditor::CustomScaleEditor(qint64 cycleId, const QString &sportName, c
             render(); // a chip is never cleared
     });
     choices->addSpacing(12);
-    choices->addWidget(new QLabel(QStringLiteral("Niveau : "), this));
+    auto *levelLabel = new QLabel(QStringLiteral("Niveau : "), this);
+    choices->addWidget(levelLabel);
     m_levelBox = new QComboBox(this);
     m_levelBox->addItems(kLevels);
     m_levelBox->setAccessibleName(QStringLiteral("Niveau"));
+    app::makeComboAccessible(m_levelBox, levelLabel);
     connect(m_levelBox, &QComboBox::activated, this, [this](int i) { setLevel(kLevels.at(i)); });
     choices->addWidget(m_levelBox);
     choices->addSpacing(12);
-    choices->addWidget(new QLabel(QStringLiteral("Type : "), this));
+    auto *typeLabel = new QLabel(QStringLiteral("Type : "), this);
+    choices->addWidget(typeLabel);
     m_typeBox = new QComboBox(this);
     m_typeBox->addItems(
         {QStringLiteral("Temps (s)"), QStringLiteral("Distance (m)"), QStringLiteral("Hauteur (m)")});
     m_typeBox->setAccessibleName(QStringLiteral("Type"));
+    app::makeComboAccessible(m_typeBox, typeLabel);
     connect(m_typeBox, &QComboBox::activated, this, [this](int i) { setMeasureType(kTypes.at(i)); });
     choices->addWidget(m_typeBox);
     choices->addStretch(1);

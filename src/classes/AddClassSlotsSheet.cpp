@@ -1,6 +1,7 @@
 #include "classes/AddClassSlotsSheet.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
@@ -58,9 +59,11 @@ AddClassSlotsSheet::AddClassSlotsSheet(const QList<data::Classroom> &classrooms,
     layout->addLayout(app::BottomSheet::titleRow(QStringLiteral("Ajouter une classe & séances"), this));
 
     if (!m_classrooms.isEmpty()) {
-        layout->addWidget(new QLabel(QStringLiteral("Choisir une classe existante (optionnel)"), this));
+        auto *classLabel = new QLabel(QStringLiteral("Choisir une classe existante (optionnel)"), this);
+        layout->addWidget(classLabel);
         m_classBox = new QComboBox(this);
         m_classBox->setAccessibleName(QStringLiteral("Choisir une classe existante (optionnel)"));
+        app::makeComboAccessible(m_classBox, classLabel);
         m_classBox->addItem(QStringLiteral("+ Nouvelle classe à saisir..."));
         for (const data::Classroom &c : std::as_const(m_classrooms))
             m_classBox->addItem(dotIcon(ClassColorPalette::forClass(c.name, c.colorHex, c.id).color),

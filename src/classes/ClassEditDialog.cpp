@@ -1,5 +1,6 @@
 #include "classes/ClassEditDialog.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/DialogButtons.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
@@ -78,9 +79,11 @@ ClassEditDialog::ClassEditDialog(ClassSettingsNotifier *notifier, QWidget *paren
     layout->addWidget(m_error);
     connect(m_name, &QLineEdit::textEdited, this, [this] { m_error->hide(); });
 
-    layout->addWidget(caption(QStringLiteral("Niveau scolaire"), this));
+    QLabel *levelCaption = caption(QStringLiteral("Niveau scolaire"), this);
+    layout->addWidget(levelCaption);
     m_level = new QComboBox(this);
     m_level->setAccessibleName(QStringLiteral("Niveau scolaire"));
+    app::makeComboAccessible(m_level, levelCaption);
     for (const auto &[value, label] : levelChoices())
         m_level->addItem(label, value);
     int index = m_level->findData(level);

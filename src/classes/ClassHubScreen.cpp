@@ -113,12 +113,21 @@ QLabel *figure(QHBoxLayout *row, const QString &title, QWidget *parent)
     auto *layout = new QVBoxLayout(tile);
     layout->setContentsMargins(12, 8, 12, 8);
     QLabel *value = text(QStringLiteral("0"), QStringLiteral("font-size: 20px; font-weight: 900;"), tile);
-    value->setAccessibleName(title);
+    value->setProperty("figureTitle", title);
+    value->setAccessibleName(title + QStringLiteral(" : 0"));
     layout->addWidget(value);
     layout->addWidget(
         text(title, QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), tile));
     row->addWidget(tile, 1);
     return value;
+}
+
+// A figure is read with its title: "Total Élèves : 9".
+void showFigure(QLabel *value, int figure)
+{
+    value->setText(QString::number(figure));
+    value->setAccessibleName(value->property("figureTitle").toString() + QStringLiteral(" : ") +
+                             value->text());
 }
 
 } // namespace
@@ -225,9 +234,9 @@ void ClassHubScreen::renderHeader()
     m_badge->setText(s.classroom->level);
     m_name->setText(s.classroom->name);
     m_slots->setText(weeklySlotsLine(s.weeklySlots));
-    m_total->setText(QString::number(s.counts.total));
-    m_boys->setText(QString::number(s.counts.boys));
-    m_girls->setText(QString::number(s.counts.girls));
+    showFigure(m_total, s.counts.total);
+    showFigure(m_boys, s.counts.boys);
+    showFigure(m_girls, s.counts.girls);
     QString back = QStringLiteral("Mes Classes");
     if (s.view == int(HubView::cycles))
         back = QStringLiteral("Retour à la classe");

@@ -6,6 +6,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardGrid.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ClickableCard.h"
 #include "classes/ClassColorPalette.h"
@@ -278,7 +279,8 @@ QWidget *CreateClassDialog::buildForm()
     m_fileNotice = text({}, {}, tile);
     tileTexts->addWidget(m_fileNotice);
     tileLayout->addLayout(tileTexts, 1);
-    connect(tile, &app::ClickableCard::clicked, this, &CreateClassDialog::pickStudentFile);
+    connect(tile, &app::ClickableCard::clicked, this,
+            [this] { app::openLater(this, [this] { pickStudentFile(); }); });
     layout->addWidget(tile);
     layout->addStretch(1);
     return form;
@@ -398,6 +400,7 @@ void CreateClassDialog::renderFile()
         m_fileIcon->setPixmap(
             app::iconPixmap(app::AppIcon::upload, app::colors::primary, 28, devicePixelRatioF()));
         m_fileTitle->setText(QStringLiteral("Lecture du fichier…"));
+        m_fileTile->setAccessibleName(m_fileTitle->text());
         m_fileTitle->setStyleSheet(
             QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(app::colors::primary.name()));
         m_fileSubtitle->setText(QStringLiteral("Vous pouvez continuer à remplir le formulaire."));
@@ -410,6 +413,7 @@ void CreateClassDialog::renderFile()
     m_fileIcon->setPixmap(app::iconPixmap(chosen ? app::AppIcon::checkCircle : app::AppIcon::upload, tone, 28,
                                           devicePixelRatioF()));
     m_fileTitle->setText(chosen ? *m_fileLabel : QStringLiteral("Importer un fichier Excel"));
+    m_fileTile->setAccessibleName(m_fileTitle->text());
     m_fileTitle->setStyleSheet(
         QStringLiteral("font-size: 14px; font-weight: 800; color: %1;").arg(tone.name()));
     m_fileTitle->setMaximumHeight(m_fileTitle->fontMetrics().lineSpacing() * 2 + 6);

@@ -2,6 +2,7 @@
 
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/CardDecoration.h"
 #include "app/widgets/ClickableCard.h"
@@ -271,7 +272,7 @@ QWidget *ExemptedStudentsScreen::studentCard(const ExemptedStudentEntry &entry)
     scan->setAccessibleName(QStringLiteral("Photographier / Numériser le certificat : ") + entry.name);
     connect(scan, &QToolButton::clicked, this, [this, studentId] {
         if (studentId)
-            attachCertificatePhoto(*studentId);
+            app::openLater(this, [this, id = *studentId] { attachCertificatePhoto(id); });
     });
     bottom->addWidget(scan);
     outer->addLayout(bottom);
@@ -356,7 +357,7 @@ void ExemptedStudentsScreen::openCertificateViewer(const ExemptedStudentEntry &e
     });
     connect(replace, &QPushButton::clicked, this, [this, dialog, studentId] {
         dialog->close();
-        attachCertificatePhoto(studentId);
+        app::openLater(this, [this, studentId] { attachCertificatePhoto(studentId); });
     });
     dialog->open();
 }

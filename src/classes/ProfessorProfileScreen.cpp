@@ -3,6 +3,7 @@
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ScreenPages.h"
@@ -393,7 +394,7 @@ void ProfessorProfileScreen::openPhotoSheet()
         this, content, {.accessibleName = QStringLiteral("Photo de profil de l'enseignant")});
     connect(gallery, &QPushButton::clicked, this, [this, sheet] {
         sheet->close();
-        pickPhoto();
+        app::openLater(this, [this] { pickPhoto(); });
     });
     if (remove)
         connect(remove, &QPushButton::clicked, this, [this, sheet] {

@@ -1,6 +1,7 @@
 #include "classes/StudentFormSheet.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "classes/ClassManageNotifier.h"
@@ -125,7 +126,8 @@ StudentFormSheet::StudentFormSheet(ClassManageNotifier *notifier,
     m_pickPhoto = new QPushButton(QStringLiteral("Galerie"), body);
     m_pickPhoto->setProperty("kind", QStringLiteral("outlined"));
     m_pickPhoto->setAccessibleName(QStringLiteral("Galerie"));
-    connect(m_pickPhoto, &QPushButton::clicked, this, &StudentFormSheet::pickPhoto);
+    connect(m_pickPhoto, &QPushButton::clicked, this,
+            [this] { app::openLater(this, [this] { pickPhoto(); }); });
     photoRow->addWidget(m_pickPhoto);
     m_removePhoto = new QPushButton(QStringLiteral("Supprimer"), body);
     m_removePhoto->setProperty("kind", QStringLiteral("danger"));
@@ -162,8 +164,10 @@ StudentFormSheet::StudentFormSheet(ClassManageNotifier *notifier,
     calendar->setProperty("kind", QStringLiteral("outlined"));
     calendar->setAccessibleName(QStringLiteral("Choisir la date de naissance"));
     connect(calendar, &QPushButton::clicked, this, [this] {
-        if (const std::optional<QDate> date = pickDate(this, m_birthDate->text()))
-            m_birthDate->setText(date->toString(QStringLiteral("yyyy-MM-dd")));
+        app::openLater(this, [this] {
+            if (const std::optional<QDate> date = pickDate(this, m_birthDate->text()))
+                m_birthDate->setText(date->toString(QStringLiteral("yyyy-MM-dd")));
+        });
     });
     dateRow->addWidget(calendar);
     form->addRow(QStringLiteral("Date de naissance (AAAA-MM-JJ)"), dateRow);

@@ -1,5 +1,6 @@
 #include "classes/TimetableChoices.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "classes/ClassColorPalette.h"
 #include "classes/ColorSwatch.h"
@@ -47,6 +48,7 @@ QComboBox *choiceCombo(const QStringList &items, const QString &value, int fallb
     const qsizetype index = items.indexOf(value);
     combo->setCurrentIndex(index >= 0 ? int(index) : fallbackIndex);
     combo->setAccessibleName(accessibleName);
+    app::makeComboAccessible(combo);
     return combo;
 }
 

@@ -1,5 +1,6 @@
 #include "classes/TransferStudentDialog.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/DialogButtons.h"
 #include "classes/ManageStyle.h"
 
@@ -29,10 +30,12 @@ TransferStudentDialog::TransferStudentDialog(const data::StudentRecord &student,
                                      numero + QStringLiteral(", ") + className +
                                      QStringLiteral(")\nNiveau scolaire : ") + level,
                                  QStringLiteral("font-size: 13px;"), this));
-    layout->addWidget(plainLabel(QStringLiteral("Choisir la classe de destination :"),
-                                 QStringLiteral("font-weight: 700;"), this));
+    QLabel *choiceLabel = plainLabel(QStringLiteral("Choisir la classe de destination :"),
+                                     QStringLiteral("font-weight: 700;"), this);
+    layout->addWidget(choiceLabel);
     m_choice = new QComboBox(this);
     m_choice->setAccessibleName(QStringLiteral("Choisir la classe de destination"));
+    app::makeComboAccessible(m_choice, choiceLabel);
     for (const data::ClassroomSummary &c : candidates)
         m_choice->addItem(c.name + QStringLiteral(" (") + c.level + QStringLiteral(")"));
     layout->addWidget(m_choice);

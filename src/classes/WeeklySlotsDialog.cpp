@@ -1,5 +1,6 @@
 #include "classes/WeeklySlotsDialog.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/DialogButtons.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
@@ -133,6 +134,7 @@ void WeeklySlotsDialog::renderEntries()
         auto *day = new QComboBox(card);
         day->addItems(dayChoices());
         day->setAccessibleName(QStringLiteral("Jour, séance ") + number);
+        app::makeComboAccessible(day);
         // A stored day outside the seven shows as "Lundi" and is kept until another is chosen.
         const int dayIndex = int(dayChoices().indexOf(entry.dayOfWeek.value_or(QString())));
         day->setCurrentIndex(dayIndex < 0 ? 0 : dayIndex);

@@ -20,7 +20,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPromise>
@@ -52,29 +51,6 @@ QPushButton *actionButton(const QString &text, const QString &kind, QWidget *par
     button->setAccessibleName(text);
     return button;
 }
-
-// Space on a cell acts as a tap, so the keyboard reaches every choice.
-class SpaceActivates : public QObject
-{
-public:
-    SpaceActivates(QObject *parent, std::function<void()> act)
-        : QObject(parent)
-        , m_act(std::move(act))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space) {
-            m_act();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_act;
-};
 
 } // namespace
 
@@ -139,8 +115,7 @@ QWidget *AttendanceScreen::buildContent()
     for (int c = RollCallTableModel::kFirstCodeColumn; c < m_model->columnCount(); ++c)
         m_grid->horizontalHeader()->resizeSection(c, 92);
     m_grid->verticalHeader()->setMinimumWidth(170);
-    connect(m_grid, &QAbstractItemView::clicked, this, &AttendanceScreen::activate);
-    m_grid->installEventFilter(new SpaceActivates(m_grid, [this] { activate(m_grid->currentIndex()); }));
+    connect(m_grid, &app::StudentGridView::cellPressed, this, &AttendanceScreen::activate);
 
     auto *empty = new QLabel(QStringLiteral("Aucun élève trouvé pour cette classe."), content);
     empty->setAlignment(Qt::AlignCenter);

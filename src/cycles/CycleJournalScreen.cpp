@@ -3,6 +3,7 @@
 #include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/LoadErrorView.h"
@@ -261,7 +262,8 @@ QWidget *CycleJournalScreen::entryCard(const data::ClassObservation &entry, QWid
         auto *open = new QPushButton(QStringLiteral("Consulter le rapport détaillé"), card);
         open->setAccessibleName(open->text());
         open->setStyleSheet(QStringLiteral("background: #92400E; color: white;"));
-        connect(open, &QPushButton::clicked, this, [this, entry] { showReport(entry); });
+        connect(open, &QPushButton::clicked, this,
+                [this, entry] { app::openLater(this, [this, entry] { showReport(entry); }); });
         layout->addWidget(open);
     } else {
         layout->addWidget(plainLabel(entry.content, QStringLiteral("font-size: 15px;"), card));

@@ -1,6 +1,7 @@
 #include "cycles/LevelLegendsDialog.h"
 
 #include "app/ports/LocalMutationPort.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Labels.h"
@@ -141,9 +142,11 @@ void LevelLegendsDialog::render()
         edit->setToolTip(QStringLiteral("Modifier cette légende"));
         edit->setAccessibleName(QStringLiteral("Modifier cette légende ") + QString::number(n));
         connect(edit, &QToolButton::clicked, this, [this, n] {
-            QPointer<QDialog> dialog = editDialog(n);
-            dialog->exec();
-            delete dialog.data();
+            app::openLater(this, [this, n] {
+                QPointer<QDialog> dialog = editDialog(n);
+                dialog->exec();
+                delete dialog.data();
+            });
         });
         head->addWidget(edit);
         layout->addLayout(head);

@@ -1,5 +1,7 @@
 #include "cycles/NewCycleDialog.h"
 
+#include "app/widgets/ComboChoices.h"
+
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "domain/cycles/CycleRules.h"
@@ -87,9 +89,10 @@ NewCycleDialog::NewCycleDialog(const QList<data::Cycle> &cycles, QWidget *parent
     m_families->setCurrent(0);
     layout->addLayout(families);
 
-    layout->addWidget(fieldTitle(QStringLiteral("Sport / Discipline proposée *"), this));
+    QLabel *sportTitle = fieldTitle(QStringLiteral("Sport / Discipline proposée *"), this);
+    layout->addWidget(sportTitle);
     m_sport = new QComboBox(this);
-    m_sport->setAccessibleName(QStringLiteral("Sport / Discipline proposée"));
+    app::makeComboAccessible(m_sport, sportTitle);
     layout->addWidget(m_sport);
     m_customLabel = fieldTitle(QStringLiteral("Nom du nouveau sport personnalisé *"), this);
     m_custom = new QLineEdit(this);

@@ -187,6 +187,7 @@ QWidget *PenaltyScaleScreen::buildContent()
             auto *fixed = new QLabel(QStringLiteral("0.00 pt"), row);
             fixed->setStyleSheet(QStringLiteral("font-weight: 800;"));
             rowLayout->addWidget(fixed);
+            layout->addWidget(row);
             continue;
         }
         auto *minus = new QPushButton(QStringLiteral("−"), row);

@@ -3,6 +3,7 @@
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/tour/TourTarget.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
@@ -27,9 +28,9 @@
 #include "platform/Preferences.h"
 #include "platform/async/Async.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -233,7 +234,7 @@ QWidget *DiagnosticScreen::buildContent()
     m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
     m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiagnosticScreen::applyColumnWidths);
-    connect(m_grid, &QAbstractItemView::clicked, m_model, &DiagnosticTableModel::chooseCell);
+    connect(m_grid, &app::StudentGridView::cellPressed, m_model, &DiagnosticTableModel::chooseCell);
     m_grid->installEventFilter(this);
     connect(names, &assessment::AssessmentNameHeader::evaluateRequested, this, [this](int row) {
         if (row >= 0 && row < m_model->students().size())
@@ -242,7 +243,8 @@ QWidget *DiagnosticScreen::buildContent()
     // A run's cells open the runner's lap timing.
     connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (m_model->isRunCell(index))
-            openLapTiming(m_model->students().at(index.row()).id.value_or(0));
+            app::openLater(
+                this, [this, id = m_model->students().at(index.row()).id.value_or(0)] { openLapTiming(id); });
     });
     // The toolbar box sits in the grid's corner, above the name column.
     m_toolbar = buildToolbar(m_grid);
@@ -395,7 +397,8 @@ void DiagnosticScreen::resetGroupDisplay()
 void DiagnosticScreen::buildActions()
 {
     m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
-    connect(m_liveRace, &QToolButton::clicked, this, &DiagnosticScreen::openWaveTiming);
+    connect(m_liveRace, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { openWaveTiming(); }); });
     m_liveRaceTarget = new app::TourTarget(
         QStringLiteral("liveRunAnchor"),
         QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
@@ -507,10 +510,6 @@ bool DiagnosticScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_grid) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             placeToolbar();
-        // Space picks the descriptor of the current cell, as a tap does.
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space &&
-            m_grid->currentIndex().isValid() && m_model->chooseCell(m_grid->currentIndex()))
-            return true;
     }
     return app::ScreenScaffold::eventFilter(watched, event);
 }
@@ -606,7 +605,7 @@ void DiagnosticScreen::openStudent(const data::StudentRecord &student)
     if (!m_notifier)
         return;
     if (assessment::isGymnasticsActivity(m_notifier->state().sportName())) {
-        openGymElementsSheet(student);
+        app::openLater(this, [this, student] { openGymElementsSheet(student); });
     } else {
         openStudentDialog(student);
     }

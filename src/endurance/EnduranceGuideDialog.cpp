@@ -1,6 +1,7 @@
 #include "endurance/EnduranceGuideDialog.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/Labels.h"
 #include "endurance/LapTiming.h"
 
@@ -362,14 +363,21 @@ QWidget *EnduranceGuideDialog::buildMethodTab()
 
 void showEnduranceGuide(QWidget *parent, int initialTab)
 {
-    EnduranceGuideDialog dialog(initialTab, parent);
-    if (parent) {
-        const QWidget *window = parent->window();
-        const QRect area = window->geometry();
-        dialog.resize(std::min(720, area.width() - 16), std::min(780, area.height() - 16));
-        dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
-    }
-    dialog.exec();
+    const auto show = [parent, initialTab] {
+        EnduranceGuideDialog dialog(initialTab, parent);
+        if (parent) {
+            const QWidget *window = parent->window();
+            const QRect area = window->geometry();
+            dialog.resize(std::min(720, area.width() - 16), std::min(780, area.height() - 16));
+            dialog.move(area.center() - QPoint(dialog.width() / 2, dialog.height() / 2));
+        }
+        dialog.exec();
+    };
+    // Without a parent nothing would run it later: shown at once.
+    if (parent)
+        app::openLater(parent, show);
+    else
+        show();
 }
 
 } // namespace zoz::endurance

@@ -1,5 +1,6 @@
 #include "export_kit/ExportFormatDialog.h"
 
+#include "app/widgets/OpenLater.h"
 #include "export_kit/ui/KitIcons.h"
 
 #include <QFrame>
@@ -128,43 +129,46 @@ ExportFormatDialog::ExportFormatDialog(const QList<ExportFormatEntry> &entries, 
 void ExportFormatDialog::show(QWidget *context, ExportAction excelAction, ExportAction pdfAction,
                               const ExportFormatOptions &options)
 {
-    if (!context)
-        return;
-    std::optional<ExportFormatEntry::Kind> chosen;
-    {
-        QPointer<ExportFormatDialog> dialog = new ExportFormatDialog(exportFormatEntries(options), context);
-        if (QWidget *window = context->window()) {
-            // Sits at the bottom of the calling window, as a sheet.
-            dialog->adjustSize();
-            const QRect frame = window->geometry();
-            dialog->move(frame.center().x() - dialog->width() / 2, frame.bottom() - dialog->height());
+    // Opened on the next turn, so the press that asked for it returns first.
+    app::openLater(context, [owner = QPointer<QWidget>(context), excelAction, pdfAction, options] {
+        if (!owner)
+            return;
+        std::optional<ExportFormatEntry::Kind> chosen;
+        {
+            QPointer<ExportFormatDialog> dialog = new ExportFormatDialog(exportFormatEntries(options), owner);
+            if (QWidget *window = owner->window()) {
+                // Sits at the bottom of the calling window, as a sheet.
+                dialog->adjustSize();
+                const QRect frame = window->geometry();
+                dialog->move(frame.center().x() - dialog->width() / 2, frame.bottom() - dialog->height());
+            }
+            dialog->exec();
+            if (!dialog)
+                return; // the screen went away meanwhile
+            chosen = dialog->chosen();
+            delete dialog.data();
         }
-        dialog->exec();
-        if (!dialog)
-            return; // the screen went away meanwhile
-        chosen = dialog->chosen();
-        delete dialog.data();
-    }
-    // The sheet is gone before the action starts, so what the action shows is over the screen.
-    if (!chosen)
-        return;
-    ExportAction action;
-    switch (*chosen) {
-    case ExportFormatEntry::Kind::excel:
-        action = excelAction;
-        break;
-    case ExportFormatEntry::Kind::pdf:
-        action = pdfAction;
-        break;
-    case ExportFormatEntry::Kind::classAnalytic:
-        action = options.classAnalyticAction;
-        break;
-    case ExportFormatEntry::Kind::multiClass:
-        action = options.multiClassAction;
-        break;
-    }
-    if (action)
-        action();
+        // The sheet is gone before the action starts, so what the action shows is over the screen.
+        if (!chosen)
+            return;
+        ExportAction action;
+        switch (*chosen) {
+        case ExportFormatEntry::Kind::excel:
+            action = excelAction;
+            break;
+        case ExportFormatEntry::Kind::pdf:
+            action = pdfAction;
+            break;
+        case ExportFormatEntry::Kind::classAnalytic:
+            action = options.classAnalyticAction;
+            break;
+        case ExportFormatEntry::Kind::multiClass:
+            action = options.multiClassAction;
+            break;
+        }
+        if (action)
+            action();
+    });
 }
 
 } // namespace zoz::exportkit

@@ -1,5 +1,6 @@
 #include "export_kit/ExportResultDialog.h"
 
+#include "app/widgets/OpenLater.h"
 #include "export_kit/ExportFileActions.h"
 #include "export_kit/ExportFileRules.h"
 #include "export_kit/ui/ElidedLabel.h"
@@ -102,12 +103,13 @@ ExportResultDialog::ExportResultDialog(const QString &filePath, const QString &m
 void ExportResultDialog::show(QWidget *context, const QString &filePath, const QString &message,
                               const QString &title)
 {
-    if (!context)
-        return;
-    // On the heap, owned by the screen: a screen closed while the dialog is up takes it along.
-    QPointer<ExportResultDialog> dialog = new ExportResultDialog(filePath, message, title, context);
-    dialog->exec();
-    delete dialog.data();
+    // Opened on the next turn, so the press that asked for it returns first. On the heap, owned by
+    // the screen: a screen closed while the dialog is up takes it along.
+    app::openLater(context, [context, filePath, message, title] {
+        QPointer<ExportResultDialog> dialog = new ExportResultDialog(filePath, message, title, context);
+        dialog->exec();
+        delete dialog.data();
+    });
 }
 
 } // namespace zoz::exportkit

@@ -1,5 +1,6 @@
 #include "gymnastics/GymBilanComparisonScreen.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/FlowLayout.h"
 #include "app/widgets/Labels.h"
@@ -443,11 +444,13 @@ QFrame *GymBilanComparisonScreen::filterCard()
     auto *row = new QHBoxLayout;
     m_gender = new QComboBox(frame);
     m_gender->setAccessibleName(QStringLiteral("Genre"));
+    app::makeComboAccessible(m_gender);
     m_gender->addItem(QStringLiteral("Tous genres"), QStringLiteral("ALL"));
     m_gender->addItem(QStringLiteral("Garçons (G)"), QStringLiteral("M"));
     m_gender->addItem(QStringLiteral("Filles (F)"), QStringLiteral("F"));
     m_status = new QComboBox(frame);
     m_status->setAccessibleName(QStringLiteral("Statut"));
+    app::makeComboAccessible(m_status);
     m_status->addItem(QStringLiteral("Tous statuts"), QStringLiteral("ALL"));
     m_status->addItem(QStringLiteral("🟢 Progression"), QStringLiteral("PROG"));
     m_status->addItem(QStringLiteral("🟡 Stable"), QStringLiteral("STABLE"));

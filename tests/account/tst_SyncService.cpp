@@ -315,6 +315,39 @@ private Q_SLOTS:
                  QStringLiteral("EPS/"));
     }
 
+    // What was typed at sign-up becomes the profile row once; a profile already there is kept.
+    void signUpProfileWrittenOnce_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no profile yet") << false << true << "Karim Alaoui/Lycée Ibn Sina";
+        QTest::newRow("a profile the teacher edited") << true << false << "Sara Idrissi/Lycée Al Khansaa";
+    }
+    void signUpProfileWrittenOnce()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, written);
+        QFETCH(QString, shown);
+        m_f.db().execute(QStringLiteral("DELETE FROM professor_profile"));
+        if (existing)
+            m_f.db().insert(QStringLiteral("professor_profile"),
+                            {{QStringLiteral("first_name"), QStringLiteral("Sara")},
+                             {QStringLiteral("last_name"), QStringLiteral("Idrissi")},
+                             {QStringLiteral("establishment"), QStringLiteral("Lycée Al Khansaa")}});
+        const AccountProfile typed =
+            accountProfileOf({QStringLiteral("id"), QStringLiteral("k@b.ma"),
+                              QVariantMap{{"full_name", "Alaoui Karim"}, {"school_name", "Lycée Ibn Sina"}}});
+        QCOMPARE(writeAccountProfileIfMissing(m_f.db(), typed), written);
+        QCOMPARE(m_f.db().scalar(QStringLiteral("SELECT count(*) FROM professor_profile")).toInt(), 1);
+        QCOMPARE(
+            m_f.db()
+                .scalar(QStringLiteral(
+                    "SELECT first_name || ' ' || last_name || '/' || establishment FROM professor_profile"))
+                .toString(),
+            shown);
+    }
+
     // A sign-out that begins while a transfer runs: the transfer touches neither the cloud copy
     // nor the database file again.
     void endOfSessionStopsTransfers_data()

@@ -4,6 +4,7 @@
 #include "app/router/AppRouter.h"
 #include "app/startup/BackendSettings.h"
 #include "app/startup/BackendStart.h"
+#include "app/startup/QtTranslations.h"
 #include "app/startup/Startup.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
@@ -12,8 +13,12 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTranslator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMainWindow>
@@ -331,7 +336,67 @@ private Q_SLOTS:
     }
 };
 
+// The window fits the screen's free area, never above its designed size.
+class TestWindowSize : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitsTheAvailableArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("large screen") << QRect(0, 0, 1920, 1040) << QSize(1280, 820);
+        QTest::newRow("1366 x 768 laptop with a task bar") << QRect(0, 0, 1366, 728) << QSize(1280, 688);
+        QTest::newRow("1366 x 800") << QRect(0, 27, 1366, 773) << QSize(1280, 733);
+        QTest::newRow("narrow") << QRect(0, 0, 1024, 740) << QSize(1008, 700);
+        QTest::newRow("no screen known") << QRect() << QSize(1280, 820);
+    }
+    void fitsTheAvailableArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QSize, size);
+        QCOMPARE(PelmiApp::initialWindowSize(available), size);
+    }
+};
+
+// Qt's own dialogs speak French once its translations are loaded.
+class TestQtTranslations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileDialogButtonsReadFrench_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("open") << int(QDialogButtonBox::Open) << QStringLiteral("&Ouvrir");
+        QTest::newRow("cancel") << int(QDialogButtonBox::Cancel) << QStringLiteral("Annuler");
+    }
+    void fileDialogButtonsReadFrench()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, text);
+        QTranslator *translator = installQtTranslations(*QCoreApplication::instance());
+        QVERIFY(translator);
+        {
+            QFileDialog dialog(nullptr, QStringLiteral("Choisir la liste des élèves"));
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            auto *box = dialog.findChild<QDialogButtonBox *>();
+            QVERIFY(box);
+            QPushButton *found = box->button(QDialogButtonBox::StandardButton(button));
+            QVERIFY(found);
+            QCOMPARE(found->text().remove(u'&'), QString(text).remove(u'&'));
+        }
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+    }
+};
+
 ZOZ_TEST_CLASS(TestBackendSettings)
 ZOZ_TEST_CLASS(TestBackendStart)
 ZOZ_TEST_CLASS(TestStartup)
+ZOZ_TEST_CLASS(TestQtTranslations)
+ZOZ_TEST_CLASS(TestWindowSize)
 #include "tst_Startup.moc"

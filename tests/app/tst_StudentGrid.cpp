@@ -372,6 +372,117 @@ private Q_SLOTS:
         QCOMPARE(notifier.writes, 0);
     }
 
+    // A chip column the screen sets on a press, a choice column, and enough number columns that
+    // the last ones lie right of the view.
+    void cellsActLikeAClick_data()
+    {
+        QTest::addColumn<QString>("way"); // press (screen reader), enter, space
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("presses");
+        QTest::addColumn<bool>("editorOpen");
+        QTest::addColumn<QString>("nameAfter");
+
+        const QString chipSet = QStringLiteral("Salma Bennani, Absent: A");
+        QTest::newRow("press on a chip cell") << "press" << 0 << 1 << false << chipSet;
+        QTest::newRow("enter on a chip cell") << "enter" << 0 << 1 << false << chipSet;
+        QTest::newRow("space on a chip cell") << "space" << 0 << 1 << false << chipSet;
+        QTest::newRow("press on a chip cell right of the view")
+            << "press" << 11 << 1 << false << QStringLiteral("Salma Bennani, Séance 10: A");
+        QTest::newRow("press on a choice cell opens its list")
+            << "press" << 1 << 0 << true << QStringLiteral("Salma Bennani, Présence: Présent");
+    }
+    void cellsActLikeAClick()
+    {
+        QFETCH(QString, way);
+        QFETCH(int, column);
+        QFETCH(int, presses);
+        QFETCH(bool, editorOpen);
+        QFETCH(QString, nameAfter);
+
+        QList<GridColumn> columns{GridColumn::readOnly(QStringLiteral("absent"), QStringLiteral("Absent")),
+                                  threeColumns().at(1)};
+        for (int c = 0; c < 10; ++c)
+            columns.append(
+                GridColumn::readOnly(QStringLiteral("s%1").arg(c), QStringLiteral("Séance %1").arg(c + 1)));
+        GridState state{{QStringLiteral("Amine Alaoui"), QStringLiteral("Salma Bennani")}, {}};
+        for (int r = 0; r < 2; ++r) {
+            QVariantList row(columns.size());
+            row[1] = QStringLiteral("Présent");
+            state.cells.append(row);
+        }
+        FakeGridNotifier notifier;
+        notifier.setState(state);
+        FakeGridModel model(notifier, columns);
+        StudentGridView view;
+        view.setModel(&model);
+        view.resize(400, 200);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        // What a roll call does with a pressed chip.
+        int pressed = 0;
+        connect(&view, &StudentGridView::cellPressed, &view, [&](const QModelIndex &index) {
+            ++pressed;
+            notifier.setCell(index.row(), index.column(), QStringLiteral("A"));
+        });
+
+        QAccessibleInterface *cell =
+            QAccessible::queryAccessibleInterface(&view)->tableInterface()->cellAt(1, column);
+        QVERIFY(cell);
+        if (way == u"press") {
+            QAccessibleActionInterface *actions = cell->actionInterface();
+            QVERIFY(actions);
+            QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            actions->doAction(QAccessibleActionInterface::pressAction());
+        } else {
+            view.setCurrentIndex(model.index(1, column));
+            view.setFocus();
+            QTest::keyClick(&view, way == u"enter" ? Qt::Key_Return : Qt::Key_Space);
+        }
+
+        QCOMPARE(pressed, presses);
+        QCOMPARE(view.currentIndex(), model.index(1, column));
+        QVERIFY(view.viewport()->rect().contains(view.visualRect(model.index(1, column))));
+        QCOMPARE(qobject_cast<QComboBox *>(QApplication::focusWidget()) != nullptr, editorOpen);
+        // The interface read before the change says the new value.
+        QCOMPARE(cell->text(QAccessible::Name), nameAfter);
+        QVERIFY(!cell->state().invisible);
+    }
+
+    void focusActionBringsAHiddenCellIn()
+    {
+        QList<GridColumn> columns;
+        for (int c = 0; c < 12; ++c)
+            columns.append(
+                GridColumn::readOnly(QStringLiteral("s%1").arg(c), QStringLiteral("Séance %1").arg(c + 1)));
+        FakeGridNotifier notifier;
+        notifier.setState({{QStringLiteral("Amine Alaoui")}, {QVariantList(columns.size())}});
+        FakeGridModel model(notifier, columns);
+        StudentGridView view;
+        view.setModel(&model);
+        view.resize(300, 150);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleInterface *last = grid->tableInterface()->cellAt(0, 11);
+        QVERIFY(last->state().invisible);
+        // Children are numbered as the view's focus events number them: headers first.
+        QCOMPARE(grid->indexOfChild(last), 1 * 13 + 11 + 1);
+        QCOMPARE(grid->child(grid->indexOfChild(last)), last);
+        QCOMPARE(grid->child(5)->role(), QAccessible::ColumnHeader);
+        QCOMPARE(grid->child(5)->text(QAccessible::Name), QStringLiteral("Séance 5"));
+
+        last->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+
+        QVERIFY(view.hasFocus());
+        QCOMPARE(view.currentIndex(), model.index(0, 11));
+        QVERIFY(!last->state().invisible);
+        QVERIFY(last->state().focused);
+        QCOMPARE(grid->focusChild(), last);
+    }
+
     void thousandsOfCellsWithoutThousandsOfWidgets()
     {
         GridState big;

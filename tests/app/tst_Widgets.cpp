@@ -1,12 +1,18 @@
 #include "app/widgets/BottomSheet.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
 
 #include "testkit/TestMain.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zoz::app;
@@ -122,6 +128,104 @@ private Q_SLOTS:
             dialog->close();
         QTRY_VERIFY(reply.isFinished());
         QCOMPARE(reply.result(), answer);
+    }
+
+    // A screen reader's actions on a chip or tile do what a click does, the chosen one too.
+    void choiceActionsActAsAClick_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("chosen"); // -1: nothing chosen
+        QTest::addColumn<int>("clicks");
+
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        const QString press = QAccessibleActionInterface::pressAction();
+        QTest::newRow("toggle another") << toggle << 1 << 1 << 1;
+        QTest::newRow("press another") << press << 2 << 2 << 1;
+        QTest::newRow("toggle the chosen one, clicked") << toggle << 0 << -1 << 1;
+        QTest::newRow("press the chosen one, clicked") << press << 0 << -1 << 1;
+    }
+    void choiceActionsActAsAClick()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, target);
+        QFETCH(int, chosen);
+        QFETCH(int, clicks);
+
+        ChoiceGroup group;
+        QList<QPushButton *> buttons;
+        for (const char *name : {"Semestre 1", "Semestre 2", "Semestre 3"}) {
+            auto *b = new QPushButton(QString::fromUtf8(name), m_window.get());
+            b->setAccessibleName(b->text()); // builds Qt's own interface before the group takes it
+            group.addButton(b);
+            buttons.append(b);
+        }
+        group.setCurrent(0);
+        QSignalSpy chose(&group, &ChoiceGroup::chosen);
+        QSignalSpy clicked(buttons.at(target), &QPushButton::clicked);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(buttons.at(target));
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QVERIFY(iface->state().checkable);
+        QCOMPARE(bool(iface->state().checked), target == 0);
+        QVERIFY(iface->actionInterface()->actionNames().contains(action));
+        iface->actionInterface()->doAction(action);
+
+        QCOMPARE(clicked.size(), clicks);
+        QCOMPARE(chose.size(), chosen < 0 ? 0 : 1);
+        if (chosen >= 0)
+            QCOMPARE(chose.at(0).at(0).toInt(), chosen);
+        QCOMPARE(group.current(), chosen < 0 ? 0 : chosen);
+        QVERIFY(iface->state().checked);
+    }
+
+    // The label reads as the combo's, and an item's "toggle" chooses it; the mouse's and the
+    // keys' moves in the open list only highlight.
+    void comboChoiceByAccessibleAction_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<int>("activations");
+        QTest::addColumn<int>("current");
+        QTest::newRow("another sport") << 2 << 1 << 2;
+        QTest::newRow("the first one") << 0 << 1 << 0;
+    }
+    void comboChoiceByAccessibleAction()
+    {
+        QFETCH(int, item);
+        QFETCH(int, activations);
+        QFETCH(int, current);
+        auto *label = new QLabel(QStringLiteral("Sport / Discipline proposée *"), m_window.get());
+        auto *box = new QComboBox(m_window.get());
+        box->addItems({QStringLiteral("Football"), QStringLiteral("Handball"), QStringLiteral("Basketball")});
+        box->setCurrentIndex(1);
+        makeComboAccessible(box, label);
+        box->show();
+        QSignalSpy activated(box, &QComboBox::activated);
+
+        QAccessibleInterface *combo = QAccessible::queryAccessibleInterface(box);
+        const auto labels = combo->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->object(), static_cast<QObject *>(label));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Sport / Discipline proposée"));
+
+        // Highlighting as the pointer or the keys do is no choice.
+        box->view()->setCurrentIndex(box->model()->index(0, 0));
+        QCOMPARE(activated.size(), 0);
+        QCOMPARE(box->currentIndex(), 1);
+
+        QAccessibleInterface *list = combo->child(0);
+        QVERIFY(list);
+        QAccessibleInterface *entry = nullptr;
+        for (int i = 0; i < list->childCount() && !entry; ++i)
+            if (list->child(i)->text(QAccessible::Name) == box->itemText(item))
+                entry = list->child(i);
+        QVERIFY(entry);
+        if (entry->state().selected) // toggling the highlighted one would only unselect it
+            box->view()->setCurrentIndex(box->model()->index(1, 0));
+        entry->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+
+        QCOMPARE(activated.size(), activations);
+        QCOMPARE(box->currentIndex(), current);
     }
 };
 

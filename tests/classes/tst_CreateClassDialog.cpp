@@ -34,6 +34,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
+#include <QAccessible>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -292,6 +293,26 @@ private Q_SLOTS:
         QCOMPARE(created.level, QStringLiteral("TC"));
         QCOMPARE(created.studentCount, names.size());
         QCOMPARE(screen->countLabel()->text(), QStringLiteral("1 classe"));
+    }
+
+    // A screen reader's press on the file tile is answered at once: the file dialog opens on the
+    // next turn of the event loop. Once a list is read, the tile is named by what it shows.
+    void fileTilePressReturnsBeforeThePicker()
+    {
+        testkit::FakeFileDialogs files;
+        files.answers.enqueue(
+            platform::PickedFile{QStringLiteral("3AC.csv"), {}, classListCsv(QStringLiteral("A")), {}});
+        ClassesScreen *screen = openScreen();
+        CreateClassDialog *dialog = openDialog(screen, QStringLiteral("3AC-1"));
+        QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(dialog->fileTile());
+        QCOMPARE(tile->text(QAccessible::Name), QStringLiteral("Importer un fichier Excel"));
+
+        tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(files.requests.size(), 0);
+
+        QTRY_COMPARE(files.requests.size(), 1);
+        QTRY_VERIFY(dialog->fileLabel().has_value());
+        QTRY_COMPARE(tile->text(QAccessible::Name), *dialog->fileLabel());
     }
 
     // The list is read off the UI thread: the tile shows that it is busy and the form stays usable.

@@ -335,7 +335,7 @@ private Q_SLOTS:
         });
         Q_EMIT screen.grid()->activated(
             model->index(rowOf(model, boy), columnOf(model, DiagnosticColumn::Kind::stops)));
-        QVERIFY(typed);
+        QVERIFY(testkit::waitUntil([&] { return typed; }));
         QVERIFY(testkit::waitUntil([&] { return screen.notifier()->state().diagnosticRuns.contains(boy); }));
         QCOMPARE(screen.notifier()->state().performanceFields.value(boy), QStringLiteral("05:35"));
         const QString label = model->index(rowOf(model, boy), level).data().toString();
@@ -396,7 +396,8 @@ private Q_SLOTS:
             save->click();
         });
         screen.liveRaceButton()->click();
-        QVERIFY(drove);
+        QVERIFY(!drove); // the click returned before the race opened
+        QVERIFY(testkit::waitUntil([&] { return drove; }));
         QVERIFY(testkit::waitUntil([&] {
             return !screen.notifier()->state().isLoading &&
                    screen.notifier()->state().diagnosticRuns.size() == 3;

@@ -247,7 +247,8 @@ private Q_SLOTS:
             }
         });
         screen.guideLink()->click();
-        QCOMPARE(tab, 0);
+        QCOMPARE(tab, -1); // the click returned before the guide opened
+        QTRY_COMPARE(tab, 0);
         QVERIFY(!shownTopLevel<EnduranceGuideDialog>());
     }
 };

@@ -267,13 +267,20 @@ private Q_SLOTS:
         });
         ExportFormatDialog::show(
             &screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
-        QCOMPARE(ran, QStringList{QStringLiteral("pdf")});
+        // The call that asked for the sheet returned before the sheet was answered.
+        QVERIFY(ran.isEmpty());
+        QTRY_COMPARE(ran, QStringList{QStringLiteral("pdf")});
         QVERIFY(!sheetOpenDuringAction);
 
         // Closed without a choice: nothing runs.
-        onNextDialog([](QDialog *d) { d->reject(); });
+        bool rejected = false;
+        onNextDialog([&](QDialog *d) {
+            rejected = true;
+            d->reject();
+        });
         ExportFormatDialog::show(
             &screen, [&] { ran << QStringLiteral("excel"); }, pdfAction);
+        QTRY_VERIFY(rejected);
         QCOMPARE(ran.size(), 1);
     }
 };

@@ -1,3 +1,4 @@
+#include "platform/text/ArabicText.h"
 #include "platform/text/TextSanitizer.h"
 #include "testkit/TestMain.h"
 
@@ -34,5 +35,34 @@ private Q_SLOTS:
     }
 };
 
+// A numbered Arabic name keeps its number on the left, as a Latin one does.
+class TestLeftToRightLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void numberStaysLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("numbered arabic name") << QString::fromUtf8("1. العلوي سارة") << true;
+        QTest::newRow("arabic name then number") << QString::fromUtf8("بناني يوسف (N° 2)") << true;
+        QTest::newRow("latin name") << QStringLiteral("6. Benjelloun Omar") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void numberStaysLeft()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, marked);
+        const QString line = zoz::platform::leftToRightLine(text);
+        QCOMPARE(line, marked ? QChar(0x200E) + text : text);
+        QCOMPARE(zoz::platform::leftToRightLine(line), line); // marked once
+        // Its direction: what the painter and the header read from the text.
+        QVERIFY(!line.isRightToLeft());
+        QCOMPARE(text.isRightToLeft(), marked);
+    }
+};
+
 ZOZ_TEST_CLASS(TestTextSanitizer)
+ZOZ_TEST_CLASS(TestLeftToRightLine)
 #include "tst_TextSanitizer.moc"

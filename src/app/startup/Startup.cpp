@@ -7,6 +7,7 @@
 #include "app/settings/SettingsNotifier.h"
 #include "app/startup/BackendStart.h"
 #include "app/startup/FirstPaintProbe.h"
+#include "app/startup/QtTranslations.h"
 #include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
 #include "data/DatabaseReplacement.h"
@@ -116,6 +117,7 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QApplication::setApplicationName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
+    installQtTranslations(application);
     FirstPaintProbe::installIfAsked();
 
     Startup startup(std::move(parts));

@@ -1,5 +1,7 @@
 #include "app/widgets/StudentGridModel.h"
 
+#include "platform/text/ArabicText.h"
+
 namespace zoz::app {
 
 StudentGridModel::StudentGridModel(QObject *parent)
@@ -53,7 +55,10 @@ QVariant StudentGridModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns.size() ? QVariant(m_columns.at(section).header)
                                                           : QVariant();
-    return section >= 0 && section < m_rows ? QVariant(studentName(section)) : QVariant();
+    if (section < 0 || section >= m_rows)
+        return {};
+    // A number before an Arabic name stays on its left, as in the Latin rows.
+    return role == Qt::DisplayRole ? platform::leftToRightLine(studentName(section)) : studentName(section);
 }
 
 Qt::ItemFlags StudentGridModel::flags(const QModelIndex &index) const

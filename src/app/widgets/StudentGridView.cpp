@@ -1,5 +1,6 @@
 #include "app/widgets/StudentGridView.h"
 
+#include "app/widgets/StudentGridAccessible.h"
 #include "app/widgets/StudentGridDelegate.h"
 
 #include <QHeaderView>
@@ -16,6 +17,7 @@ StudentGridView::StudentGridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new StudentGridDelegate(this))
 {
+    StudentGridAccessible::installFactory();
     setItemDelegate(m_delegate);
     setEditTriggers(AnyKeyPressed | EditKeyPressed | DoubleClicked | SelectedClicked);
     setSelectionMode(SingleSelection);
@@ -31,11 +33,44 @@ StudentGridView::StudentGridView(QWidget *parent)
     horizontalHeader()->setDefaultSectionSize(kColumnWidth);
     connect(m_delegate, &StudentGridDelegate::rowStepRequested, this,
             [this](int step) { moveCurrent(step < 0 ? MoveUp : MoveDown); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && !(index.flags() & Qt::ItemIsEditable))
+            Q_EMIT cellPressed(index);
+    });
+}
+
+void StudentGridView::pressCell(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    setCurrentIndex(index);
+    scrollTo(index);
+    if (index.flags() & Qt::ItemIsEditable)
+        edit(index);
+    else
+        Q_EMIT cellPressed(index);
+}
+
+void StudentGridView::focusCell(const QModelIndex &index)
+{
+    if (!index.isValid() || index.model() != model())
+        return;
+    setFocus(Qt::OtherFocusReason);
+    setCurrentIndex(index);
+    scrollTo(index);
 }
 
 void StudentGridView::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool space = event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier;
+    const QModelIndex current = currentIndex();
+    if ((enter || space) && state() != EditingState && current.isValid() &&
+        !(current.flags() & Qt::ItemIsEditable)) {
+        Q_EMIT cellPressed(current);
+        event->accept();
+        return;
+    }
     if (enter && state() != EditingState && currentIndex().isValid()) {
         moveCurrent((event->modifiers() & Qt::ShiftModifier) ? MoveUp : MoveDown);
         event->accept();

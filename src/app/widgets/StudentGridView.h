@@ -11,6 +11,8 @@ class StudentGridDelegate;
 // Keyboard: typing on a cell starts its entry (the typed text replaces the value), F2 or a double
 // click edits it, Enter commits and moves to the next student (Shift+Enter the previous one), Tab
 // commits and moves to the next column, the arrows move between cells, Escape drops the entry.
+// A cell that takes no typed entry is pressed by a click, Enter, Space or a screen reader's
+// "press": cellPressed() is what a screen acts on (a state chosen, a picker opened).
 class StudentGridView : public QTableView
 {
     Q_OBJECT
@@ -18,6 +20,14 @@ public:
     explicit StudentGridView(QWidget *parent = nullptr);
 
     StudentGridDelegate *gridDelegate() const { return m_delegate; }
+
+    // Makes the cell current and shown; a cell with an entry opens its editor, another is pressed.
+    void pressCell(const QModelIndex &index);
+    // Makes the cell current, shown and focused, as a screen reader's "setFocus" asks.
+    void focusCell(const QModelIndex &index);
+
+Q_SIGNALS:
+    void cellPressed(const QModelIndex &index);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

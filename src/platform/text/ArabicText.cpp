@@ -19,4 +19,13 @@ bool containsArabic(const QString &text)
     return false;
 }
 
+QString leftToRightLine(const QString &text)
+{
+    // A left-to-right mark first: the line's direction no longer comes from its first letter.
+    constexpr QChar kLeftToRightMark(0x200E);
+    if (!containsArabic(text) || text.startsWith(kLeftToRightMark))
+        return text;
+    return kLeftToRightMark + text;
+}
+
 } // namespace zoz::platform

@@ -10,5 +10,9 @@ namespace zoz::platform {
 bool isArabicCodePoint(char32_t c);
 // True when the trimmed text is not empty and holds at least one Arabic letter.
 bool containsArabic(const QString &text);
+// A line shown left to right even when it holds Arabic words: a number before an Arabic name
+// stays on its left ("1. العلوي سارة") and parentheses after it are not mirrored. A text without
+// Arabic comes back as it is.
+QString leftToRightLine(const QString &text);
 
 } // namespace zoz::platform
