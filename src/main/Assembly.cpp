@@ -15,6 +15,7 @@
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
 #include "interpretation/InterpretationScreens.h"
+#include "live_tests/LiveTests.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
@@ -59,6 +60,23 @@ assessment::AssessmentServices assessmentServices()
     return services;
 }
 
+physicaltests::PhysicalTestsServices physicalTestsServices()
+{
+    physicaltests::PhysicalTestsServices services;
+    services.mutations = &account::SyncService::instance();
+    services.openShuttleRun = [](QWidget *context, qint64 classroomId) {
+        livetests::LiveTestsServices live;
+        live.mutations = &account::SyncService::instance();
+        return livetests::openShuttleRun(context, classroomId, live);
+    };
+    services.openSprintWave = [](QWidget *context, qint64 classroomId, const QString &distance) {
+        livetests::LiveTestsServices live;
+        live.mutations = &account::SyncService::instance();
+        return livetests::openSprintWave(context, classroomId, distance, live);
+    };
+    return services;
+}
+
 } // namespace
 
 // Called before the toolkit is ready: every service is reached only once the start-up asks.
@@ -78,7 +96,7 @@ app::ProgramParts programParts()
             diagnostic::registerDiagnosticScreens(registry, {&account::SyncService::instance()});
         },
         [](app::ScreenRegistry &registry) {
-            physicaltests::registerPhysicalTestsScreens(registry, {&account::SyncService::instance()});
+            physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());
         },
         [](app::ScreenRegistry &registry) {
             marks::registerMarksScreens(registry,

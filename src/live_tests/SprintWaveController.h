@@ -1,0 +1,108 @@
+#pragma once
+
+#include "domain/endurance/WaveClock.h"
+#include "domain/school/StudentRecord.h"
+#include "live_tests/LiveTests.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace zoz::livetests {
+
+struct SprintRunner
+{
+    data::StudentRecord student;
+    std::optional<QString> photoPath;
+    std::optional<double> time; // seconds, two decimals
+    bool finished = false;
+};
+
+struct SprintWaveState
+{
+    QList<data::StudentRecord> students;
+    std::optional<QString> loadError;
+    QString distance;
+    int waveNumber = 1;
+    QList<SprintRunner> runners;
+    QSet<qint64> testedStudentIds;
+    QString elapsedText = QStringLiteral("00:00.00");
+    bool isRunning = false;
+    bool allArrived = false;
+    bool isSaving = false;
+};
+
+// The end of a saved wave, for its dialog.
+struct SprintWaveSummary
+{
+    int waveNumber = 0;
+    QString distance;
+    int untested = 0;
+};
+
+// Sprint waves of one to five runners, without widgets. Times come from the wave's stopwatch
+// (monotonic, injectable); the 30 ms display tick only repaints the clock and never makes a time.
+class SprintWaveController : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 30;
+
+    SprintWaveController(qint64 classroomId, QString distance, LiveTestsServices services = {},
+                         QObject *parent = nullptr);
+    ~SprintWaveController() override;
+
+    const SprintWaveState &state() const { return m_state; }
+    QString testCode() const;
+    qint64 stopwatchMs() const { return m_stopwatch.elapsedMs(); }
+
+    // The class's students (on the first load) and who has a result of the current code; then
+    // the composer is asked for.
+    QFuture<void> loadSprintResults();
+    void setDistance(const QString &distance);
+    QFuture<void> launchWave(const QSet<qint64> &selection);
+    void startWave();
+    void onTick();
+    void finishRunner(int index);
+    // Every time of the wave and the class's selected tests in one transaction; false (the times
+    // kept, a red message) when it did not land.
+    QFuture<bool> saveWave();
+    // "Autre Vague": the next wave number, the clock back at zero, the composer asked for.
+    void startNextWave();
+    QFuture<void> captureRunnerPhoto(int index, const QString &pickedPath);
+    void requestExit();
+    void confirmExit(bool leave);
+    void dispose();
+
+Q_SIGNALS:
+    void changed();
+    void composerRequested();
+    void snack(const QString &text, const QString &kind, int durationMs);
+    void waveSaved(const SprintWaveSummary &summary);
+    void exitConfirmationNeeded();
+    void closeRequested(bool result);
+
+private:
+    void setState(SprintWaveState state);
+    void stopTicker();
+
+    qint64 m_classroomId;
+    LiveTestsServices m_services;
+    app::LocalMutationPort *m_mutations;
+    data::RepositoryHub *m_hub;
+    Feedback *m_feedback;
+    std::unique_ptr<Feedback> m_ownFeedback;
+    endurance::WaveClock m_stopwatch;
+    QTimer *m_ticker = nullptr;
+    bool m_studentsLoaded = false;
+    bool m_disposed = false;
+    SprintWaveState m_state;
+};
+
+} // namespace zoz::livetests

@@ -1,0 +1,458 @@
+#include "live_tests/SprintWaveScreen.h"
+
+#include "app/widgets/AppIcons.h"
+#include "app/widgets/BottomSheet.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/LoadErrorView.h"
+#include "app/theme/AppColors.h"
+#include "app/widgets/SnackBar.h"
+#include "app/widgets/Spinner.h"
+#include "classes/StudentAvatar.h"
+#include "domain/live_tests/LiveTestLevels.h"
+#include "domain/live_tests/WaveComposerRules.h"
+#include "domain/school/SchoolLevel.h"
+#include "live_tests/WaveComposer.h"
+#include "platform/PhotoStore.h"
+#include "platform/async/Async.h"
+#include "platform/text/DecimalFormat.h"
+#include "platform/ui/FileDialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zoz::livetests {
+
+namespace {
+
+const QColor kBlue(0x00, 0x57, 0xFF);
+const QColor kPink(0xBE, 0x18, 0x5D);
+
+class ResultDialog final : public QDialog
+{
+public:
+    using QDialog::QDialog;
+    void reject() override {}
+};
+
+// The avatar of a runner's card: a click asks for a photo.
+class AvatarButton final : public QWidget
+{
+public:
+    AvatarButton(QWidget *avatar, std::function<void()> clicked, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_clicked(std::move(clicked))
+    {
+        auto *l = new QVBoxLayout(this);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(avatar);
+        avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setCursor(Qt::PointingHandCursor);
+        setAccessibleName(QStringLiteral("Prendre une photo"));
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_clicked();
+    }
+
+private:
+    std::function<void()> m_clicked;
+};
+
+} // namespace
+
+SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
+                                   const LiveTestsServices &services, QWidget *parent)
+    : QDialog(parent)
+    , m_services(services)
+    , m_controller(new SprintWaveController(classroomId, distance, services, this))
+    , m_pages(new QStackedWidget)
+    , m_error(new app::LoadErrorView)
+    , m_back(new QToolButton)
+    , m_title(new QLabel)
+    , m_distances(new app::ChoiceGroup(this))
+    , m_changeWave(new QToolButton)
+    , m_clock(new QLabel)
+    , m_status(new QLabel)
+    , m_runnersHost(new QWidget)
+    , m_runners(new QVBoxLayout(m_runnersHost))
+    , m_start(new QPushButton)
+    , m_save(new QPushButton(QStringLiteral("Enregistrer Vague")))
+{
+    if (!m_services.files)
+        m_services.files = &platform::FileDialogs::instance();
+    setWindowTitle(QStringLiteral("Sprint"));
+    setAccessibleName(QStringLiteral("Sprint"));
+    setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
+    if (parent && parent->window())
+        resize(parent->window()->size());
+    else
+        resize(1000, 720);
+
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->addWidget(m_pages);
+    auto *loading = new QWidget;
+    (new QVBoxLayout(loading))->addWidget(new app::Spinner(kBlue, 36), 0, Qt::AlignCenter);
+    m_pages->addWidget(loading);
+    m_pages->addWidget(m_error);
+    connect(m_error, &app::LoadErrorView::retryRequested, m_controller,
+            &SprintWaveController::loadSprintResults);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pages->addWidget(page);
+
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("appbar"));
+    bar->setStyleSheet(
+        QStringLiteral("QFrame#appbar { background: #0057FF; } QFrame#appbar QLabel { color: white; }"
+                       "QFrame#appbar QPushButton { color: white; border: 1px solid white; "
+                       "border-radius: 10px; padding: 2px 8px; background: transparent; }"
+                       "QFrame#appbar QPushButton:checked { background: white; color: #0057FF; }"));
+    auto *b = new QHBoxLayout(bar);
+    m_back->setIcon(app::appIcon(app::AppIcon::back, Qt::white));
+    m_back->setToolTip(QStringLiteral("Retour"));
+    m_back->setAccessibleName(QStringLiteral("Retour"));
+    connect(m_back, &QToolButton::clicked, m_controller, &SprintWaveController::requestExit);
+    b->addWidget(m_back);
+    m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
+    b->addWidget(m_title, 1);
+    for (const QString &d : sprintDistances()) {
+        auto *chip = new QPushButton(d + QStringLiteral(" m"));
+        chip->setAccessibleName(QStringLiteral("Distance ") + d + QStringLiteral(" m"));
+        m_distances->addButton(chip);
+        b->addWidget(chip);
+    }
+    connect(m_distances, &app::ChoiceGroup::chosen, this, [this](int id) {
+        if (id >= 0 && id < sprintDistances().size())
+            m_controller->setDistance(sprintDistances().at(id));
+    });
+    m_changeWave->setIcon(app::appIcon(app::AppIcon::group, Qt::white));
+    m_changeWave->setToolTip(QStringLiteral("Changer la vague"));
+    m_changeWave->setAccessibleName(QStringLiteral("Changer la vague"));
+    connect(m_changeWave, &QToolButton::clicked, this, &SprintWaveScreen::showWaveComposer);
+    b->addWidget(m_changeWave);
+    layout->addWidget(bar);
+
+    auto *clockPanel = new QFrame;
+    clockPanel->setObjectName(QStringLiteral("clock"));
+    clockPanel->setStyleSheet(
+        QStringLiteral("QFrame#clock { background: white; border-bottom: 1px solid #0F172A; }"));
+    auto *c = new QVBoxLayout(clockPanel);
+    m_clock->setStyleSheet(QStringLiteral("font-size: 36pt; font-weight: bold; color: #0F172A;"));
+    m_clock->setAlignment(Qt::AlignCenter);
+    m_clock->setAccessibleName(QStringLiteral("Chronomètre"));
+    c->addWidget(m_clock);
+    m_status->setAlignment(Qt::AlignCenter);
+    c->addWidget(m_status);
+    layout->addWidget(clockPanel);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_runnersHost);
+    layout->addWidget(scroll, 1);
+
+    auto *actions = new QFrame;
+    auto *a = new QHBoxLayout(actions);
+    m_start->setIcon(app::appIcon(app::AppIcon::timer, Qt::white));
+    m_start->setStyleSheet(
+        QStringLiteral("QPushButton { background: #0057FF; color: white; font-weight: bold; "
+                       "padding: 12px; border-radius: 8px; } "
+                       "QPushButton:disabled { background: #CBD5E1; }"));
+    connect(m_start, &QPushButton::clicked, m_controller, &SprintWaveController::startWave);
+    a->addWidget(m_start, 1);
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { background: #158A3D; color: white; font-weight: bold; "
+                       "padding: 12px; border-radius: 8px; } "
+                       "QPushButton:disabled { background: #CBD5E1; }"));
+    connect(m_save, &QPushButton::clicked, m_controller, &SprintWaveController::saveWave);
+    a->addWidget(m_save, 1);
+    layout->addWidget(actions);
+
+    connect(m_controller, &SprintWaveController::changed, this, &SprintWaveScreen::render);
+    connect(m_controller, &SprintWaveController::composerRequested, this,
+            [this] { QTimer::singleShot(0, this, &SprintWaveScreen::showWaveComposer); });
+    connect(m_controller, &SprintWaveController::snack, this,
+            [this](const QString &text, const QString &kind, int ms) {
+                app::SnackBar::show(
+                    this, text,
+                    {.duration = std::chrono::milliseconds(ms),
+                     .background = kind == u"error" ? app::colors::error : app::colors::success});
+            });
+    connect(m_controller, &SprintWaveController::waveSaved, this, &SprintWaveScreen::showWaveResult);
+    connect(m_controller, &SprintWaveController::exitConfirmationNeeded, this, &SprintWaveScreen::askExit);
+    connect(m_controller, &SprintWaveController::closeRequested, this, &SprintWaveScreen::finish);
+    render();
+    m_controller->loadSprintResults();
+}
+
+SprintWaveScreen::~SprintWaveScreen()
+{
+    m_controller->dispose();
+}
+
+WaveComposer *SprintWaveScreen::composer() const
+{
+    return findChild<WaveComposer *>();
+}
+
+void SprintWaveScreen::render()
+{
+    const SprintWaveState &s = m_controller->state();
+    if (s.loadError) {
+        m_error->setMessage(*s.loadError);
+        m_pages->setCurrentIndex(1);
+        return;
+    }
+    m_pages->setCurrentIndex(2);
+    m_title->setText(QStringLiteral("Sprint ") + s.distance + QStringLiteral(" m · Vague ") +
+                     QString::number(s.waveNumber));
+    m_distances->setCurrent(int(sprintDistances().indexOf(s.distance)));
+    for (int i = 0; i < m_distances->count(); ++i)
+        m_distances->button(i)->setEnabled(!s.isRunning);
+    m_changeWave->setEnabled(!s.isRunning);
+    m_clock->setText(s.elapsedText);
+    if (s.isRunning) {
+        m_status->setText(QStringLiteral("⚡ Course en direct · Appuyez sur FINISH pour chaque élève"));
+        m_status->setStyleSheet(QStringLiteral("color: #FF5A00; font-weight: bold;"));
+    } else if (s.allArrived) {
+        m_status->setText(QStringLiteral("✅ Tous les élèves sont arrivés"));
+        m_status->setStyleSheet(QStringLiteral("color: #158A3D; font-weight: bold;"));
+    } else {
+        m_status->setText(QStringLiteral("Appuyez sur Démarrer au coup de sifflet"));
+        m_status->setStyleSheet(QStringLiteral("color: #33404D;"));
+    }
+    m_start->setText(s.allArrived ? QStringLiteral("Recommencer") : QStringLiteral("Démarrer Vague"));
+    m_start->setEnabled(!s.isRunning);
+    const bool anyFinished =
+        std::any_of(s.runners.begin(), s.runners.end(), [](const SprintRunner &r) { return r.finished; });
+    m_save->setEnabled(!s.isRunning && anyFinished && !s.isSaving);
+    renderRunners();
+}
+
+void SprintWaveScreen::renderRunners()
+{
+    const SprintWaveState &s = m_controller->state();
+    const auto same = [](const SprintRunner &a, const SprintRunner &b) {
+        return a.student == b.student && a.photoPath == b.photoPath && a.time == b.time &&
+               a.finished == b.finished;
+    };
+    if (s.isRunning == m_shownRunning && s.runners.size() == m_shownRunners.size() &&
+        std::equal(s.runners.begin(), s.runners.end(), m_shownRunners.begin(), same) &&
+        m_runners->count() > 0)
+        return;
+    m_shownRunners = s.runners;
+    m_shownRunning = s.isRunning;
+    // Later: the FINISH button that changed the wave is still handling its click.
+    while (QLayoutItem *item = m_runners->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    m_finishButtons.clear();
+    if (s.runners.isEmpty()) {
+        auto *pick = new QPushButton(QStringLiteral("Sélectionner une vague"));
+        connect(pick, &QPushButton::clicked, this, &SprintWaveScreen::showWaveComposer);
+        m_runners->addWidget(pick, 0, Qt::AlignCenter);
+        return;
+    }
+    for (int i = 0; i < s.runners.size(); ++i) {
+        const SprintRunner &r = s.runners[i];
+        const bool girl = data::isGirl(r.student.gender.value_or(QString()));
+        const QColor gender = girl ? kPink : kBlue;
+        auto *card = new QFrame;
+        card->setObjectName(QStringLiteral("card"));
+        QColor border = r.finished ? QColor(0x15, 0x8A, 0x3D) : gender;
+        border.setAlphaF(r.finished ? 0.5f : 0.4f);
+        card->setStyleSheet(
+            QStringLiteral("QFrame#card { background: white; border: 1.5px solid %1; border-radius: 10px; }")
+                .arg(border.name(QColor::HexArgb)));
+        auto *h = new QHBoxLayout(card);
+        auto *lane = new QLabel(QStringLiteral("C") + QString::number(i + 1));
+        lane->setStyleSheet(QStringLiteral("font-weight: bold; color: #33404D;"));
+        h->addWidget(lane);
+        classes::StudentAvatar::Options options;
+        options.name = r.student.name;
+        options.label = r.student.numero.value_or(QStringLiteral("?"));
+        options.gender = r.student.gender.value_or(QStringLiteral("M"));
+        options.photo = r.photoPath;
+        options.size = 50;
+        options.borderRadius = 10;
+        options.color = gender;
+        auto *avatar = new AvatarButton(new classes::StudentAvatar(options), [this, i] { pickPhoto(i); });
+        h->addWidget(avatar);
+        auto *names = new QVBoxLayout;
+        auto *name = new QLabel(QStringLiteral("#") + r.student.numero.value_or(QString()) +
+                                QStringLiteral(" · ") + r.student.name);
+        name->setWordWrap(true);
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        names->addWidget(name);
+        auto *sub = new QLabel(genderLabel(r.student));
+        sub->setStyleSheet(QStringLiteral("color: %1;").arg(gender.name()));
+        names->addWidget(sub);
+        h->addLayout(names, 1);
+        if (!r.finished) {
+            auto *finish = new QPushButton(QStringLiteral("🏁 FINISH"));
+            finish->setFixedSize(90, 48);
+            finish->setAccessibleName(QStringLiteral("FINISH ") + r.student.name);
+            finish->setStyleSheet(
+                QStringLiteral("QPushButton { background: #FF5A00; color: white; font-weight: bold; "
+                               "border-radius: 8px; } QPushButton:disabled { background: #FDBA74; }"));
+            finish->setEnabled(s.isRunning);
+            connect(finish, &QPushButton::clicked, m_controller,
+                    [this, i] { m_controller->finishRunner(i); });
+            h->addWidget(finish);
+            m_finishButtons.append(finish);
+        } else {
+            auto *time = new QLabel(QStringLiteral("✔ ") + platform::formatFixed(r.time.value_or(0), 2) +
+                                    QStringLiteral(" s"));
+            time->setObjectName(QStringLiteral("time"));
+            time->setFixedSize(90, 48);
+            time->setAlignment(Qt::AlignCenter);
+            time->setStyleSheet(QStringLiteral("background: #DCFCE7; color: #158A3D; font-weight: bold; "
+                                               "border-radius: 8px;"));
+            h->addWidget(time);
+            m_finishButtons.append(nullptr);
+        }
+        m_runners->addWidget(card);
+    }
+    m_runners->addStretch(1);
+}
+
+void SprintWaveScreen::showWaveComposer()
+{
+    const SprintWaveState &s = m_controller->state();
+    if (s.isRunning || s.loadError || composer())
+        return;
+    WaveComposer::Options options;
+    options.title = QStringLiteral("Composition Vague ") + QString::number(s.waveNumber) +
+                    QStringLiteral(" (") + s.distance + QStringLiteral(" m)");
+    options.intro = QStringLiteral("Sélectionnez 3, 4 ou 5 coureurs pour cette vague :");
+    options.maxRunners = kSprintWaveMax;
+    options.counterText = [](int k) -> QString {
+        return QString::number(k) + QStringLiteral(" coureurs (max 5)");
+    };
+    options.launchText = [](int k) -> QString {
+        return QStringLiteral("Lancer avec cette vague (") + QString::number(k) +
+               QStringLiteral(" coureurs)");
+    };
+    auto *content = new WaveComposer(options, s.students, s.testedStudentIds,
+                                     sprintPreselection(s.students, s.testedStudentIds));
+    connect(content, &WaveComposer::launchRequested, this, [this, content](const QSet<qint64> &picked) {
+        QPointer<WaveComposer> guard(content);
+        platform::onContext(m_controller->launchWave(picked), this).then([guard] {
+            if (guard)
+                app::BottomSheet::of(guard)->close();
+        });
+    });
+    app::BottomSheet::open(
+        this, content, {.accessibleName = QStringLiteral("Composition de la vague"), .maxHeightPercent = 75});
+}
+
+void SprintWaveScreen::showWaveResult(const SprintWaveSummary &summary)
+{
+    auto *dialog = new ResultDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_resultDialog = dialog;
+    const QString title =
+        QStringLiteral("✅ Vague ") + QString::number(summary.waveNumber) + QStringLiteral(" Enregistrée !");
+    dialog->setWindowTitle(title);
+    dialog->setAccessibleName(title);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *head = new QLabel(title);
+    head->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
+    layout->addWidget(head);
+    auto *text = new QLabel(QStringLiteral("Les temps de sprint (") + summary.distance +
+                            QStringLiteral(" m) ont été enregistrés avec succès."));
+    text->setObjectName(QStringLiteral("message"));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto *rest =
+        new QLabel(summary.untested < 1 ? QStringLiteral("🎉 Tous les élèves de la classe ont été testés !")
+                                        : QStringLiteral("Il reste ") + QString::number(summary.untested) +
+                                              QStringLiteral(" élève(s) non testé(s)."));
+    rest->setObjectName(QStringLiteral("remaining"));
+    rest->setStyleSheet(summary.untested < 1 ? QStringLiteral("color: #158A3D;")
+                                             : QStringLiteral("color: #EA580C;"));
+    layout->addWidget(rest);
+    auto *buttons = new QHBoxLayout;
+    auto *again = new QPushButton(QStringLiteral("Autre Vague"));
+    again->setStyleSheet(
+        QStringLiteral("background: #FF5A00; color: white; padding: 8px 14px; border-radius: 8px;"));
+    auto *quit = new QPushButton(QStringLiteral("Quitter"));
+    buttons->addWidget(again);
+    buttons->addStretch(1);
+    buttons->addWidget(quit);
+    layout->addLayout(buttons);
+    connect(again, &QPushButton::clicked, this, [this, dialog] {
+        dialog->accept();
+        m_resultDialog = nullptr;
+        m_controller->startNextWave();
+    });
+    connect(quit, &QPushButton::clicked, this, [this, dialog] {
+        dialog->accept();
+        m_resultDialog = nullptr;
+        finish(true);
+    });
+    dialog->open();
+}
+
+void SprintWaveScreen::pickPhoto(int index)
+{
+    const std::optional<platform::PickedFile> picked =
+        m_services.files->pickFile(this, {.title = QStringLiteral("Photo de l'élève"),
+                                          .extensions = platform::PhotoStore::allowedExtensions(),
+                                          .withContent = false});
+    if (picked)
+        m_controller->captureRunnerPhoto(index, picked->path);
+}
+
+void SprintWaveScreen::askExit()
+{
+    platform::onContext(
+        app::ConfirmDialog::ask(
+            this, {.title = QStringLiteral("Arrêter le test en cours ?"),
+                   .message = QStringLiteral("Voulez-vous quitter et arrêter le test ? La progression "
+                                             "en cours sera interrompue."),
+                   .confirmLabel = QStringLiteral("Quitter"),
+                   .cancelLabel = QStringLiteral("Continuer le test"),
+                   .destructive = true}),
+        this)
+        .then([this](bool leave) { m_controller->confirmExit(leave); });
+}
+
+void SprintWaveScreen::reject()
+{
+    if (m_finished)
+        QDialog::reject();
+    else
+        m_controller->requestExit();
+}
+
+void SprintWaveScreen::finish(bool result)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_controller->dispose();
+    done(result ? QDialog::Accepted : QDialog::Rejected);
+}
+
+} // namespace zoz::livetests
