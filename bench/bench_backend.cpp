@@ -16,6 +16,7 @@
 #include <QFutureWatcher>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -148,8 +149,14 @@ template <typename T> void whenDone(QFuture<T> future, std::function<void(bool, 
         bool ok = true;
         try {
             f.waitForFinished();
-        } catch (const platform::backend::BackendError &) {
+        } catch (const platform::backend::BackendError &e) {
             ok = false;
+            // Each kind of failure once, so that errors can be told apart.
+            static QSet<QString> seen;
+            if (!seen.contains(e.message())) {
+                seen.insert(e.message());
+                std::fprintf(stderr, "bench_backend: %s\n", qPrintable(e.message()));
+            }
         }
         watcher->deleteLater();
         fn(ok, f);
@@ -343,6 +350,9 @@ int main(int argc, char **argv)
     platform::SecureStore::setMemoryOnly(true);
     g_dir = std::make_unique<QTemporaryDir>();
     g_server = std::make_unique<testkit::LocalServer>();
+    // Hashes sized to this machine's cores rather than the default two, so that fifty sign-ins
+    // at once fit in the client's time-out on a shared machine.
+    g_server->setExtraArguments({QStringLiteral("--hashing-threads"), QStringLiteral("4")});
     if (!g_server->start()) {
         std::fprintf(stderr, "bench_backend: the local server did not start\n");
         return 1;
