@@ -1,5 +1,9 @@
 // zozidore-backend: the program's own backend server, speaking the hosted backend's HTTP API.
 //   zozidore-backend --port PORT --data DIR --public-key KEY [--host 127.0.0.1] [--token-lifetime SECONDS]
+//                    [--workers N] [--max-connections N] [--max-connections-per-address N]
+//                    [--header-timeout SECONDS] [--body-timeout SECONDS] [--idle-timeout SECONDS]
+//                    [--hashing-threads N] [--hashing-queue N] [--storage-quota-mb MB]
+//                    [--orders-per-hour N]
 // With --port 0 it takes any free port. Once it listens it prints one line,
 // "zozidore-backend: listening on http://HOST:PORT", and nothing about its secrets, ever.
 
@@ -8,11 +12,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -33,7 +39,10 @@ int usage(const char *problem)
     std::fprintf(stderr,
                  "zozidore-backend: %s\n"
                  "usage: zozidore-backend --port PORT --data DIR --public-key KEY [--host ADDRESS] "
-                 "[--token-lifetime SECONDS]\n",
+                 "[--token-lifetime SECONDS] [--workers N] [--max-connections N] "
+                 "[--max-connections-per-address N] [--header-timeout SECONDS] [--body-timeout SECONDS] "
+                 "[--idle-timeout SECONDS] [--hashing-threads N] [--hashing-queue N] [--storage-quota-mb MB] "
+                 "[--orders-per-hour N]\n",
                  problem);
     return 2;
 }
@@ -47,6 +56,26 @@ int main(int argc, char *argv[])
     ::umask(S_IRWXG | S_IRWXO);
 #endif
     zoz::server::ServerConfig config;
+    zoz::server::ConnectionLimits &limits = config.connections;
+    // Whole numbers up to a bound that keeps every product of them in range.
+    struct Count
+    {
+        const char *option;
+        int *value;
+        int least;
+    };
+    const Count counts[] = {
+        {"--workers", &limits.workers, 1},
+        {"--max-connections", &limits.maxConnections, 1},
+        {"--max-connections-per-address", &limits.maxConnectionsPerAddress, 1},
+        {"--header-timeout", &limits.headerSeconds, 1},
+        {"--body-timeout", &limits.bodySeconds, 1},
+        {"--idle-timeout", &limits.idleSeconds, 1},
+        {"--hashing-threads", &config.hashingParallel, 1},
+        {"--hashing-queue", &config.hashingWaiting, 0},
+        {"--orders-per-hour", &config.ordersPerHour, 1},
+    };
+    constexpr int kMaxCount = 100000;
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
@@ -67,8 +96,18 @@ int main(int argc, char *argv[])
         } else if (arg == QLatin1String("--token-lifetime")) {
             config.accessTokenSeconds = value.toInt(&ok);
             ok = ok && config.accessTokenSeconds >= 1;
+        } else if (arg == QLatin1String("--storage-quota-mb")) {
+            const qint64 mb = value.toLongLong(&ok);
+            ok = ok && mb >= 1 && mb <= 1024 * 1024;
+            config.storageQuotaBytes = mb * 1024 * 1024;
         } else {
-            return usage("unknown option");
+            const auto count = std::find_if(std::begin(counts), std::end(counts), [&arg](const Count &c) {
+                return arg == QLatin1String(c.option);
+            });
+            if (count == std::end(counts))
+                return usage("unknown option");
+            *count->value = value.toInt(&ok);
+            ok = ok && *count->value >= count->least && *count->value <= kMaxCount;
         }
         if (!ok)
             return usage("invalid option value");

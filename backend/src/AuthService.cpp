@@ -63,6 +63,23 @@ Answer invalidToken()
                              QStringLiteral("Jeton d'accès invalide ou expiré."));
 }
 
+Answer busy()
+{
+    Answer a = Answer::authError(503, QStringLiteral("server_busy"),
+                                 QStringLiteral("Le serveur est très sollicité. Réessayez dans un instant."));
+    a.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("2")});
+    return a;
+}
+
+Answer tooManyAttempts(qint64 wait)
+{
+    Answer a = Answer::authError(
+        429, QStringLiteral("over_request_rate_limit"),
+        QStringLiteral("Trop de tentatives de connexion. Réessayez dans %1 secondes.").arg(wait));
+    a.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(wait)});
+    return a;
+}
+
 Answer invalidRefresh(const QString &reason)
 {
     return Answer::authError(400, QStringLiteral("invalid_grant"),
@@ -72,14 +89,23 @@ Answer invalidRefresh(const QString &reason)
 } // namespace
 
 AuthService::AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds,
-                         PasswordCheck checkPassword)
+                         PasswordWork work)
     : m_db(std::move(db))
     , m_signer(std::move(signingSecret))
     , m_accessTokenSeconds(accessTokenSeconds)
-    , m_checkPassword(checkPassword ? std::move(checkPassword) : PasswordCheck(&PasswordHasher::verify))
+    , m_checkPassword(work.check ? std::move(work.check) : PasswordCheck(&PasswordHasher::verify))
+    , m_hashPassword(work.hash ? std::move(work.hash) : PasswordHash(&PasswordHasher::hash))
+    , m_hashing(work.parallel, work.maxWaiting)
 {}
 
-Answer AuthService::signUp(const QByteArray &body)
+std::optional<Answer> AuthService::addressLocked(const QString &clientAddress)
+{
+    if (const qint64 wait = m_addressLimiter.lockedFor(clientAddress, nowSeconds()); wait > 0)
+        return tooManyAttempts(wait);
+    return std::nullopt;
+}
+
+Answer AuthService::signUp(const QByteArray &body, const QString &clientAddress)
 {
     bool ok = false;
     const QJsonObject in = parseObject(body, &ok);
@@ -98,12 +124,23 @@ Answer AuthService::signUp(const QByteArray &body)
         return Answer::authError(400, QStringLiteral("validation_failed"),
                                  QStringLiteral("Les données du compte doivent former un objet JSON."));
 
+    if (auto locked = addressLocked(clientAddress))
+        return *locked;
+
     const Answer exists =
         Answer::authError(422, QStringLiteral("user_already_exists"),
                           QStringLiteral("Un compte existe déjà pour cette adresse e-mail."));
-    if (m_db->scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE email = ?"), {email}).isValid())
+    // The password is hashed whether the address is known or not, so that the answer's delay does
+    // not tell; a known one counts as an account tried from the client's address.
+    const auto hash = m_hashing.run([&] { return m_hashPassword(password); });
+    if (!hash)
+        return busy();
+    const auto refuseExisting = [&] {
+        m_addressLimiter.recordFailure(clientAddress, email, nowSeconds());
         return exists;
-    const QString hash = PasswordHasher::hash(password);
+    };
+    if (m_db->scalar(QStringLiteral("SELECT 1 FROM auth_users WHERE email = ?"), {email}).isValid())
+        return refuseExisting();
     const QString id = crypto::newUuid();
     const QString now = nowIso();
     const QString metadata = QString::fromUtf8(QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact));
@@ -113,7 +150,7 @@ Answer AuthService::signUp(const QByteArray &body)
             db.execute(
                 QStringLiteral("INSERT INTO auth_users (id, email, password_hash, user_metadata, created_at, "
                                "last_sign_in_at) VALUES (?, ?, ?, ?, ?, ?)"),
-                {id, email, hash, metadata, now, now});
+                {id, email, *hash, metadata, now, now});
             const QString sessionId = crypto::newUuid();
             db.execute(QStringLiteral("INSERT INTO auth_sessions (id, user_id, created_at) VALUES (?, ?, ?)"),
                        {sessionId, id, now});
@@ -124,7 +161,7 @@ Answer AuthService::signUp(const QByteArray &body)
     } catch (const data::SqlError &e) {
         // Two sign-ups for one address at the same moment: the unique key decides.
         if ((e.code() & 0xff) == 19) // SQLITE_CONSTRAINT
-            return exists;
+            return refuseExisting();
         throw;
     }
     return Answer::json(200, session);
@@ -157,27 +194,26 @@ Answer AuthService::passwordGrant(const QJsonObject &in, const QString &clientAd
     const qint64 now = nowSeconds();
     if (const qint64 wait =
             qMax(m_accountLimiter.lockedFor(accountKey, now), m_addressLimiter.lockedFor(clientAddress, now));
-        wait > 0) {
-        Answer a = Answer::authError(
-            429, QStringLiteral("over_request_rate_limit"),
-            QStringLiteral("Trop de tentatives de connexion. Réessayez dans %1 secondes.").arg(wait));
-        a.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(wait)});
-        return a;
-    }
+        wait > 0)
+        return tooManyAttempts(wait);
     const QVariantMap row =
         m_db->query(QStringLiteral("SELECT * FROM auth_users WHERE email = ?"), {email}).value(0);
     // An unknown address costs one hash as well, so the answer's delay does not tell which
     // addresses have an account.
     const QString stored =
         row.isEmpty() ? PasswordHasher::dummyHash() : row.value(QStringLiteral("password_hash")).toString();
-    const bool matches = m_checkPassword(password, stored);
-    if (row.isEmpty() || !matches) {
+    const auto matches = m_hashing.run([&] { return m_checkPassword(password, stored); });
+    if (!matches)
+        return busy();
+    if (row.isEmpty() || !*matches) {
         m_accountLimiter.recordFailure(accountKey, nowSeconds());
-        m_addressLimiter.recordFailure(clientAddress, nowSeconds());
+        m_addressLimiter.recordFailure(clientAddress, email, nowSeconds());
         return invalid;
     }
-    // The address keeps its count: one account of one's own must not buy guesses at others.
+    // Only this account's failures are forgiven: one account of one's own must not buy guesses
+    // at others.
     m_accountLimiter.reset(accountKey);
+    m_addressLimiter.recordSuccess(clientAddress, email);
 
     QJsonObject session;
     m_db->transaction([&](data::Database &db) {

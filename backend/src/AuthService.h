@@ -1,7 +1,9 @@
 #pragma once
 
+#include "AddressLimiter.h"
 #include "Answer.h"
 #include "AttemptLimiter.h"
+#include "HashingGate.h"
 #include "TokenSigner.h"
 
 #include <QJsonObject>
@@ -26,22 +28,37 @@ struct AuthContext
     QString sessionId;
 };
 
+// Checks a password against a stored hash (PasswordHasher::verify; tests count the calls).
+using PasswordCheck = std::function<bool(const QString &password, const QString &stored)>;
+// Hashes a new password (PasswordHasher::hash).
+using PasswordHash = std::function<QString(const QString &password)>;
+// The password hashing of the accounts: its functions, and how many hashes run at once and may
+// wait for their turn.
+struct PasswordWork
+{
+    PasswordCheck check;
+    PasswordHash hash;
+    int parallel = 2;
+    int maxWaiting = 64;
+};
+
 // E-mail and password accounts: sign-up, sign-in, refresh, sign-out and the current user.
 // A session is one row of auth_sessions; its access tokens are signed and short-lived, its
 // refresh token is used once and replaced by the next.
 class AuthService
 {
 public:
-    // Checks a password against a stored hash (PasswordHasher::verify; tests count the calls).
-    using PasswordCheck = std::function<bool(const QString &password, const QString &stored)>;
-    // Failed sign-ins from one client address, whatever the accounts, before it must wait.
+    using PasswordCheck = server::PasswordCheck;
+    using PasswordHash = server::PasswordHash;
+    using PasswordWork = server::PasswordWork;
+    // Accounts failed from one client address before it must wait.
     static constexpr int kMaxFailuresPerAddress = 20;
 
     AuthService(std::shared_ptr<data::Database> db, QByteArray signingSecret, int accessTokenSeconds,
-                PasswordCheck checkPassword = {});
+                PasswordWork work = {});
 
-    Answer signUp(const QByteArray &body);
-    // clientAddress: the address the request came from, which the sign-in limits count by.
+    // clientAddress: the address the request came from, which the limits count by.
+    Answer signUp(const QByteArray &body, const QString &clientAddress);
     Answer token(const QString &grantType, const QByteArray &body, const QString &clientAddress);
     Answer logout(const QByteArray &bearer);
     Answer user(const QByteArray &bearer);
@@ -57,15 +74,18 @@ private:
                              const QString &refreshToken);
     QString newRefreshToken(const QString &sessionId);
     static QJsonObject userJson(const QVariantMap &row);
+    std::optional<Answer> addressLocked(const QString &clientAddress);
 
     std::shared_ptr<data::Database> m_db;
     TokenSigner m_signer;
     int m_accessTokenSeconds;
     PasswordCheck m_checkPassword;
+    PasswordHash m_hashPassword;
+    HashingGate m_hashing;
     // Failures per account and address, so that a stranger's guesses lock no teacher out from
-    // elsewhere; and per address alone, so that one address cannot try account after account.
+    // elsewhere; and accounts per address, so that one address cannot try account after account.
     AttemptLimiter m_accountLimiter;
-    AttemptLimiter m_addressLimiter{kMaxFailuresPerAddress};
+    AddressLimiter m_addressLimiter{kMaxFailuresPerAddress};
 };
 
 } // namespace zoz::server

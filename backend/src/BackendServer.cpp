@@ -2,6 +2,7 @@
 
 #include "AuthService.h"
 #include "Crypto.h"
+#include "GuardedServer.h"
 #include "RestService.h"
 #include "ServerStore.h"
 #include "StorageService.h"
@@ -12,8 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-
-#include <httplib.h>
 
 #include <stdexcept>
 
@@ -58,6 +57,53 @@ bool isUpload(const httplib::Request &req)
 {
     return (req.method == "POST" || req.method == "PUT") && req.path.rfind("/storage/v1/object/", 0) == 0 &&
            req.path.rfind("/storage/v1/object/list/", 0) != 0;
+}
+
+// The body size a request's route takes.
+size_t bodyCapOf(const httplib::Request &req)
+{
+    return isUpload(req) ? BackendServer::kMaxObjectBytes : BackendServer::kMaxJsonBytes;
+}
+
+void tooLarge(httplib::Response &res)
+{
+    write(res,
+          Answer::json(413, QJsonObject{{QStringLiteral("message"), QStringLiteral("Payload too large")}}));
+    GuardedServer::closeAfterAnswer(res);
+}
+
+void bodyNotWhole(httplib::Response &res)
+{
+    if (GuardedServer::currentRequestTimedOut())
+        write(res,
+              Answer::json(408, QJsonObject{{QStringLiteral("message"), QStringLiteral("Request timeout")}}));
+    else
+        write(res, Answer::json(400, QJsonObject{{QStringLiteral("message"),
+                                                  QStringLiteral("The body of the request is incomplete")}}));
+    GuardedServer::closeAfterAnswer(res);
+}
+
+// The body of a request to a JSON route, read whatever its framing (a length or chunks) and
+// never past kMaxJsonBytes: a larger one is answered 413 as soon as it passes the limit.
+std::optional<QByteArray> smallBody(httplib::Response &res, const httplib::ContentReader &readContent)
+{
+    QByteArray body;
+    bool overflow = false;
+    const bool complete = readContent([&](const char *data, size_t length) {
+        overflow = size_t(body.size()) + length > BackendServer::kMaxJsonBytes;
+        if (!overflow)
+            body.append(data, qsizetype(length));
+        return !overflow;
+    });
+    if (overflow) {
+        tooLarge(res);
+        return std::nullopt;
+    }
+    if (!complete) {
+        bodyNotWhole(res);
+        return std::nullopt;
+    }
+    return body;
 }
 
 constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -107,7 +153,8 @@ struct BackendServer::Impl
     std::unique_ptr<AuthService> auth;
     std::unique_ptr<RestService> rest;
     std::unique_ptr<StorageService> storage;
-    httplib::Server http;
+    // Last, so that it stops serving before the services go.
+    std::unique_ptr<GuardedServer> httpServer;
 
     // The caller of a request: anonymous (no token, or the public key as token), a signed-in
     // user, or refused (a token that is not valid any more).
@@ -126,7 +173,7 @@ struct BackendServer::Impl
         return {!user.has_value(), user};
     }
 
-    void routes()
+    void routes(GuardedServer &http)
     {
         http.set_payload_max_length(kMaxObjectBytes);
         http.set_pre_routing_handler([this](const httplib::Request &req, httplib::Response &res) {
@@ -136,30 +183,48 @@ struct BackendServer::Impl
             if (!crypto::constantTimeEquals(key, config.publicKey.toUtf8())) {
                 write(res, Answer::json(401, QJsonObject{{QStringLiteral("message"),
                                                           QStringLiteral("Invalid API key")}}));
+                // Its body, if any, is not read: the connection cannot carry another request.
+                GuardedServer::closeAfterAnswer(res);
                 return httplib::Server::HandlerResponse::Handled;
             }
             if (!isUpload(req) && req.get_header_value<uint64_t>("Content-Length") > kMaxJsonBytes) {
-                write(res, Answer::json(413, QJsonObject{{QStringLiteral("message"),
-                                                          QStringLiteral("Payload too large")}}));
+                tooLarge(res);
                 return httplib::Server::HandlerResponse::Handled;
             }
             return httplib::Server::HandlerResponse::Unhandled;
         });
+        // A body that did not come whole in time makes the library answer 400 on its own.
+        http.set_error_handler(
+            httplib::Server::HandlerWithResponse([](const httplib::Request &, httplib::Response &res) {
+                if (!GuardedServer::currentRequestTimedOut())
+                    return httplib::Server::HandlerResponse::Unhandled;
+                write(res, Answer::json(408, QJsonObject{{QStringLiteral("message"),
+                                                          QStringLiteral("Request timeout")}}));
+                GuardedServer::closeAfterAnswer(res);
+                return httplib::Server::HandlerResponse::Handled;
+            }));
         http.set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
             // The reason stays inside: it may name values of the request.
             write(res, Answer::json(500, QJsonObject{{QStringLiteral("message"),
                                                       QStringLiteral("Internal server error")}}));
         });
 
-        http.Post("/auth/v1/signup", [this](const httplib::Request &req, httplib::Response &res) {
-            write(res, auth->signUp(QByteArray::fromStdString(req.body)));
+        // Every route that takes a body reads it itself, so that no body is read past its cap.
+        http.Post("/auth/v1/signup", [this](const httplib::Request &req, httplib::Response &res,
+                                            const httplib::ContentReader &readContent) {
+            if (const auto body = smallBody(res, readContent))
+                write(res, auth->signUp(*body, fromStd(req.remote_addr)));
         });
-        http.Post("/auth/v1/token", [this](const httplib::Request &req, httplib::Response &res) {
-            write(res, auth->token(fromStd(req.get_param_value("grant_type")),
-                                   QByteArray::fromStdString(req.body), fromStd(req.remote_addr)));
+        http.Post("/auth/v1/token", [this](const httplib::Request &req, httplib::Response &res,
+                                           const httplib::ContentReader &readContent) {
+            if (const auto body = smallBody(res, readContent))
+                write(res, auth->token(fromStd(req.get_param_value("grant_type")), *body,
+                                       fromStd(req.remote_addr)));
         });
-        http.Post("/auth/v1/logout", [this](const httplib::Request &req, httplib::Response &res) {
-            write(res, auth->logout(bearerOf(req)));
+        http.Post("/auth/v1/logout", [this](const httplib::Request &req, httplib::Response &res,
+                                            const httplib::ContentReader &readContent) {
+            if (smallBody(res, readContent))
+                write(res, auth->logout(bearerOf(req)));
         });
         http.Get("/auth/v1/user", [this](const httplib::Request &req, httplib::Response &res) {
             write(res, auth->user(bearerOf(req)));
@@ -182,14 +247,17 @@ struct BackendServer::Impl
                      write(res, rest->select(fromStd(req.matches[1]), params, caller.user));
                  });
         http.Post(R"(/rest/v1/([A-Za-z0-9_]+))",
-                  [this, refusedToken](const httplib::Request &req, httplib::Response &res) {
+                  [this, refusedToken](const httplib::Request &req, httplib::Response &res,
+                                       const httplib::ContentReader &readContent) {
+                      const auto body = smallBody(res, readContent);
+                      if (!body)
+                          return;
                       const Caller caller = callerOf(req);
                       if (caller.refused)
                           return refusedToken(res);
                       const bool returnRows =
                           req.get_header_value("Prefer").find("return=representation") != std::string::npos;
-                      write(res, rest->insert(fromStd(req.matches[1]), QByteArray::fromStdString(req.body),
-                                              returnRows, caller.user));
+                      write(res, rest->insert(fromStd(req.matches[1]), *body, returnRows, caller.user));
                   });
 
         const auto storageCaller = [this](const httplib::Request &req,
@@ -208,13 +276,11 @@ struct BackendServer::Impl
                   [this, storageCaller](const httplib::Request &req, httplib::Response &res,
                                         const httplib::ContentReader &readContent) {
                       const QString bucket = fromStd(req.matches[1]);
-                      QByteArray body;
-                      readContent([&body](const char *data, size_t length) {
-                          body.append(data, qsizetype(length));
-                          return size_t(body.size()) <= kMaxJsonBytes;
-                      });
+                      const auto body = smallBody(res, readContent);
+                      if (!body)
+                          return;
                       if (const auto caller = storageCaller(req, res))
-                          write(res, storage->list(bucket, body, caller->user));
+                          write(res, storage->list(bucket, *body, caller->user));
                   });
         const auto download = [this, storageCaller](const httplib::Request &req, httplib::Response &res) {
             if (const auto caller = storageCaller(req, res))
@@ -236,18 +302,21 @@ struct BackendServer::Impl
                 return;
             // A refused upload is answered from its headers: the body is never read, and the
             // connection ends with the answer so that its bytes are not taken for a request.
-            if (auto refusal = storage->checkAccess(upload.bucket, upload.path, caller->user)) {
+            const uint64_t announced = req.get_header_value<uint64_t>("Content-Length");
+            auto refusal = storage->checkAccess(upload.bucket, upload.path, caller->user);
+            if (!refusal && announced <= kMaxObjectBytes)
+                refusal = storage->checkQuota(upload.bucket, upload.path, qint64(announced), *caller->user);
+            if (refusal) {
                 write(res, *refusal);
-                res.set_header("Connection", "close");
+                GuardedServer::closeAfterAnswer(res);
                 return;
             }
             const auto tooLarge = [&res] {
                 write(res,
                       Answer::storageError(413, QStringLiteral("Payload too large"),
                                            QStringLiteral("The object exceeded the maximum allowed size")));
-                res.set_header("Connection", "close");
+                GuardedServer::closeAfterAnswer(res);
             };
-            const uint64_t announced = req.get_header_value<uint64_t>("Content-Length");
             if (announced > kMaxObjectBytes)
                 return tooLarge();
             upload.content.reserve(qsizetype(announced));
@@ -261,8 +330,14 @@ struct BackendServer::Impl
             if (overflow)
                 return tooLarge();
             if (!complete) {
-                write(res, Answer::storageError(400, QStringLiteral("InvalidRequest"),
-                                                QStringLiteral("The body of the object is incomplete")));
+                if (GuardedServer::currentRequestTimedOut())
+                    write(res,
+                          Answer::storageError(408, QStringLiteral("RequestTimeout"),
+                                               QStringLiteral("The body of the object came too slowly")));
+                else
+                    write(res, Answer::storageError(400, QStringLiteral("InvalidRequest"),
+                                                    QStringLiteral("The body of the object is incomplete")));
+                GuardedServer::closeAfterAnswer(res);
                 return;
             }
             upload.contentType = fromStd(req.get_header_value("Content-Type"));
@@ -272,6 +347,17 @@ struct BackendServer::Impl
             upload.metadataHeader = header(req, "x-metadata");
             write(res, storage->upload(upload, caller->user));
         });
+
+        // Any other route that could take a body is answered without reading it.
+        const auto unknownRoute = [](const httplib::Request &, httplib::Response &res,
+                                     const httplib::ContentReader &) {
+            res.status = 404;
+            GuardedServer::closeAfterAnswer(res);
+        };
+        http.Post(".*", unknownRoute);
+        http.Put(".*", unknownRoute);
+        http.Patch(".*", unknownRoute);
+        http.Delete(".*", unknownRoute);
     }
 };
 
@@ -286,10 +372,14 @@ BackendServer::BackendServer(const ServerConfig &config)
     d->db = ServerStore::open(config.dataDir);
     // The database's journal files exist from here on; SQLite gives them the database's mode.
     restrictToOwner(config.dataDir);
-    d->auth = std::make_unique<AuthService>(d->db, secret, config.accessTokenSeconds);
-    d->rest = std::make_unique<RestService>(d->db);
-    d->storage = std::make_unique<StorageService>(d->db);
-    d->routes();
+    AuthService::PasswordWork hashing;
+    hashing.parallel = config.hashingParallel;
+    hashing.maxWaiting = config.hashingWaiting;
+    d->auth = std::make_unique<AuthService>(d->db, secret, config.accessTokenSeconds, hashing);
+    d->rest = std::make_unique<RestService>(d->db, config.ordersPerHour);
+    d->storage = std::make_unique<StorageService>(d->db, config.storageQuotaBytes);
+    d->httpServer = std::make_unique<GuardedServer>(config.connections, &bodyCapOf);
+    d->routes(*d->httpServer);
 }
 
 BackendServer::~BackendServer() = default;
@@ -298,18 +388,18 @@ int BackendServer::bind()
 {
     const std::string host = d->config.host.toStdString();
     if (d->config.port == 0)
-        return d->http.bind_to_any_port(host);
-    return d->http.bind_to_port(host, d->config.port) ? d->config.port : -1;
+        return d->httpServer->bind_to_any_port(host);
+    return d->httpServer->bind_to_port(host, d->config.port) ? d->config.port : -1;
 }
 
 bool BackendServer::listen()
 {
-    return d->http.listen_after_bind();
+    return d->httpServer->listen_after_bind();
 }
 
 void BackendServer::stop()
 {
-    d->http.stop();
+    d->httpServer->stop();
 }
 
 } // namespace zoz::server

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ConnectionLimits.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,11 @@ struct ServerConfig
     QString dataDir;
     QString publicKey;
     int accessTokenSeconds = 3600;
+    ConnectionLimits connections;
+    int hashingParallel = 2;                        // password hashes computed at once
+    int hashingWaiting = 64;                        // sign-ins that may wait for theirs; past them, "busy"
+    qint64 storageQuotaBytes = 300ll * 1024 * 1024; // per user, all objects
+    int ordersPerHour = 20;                         // store orders per user
 };
 
 // The HTTP server speaking the hosted backend's API: /auth/v1, /rest/v1 and /storage/v1.

@@ -144,8 +144,9 @@ QJsonArray rowsToJson(const TableDef &table, const QStringList &columns, const d
 
 } // namespace
 
-RestService::RestService(std::shared_ptr<data::Database> db)
+RestService::RestService(std::shared_ptr<data::Database> db, int ordersPerHour)
     : m_db(std::move(db))
+    , m_ordersPerHour(ordersPerHour)
 {}
 
 Answer RestService::select(const QString &tableName, const QueryParams &params,
@@ -309,9 +310,23 @@ Answer RestService::insert(const QString &tableName, const QByteArray &body, boo
     }
 
     const QStringList columns = table->columnNames();
+    const bool countedOrders = table->name == QLatin1String("store_orders") && user;
     data::Rows inserted;
+    bool overOrderCap = false;
     try {
         m_db->transaction([&](data::Database &db) {
+            if (countedOrders) {
+                // Counted inside the transaction, so that orders sent at once cannot all pass.
+                const qint64 sent =
+                    db.scalar(QStringLiteral("SELECT count(*) FROM store_orders WHERE user_id = ? AND "
+                                             "created_at > strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-1 hour')"),
+                              {user->userId})
+                        .toLongLong();
+                if (sent + rows.size() > m_ordersPerHour) {
+                    overOrderCap = true;
+                    return;
+                }
+            }
             for (const data::Row &row : rows) {
                 const qint64 rowId = db.insert(table->name, row);
                 if (returnRows)
@@ -325,6 +340,14 @@ Answer RestService::insert(const QString &tableName, const QByteArray &body, boo
             return Answer::restError(409, QStringLiteral("23505"),
                                      QStringLiteral("the row breaks a constraint of %1").arg(tableName));
         throw;
+    }
+    if (overOrderCap) {
+        Answer a = Answer::restError(
+            429, QStringLiteral("PGRST429"),
+            QStringLiteral("Trop de commandes envoyées en une heure (%1 au plus). Réessayez plus tard.")
+                .arg(m_ordersPerHour));
+        a.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("3600")});
+        return a;
     }
     if (!returnRows)
         return Answer::empty(201);

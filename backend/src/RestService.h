@@ -24,8 +24,10 @@ class RestService
 {
 public:
     static constexpr int kMaxRows = 1000;
+    static constexpr int kDefaultOrdersPerHour = 20;
 
-    explicit RestService(std::shared_ptr<data::Database> db);
+    // ordersPerHour: store orders one user may send in an hour.
+    explicit RestService(std::shared_ptr<data::Database> db, int ordersPerHour = kDefaultOrdersPerHour);
 
     Answer select(const QString &table, const QueryParams &params, const std::optional<AuthContext> &user);
     Answer insert(const QString &table, const QByteArray &body, bool returnRows,
@@ -33,6 +35,7 @@ public:
 
 private:
     std::shared_ptr<data::Database> m_db;
+    int m_ordersPerHour;
 };
 
 } // namespace zoz::server

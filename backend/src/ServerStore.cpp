@@ -69,6 +69,8 @@ const char *const kAuthAndStorageSql[] = {
         created_at TEXT NOT NULL,
         updated_at TEXT NOT NULL,
         UNIQUE (bucket, name)))",
+    // Each upload sums its owner's objects against the quota.
+    R"(CREATE INDEX IF NOT EXISTS storage_objects_owner ON storage_objects(owner))",
 };
 
 } // namespace

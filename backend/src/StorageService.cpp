@@ -88,9 +88,33 @@ QString cacheControlHeader(const QString &given)
 
 } // namespace
 
-StorageService::StorageService(std::shared_ptr<data::Database> db)
+StorageService::StorageService(std::shared_ptr<data::Database> db, qint64 quotaBytes)
     : m_db(std::move(db))
+    , m_quotaBytes(quotaBytes)
 {}
+
+std::optional<Answer> StorageService::checkQuota(const QString &bucket, const QString &path, qint64 size,
+                                                 const AuthContext &user) const
+{
+    return quotaRefusal(*m_db, bucket, path, size, user);
+}
+
+std::optional<Answer> StorageService::quotaRefusal(data::Database &db, const QString &bucket,
+                                                   const QString &path, qint64 size,
+                                                   const AuthContext &user) const
+{
+    const qint64 used = db.scalar(QStringLiteral("SELECT coalesce(sum(size), 0) FROM storage_objects "
+                                                 "WHERE owner = ? AND NOT (bucket = ? AND name = ?)"),
+                                  {user.userId, bucket, path})
+                            .toLongLong();
+    if (used + size <= m_quotaBytes)
+        return std::nullopt;
+    const qint64 mib = m_quotaBytes / (1024 * 1024);
+    return Answer::storageError(
+        413, QStringLiteral("QuotaExceeded"),
+        QStringLiteral("Espace de stockage du compte plein : %1 Mo au plus pour toutes ses copies.")
+            .arg(mib));
+}
 
 std::optional<Answer> StorageService::checkAccess(const QString &bucket, const QString &path,
                                                   const std::optional<AuthContext> &user) const
@@ -129,6 +153,7 @@ Answer StorageService::upload(const UploadRequest &request, const std::optional<
     const QString cacheControl = cacheControlHeader(request.cacheControl).left(255);
 
     bool duplicate = false;
+    std::optional<Answer> overQuota;
     QString id;
     m_db->transaction([&](data::Database &db) {
         const QString now = nowIso();
@@ -139,6 +164,10 @@ Answer StorageService::upload(const UploadRequest &request, const std::optional<
             duplicate = true;
             return;
         }
+        // Checked again here: uploads that arrive together must not pass the quota between them.
+        overQuota = quotaRefusal(db, request.bucket, request.path, request.content.size(), *user);
+        if (overQuota)
+            return;
         const QVariant meta = metadata.isEmpty() ? QVariant() : QVariant(metadata);
         if (id.isEmpty()) {
             id = crypto::newUuid();
@@ -155,6 +184,8 @@ Answer StorageService::upload(const UploadRequest &request, const std::optional<
                         cacheControl, meta, now, id});
         }
     });
+    if (overQuota)
+        return *overQuota;
     if (duplicate)
         return Answer::storageError(409, QStringLiteral("Duplicate"),
                                     QStringLiteral("The resource already exists"));

@@ -32,8 +32,10 @@ class StorageService
 {
 public:
     static constexpr const char *kBucket = "teacher_backups";
+    // Bytes one user may keep in all their objects: a user keeps two copies of their database.
+    static constexpr qint64 kDefaultQuotaBytes = 300ll * 1024 * 1024;
 
-    explicit StorageService(std::shared_ptr<data::Database> db);
+    explicit StorageService(std::shared_ptr<data::Database> db, qint64 quotaBytes = kDefaultQuotaBytes);
 
     Answer upload(const UploadRequest &request, const std::optional<AuthContext> &user);
     Answer download(const QString &bucket, const QString &path, const std::optional<AuthContext> &user);
@@ -43,9 +45,17 @@ public:
     // with it before its body is read.
     std::optional<Answer> checkAccess(const QString &bucket, const QString &path,
                                       const std::optional<AuthContext> &user) const;
+    // The refusal for an object of that size that would take the user past their quota (the
+    // object it replaces not counted), or none. The user may use the path (checkAccess).
+    std::optional<Answer> checkQuota(const QString &bucket, const QString &path, qint64 size,
+                                     const AuthContext &user) const;
 
 private:
+    std::optional<Answer> quotaRefusal(data::Database &db, const QString &bucket, const QString &path,
+                                       qint64 size, const AuthContext &user) const;
+
     std::shared_ptr<data::Database> m_db;
+    qint64 m_quotaBytes;
 };
 
 } // namespace zoz::server

@@ -50,6 +50,7 @@ bool LocalServer::start()
                      QStringLiteral("--public-key"), m_publicKey};
     if (m_tokenLifetimeSeconds > 0)
         args << QStringLiteral("--token-lifetime") << QString::number(m_tokenLifetimeSeconds);
+    args << m_extraArguments;
     m_url.clear();
     m_process.start(QStringLiteral(ZOZ_BACKEND_EXE), args);
     if (!m_process.waitForStarted(10000))

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -23,6 +24,8 @@ public:
     explicit LocalServer(int tokenLifetimeSeconds = 0);
     ~LocalServer();
 
+    // Options of zozidore-backend added to every start (limits, timeouts).
+    void setExtraArguments(const QStringList &arguments) { m_extraArguments = arguments; }
     // Starts it (again, on the same data folder, after stop()) and waits until it listens.
     bool start();
     void stop();
@@ -63,6 +66,7 @@ private:
     QString m_url;
     QString m_publicKey;
     int m_tokenLifetimeSeconds;
+    QStringList m_extraArguments;
 };
 
 // A started server with two signed-up teachers, Alice and Bilal, and a client without session.

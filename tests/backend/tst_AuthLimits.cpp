@@ -1,4 +1,5 @@
 #include "AuthService.h"
+#include "HashingGate.h"
 #include "PasswordHasher.h"
 #include "ServerStore.h"
 
@@ -9,6 +10,9 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <future>
+#include <thread>
 
 using namespace zoz;
 using namespace zoz::server;
@@ -27,7 +31,32 @@ QByteArray credentials(const QString &email, const QString &password)
         .toJson(QJsonDocument::Compact);
 }
 
+// What a client address does before the teacher signs in from it: a sign-in with a wrong
+// password, with the right one, or a sign-up.
+enum class Step { Fail, Succeed, SignUp };
+struct Attempt
+{
+    Step step;
+    QString email;
+};
+using Attempts = QList<Attempt>;
+
+Attempts failures(const QString &email, int count)
+{
+    return Attempts(count, Attempt{Step::Fail, email});
+}
+
+Attempts otherAccounts(int count, int from = 0)
+{
+    Attempts out;
+    for (int i = from; i < from + count; ++i)
+        out.append({Step::Fail, u"essai%1@ecole.ma"_s.arg(i)});
+    return out;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Attempts)
 
 // The sign-in's password checks and its limits, with a password check that counts its calls and
 // costs nothing.
@@ -38,15 +67,22 @@ class AuthLimitsTest : public QObject
     QTemporaryDir m_dir;
     std::shared_ptr<data::Database> m_db;
     QStringList m_checkedAgainst;
+    int m_hashed = 0;
 
     std::unique_ptr<AuthService> newService()
     {
         m_checkedAgainst.clear();
-        return std::make_unique<AuthService>(m_db, QByteArray(64, 's'), 3600,
-                                             [this](const QString &password, const QString &stored) {
-                                                 m_checkedAgainst.append(stored);
-                                                 return stored == kStored && password == kPassword;
-                                             });
+        m_hashed = 0;
+        AuthService::PasswordWork work;
+        work.check = [this](const QString &password, const QString &stored) {
+            m_checkedAgainst.append(stored);
+            return stored == kStored && password == kPassword;
+        };
+        work.hash = [this](const QString &) {
+            ++m_hashed;
+            return kStored;
+        };
+        return std::make_unique<AuthService>(m_db, QByteArray(64, 's'), 3600, work);
     }
 
 private Q_SLOTS:
@@ -93,32 +129,98 @@ private Q_SLOTS:
         }
     }
 
-    // Failures lock the account for their address, and an address that tries too many accounts;
-    // the teacher still signs in from another address.
+    // Failures lock the account for their address, and an address that tried too many accounts;
+    // the teacher still signs in from another address. An address counts accounts, not tries:
+    // a school's teachers behind one address are not locked out by their own typing errors.
     void failuresLockTheirAddress_data()
     {
-        QTest::addColumn<int>("failures");
-        QTest::addColumn<bool>("oneAccount"); // else a new e-mail each time, none of them known
+        QTest::addColumn<Attempts>("attempts");
         QTest::addColumn<int>("sameAddress"); // status of the right password from that address
-        QTest::newRow("four on the account") << 4 << true << 200;
-        QTest::newRow("five on the account") << 5 << true << 429;
-        QTest::newRow("nineteen on other accounts")
-            << AuthService::kMaxFailuresPerAddress - 1 << false << 200;
-        QTest::newRow("twenty on other accounts") << AuthService::kMaxFailuresPerAddress << false << 429;
+        const int most = AuthService::kMaxFailuresPerAddress;
+        QTest::newRow("four on the account") << failures(kEmail, 4) << 200;
+        QTest::newRow("five on the account") << failures(kEmail, 5) << 429;
+        QTest::newRow("one short of the accounts") << otherAccounts(most - 1) << 200;
+        QTest::newRow("as many accounts as allowed") << otherAccounts(most) << 429;
+        Attempts fewAccounts;
+        for (int i = 0; i < 6; ++i)
+            fewAccounts += failures(u"collegue%1@ecole.ma"_s.arg(i), 4);
+        QTest::newRow("many failures on few accounts") << fewAccounts << 200;
+        // A success forgives its own account's failures and no other's.
+        const Attempts forgiven = failures(kEmail, 1) + otherAccounts(most - 2) +
+                                  Attempts{{Step::Succeed, kEmail}} + otherAccounts(1, most);
+        QTest::newRow("a success forgives its own account") << forgiven << 200;
+        QTest::newRow("and no other") << forgiven + otherAccounts(1, most + 1) << 429;
+        // A sign-up for a known address tries that account.
+        QTest::newRow("sign-up of a known address")
+            << otherAccounts(most - 1) + Attempts{{Step::SignUp, kEmail}} << 429;
+        QTest::newRow("sign-up of a new address")
+            << otherAccounts(most - 1) + Attempts{{Step::SignUp, u"nouvelle@ecole.ma"_s}} << 200;
     }
     void failuresLockTheirAddress()
     {
-        QFETCH(int, failures);
-        QFETCH(bool, oneAccount);
+        QFETCH(Attempts, attempts);
         QFETCH(int, sameAddress);
         auto auth = newService();
         const QString stranger = u"10.0.0.66"_s;
-        for (int i = 0; i < failures; ++i) {
-            const QString email = oneAccount ? kEmail : u"essai%1@ecole.ma"_s.arg(i);
-            QCOMPARE(auth->token(u"password"_s, credentials(email, u"devine"_s), stranger).status, 400);
+        for (const Attempt &attempt : std::as_const(attempts)) {
+            switch (attempt.step) {
+            case Step::Fail:
+                QCOMPARE(auth->token(u"password"_s, credentials(attempt.email, u"devine"_s), stranger).status,
+                         400);
+                break;
+            case Step::Succeed:
+                QCOMPARE(auth->token(u"password"_s, credentials(attempt.email, kPassword), stranger).status,
+                         200);
+                break;
+            case Step::SignUp:
+                QVERIFY(auth->signUp(credentials(attempt.email, kPassword), stranger).status != 429);
+                break;
+            }
         }
         QCOMPARE(auth->token(u"password"_s, credentials(kEmail, kPassword), stranger).status, sameAddress);
         QCOMPARE(auth->token(u"password"_s, credentials(kEmail, kPassword), u"10.0.0.7"_s).status, 200);
+        m_db->execute(u"DELETE FROM auth_users WHERE email = ?"_s, {u"nouvelle@ecole.ma"_s});
+    }
+
+    // A sign-up costs one hash whether its address has an account or not, so that its delay does
+    // not tell which addresses have one.
+    void signUpHashesForKnownAndNewAddresses_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<int>("status");
+        QTest::newRow("new address") << u"inconnue@ecole.ma"_s << 200;
+        QTest::newRow("known address") << kEmail << 422;
+        QTest::newRow("known address, other case") << u"PROF@ecole.ma"_s << 422;
+    }
+    void signUpHashesForKnownAndNewAddresses()
+    {
+        QFETCH(QString, email);
+        QFETCH(int, status);
+        auto auth = newService();
+        QCOMPARE(auth->signUp(credentials(email, u"autre-mot"_s), u"10.0.0.8"_s).status, status);
+        QCOMPARE(m_hashed, 1);
+        m_db->execute(u"DELETE FROM auth_users WHERE email = ?"_s, {u"inconnue@ecole.ma"_s});
+    }
+
+    // Hashes run a few at a time; past the callers allowed to wait, one is refused at once.
+    void hashingIsRefusedPastItsLine()
+    {
+        HashingGate gate(1, 0);
+        std::promise<void> release;
+        std::promise<void> entered;
+        std::thread first([&] {
+            gate.run([&] {
+                entered.set_value();
+                release.get_future().wait();
+                return 1;
+            });
+        });
+        entered.get_future().wait();
+        const std::optional<int> refused = gate.run([] { return 2; });
+        release.set_value();
+        first.join();
+        QCOMPARE(refused, std::nullopt);
+        QCOMPARE(gate.run([] { return 3; }), 3);
     }
 };
 
