@@ -230,7 +230,8 @@ private Q_SLOTS:
         QCOMPARE(created.value(QStringLiteral("classroom_id")).toLongLong(), vivier);
         QCOMPARE(created.value(QStringLiteral("name")).toString(), name.trimmed());
         QCOMPARE(created.value(QStringLiteral("gender")).toString(), QStringLiteral("F"));
-        QCOMPARE(created.value(QStringLiteral("birth_date")), birth.isNull() ? QVariant() : birth);
+        QCOMPARE(created.value(QStringLiteral("birth_date")).isNull(), birth.isNull());
+        QCOMPARE(created.value(QStringLiteral("birth_date")).toString(), birth.toString());
         QCOMPARE(created.value(QStringLiteral("massar_code")).toString(),
                  code.toString().trimmed().toUpper());
     }
