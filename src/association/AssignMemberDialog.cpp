@@ -105,7 +105,9 @@ AssignMemberDialog::AssignMemberDialog(AssTeamsNotifier *notifier, const AssTeam
     layout->addWidget(m_teamChoice);
 
     m_positions = new PositionPicker(
-        [](const QString &sport) { return QStringLiteral("Poste de jeu (") + sport + QStringLiteral(") *"); },
+        [](const QString &sport) -> QString {
+            return QStringLiteral("Poste de jeu (") + sport + QStringLiteral(") *");
+        },
         QStringLiteral("Saisir le poste personnalisé *"), this);
     m_positions->setSport(team.sport);
     layout->addWidget(m_positions);

@@ -32,9 +32,9 @@ EditMemberDialog::EditMemberDialog(AssTeamsNotifier *notifier, const AssTeamMemb
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(plainLabel(windowTitle(), this, QStringLiteral("font-size: 18px; font-weight: 800;")));
 
-    m_positions =
-        new PositionPicker([](const QString &sport) { return QStringLiteral("Poste (") + sport + u')'; },
-                           QStringLiteral("Saisir le poste personnalisé"), this);
+    m_positions = new PositionPicker(
+        [](const QString &sport) -> QString { return QStringLiteral("Poste (") + sport + u')'; },
+        QStringLiteral("Saisir le poste personnalisé"), this);
     m_positions->setSport(m_team.sport);
     m_positions->setPosition(member.position.value_or(QStringLiteral("Joueur")));
     layout->addWidget(m_positions);

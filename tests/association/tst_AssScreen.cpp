@@ -8,6 +8,7 @@
 #include "association/ChipChoice.h"
 #include "association/CreateTeamDialog.h"
 #include "association/EditMemberDialog.h"
+#include "association/MemberRow.h"
 #include "association/PositionPicker.h"
 #include "association/TeamCard.h"
 #include "association/TeamSheet.h"
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace zoz;
 using namespace zoz::association;
