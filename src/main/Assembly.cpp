@@ -5,6 +5,7 @@
 #include "account/SyncService.h"
 #include "app/dashboard/DashboardScreen.h"
 #include "assessment/AssessmentScreens.h"
+#include "association/AssociationScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
 #include "diagnostic/DiagnosticScreens.h"
@@ -104,6 +105,9 @@ app::ProgramParts programParts()
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) { interpretation::registerInterpretationScreens(registry); },
+        [](app::ScreenRegistry &registry) {
+            association::registerAssociationScreens(registry, {&account::SyncService::instance()});
+        },
         [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
     };
     return parts;
