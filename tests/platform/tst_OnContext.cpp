@@ -2,7 +2,6 @@
 #include "testkit/TestMain.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTest>
 #include <QSemaphore>
 #include <QThread>
@@ -249,9 +248,8 @@ private Q_SLOTS:
     void chainsRacingAWorkerAllEndWithTheirValue()
     {
         QFETCH(QString, form);
-        // One chain at a time, this thread asleep until the worker's answer arrives: the widest
-        // window for the worker finishing a future while this thread joins it.
         constexpr int kChains = 30000;
+        constexpr int kInFlight = 8;
 
         QThread worker;
         auto *host = new QObject;
@@ -276,7 +274,7 @@ private Q_SLOTS:
         long long sum = 0;
         long long expectedSum = 0;
         while (finished < kChains) {
-            if (started == finished) {
+            while (started < kChains && started - finished < kInFlight) {
                 const int n = started++;
                 expectedSum += n + 1;
                 const auto done = [&finished, &sum](int v) {
@@ -293,7 +291,7 @@ private Q_SLOTS:
                     onContext(onWorker(n, true), &context).onFailed([n] { return n + 1; }).then(done);
                 }
             }
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents();
         }
         QMetaObject::invokeMethod(host, [host] { delete host; });
         worker.quit();

@@ -128,10 +128,13 @@ public:
             Qt::QueuedConnection);
     }
 
+    bool isCurrentThread() const { return QThread::currentThread() == m_thread; }
+
     // Runs call(future) on the context's thread once future is finished, wherever it finishes.
     // Qt 6.4 can run a continuation twice, or on a moved-from promise, when it is attached while
     // another thread finishes the future; a watcher is told under the future's own lock, so no
     // continuation is ever attached to a future that another thread may be finishing.
+
     template <typename T, typename Call> void whenFinished(QFuture<T> future, Call call) const
     {
         if (!m_context)
@@ -303,9 +306,18 @@ private:
         auto relay = std::make_shared<QPromise<R>>();
         relay->start();
         ContextFuture<R> delivered(relay->future(), m_target);
-        m_target.whenFinished(QFuture<T>(*this),
-                              [relay = std::move(relay), target = m_target, run = std::move(run)](
-                                  QFuture<T> done) mutable { run(done, std::move(relay), target); });
+        delivered.m_finishedHere = true;
+        auto next = [relay = std::move(relay), target = m_target,
+                     run = std::move(run)](QFuture<T> done) mutable { run(done, std::move(relay), target); };
+        if (m_finishedHere && m_target.isCurrentThread()) {
+            // A step's own future, finished on this thread only: joined at once, as it finishes.
+            QFuture<T>::then(QtFuture::Launch::Sync,
+                             [next = std::move(next), target = m_target](QFuture<T> done) mutable {
+                                 target.run([next = std::move(next), done]() mutable { next(done); });
+                             });
+        } else {
+            m_target.whenFinished(QFuture<T>(*this), std::move(next));
+        }
         return delivered;
     }
 
@@ -340,6 +352,7 @@ private:
     }
 
     detail::Target m_target;
+    bool m_finishedHere = false; // a step's own future: finished on the target's thread only
 };
 
 // The outcome of future (value, failure or cancellation), delivered on context's thread:
