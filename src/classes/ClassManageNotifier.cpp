@@ -2,6 +2,7 @@
 
 #include "classes/ClassQueries.h"
 #include "classes/ClassStudentsNotifier.h"
+#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/ClassroomLookupRepository.h"
