@@ -193,7 +193,7 @@ QFuture<bool> CriteriaEditorNotifier::validateAndSave()
 
     const QStringList individualTargets = m_drafts.individualTargetLevels;
     const QStringList collectiveTargets = m_drafts.collectiveTargetLevels;
-    return platform::onContext(confirmWrites(all), this).then([=, this](bool go) {
+    return platform::onContext(confirmWrites(all), this).then([=, this](bool go) -> QFuture<bool> {
         if (!go)
             return platform::readyFuture(false);
         m_saving = true;
@@ -242,24 +242,25 @@ QFuture<bool> CriteriaEditorNotifier::copyToLevels(const QStringList &levels)
     QList<data::CriteriaWrite> writes;
     for (const QString &level : levels)
         writes.append({level, criteria, std::nullopt});
-    return platform::onContext(confirmWrites(writes), this).then([this, writes, levels](bool go) {
-        if (!go)
-            return platform::readyFuture(false);
-        return platform::onContext(applyInTurn(writes), this).then([this, levels](QStringList failed) {
-            if (failed.size() < levels.size())
-                notifyMutation();
-            if (failed.isEmpty()) {
-                Q_EMIT message(QStringLiteral("✅ Critères copiés avec succès vers : ") +
-                                   levels.join(QStringLiteral(", ")) + QStringLiteral(" !"),
-                               EditorMessageKind::Success);
-                return true;
-            }
-            Q_EMIT message(QStringLiteral("❌ Échec de la copie des critères vers : ") +
-                               failed.join(QStringLiteral(", ")) + u'.',
-                           EditorMessageKind::Failure);
-            return false;
+    return platform::onContext(confirmWrites(writes), this)
+        .then([this, writes, levels](bool go) -> QFuture<bool> {
+            if (!go)
+                return platform::readyFuture(false);
+            return platform::onContext(applyInTurn(writes), this).then([this, levels](QStringList failed) {
+                if (failed.size() < levels.size())
+                    notifyMutation();
+                if (failed.isEmpty()) {
+                    Q_EMIT message(QStringLiteral("✅ Critères copiés avec succès vers : ") +
+                                       levels.join(QStringLiteral(", ")) + QStringLiteral(" !"),
+                                   EditorMessageKind::Success);
+                    return true;
+                }
+                Q_EMIT message(QStringLiteral("❌ Échec de la copie des critères vers : ") +
+                                   failed.join(QStringLiteral(", ")) + u'.',
+                               EditorMessageKind::Failure);
+                return false;
+            });
         });
-    });
 }
 
 void CriteriaEditorNotifier::bankApplied()
