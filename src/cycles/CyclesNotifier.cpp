@@ -157,7 +157,8 @@ QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)
             }
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return platform::onContext(loadCycles(schoolYearId), this).then([] { return true; });
+            return QFuture<bool>(
+                platform::onContext(loadCycles(schoolYearId), this).then([] { return true; }));
         });
 }
 

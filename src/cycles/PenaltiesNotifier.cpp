@@ -151,7 +151,7 @@ QFuture<bool> PenaltiesNotifier::restoreOfficialScale(const QString &level)
             m_cache->removeLevel(level);
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return platform::onContext(loadPenalties(), this).then([] { return true; });
+            return QFuture<bool>(platform::onContext(loadPenalties(), this).then([] { return true; }));
         });
 }
 
