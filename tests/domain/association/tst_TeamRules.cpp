@@ -11,9 +11,9 @@ using namespace zoz::association;
 namespace {
 
 // "id|class|name|code|birth", an empty field for none.
-data::StudentRecord student(const QString &spec)
+data::StudentRecord student(const QString &fields)
 {
-    const QStringList f = spec.split(u'|');
+    const QStringList f = fields.split(u'|');
     data::StudentRecord s;
     s.id = f[0].toLongLong();
     if (!f[1].isEmpty())
@@ -27,9 +27,9 @@ data::StudentRecord student(const QString &spec)
 }
 
 // "id|class name|name|code|birth|gender", an empty field for none.
-AssPoolStudent poolRow(const QString &spec)
+AssPoolStudent poolRow(const QString &fields)
 {
-    const QStringList f = spec.split(u'|');
+    const QStringList f = fields.split(u'|');
     AssPoolStudent p;
     p.id = f[0].toLongLong();
     if (!f[1].isEmpty())
