@@ -107,28 +107,29 @@ QFuture<std::optional<data::Cycle>> CyclesNotifier::createCycle(int cycleNumber,
                    cycle.cycleNumber, schoolYearId, cycle.semester, cycle.sportName, cycle.sportType);
            }),
                                this)
-        .then([this, cycle, schoolYearId](QFuture<qint64> done) mutable {
-            qint64 id = -1;
-            try {
-                id = done.result();
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Error saving cycle: ") + QString::fromUtf8(e.what()));
-            }
-            if (id < 1) {
-                CyclesState failed = m_state;
-                failed.isLoading = false;
-                failed.error = QStringLiteral("Erreur lors de la création du cycle: Impossible "
-                                              "d'enregistrer le cycle dans la base de données.");
-                setState(failed);
-                return QtFuture::makeReadyFuture(std::optional<data::Cycle>());
-            }
-            cycle.id = id;
-            if (m_mutations)
-                m_mutations->notifyLocalMutation();
-            return platform::onContext(loadCycles(schoolYearId), this).then([cycle] {
-                return std::optional(cycle);
+        .then(
+            [this, cycle, schoolYearId](QFuture<qint64> done) mutable -> QFuture<std::optional<data::Cycle>> {
+                qint64 id = -1;
+                try {
+                    id = done.result();
+                } catch (const std::exception &e) {
+                    platform::Log::line(QStringLiteral("Error saving cycle: ") + QString::fromUtf8(e.what()));
+                }
+                if (id < 1) {
+                    CyclesState failed = m_state;
+                    failed.isLoading = false;
+                    failed.error = QStringLiteral("Erreur lors de la création du cycle: Impossible "
+                                                  "d'enregistrer le cycle dans la base de données.");
+                    setState(failed);
+                    return QtFuture::makeReadyFuture(std::optional<data::Cycle>());
+                }
+                cycle.id = id;
+                if (m_mutations)
+                    m_mutations->notifyLocalMutation();
+                return platform::onContext(loadCycles(schoolYearId), this).then([cycle] {
+                    return std::optional(cycle);
+                });
             });
-        });
 }
 
 QFuture<bool> CyclesNotifier::deleteCycle(qint64 cycleId, qint64 schoolYearId)

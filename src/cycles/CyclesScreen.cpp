@@ -404,7 +404,7 @@ QFuture<bool> CyclesScreen::confirmDeleteCycle(const data::Cycle &cycle)
                                               .cancelLabel = QStringLiteral("Annuler"),
                                               .destructive = true}),
                this)
-        .then([this, id = cycle.id](bool confirmed) {
+        .then([this, id = cycle.id](bool confirmed) -> QFuture<bool> {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
             return platform::onContext(m_notifier->deleteCycle(id, m_schoolYearId), this)

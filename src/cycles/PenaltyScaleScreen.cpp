@@ -307,7 +307,7 @@ QFuture<bool> PenaltyScaleScreen::confirmRestore()
                           .confirmLabel = QStringLiteral("Rétablir"),
                           .cancelLabel = QStringLiteral("Annuler")}),
                this)
-        .then([this, level](bool confirmed) {
+        .then([this, level](bool confirmed) -> QFuture<bool> {
             if (!confirmed)
                 return QtFuture::makeReadyFuture(false);
             return platform::onContext(m_notifier->restoreOfficialScale(level), this)
