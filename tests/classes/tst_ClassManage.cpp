@@ -350,12 +350,12 @@ private Q_SLOTS:
         files.answers.enqueue(platform::PickedFile{"virus.exe", virus, {}, {}});
         StudentFormSheet form(n.get(), n->students()->state().students.first(), &files);
         QCOMPARE(form.saveButton()->text(), QStringLiteral("Mettre à jour"));
-        form.photoButton()->click();
-        QVERIFY(form.photo());
+        form.photoButton()->click(); // the picker opens on the next turn of the event loop
+        QTRY_VERIFY(form.photo());
         QVERIFY(form.photo()->startsWith(m_profile->applicationSupport()));
         QCOMPARE(QFileInfo(*form.photo()).suffix(), QStringLiteral("png"));
         form.photoButton()->click(); // a refused kind keeps the photo and says why
-        QVERIFY(form.errorLabel()->text().startsWith("Impossible de charger la photo : "));
+        QTRY_VERIFY(form.errorLabel()->text().startsWith("Impossible de charger la photo : "));
         QVERIFY(QFile::remove(picked));
         form.weightField()->setText("41,5");
         QSignalSpy saved(&form, &StudentFormSheet::saved);

@@ -280,7 +280,7 @@ private Q_SLOTS:
         QVERIFY(!question()); // the default slots clash with nothing
         QTRY_COMPARE(count(QStringLiteral("classroom")), 1);
         QTRY_COMPARE(screen->notifier()->state().classrooms.size(), 1);
-        QCOMPARE(m_mutations.count, 1);
+        QTRY_COMPARE(m_mutations.count, 1);
         const data::Rows students =
             db()->query(QStringLiteral("SELECT name FROM student ORDER BY CAST(numero AS INTEGER)"));
         QStringList stored;

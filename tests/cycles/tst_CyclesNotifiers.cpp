@@ -148,7 +148,8 @@ private Q_SLOTS:
         QCOMPARE(counts.value(QStringLiteral("P")), 20);
         QCOMPARE(counts.value(QStringLiteral("A")), 2);
         QCOMPARE(counts.value(QStringLiteral("R")), 1);
-        QVERIFY(s.sessions.at(11).date.has_value());
+        // The sessions made to fill the gap are not planned yet: no date, like the stored ones.
+        QVERIFY(!s.sessions.at(11).date.has_value());
         QVERIFY(!s.sessions.at(0).date.has_value());
 
         // A route cycle of another class is ignored.

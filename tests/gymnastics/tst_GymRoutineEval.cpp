@@ -228,9 +228,10 @@ private Q_SLOTS:
         QVERIFY(screen->familyChip(GymFamily::roulements)->isChecked());
         QVERIFY(!screen->familyChip(GymFamily::attitudes)->isChecked());
         // Closing the picker changes nothing.
+        QTRY_VERIFY(!screen->findChild<GymElementPicker *>());
         picker = pickerOf(*screen);
         result = picker->result();
-        picker->close();
+        qobject_cast<QToolButton *>(picker->closeButton())->click();
         QVERIFY(await(result));
         QCoreApplication::processEvents();
         QCOMPARE(screen->chipCount(), 3);

@@ -41,9 +41,10 @@ class TestAttendanceRegisterRun : public QObject
 
     std::unique_ptr<testkit::ProgramProfile> m_profile;
 
-    static void closeDialogsSoon()
+    // Rejects the next modal dialog; a timer still waiting when the test ends goes with it.
+    void closeDialogsSoon()
     {
-        auto *timer = new QTimer(qApp);
+        auto *timer = new QTimer(this);
         QObject::connect(timer, &QTimer::timeout, timer, [timer] {
             if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
                 dialog->reject();
@@ -55,7 +56,11 @@ class TestAttendanceRegisterRun : public QObject
 
 private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
-    void cleanup() { m_profile.reset(); }
+    void cleanup()
+    {
+        qDeleteAll(findChildren<QTimer *>(Qt::FindDirectChildrenOnly));
+        m_profile.reset();
+    }
 
     void twoRollCallsThenBothRegisters()
     {

@@ -104,7 +104,7 @@ private Q_SLOTS:
                  QStringLiteral("2.75"));
         screen.save();
         QVERIFY(testkit::waitUntil([&] { return mutations.count == 1; }));
-        QCOMPARE(snackText(&screen), QStringLiteral("✅ Notes conceptuelles enregistrées avec succès !"));
+        QTRY_COMPARE(snackText(&screen), QStringLiteral("✅ Notes conceptuelles enregistrées avec succès !"));
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM conceptual_eval WHERE cycle_id = ?"),
                             {m_f->longJump}),
                  qint64(2));
