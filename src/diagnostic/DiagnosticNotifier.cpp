@@ -135,13 +135,16 @@ Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<
     }
     out.evals = hub.evaluationRepository()->getDiagnosticEvals(cycleId);
     QList<QVariantMap> rows = hub.criteriaRepository()->getCycleCriteria(cycleId, out.level);
+    // A run scores itself: an endurance cycle gets no stand-in criteria, only those the teacher has.
+    const bool standIns = !endurance;
     if (rows.isEmpty()) {
         rows = hub.criteriaRepository()->getCommonCriteria(out.level, sport);
-        out.criteriaToWrite = rows.isEmpty()
-                                  ? criteriaMaps(defaultDiagnosticCriteria(), defaultDiagnosticSubCriteria())
-                                  : withoutIds(rows);
+        if (!rows.isEmpty())
+            out.criteriaToWrite = withoutIds(rows);
+        else if (standIns)
+            out.criteriaToWrite = criteriaMaps(defaultDiagnosticCriteria(), defaultDiagnosticSubCriteria());
     }
-    if (rows.isEmpty()) {
+    if (rows.isEmpty() && standIns) {
         out.criteria = defaultDiagnosticCriteria();
         out.subCriteria = defaultDiagnosticSubCriteria();
     } else {

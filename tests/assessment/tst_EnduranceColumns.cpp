@@ -7,6 +7,7 @@
 #include "endurance/LapTimingScreen.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,21 +85,23 @@ private Q_SLOTS:
 
         // The boy's run, typed in the sheet opened from his row.
         bool typed = false;
-        QTimer::singleShot(0, &screen, [&] {
-            endurance::LapTimingScreen *sheet = nullptr;
-            QVERIFY(testkit::waitUntil([&] {
+        endurance::LapTimingScreen *sheet = nullptr;
+        testkit::whenReady(
+            &screen,
+            [&] {
                 for (QWidget *w : QApplication::topLevelWidgets()) {
                     if (auto *s = qobject_cast<endurance::LapTimingScreen *>(w); s && s->isFormShown())
                         sheet = s;
                 }
                 return sheet != nullptr;
-            }));
-            const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
-            for (int i = 0; i < times.size(); ++i)
-                QTest::keyClicks(sheet->lapField(i), times[i]);
-            typed = true;
-            sheet->saveButton()->click();
-        });
+            },
+            [&] {
+                const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
+                for (int i = 0; i < times.size(); ++i)
+                    QTest::keyClicks(sheet->lapField(i), times[i]);
+                typed = true;
+                sheet->saveButton()->click();
+            });
         QVERIFY(screen.openLapTiming(boy));
         QVERIFY(typed);
         QVERIFY(
@@ -131,21 +134,23 @@ private Q_SLOTS:
         QVERIFY(dialog->runSheetButton()->isVisibleTo(dialog));
 
         bool saved = false;
-        QTimer::singleShot(0, &screen, [&] {
-            endurance::LapTimingScreen *sheet = nullptr;
-            QVERIFY(testkit::waitUntil([&] {
+        endurance::LapTimingScreen *sheet = nullptr;
+        testkit::whenReady(
+            &screen,
+            [&] {
                 for (QWidget *w : QApplication::topLevelWidgets()) {
                     if (auto *s = qobject_cast<endurance::LapTimingScreen *>(w); s && s->isFormShown())
                         sheet = s;
                 }
                 return sheet != nullptr;
-            }));
-            const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
-            for (int i = 0; i < times.size(); ++i)
-                QTest::keyClicks(sheet->lapField(i), times[i]);
-            saved = true;
-            sheet->saveButton()->click();
-        });
+            },
+            [&] {
+                const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
+                for (int i = 0; i < times.size(); ++i)
+                    QTest::keyClicks(sheet->lapField(i), times[i]);
+                saved = true;
+                sheet->saveButton()->click();
+            });
         dialog->runSheetButton()->click();
         QVERIFY(saved);
         QVERIFY(testkit::waitUntil([&] { return dialog->performanceField()->text() == u"05:35"; }));

@@ -8,6 +8,7 @@
 #include "testkit/Await.h"
 #include "testkit/WaitUntil.h"
 #include "testkit/TestMain.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -20,19 +21,6 @@ using namespace zoz::cycles;
 using testkit::await;
 
 namespace {
-
-// Closes the result dialog an export opens over the screen.
-void closeDialogsSoon()
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            dialog->reject();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
-}
 
 QString text(const platform::xlsx::Sheet &sheet, int row, int column)
 {
@@ -91,7 +79,7 @@ private Q_SLOTS:
         // Changed on screen, not saved: the register shows it.
         screen.notifier()->setStatus(m_students[0], QStringLiteral("ST"));
 
-        closeDialogsSoon();
+        testkit::rejectNextDialog(&screen);
         auto pdf = screen.exportRegisterPdf();
         QVERIFY(await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
@@ -105,7 +93,7 @@ private Q_SLOTS:
                                            QDate::currentDate().toString(Qt::ISODate) +
                                            QStringLiteral(".pdf")));
 
-        closeDialogsSoon();
+        testkit::rejectNextDialog(&screen);
         auto xlsx = screen.exportRegisterExcel();
         QVERIFY(await(xlsx));
         QVERIFY2(xlsx.result().ok(), qPrintable(xlsx.result().error));

@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -318,21 +319,23 @@ private Q_SLOTS:
             model->index(rowOf(model, m_f->studentsA[1]), level).data().toString().startsWith(u"Niveau "));
 
         bool typed = false;
-        QTimer::singleShot(0, &screen, [&] {
-            endurance::LapTimingScreen *sheet = nullptr;
-            QVERIFY(testkit::waitUntil([&] {
+        endurance::LapTimingScreen *sheet = nullptr;
+        testkit::whenReady(
+            &screen,
+            [&] {
                 for (QWidget *w : QApplication::topLevelWidgets()) {
                     if (auto *s = qobject_cast<endurance::LapTimingScreen *>(w); s && s->isFormShown())
                         sheet = s;
                 }
                 return sheet != nullptr;
-            }));
-            const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
-            for (int i = 0; i < times.size(); ++i)
-                QTest::keyClicks(sheet->lapField(i), times[i]);
-            typed = true;
-            sheet->saveButton()->click();
-        });
+            },
+            [&] {
+                const QStringList times{"1:05", "2:12", "3:20", "4:28", "5:35"};
+                for (int i = 0; i < times.size(); ++i)
+                    QTest::keyClicks(sheet->lapField(i), times[i]);
+                typed = true;
+                sheet->saveButton()->click();
+            });
         Q_EMIT screen.grid()->activated(
             model->index(rowOf(model, boy), columnOf(model, DiagnosticColumn::Kind::stops)));
         QVERIFY(testkit::waitUntil([&] { return typed; }));
@@ -361,40 +364,42 @@ private Q_SLOTS:
         DiagnosticScreen screen({}, m_f->classA, cycle, {});
         open(screen, 600);
         bool drove = false;
-        QTimer::singleShot(0, &screen, [&] {
-            endurance::WaveTimingScreen *live = nullptr;
-            QVERIFY(testkit::waitUntil([&] {
+        endurance::WaveTimingScreen *live = nullptr;
+        testkit::whenReady(
+            &screen,
+            [&] {
                 live = screen.findChild<endurance::WaveTimingScreen *>();
                 return live && live->composer();
-            }));
-            QPushButton *validate = nullptr;
-            for (QPushButton *b : live->composer()->findChildren<QPushButton *>()) {
-                if (b->text() == u"Valider la Vague (3 coureurs)")
-                    validate = b;
-            }
-            QVERIFY(validate);
-            validate->click();
-            QVERIFY(testkit::waitUntil([&] { return !live->composer(); }));
-            live->stateButton()->click(); // DÉPART
-            for (int lap = 0; lap < 2; ++lap) {
-                QTest::qWait(60);
-                for (qint64 id : m_f->studentsA)
-                    live->lapButton(id)->click();
-            }
-            // The wave may end by itself once every runner is in.
-            QTest::qWait(20);
-            if (!live->endDialog())
-                live->endWaveButton()->click();
-            QVERIFY(live->endDialog());
-            QPushButton *save = nullptr;
-            for (QPushButton *b : live->endDialog()->findChildren<QPushButton *>()) {
-                if (b->text() == u"Enregistrer les résultats")
-                    save = b;
-            }
-            QVERIFY(save);
-            drove = true;
-            save->click();
-        });
+            },
+            [&] {
+                QPushButton *validate = nullptr;
+                for (QPushButton *b : live->composer()->findChildren<QPushButton *>()) {
+                    if (b->text() == u"Valider la Vague (3 coureurs)")
+                        validate = b;
+                }
+                QVERIFY(validate);
+                validate->click();
+                QVERIFY(testkit::waitUntil([&] { return !live->composer(); }));
+                live->stateButton()->click(); // DÉPART
+                for (int lap = 0; lap < 2; ++lap) {
+                    QTest::qWait(60);
+                    for (qint64 id : m_f->studentsA)
+                        live->lapButton(id)->click();
+                }
+                // The wave may end by itself once every runner is in.
+                QTest::qWait(20);
+                if (!live->endDialog())
+                    live->endWaveButton()->click();
+                QVERIFY(live->endDialog());
+                QPushButton *save = nullptr;
+                for (QPushButton *b : live->endDialog()->findChildren<QPushButton *>()) {
+                    if (b->text() == u"Enregistrer les résultats")
+                        save = b;
+                }
+                QVERIFY(save);
+                drove = true;
+                save->click();
+            });
         screen.liveRaceButton()->click();
         QVERIFY(!drove); // the click returned before the race opened
         QVERIFY(testkit::waitUntil([&] { return drove; }));

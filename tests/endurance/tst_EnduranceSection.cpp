@@ -18,11 +18,20 @@ QVariantMap speedCriterion(double points)
             {QStringLiteral("max_points"), points}};
 }
 
+// What a fresh read finds; defaults are stamped when read, so the stamp is left out.
 CourseDureeConfig stored(qint64 cycle, const QString &level)
 {
     EnduranceSectionNotifier reader(cycle, level, nullptr);
     await(reader.load());
-    return reader.state().config;
+    CourseDureeConfig config = reader.state().config;
+    config.updatedAt.reset();
+    return config;
+}
+
+CourseDureeConfig unstamped(CourseDureeConfig config)
+{
+    config.updatedAt.reset();
+    return config;
 }
 
 } // namespace
@@ -115,7 +124,7 @@ private Q_SLOTS:
         if (r < 0) {
             QCOMPARE(cycleRows, 0);
             QCOMPARE(n.state().config, before);
-            QCOMPARE(stored(f.cycle, level), before);
+            QCOMPARE(stored(f.cycle, level), unstamped(before));
             return;
         }
         QCOMPARE(cycleRows, 1);

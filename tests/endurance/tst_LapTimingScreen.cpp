@@ -6,6 +6,7 @@
 #include "endurance/LapTimingScreen.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -192,14 +193,16 @@ private Q_SLOTS:
         host.resize(900, 800);
         host.show();
         bool cancelled = false;
-        QTimer::singleShot(0, &host, [&] {
-            QVERIFY(testkit::waitUntil([&] {
+        testkit::whenReady(
+            &host,
+            [] {
                 auto *s = shownTopLevel<LapTimingScreen>();
                 return s && s->isFormShown();
-            }));
-            cancelled = true;
-            shownTopLevel<LapTimingScreen>()->cancelButton()->click();
-        });
+            },
+            [&] {
+                cancelled = true;
+                shownTopLevel<LapTimingScreen>()->cancelButton()->click();
+            });
         QVERIFY(!openLapTiming(&host, f.request(false)));
         QVERIFY(cancelled);
     }
@@ -237,15 +240,16 @@ private Q_SLOTS:
         screen.show();
         QVERIFY(testkit::waitUntil([&] { return screen.isFormShown(); }));
         int tab = -1;
-        QTimer::singleShot(0, &screen, [&] {
-            QVERIFY(testkit::waitUntil([&] { return shownTopLevel<EnduranceGuideDialog>() != nullptr; }));
-            EnduranceGuideDialog *guide = shownTopLevel<EnduranceGuideDialog>();
-            tab = guide->tabs()->currentIndex();
-            for (QPushButton *b : guide->findChildren<QPushButton *>()) {
-                if (b->text() == u"Fermer")
-                    b->click();
-            }
-        });
+        testkit::whenReady(
+            &screen, [] { return shownTopLevel<EnduranceGuideDialog>() != nullptr; },
+            [&] {
+                EnduranceGuideDialog *guide = shownTopLevel<EnduranceGuideDialog>();
+                tab = guide->tabs()->currentIndex();
+                for (QPushButton *b : guide->findChildren<QPushButton *>()) {
+                    if (b->text() == u"Fermer")
+                        b->click();
+                }
+            });
         screen.guideLink()->click();
         QCOMPARE(tab, -1); // the click returned before the guide opened
         QTRY_COMPARE(tab, 0);

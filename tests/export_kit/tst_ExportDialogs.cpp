@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QFile>
@@ -41,16 +42,23 @@ struct LogCapture
 };
 
 // Runs fn on the next modal dialog that opens.
-void onNextDialog(std::function<void(QDialog *)> fn)
+QDialog *shownDialog()
 {
-    QTimer::singleShot(0, [fn] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible()) {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+void onNextDialog(QObject *owner, std::function<void(QDialog *)> fn)
+{
+    testkit::whenReady(
+        owner, [] { return shownDialog() != nullptr; },
+        [fn] {
+            if (QDialog *d = shownDialog())
                 fn(d);
-                return;
-            }
-        }
-    });
+        });
 }
 
 } // namespace
@@ -259,7 +267,7 @@ private Q_SLOTS:
                     sheetOpenDuringAction = true;
             }
         };
-        onNextDialog([](QDialog *d) {
+        onNextDialog(&screen, [](QDialog *d) {
             for (QPushButton *b : d->findChildren<QPushButton *>()) {
                 if (b->accessibleName() == QStringLiteral("Fiche Résultats PDF (.pdf)"))
                     QTest::mouseClick(b, Qt::LeftButton);
@@ -274,7 +282,7 @@ private Q_SLOTS:
 
         // Closed without a choice: nothing runs.
         bool rejected = false;
-        onNextDialog([&](QDialog *d) {
+        onNextDialog(&screen, [&](QDialog *d) {
             rejected = true;
             d->reject();
         });

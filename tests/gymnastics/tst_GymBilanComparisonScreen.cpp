@@ -13,6 +13,7 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,21 +48,6 @@ QString cardText(QWidget *card)
         if (!label->text().isEmpty())
             parts << label->text();
     return parts.join(QStringLiteral(" | "));
-}
-
-// Closes the next modal dialog, keeping its title.
-void closeDialogSoon(QString *title)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, title] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            dialog && dialog->windowTitle() != u"Interprétation Bilan · Gymnastique") {
-            *title = dialog->windowTitle();
-            dialog->reject();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
 }
 
 QString snackText(QWidget *anchor)
@@ -285,7 +271,9 @@ private Q_SLOTS:
             gymbilan::sampleClass(QStringLiteral("1AC-1"), QStringLiteral("1AC")));
         screen.show();
         QString title;
-        closeDialogSoon(&title);
+        testkit::rejectNextDialog(&screen, &title, [](QDialog *d) {
+            return d->windowTitle() != u"Interprétation Bilan · Gymnastique";
+        });
         // Hold the database worker so the export cannot finish before the flags are read.
         QSemaphore release;
         auto held = data::RepositoryHub::instance().run([&release](data::RepositoryHub &) {

@@ -18,6 +18,7 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -161,21 +162,6 @@ void shot(QWidget *w, const QByteArray &name)
         return;
     QTest::qWait(100);
     w->grab().save(dir + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
-}
-
-// Closes the next modal dialog that is not the comparison, keeping its title.
-void closeDialogSoon(QString *title)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, title] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (dialog && !qobject_cast<gymnastics::GymBilanComparisonScreen *>(dialog)) {
-            *title = dialog->windowTitle();
-            dialog->reject();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
 }
 
 } // namespace
@@ -335,7 +321,9 @@ private Q_SLOTS:
             preview->reject();
 
             QString title;
-            closeDialogSoon(&title);
+            testkit::rejectNextDialog(comparison, &title, [](QDialog *d) {
+                return !qobject_cast<gymnastics::GymBilanComparisonScreen *>(d);
+            });
             QTest::mouseClick(comparison->barPdfButton(), Qt::LeftButton);
             QVERIFY(testkit::waitUntil([&] { return !title.isEmpty(); }));
             QCOMPARE(title, QStringLiteral("Rapport Bilan PDF Exporté"));

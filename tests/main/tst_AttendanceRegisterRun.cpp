@@ -20,6 +20,7 @@
 #include "ProgramRun.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
+#include "testkit/WhenReady.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,19 +41,6 @@ class TestAttendanceRegisterRun : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::ProgramProfile> m_profile;
-
-    // Rejects the next modal dialog; a timer still waiting when the test ends goes with it.
-    void closeDialogsSoon()
-    {
-        auto *timer = new QTimer(this);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
-            if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                dialog->reject();
-                timer->deleteLater();
-            }
-        });
-        timer->start(20);
-    }
 
 private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
@@ -132,7 +120,7 @@ private Q_SLOTS:
             }
         }
 
-        closeDialogsSoon();
+        testkit::rejectNextDialog(this);
         auto pdf = rollCall->exportRegisterPdf();
         QVERIFY(testkit::await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
@@ -142,7 +130,7 @@ private Q_SLOTS:
             qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Élève 3")));
 
-        closeDialogsSoon();
+        testkit::rejectNextDialog(this);
         auto xlsx = rollCall->exportRegisterExcel();
         QVERIFY(testkit::await(xlsx));
         QVERIFY2(xlsx.result().ok(), qPrintable(xlsx.result().error));

@@ -10,6 +10,7 @@
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
+#include "testkit/WhenReady.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,20 +55,6 @@ exportkit::ExportResult writeReport(PhysicalTestsFixture &f, bool allClasses)
 QString folded(const QString &path)
 {
     return normalizedExtract(pdfText(path)).simplified();
-}
-
-// Closes the next result dialog, keeping its title.
-void closeDialogSoon(QString *title)
-{
-    auto *timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, title] {
-        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-            *title = dialog->windowTitle();
-            dialog->reject();
-            timer->deleteLater();
-        }
-    });
-    timer->start(20);
 }
 
 // With ZOZ_SHOTS set, a copy of what a case produced, to look at.
@@ -264,7 +251,7 @@ private Q_SLOTS:
         }
         QVERIFY(entry && entry->isEnabled());
         QString shown;
-        closeDialogSoon(&shown);
+        testkit::rejectNextDialog(&screen, &shown);
         entry->trigger();
         QVERIFY(testkit::waitUntil([&] { return !shown.isEmpty(); }));
         QCOMPARE(shown, title);
@@ -321,7 +308,7 @@ private Q_SLOTS:
             0);
 
         QString shown;
-        closeDialogSoon(&shown);
+        testkit::rejectNextDialog(&screen, &shown);
         auto raw = screen.exportRawResults();
         QVERIFY(await(raw));
         QVERIFY2(raw.result().ok(), qPrintable(raw.result().error));
@@ -345,7 +332,7 @@ print(json.dumps({
             QCOMPARE(row.toArray().at(7).toString(), QStringLiteral("-"));
 
         shown.clear();
-        closeDialogSoon(&shown);
+        testkit::rejectNextDialog(&screen, &shown);
         auto massar = screen.exportMassarSport();
         QVERIFY(await(massar));
         QVERIFY2(massar.result().ok(), qPrintable(massar.result().error));
