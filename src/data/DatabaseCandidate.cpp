@@ -1,6 +1,7 @@
 #include "data/DatabaseCandidate.h"
 
 #include "data/DatabaseSetup.h"
+#include "data/Schema.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
 #include "data/sql/SqlError.h"
@@ -286,6 +287,22 @@ std::optional<QString> refusal(Database &db)
     return std::nullopt;
 }
 
+namespace {
+
+// A table of the program's, older layouts' included (the set-up brings them up to date), or what
+// an interrupted rebuild of one left (the set-up finishes or drops it).
+bool isOwnTable(const Shape &want, const QString &name)
+{
+    const auto known = [&want](const QString &table) {
+        return want.tables.contains(table) || !schema::createTable(table).isEmpty();
+    };
+    if (known(name))
+        return true;
+    return name.endsWith(u"_new") && known(name.chopped(4));
+}
+
+} // namespace
+
 std::optional<QString> foreignLiveFile(Database &db)
 {
     const Shape &want = reference();
@@ -296,7 +313,7 @@ std::optional<QString> foreignLiveFile(Database &db)
         const QString name = o.value(QStringLiteral("name")).toString();
         if (name.startsWith(u"sqlite_", Qt::CaseInsensitive) && type == u"table")
             continue; // SQLite's own (sequences, statistics)
-        if (type != u"table" || !want.tables.contains(name.toLower()))
+        if (type != u"table" || !isOwnTable(want, name.toLower()))
             foreign << type + u' ' + shown(name);
     }
     if (foreign.isEmpty())

@@ -279,6 +279,9 @@ void runMigrations(Database &db)
     } catch (const SqlError &e) {
         Log::line(QStringLiteral("Error migrating student_anthropometry: ") + e.message());
     }
+    // 25: the level settings of endurance runs, made before their first use, so that every file
+    // of the program, used or not, has the same tables.
+    alone(db, schema::createTable(QStringLiteral("course_duree_level_config")));
 }
 
 void normalizeStoredForms(Database &db)

@@ -176,7 +176,7 @@ private Q_SLOTS:
         QTRY_VERIFY((chooser = screen.findChild<SafetyArchiveDialog *>()));
         QCOMPARE(chooser->list()->count(), 1);
         QTest::mouseClick(chooser->otherFileButton(), Qt::LeftButton);
-        QCOMPARE(picks, 1);
+        QTRY_COMPARE(picks, 1); // the file picker opens on the next turn of the event loop
         platform::Preferences::remove(QStringLiteral("last_logged_user_id"));
     }
 
