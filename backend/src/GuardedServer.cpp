@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -35,9 +36,12 @@ constexpr size_t kMaxHeaderBytes = 16 * 1024;
 constexpr size_t kReadChunk = 16 * 1024;
 // Requests on one connection before it is closed after its answer.
 constexpr int kMaxRequestsPerConnection = 1000;
-// A refused or finished connection is drained this long after the answer, so that the client
-// reads the answer instead of a reset for the bytes it was still sending.
+// A refused or finished connection is drained after the answer, so that the client reads the
+// answer instead of a reset for the bytes it was still sending: while bytes keep coming (a pause
+// of kLinger ends it), at most kLingerLongest and kLingerBytes.
 constexpr auto kLinger = 5s;
+constexpr auto kLingerLongest = 60s;
+constexpr std::int64_t kLingerBytes = 64ll * 1024 * 1024;
 constexpr size_t kMaxLingering = 256;
 // Blocking waits are cut in slices so that stop() is seen.
 constexpr auto kSlice = 200ms;
@@ -116,7 +120,9 @@ using ConnectionPtr = std::unique_ptr<Connection>;
 struct Lingering
 {
     socket_t fd;
-    Clock::time_point until;
+    Clock::time_point until;   // the next pause that ends it
+    Clock::time_point longest; // the end, whatever comes
+    std::int64_t drained = 0;
 };
 
 } // namespace
@@ -274,7 +280,8 @@ struct GuardedServer::Impl
         {
             std::lock_guard lock(mutex);
             if (!stopping && toLinger.size() < kMaxLingering) {
-                toLinger.push_back({fd, Clock::now() + kLinger});
+                const Clock::time_point now = Clock::now();
+                toLinger.push_back({fd, now + kLinger, now + kLingerLongest});
                 fd = INVALID_SOCKET;
             }
         }
@@ -339,7 +346,7 @@ struct GuardedServer::Impl
             }
             for (const Lingering &l : lingering) {
                 fds.push_back({l.fd, POLLIN, 0});
-                next = std::min(next, l.until);
+                next = std::min({next, l.until, l.longest});
             }
 #ifdef _WIN32
             const int waitMs = std::min(msUntil(next, now), 20);
@@ -394,11 +401,15 @@ struct GuardedServer::Impl
             }
             parked.swap(stillParked);
             std::vector<Lingering> stillLingering;
-            for (const Lingering &l : lingering) {
+            for (Lingering &l : lingering) {
                 const short revents = fds.at(at++).revents;
-                bool done = now >= l.until;
-                if (!done && revents != 0)
-                    done = ::recv(l.fd, scratch, int(sizeof(scratch)), 0) <= 0;
+                bool done = now >= l.until || now >= l.longest;
+                if (!done && revents != 0) {
+                    const auto got = ::recv(l.fd, scratch, int(sizeof(scratch)), 0);
+                    l.drained += got > 0 ? std::int64_t(got) : 0;
+                    l.until = now + kLinger;
+                    done = got <= 0 || l.drained > kLingerBytes;
+                }
                 if (done)
                     closeSocket(l.fd);
                 else

@@ -50,8 +50,71 @@ struct Shape
     QMap<QString, QString> tables;      // name -> kind and sorted columns
     QMap<QString, QStringList> columns; // name -> column names
     QMap<QString, QString> indexes;     // name -> table, uniqueness and key columns
+    QMap<QString, QStringList> rules;   // name -> foreign keys with their actions, CHECK clauses
     QStringList code;                   // triggers, views and anything else
 };
+
+// The CHECK clauses of a CREATE text, each with its spacing and the case of its words (not of its
+// quoted texts) made plain, sorted: two tables check alike when these match.
+QStringList checkClauses(const QString &sql)
+{
+    QStringList out;
+    const qsizetype n = sql.size();
+    const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    QChar quote;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql.at(i);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            quote = c == u'[' ? QChar(u']') : c;
+            continue;
+        }
+        if (sql.mid(i, 5).compare(u"check", Qt::CaseInsensitive) != 0 || (i > 0 && isWord(sql.at(i - 1))) ||
+            (i + 5 < n && isWord(sql.at(i + 5))))
+            continue;
+        qsizetype j = i + 5;
+        while (j < n && sql.at(j).isSpace())
+            ++j;
+        if (j >= n || sql.at(j) != u'(')
+            continue;
+        // The balanced parentheses that follow, quoted texts kept as they are.
+        QString clause;
+        int depth = 0;
+        QChar inner;
+        bool space = false;
+        for (; j < n; ++j) {
+            const QChar d = sql.at(j);
+            if (!inner.isNull()) {
+                clause += d;
+                if (d == inner)
+                    inner = QChar();
+                continue;
+            }
+            if (d.isSpace()) {
+                space = true;
+                continue;
+            }
+            if (space && !clause.isEmpty() && isWord(d) && isWord(clause.back()))
+                clause += u' ';
+            space = false;
+            if (d == u'\'' || d == u'"' || d == u'`' || d == u'[')
+                inner = d == u'[' ? QChar(u']') : d;
+            clause += inner.isNull() ? d.toLower() : d;
+            if (d == u'(' && inner.isNull())
+                ++depth;
+            else if (d == u')' && inner.isNull() && --depth == 0)
+                break;
+        }
+        out << clause;
+        i = j;
+    }
+    out.sort();
+    return out;
+}
 
 void readTable(Database &db, const QString &name, Shape &shape)
 {
@@ -72,7 +135,27 @@ void readTable(Database &db, const QString &name, Shape &shape)
                          c.value(QStringLiteral("hidden")).toString();
     }
     described.sort();
+    // What a row may hold and what a delete or an update of its parent does to it.
+    QStringList keys;
+    for (const Row &k : db.query(QStringLiteral("SELECT \"table\", \"from\", \"to\", on_update, on_delete, "
+                                                "\"match\" FROM pragma_foreign_key_list(?)"),
+                                 {name})) {
+        keys << k.value(QStringLiteral("from")).toString().toLower() + QStringLiteral(" -> ") +
+                    k.value(QStringLiteral("table")).toString().toLower() + u'.' +
+                    k.value(QStringLiteral("to")).toString().toLower() + u' ' +
+                    k.value(QStringLiteral("on_update")).toString() + u' ' +
+                    k.value(QStringLiteral("on_delete")).toString() + u' ' +
+                    k.value(QStringLiteral("match")).toString();
+    }
+    keys.sort();
+    const QString sql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"), {name})
+            .toString();
     shape.tables.insert(key, text + u'|' + described.join(u','));
+    QStringList rules = keys;
+    for (const QString &check : checkClauses(sql))
+        rules << QStringLiteral("check ") + check;
+    shape.rules.insert(key, rules);
     shape.columns.insert(key, names);
 }
 
@@ -276,8 +359,18 @@ std::optional<QString> refusal(Database &db)
         if (got.indexes.value(it.key()) != it.value())
             changed << it.key();
     }
+    // An older layout may lack a rule of the current one (a table is not rebuilt to add it); a
+    // rule the program never made, or a key with other actions, is not the program's.
+    for (auto it = want.rules.cbegin(); it != want.rules.cend(); ++it) {
+        for (const QString &rule : got.rules.value(it.key())) {
+            if (!it.value().contains(rule)) {
+                changed << it.key();
+                break;
+            }
+        }
+    }
     if (!changed.isEmpty()) {
-        log(QStringLiteral("refused, other columns in ") + changed.join(QStringLiteral(", ")));
+        log(QStringLiteral("refused, other columns or rules in ") + changed.join(QStringLiteral(", ")));
         return kForeignColumns;
     }
     if (const QString table = tableWithDamagedText(db, want); !table.isEmpty()) {

@@ -226,6 +226,8 @@ private Q_SLOTS:
         QTest::newRow("extra table") << "table" << objects;
         QTest::newRow("extra index") << "index" << objects;
         QTest::newRow("extra column") << "column" << columns;
+        QTest::newRow("roll-call states narrowed to present") << "check" << columns;
+        QTest::newRow("a class's delete takes its students") << "cascade" << columns;
         QTest::newRow("look-alike: the six tables, other columns") << "look-alike" << columns;
         QTest::newRow("aimed bit flip in the ciphertext")
             << "bit flip"
@@ -262,6 +264,38 @@ private Q_SLOTS:
                 altered(scratch, before, {QStringLiteral("CREATE INDEX idx_class_name ON classroom(name)")});
         } else if (kind == u"column") {
             database = altered(scratch, before, {QStringLiteral("ALTER TABLE student ADD COLUMN note TEXT")});
+        } else if (kind == u"check" || kind == u"cascade") {
+            // The same columns and indexes, one rule rewritten in the table's CREATE text.
+            const QString table = kind == u"check" ? QStringLiteral("attendance") : QStringLiteral("student");
+            const QString from =
+                kind == u"check"
+                    ? QStringLiteral("state_code IN ('P', 'A', 'M', 'R', 'D', 'U', 'ST', 'SD', 'AV')")
+                    : QStringLiteral("ON DELETE SET NULL");
+            const QString to =
+                kind == u"check" ? QStringLiteral("state_code = 'P'") : QStringLiteral("ON DELETE CASCADE");
+            QFile::remove(scratch);
+            writeFile(scratch, before);
+            QStringList statements{QStringLiteral("PRAGMA foreign_keys = OFF"),
+                                   QStringLiteral("PRAGMA legacy_alter_table = ON"),
+                                   QStringLiteral("ALTER TABLE %1 RENAME TO forged_old").arg(table)};
+            {
+                auto live = data::Database::open(scratch);
+                const QString create =
+                    live->scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?"), {table})
+                        .toString();
+                QVERIFY2(create.contains(from), qPrintable(create));
+                statements << QString(create).replace(from, to)
+                           << QStringLiteral("INSERT INTO %1 SELECT * FROM forged_old").arg(table)
+                           << QStringLiteral("DROP TABLE forged_old");
+                for (const data::Row &index : live->query(
+                         QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                        "AND sql IS NOT NULL"),
+                         {table}))
+                    statements << index.value(QStringLiteral("sql")).toString();
+                live->close();
+            }
+            database = altered(scratch, before, statements);
+            QVERIFY(database != before);
         } else if (kind == u"blob") {
             database =
                 altered(scratch, before, {QStringLiteral("UPDATE classroom SET name = CAST(name AS BLOB)")});
