@@ -38,8 +38,9 @@ GymRoutineEvalNotifier::GymRoutineEvalNotifier(GymRoutineRequest request, GymRou
     , m_mutations(services.mutations ? services.mutations : &g_noMutation)
     , m_hub(services.hub ? services.hub : &data::RepositoryHub::instance())
 {
-    m_state.entry = m_request.existing ? gymRoutineEntryFrom(*m_request.existing, m_request.level)
-                                       : newGymRoutineEntry(m_request.level);
+    m_state.entry = m_request.existing
+                        ? gymRoutineEntryFrom(*m_request.existing, m_request.level, &m_state.readNotices)
+                        : newGymRoutineEntry(m_request.level);
 }
 
 bool GymRoutineEvalNotifier::isLycee() const

@@ -40,6 +40,7 @@ struct GymRoutineEvalState
     GymRoutineEntry entry;
     bool isSaving = false;
     std::optional<QString> saveError; // the last save that failed, in French
+    QStringList readNotices;          // what of the stored routine was read otherwise, in French
 };
 
 enum class GymFault { small, medium, gross, fall };

@@ -98,6 +98,17 @@ GymRoutineEvalScreen::GymRoutineEvalScreen(GymRoutineRequest request, GymRoutine
     auto *bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 6, 0);
     bodyLayout->setSpacing(10);
+    if (const QStringList &notices = m_notifier->state().readNotices; !notices.isEmpty()) {
+        // Said before anything is changed: a save writes these values as they are read here.
+        auto *read = new QLabel(QStringLiteral("⚠️ ") + notices.join(QStringLiteral("\n⚠️ ")));
+        read->setObjectName(QStringLiteral("readNotices"));
+        read->setTextFormat(Qt::PlainText);
+        read->setWordWrap(true);
+        read->setStyleSheet(QStringLiteral("background: #FFF7ED; color: #9A3412; border: 1px solid #FDBA74; "
+                                           "border-radius: 8px; padding: 8px;"));
+        read->setAccessibleName(notices.join(u' '));
+        bodyLayout->addWidget(read);
+    }
     bodyLayout->addWidget(buildDifficulty());
     bodyLayout->addWidget(buildFamilies());
     bodyLayout->addWidget(buildFlowOrSeries());

@@ -207,6 +207,25 @@ private Q_SLOTS:
         QCOMPARE(screen->notifier()->entry().classes, (QList<GymDifficulty>{GymDifficulty::D}));
     }
 
+    // A stored value the sheet reads otherwise is said at the top of the sheet, before any change.
+    void storedValuesReadOtherwiseAreSaid()
+    {
+        RoutineFixture f;
+        data::GymRoutineEval stored;
+        stored.performedElementIds = {QStringLiteral("Roue")};
+        stored.difficulties = {QStringLiteral("B")};
+        stored.familiesCovered = {QStringLiteral("renversements"), QStringLiteral("saut")};
+        stored.falls = -1;
+        auto screen = f.open(f.request(QStringLiteral("2AC"), stored));
+        auto *notices = screen->findChild<QLabel *>(QStringLiteral("readNotices"));
+        QVERIFY(notices);
+        QCOMPARE(notices->text(),
+                 QStringLiteral("⚠️ Famille « saut » inconnue : elle n'est pas reprise.\n"
+                                "⚠️ Nombre de chutes négatif enregistré (-1) : compté 0."));
+        QVERIFY(
+            !f.open(f.request(QStringLiteral("2AC")))->findChild<QLabel *>(QStringLiteral("readNotices")));
+    }
+
     void pickingCatalogueElements()
     {
         RoutineFixture f;

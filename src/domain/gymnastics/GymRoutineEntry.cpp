@@ -4,6 +4,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zoz::gymnastics {
 
 namespace {
@@ -29,25 +32,56 @@ GymRoutineEntry newGymRoutineEntry(const QString &schoolLevel)
     return entry;
 }
 
-GymRoutineEntry gymRoutineEntryFrom(const data::GymRoutineEval &stored, const QString &schoolLevel)
+GymRoutineEntry gymRoutineEntryFrom(const data::GymRoutineEval &stored, const QString &schoolLevel,
+                                    QStringList *notices)
 {
+    QStringList said;
+    const auto fr = [](double v) { return QString::number(v, 'f', 2).replace(u'.', u','); };
     GymRoutineEntry entry;
     entry.labels = stored.performedElementIds;
+    // A row stored before the classes were kept has none: they come from the labels, unsaid.
     const bool classesKept = stored.difficulties.size() == stored.performedElementIds.size();
+    if (!classesKept && !stored.difficulties.isEmpty())
+        said << QStringLiteral("%1 classe(s) enregistrée(s) pour %2 élément(s) : les classes sont reprises "
+                               "des éléments.")
+                    .arg(stored.difficulties.size())
+                    .arg(stored.performedElementIds.size());
     for (qsizetype i = 0; i < entry.labels.size(); ++i) {
         const std::optional<GymDifficulty> kept =
             classesKept ? gymDifficultyFromLetter(stored.difficulties.at(i)) : std::nullopt;
-        entry.classes.append(kept ? *kept : gymDifficultyOfLabel(entry.labels.at(i)));
+        const GymDifficulty read = kept ? *kept : gymDifficultyOfLabel(entry.labels.at(i));
+        if (classesKept && !kept)
+            said << QStringLiteral("Classe « %1 » illisible pour « %2 » : classe %3 reprise de l'élément.")
+                        .arg(stored.difficulties.at(i), entry.labels.at(i), gymDifficultyLetter(read));
+        entry.classes.append(read);
     }
     entry.families = gymFamiliesFromNames(stored.familiesCovered);
-    entry.flow = stored.flowScore;
+    for (const QString &name : stored.familiesCovered) {
+        if (gymFamiliesFromNames({name}).isEmpty())
+            said << QStringLiteral("Famille « %1 » inconnue : elle n'est pas reprise.").arg(name);
+    }
+    const double flowMax = gymFlowScoreMax(schoolLevel);
+    entry.flow = std::isfinite(stored.flowScore) ? std::clamp(stored.flowScore, 0.0, flowMax) : 0.0;
+    if (entry.flow != stored.flowScore)
+        said << QStringLiteral("Fluidité enregistrée (%1) hors de l'échelle : ramenée à %2.")
+                    .arg(std::isfinite(stored.flowScore) ? fr(stored.flowScore) : QStringLiteral("illisible"),
+                         fr(entry.flow));
     entry.series = stored.seriesBonus > 0;
-    entry.smallFaults = int(std::max<qint64>(0, stored.smallFaults));
-    entry.mediumFaults = int(std::max<qint64>(0, stored.mediumFaults));
-    entry.grossFaults = int(std::max<qint64>(0, stored.grossFaults));
-    entry.falls = int(std::max<qint64>(0, stored.falls));
+    const auto count = [&said](qint64 value, const char *what) {
+        if (value < 0)
+            said << QStringLiteral("Nombre de %1 négatif enregistré (%2) : compté 0.")
+                        .arg(QString::fromUtf8(what))
+                        .arg(value);
+        return int(std::clamp<qint64>(value, 0, 999));
+    };
+    entry.smallFaults = count(stored.smallFaults, "petites fautes");
+    entry.mediumFaults = count(stored.mediumFaults, "fautes moyennes");
+    entry.grossFaults = count(stored.grossFaults, "grosses fautes");
+    entry.falls = count(stored.falls, "chutes");
     entry.mode = stored.executionMode;
     entry.tier = gymTierForExecutionScore(stored.executionScore, schoolLevel);
+    if (notices)
+        *notices = said;
     return entry;
 }
 

@@ -35,8 +35,10 @@ struct GymRoutineEntry
 // A new routine: nothing performed, three quarters of the level's flow points, analytic mode.
 GymRoutineEntry newGymRoutineEntry(const QString &schoolLevel);
 // A stored routine put back as it was entered; a routine stored without its classes has them
-// rebuilt from its labels.
-GymRoutineEntry gymRoutineEntryFrom(const data::GymRoutineEval &stored, const QString &schoolLevel);
+// rebuilt from its labels. What could not be read as stored (and is read otherwise) is said in
+// notices, one French line each, so that a save does not change it unsaid.
+GymRoutineEntry gymRoutineEntryFrom(const data::GymRoutineEval &stored, const QString &schoolLevel,
+                                    QStringList *notices = nullptr);
 
 // The element an entry stands for: the catalogue's, found by its label, else one made from the
 // label with the entry's class.

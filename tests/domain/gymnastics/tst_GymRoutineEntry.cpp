@@ -130,7 +130,9 @@ private Q_SLOTS:
         const GymRoutineScore score = gradeGymRoutine(gymRoutinePerformance(entry, level));
         const data::GymRoutineEval stored = gymRoutineEvalFrom(entry, score, 7, 3, 11);
         QCOMPARE(stored.difficulties.size(), stored.performedElementIds.size());
-        const GymRoutineEntry back = gymRoutineEntryFrom(stored, level);
+        QStringList notices;
+        const GymRoutineEntry back = gymRoutineEntryFrom(stored, level, &notices);
+        QCOMPARE(notices, QStringList());
         if (back.mode == GymExecutionMode::Analytic)
             entry.tier = back.tier; // the tier is not the analytic mode's
         QCOMPARE(back, entry);
@@ -158,6 +160,56 @@ private Q_SLOTS:
         short_.performedElementIds = {QStringLiteral("Roue"), QStringLiteral("E")};
         short_.difficulties = {QStringLiteral("C")};
         QCOMPARE(gymRoutineEntryFrom(short_, QStringLiteral("2AC")).classes, classes("BE"));
+    }
+
+    // A stored value the sheet reads otherwise is said, so that a save does not change it unsaid.
+    void storedValuesReadOtherwise_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("notice"); // empty: read as stored
+        QTest::newRow("unknown family") << "family"
+                                        << "Famille « saut » inconnue : elle n'est pas reprise.";
+        QTest::newRow("unreadable class")
+            << "class"
+            << "Classe « Z » illisible pour « Roue » : classe B reprise de l'élément.";
+        QTest::newRow("classes that do not line up")
+            << "classes"
+            << "1 classe(s) enregistrée(s) pour 2 élément(s) : les classes sont reprises des éléments.";
+        QTest::newRow("flow over the scale")
+            << "flow"
+            << "Fluidité enregistrée (9,00) hors de l'échelle : ramenée à 3,50.";
+        QTest::newRow("negative falls") << "falls"
+                                        << "Nombre de chutes négatif enregistré (-2) : compté 0.";
+        QTest::newRow("legacy row without classes") << "legacy"
+                                                    << "";
+    }
+    void storedValuesReadOtherwise()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, notice);
+        data::GymRoutineEval stored;
+        stored.performedElementIds = {QStringLiteral("Roue"), QStringLiteral("D")};
+        stored.difficulties = {QStringLiteral("B"), QStringLiteral("D")};
+        stored.familiesCovered = {QStringLiteral("renversements")};
+        stored.flowScore = 2.0;
+        if (field == u"family")
+            stored.familiesCovered << QStringLiteral("saut");
+        else if (field == u"class")
+            stored.difficulties[0] = QStringLiteral("Z");
+        else if (field == u"classes")
+            stored.difficulties = {QStringLiteral("B")};
+        else if (field == u"flow")
+            stored.flowScore = 9.0;
+        else if (field == u"falls")
+            stored.falls = -2;
+        else if (field == u"legacy")
+            stored.difficulties.clear();
+        QStringList notices;
+        const GymRoutineEntry entry = gymRoutineEntryFrom(stored, QStringLiteral("2AC"), &notices);
+        QCOMPARE(notices, notice.isEmpty() ? QStringList() : QStringList{notice});
+        QCOMPARE(entry.classes, classes("BD"));
+        QCOMPARE(entry.families, QList<GymFamily>{GymFamily::renversements});
+        QVERIFY(entry.flow >= 0 && entry.flow <= 3.5 && entry.falls >= 0);
     }
 
     void elementForEntry_data()
