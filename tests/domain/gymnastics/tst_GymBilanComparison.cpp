@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+// Declared before the first use of the type in a test table, whatever the build's precompiled header.
+Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
+
 using namespace zoz;
 using namespace zoz::gymnastics;
 
@@ -360,8 +363,6 @@ private Q_SLOTS:
         QCOMPARE(GymBilanComparison::signedFixed(value, decimals), text);
     }
 };
-
-Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
 
 ZOZ_TEST_CLASS(TestGymBilanComparison)
 #include "tst_GymBilanComparison.moc"
