@@ -85,25 +85,11 @@ QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
 Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId)
 {
     Loaded out;
-    if (routeCycleId)
-        out.cycle = hub.cycleRepository()->getCycleById(*routeCycleId);
-    if (!out.cycle) {
-        const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
-        const QList<data::Cycle> cycles =
-            year ? hub.cycleRepository()->getCyclesBySchoolYear(year->id) : QList<data::Cycle>();
-        for (const data::Cycle &c : cycles) {
-            if (c.classroomId == classroomId) {
-                out.cycle = c;
-                break;
-            }
-        }
-        if (!out.cycle && !cycles.isEmpty())
-            out.cycle = cycles.first();
-    }
+    const cycles::CycleResolution resolved = resolveCycle(hub, classroomId, routeCycleId);
+    out.cycle = resolved.cycle;
     // The screen is the route's class: another class's cycle is not shown under its name.
-    if (out.cycle && out.cycle->classroomId && *out.cycle->classroomId > 0 &&
-        *out.cycle->classroomId != classroomId) {
-        out.error = QStringLiteral("Ce cycle appartient à une autre classe.");
+    if (resolved.error) {
+        out.error = *resolved.error;
         return out;
     }
     out.classroom = hub.classroomRepository()->getClassroomById(classroomId);

@@ -1,6 +1,7 @@
 #include "diagnostic/DiagnosticNotifier.h"
 
 #include "app/ports/LocalMutationPort.h"
+#include "assessment/AssessmentQueries.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/AttendanceRepository.h"
@@ -75,24 +76,14 @@ QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
 Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<qint64> routeCycleId)
 {
     Loaded out;
-    if (routeCycleId)
-        out.cycle = hub.cycleRepository()->getCycleById(*routeCycleId);
-    if (!out.cycle) {
-        const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
-        const QList<data::Cycle> cycles =
-            year ? hub.cycleRepository()->getCyclesBySchoolYear(year->id) : QList<data::Cycle>();
-        for (const data::Cycle &c : cycles) {
-            if (c.classroomId == routeClassroomId) {
-                out.cycle = c;
-                break;
-            }
-        }
-        if (!out.cycle && !cycles.isEmpty())
-            out.cycle = cycles.first();
+    const cycles::CycleResolution resolved = assessment::resolveCycle(hub, routeClassroomId, routeCycleId);
+    out.cycle = resolved.cycle;
+    // The screen is the route's class: another class's cycle is not shown under its name.
+    if (resolved.error) {
+        out.error = *resolved.error;
+        return out;
     }
-    const qint64 classroomId = out.cycle && out.cycle->classroomId && *out.cycle->classroomId > 0
-                                   ? *out.cycle->classroomId
-                                   : routeClassroomId;
+    const qint64 classroomId = routeClassroomId;
     out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
     if (!out.classroom) {
         out.error = QStringLiteral("Classe introuvable.");

@@ -222,13 +222,24 @@ private Q_SLOTS:
         QVERIFY(!storage.load({}, {}, m_f->classA, own, QStringLiteral("bilan")));
     }
 
+    // A class without a cycle of its own, while another class has one: its own "no cycle" state,
+    // none of the other class's students, nothing saved.
     void noCycle()
     {
+        m_f->cycle(QStringLiteral("Handball"), m_f->classB);
         AssessmentScreen screen({}, m_f->classA, std::nullopt, {});
         screen.resize(1000, 600);
         screen.show();
         QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().isLoading; }));
         QVERIFY(screen.notice()->isVisible());
+        QCOMPARE(screen.notice()->text(),
+                 QStringLiteral("Aucun cycle pour cette classe : créez un cycle pour saisir le Test Bilan."));
+        QVERIFY(!screen.notifier()->state().cycle);
+        screen.saveAllButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM athletics_eval")) +
+                     m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_eval")),
+                 0);
         QCOMPARE(screen.banner()->text(), QStringLiteral("Sport : Activité EPS · TC1"));
         QCOMPARE(screen.notifier()->backLocation(), QStringLiteral("/classes/%1").arg(m_f->classA));
         shot(&screen, QStringLiteral("no-cycle"));

@@ -161,10 +161,13 @@ private Q_SLOTS:
     void cycleOfAnotherClass()
     {
         const qint64 cycle = m_f->cycle(QStringLiteral("Volleyball"), m_f->classB);
+        // Another class's students are never shown, nor marked, under the route's class.
         DiagnosticNotifier n(m_f->classA, cycle);
         QVERIFY(await(n.load()));
-        QCOMPARE(n.classroomId(), m_f->classB);
-        QCOMPARE(names(n), (QStringList{"1 B1", "2 B2", "3 B3"}));
+        QCOMPARE(n.state().error,
+                 std::optional<QString>(QStringLiteral("Ce cycle appartient à une autre classe.")));
+        QCOMPARE(names(n), QStringList());
+        QVERIFY(!n.canSave());
     }
 
     void missingClass()

@@ -239,7 +239,7 @@ private Q_SLOTS:
     {
         const qint64 cycle = m_f->cycle(QStringLiteral("Volleyball"), m_f->classB);
         m_f->criterion(cycle, QStringLiteral("Technique"), 2);
-        DiagnosticNotifier n(m_f->classA, cycle);
+        DiagnosticNotifier n(m_f->classB, cycle);
         QVERIFY(await(n.load()));
         const assessment::IncompleteEvaluationReport report = n.checkBeforeSave();
         QVERIFY(!report.isComplete());

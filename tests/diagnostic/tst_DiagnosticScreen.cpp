@@ -96,6 +96,28 @@ private Q_SLOTS:
     void init() { m_f = std::make_unique<DiagnosticFixture>(); }
     void cleanup() { m_f.reset(); }
 
+    // A class without a cycle of its own, while another class has one: its own "no cycle" state,
+    // none of the other class's students, nothing saved.
+    void noCycleWhileAnotherClassHasOne()
+    {
+        const qint64 other = m_f->cycle(QStringLiteral("Volleyball"), m_f->classB);
+        DiagnosticScreen screen({}, m_f->classA, std::nullopt, {});
+        open(screen, 900);
+        QVERIFY(!screen.notifier()->state().cycle);
+        QVERIFY(screen.notice()->isVisible());
+        QCOMPARE(screen.notice()->text(),
+                 QStringLiteral(
+                     "Aucun cycle pour cette classe : créez un cycle pour saisir le Test Diagnostique."));
+        screen.saveAllButton()->click();
+        QTest::qWait(50);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM diagnostic_eval")) +
+                     m_f->count(QStringLiteral("SELECT COUNT(*) FROM athletics_diagnostic_eval")),
+                 0);
+        QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion WHERE cycle_id = ?"),
+                            {other}),
+                 0);
+    }
+
     void appBar_data()
     {
         QTest::addColumn<QString>("sport");

@@ -9,7 +9,7 @@ Cycle Cycle::fromRow(const QVariantMap &row)
     using namespace rows;
     Cycle c;
     c.id = strictInt(row, "id");
-    strictInt(row, "school_year_id");
+    c.schoolYearId = strictInt(row, "school_year_id");
     c.classroomId = strictOptionalInt(row, "classroom_id");
     c.cycleNumber = int(strictInt(row, "cycle_number"));
     c.semester = int(strictInt(row, "semester"));

@@ -12,6 +12,7 @@ struct Cycle
 {
     qint64 id = 0;
     std::optional<qint64> classroomId;
+    qint64 schoolYearId = 0; // 0: not read
     int cycleNumber = 1;
     int semester = 1;
     QString sportName;
