@@ -530,6 +530,11 @@ void CyclesScreen::chooseLevel(const QString &level)
 
 void CyclesScreen::renderSheet()
 {
+    // The same cycle, level and mode: the sheet stays, with the dialogs its sections opened (the
+    // section follows the criteria itself); only another one is drawn anew.
+    if (m_sheet && m_configured && m_sheetCycle == m_configured && m_sheetLevel == m_schoolLevel &&
+        m_sheetGymMode == m_gymMode)
+        return;
     if (m_sheet) {
         m_sheetHost->removeWidget(m_sheet);
         m_sheet->deleteLater();
@@ -552,6 +557,9 @@ void CyclesScreen::renderSheet()
          .enduranceSection = [this](QWidget *p) { return buildEnduranceSection(p); }},
         m_stack->widget(kConfigPage));
     m_sheetHost->addWidget(m_sheet);
+    m_sheetCycle = m_configured;
+    m_sheetLevel = m_schoolLevel;
+    m_sheetGymMode = m_gymMode;
 }
 
 void CyclesScreen::loadLevelCriteria()

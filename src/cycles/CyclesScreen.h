@@ -118,6 +118,10 @@ private:
     QVBoxLayout *m_sheetHost = nullptr;
     LevelConfigurationSheet *m_sheet = nullptr;
     endurance::EnduranceSection *m_endurance = nullptr; // in m_sheet
+    // What m_sheet was drawn for.
+    std::optional<data::Cycle> m_sheetCycle;
+    QString m_sheetLevel;
+    data::GymExecutionMode m_sheetGymMode = data::GymExecutionMode::Analytic;
     bool m_criteriaView = false;
     assessment::CriteriaEditor *m_editor = nullptr; // a page of m_stack while shown
     QList<QWidget *> m_listActions;

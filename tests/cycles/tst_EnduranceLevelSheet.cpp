@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -190,6 +191,33 @@ private Q_SLOTS:
             shot(body, "endurance-9-grid-body");
         grid->close();
         QCOMPARE(m_mutations.count, 4); // clean-up, alignment, stops, regularity
+    }
+
+    // A redraw of the screen (a save elsewhere, a refresh from the sync) keeps the open dialog of
+    // a section, with what the teacher changed in it.
+    void openDialogSurvivesARedraw()
+    {
+        qint64 cycleId = 0;
+        m_f->cycle(&cycleId, 3, 1, {}, 0, QStringLiteral("Course en durée"));
+        CyclesScreen s(app::ShellContext{}, CyclesServices{.mutations = &m_mutations});
+        s.resize(1000, 1100);
+        s.show();
+        QVERIFY(await(s.loadData()));
+        QTRY_COMPARE(s.notifier()->state().cycles.size(), 1);
+        s.openCycleConfiguration(s.notifier()->state().cycles.first());
+        QTRY_VERIFY(s.enduranceSection());
+        QTRY_VERIFY(!s.enduranceSection()->notifier()->state().isLoading);
+        QPointer<endurance::RegularitySettingsDialog> regularity =
+            s.enduranceSection()->openRegularityDialog();
+        const int bands = regularity->values().bandsBoys.size();
+        regularity->change([](endurance::RegularityDialogValues &v) { v.addBand(0); });
+
+        QVERIFY(await(s.loadData())); // the screen is drawn again
+        QTest::qWait(50);
+        QVERIFY(regularity);
+        QVERIFY(regularity->isVisible());
+        QCOMPARE(regularity->values().bandsBoys.size(), bands + 1);
+        regularity->close();
     }
 };
 
