@@ -157,6 +157,27 @@ private Q_SLOTS:
         QVERIFY(!screen.skipButton()->isVisible());
     }
 
+    // Only the visible slide is built before the first frame; the others follow it, each in its
+    // place, with its title.
+    void laterSlidesAfterTheFirstFrame()
+    {
+        testkit::FakeGuidance guidance;
+        ProductTourScreen screen({nullptr, nullptr, &guidance, [] { return false; }});
+        const auto built = [&screen](int i) {
+            return screen.pager()->page(i)->findChild<QWidget *>(QStringLiteral("slide")) != nullptr;
+        };
+        QVERIFY(built(0));
+        for (int i = 1; i < screen.pager()->count(); ++i)
+            QVERIFY(!built(i));
+        screen.resize(1000, 760);
+        screen.show();
+        QTRY_VERIFY(built(screen.pager()->count() - 1));
+        for (int i = 0; i < screen.pager()->count(); ++i) {
+            QVERIFY(built(i));
+            QCOMPARE(screen.pager()->page(i)->accessibleName(), productTourSlides().at(i).title);
+        }
+    }
+
     void swipeAcrossTwoSlidesRecolours()
     {
         testkit::FakeGuidance guidance;

@@ -10,11 +10,13 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/Spinner.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zoz::app {
@@ -97,8 +99,17 @@ ProductTourScreen::ProductTourScreen(const ShellContext &context, QWidget *paren
     header->addWidget(m_skip);
     layout->addLayout(header);
 
-    for (int i = 0; i < productTourSlides().size(); ++i)
-        m_pager->addPage(buildSlide(i));
+    // The visible slide first; the others once the first frame is painted (see eventFilter), so
+    // that frame does not wait for them.
+    const int first = 0;
+    for (int i = 0; i < productTourSlides().size(); ++i) {
+        QWidget *page = i == first ? buildSlide(i) : new QWidget;
+        if (i != first)
+            page->setAccessibleName(productTourSlides().at(i).title);
+        m_pager->addPage(page);
+    }
+    m_pendingSlides = int(productTourSlides().size()) - 1;
+    m_primary->installEventFilter(this); // painted in the first frame, whatever the slide
     m_pager->setAccessibleName(QStringLiteral("Diapositives de présentation"));
     layout->addWidget(m_pager, 1);
 
@@ -112,6 +123,7 @@ ProductTourScreen::ProductTourScreen(const ShellContext &context, QWidget *paren
     connect(m_skip, &QPushButton::clicked, m_notifier, &ProductTourNotifier::finish);
     connect(m_primary, &QPushButton::clicked, m_notifier, &ProductTourNotifier::next);
     connect(m_pager, &SlidePager::pageChanged, m_notifier, &ProductTourNotifier::setPage);
+    connect(m_notifier, &ProductTourNotifier::pageRequested, this, &ProductTourScreen::buildPendingSlides);
     connect(m_notifier, &ProductTourNotifier::pageRequested, m_pager, &SlidePager::animateTo);
     connect(m_notifier, &ProductTourNotifier::changed, this, &ProductTourScreen::render);
     connect(m_notifier, &ProductTourNotifier::leave, this, [this](const QString &location) {
@@ -120,6 +132,24 @@ ProductTourScreen::ProductTourScreen(const ShellContext &context, QWidget *paren
     });
     render();
     m_primary->setFocus();
+}
+
+bool ProductTourScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_pendingSlides > 0 && watched == m_primary) {
+        watched->removeEventFilter(this);
+        QTimer::singleShot(0, this, &ProductTourScreen::buildPendingSlides);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductTourScreen::buildPendingSlides()
+{
+    if (m_pendingSlides <= 0)
+        return;
+    for (int i = 1; i < m_pager->count(); ++i)
+        m_pager->replacePage(i, buildSlide(i));
+    m_pendingSlides = 0;
 }
 
 QWidget *ProductTourScreen::buildSlide(int index)

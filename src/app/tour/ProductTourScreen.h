@@ -26,6 +26,11 @@ public:
     QPushButton *primaryButton() const { return m_primary; }
     QPushButton *skipButton() const { return m_skip; }
     PageDots *dots() const { return m_dots; }
+    // Builds the slides not built yet (after the first frame, or before a page change).
+    void buildPendingSlides();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void render();
@@ -38,6 +43,7 @@ private:
     QPushButton *m_skip;
     QPushButton *m_primary;
     Spinner *m_spinner;
+    int m_pendingSlides = 0;
 };
 
 } // namespace zoz::app

@@ -45,6 +45,21 @@ void SlidePager::addPage(QWidget *page)
     page->show();
 }
 
+void SlidePager::replacePage(int index, QWidget *page)
+{
+    if (index < 0 || index >= m_pages.size())
+        return;
+    QWidget *old = m_pages.at(index);
+    page->setParent(this);
+    page->installEventFilter(this);
+    for (QWidget *child : page->findChildren<QWidget *>())
+        child->installEventFilter(this);
+    m_pages[index] = page;
+    layoutPages();
+    page->show();
+    old->deleteLater();
+}
+
 void SlidePager::animateTo(int index)
 {
     index = qBound(0, index, count() - 1);

@@ -16,6 +16,8 @@ public:
     explicit SlidePager(QWidget *parent = nullptr);
 
     void addPage(QWidget *page);
+    // Puts page in the place of the one at index, which goes.
+    void replacePage(int index, QWidget *page);
     int count() const { return int(m_pages.size()); }
     int currentPage() const { return m_current; }
     QWidget *page(int index) const { return m_pages.value(index); }
