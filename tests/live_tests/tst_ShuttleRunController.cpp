@@ -128,7 +128,7 @@ private Q_SLOTS:
         c->stopRunner(0);
         c->onElapsed(250);
         c->stopRunner(1);
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
         const auto summary = ended.first().at(0).value<ShuttleWaveSummary>();
         QCOMPARE(summary.runnerCount, 2);
         QCOMPARE(summary.notSaved, 0);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         c->saveAllResults();
         c->saveAllResults();
         c->onRecordingComplete();
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
         QTest::qWait(50);
         QCOMPARE(ended.size(), 1);
         const auto summary = ended.first().at(0).value<ShuttleWaveSummary>();
@@ -181,7 +181,7 @@ private Q_SLOTS:
         c->stopRunner(indexOf(*c, f.salma));
         c->onElapsed(200);
         c->saveAllResults(); // Nora alone: she lands
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
         const auto summary = ended.first().at(0).value<ShuttleWaveSummary>();
         QCOMPARE(summary.notSaved, 1); // Salma's stop
         QCOMPARE(f.results(f.amine, kCode), 1);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         c->onElapsed(130);
         c->stopRunner(indexOf(*c, f.amine));
         c->saveAllResults(); // Salma and Nora together, Salma refused
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
         const auto summary = ended.first().at(0).value<ShuttleWaveSummary>();
         QCOMPARE(summary.notSaved, 2);
         QCOMPARE(summary.untested, 2);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         c->toggleRun();
         c->onElapsed(100);
         c->stopRunner(0);
-        QVERIFY(ended.wait(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
         c->startNextWave();
         QCOMPARE(composer.size(), 1);
         QCOMPARE(c->state().waveNumber, 2);

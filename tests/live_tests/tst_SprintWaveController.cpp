@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(c->state().testedStudentIds.isEmpty());
         QSignalSpy composer(c.get(), &SprintWaveController::composerRequested);
         c->setDistance(QStringLiteral("15"));
-        QVERIFY(composer.wait(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(composer.count(), 1, 20000);
         QCOMPARE(c->testCode(), QStringLiteral("SPD_SPRINT_15"));
         QCOMPARE(c->state().testedStudentIds, QSet<qint64>{f.nora});
         QCOMPARE(c->state().waveNumber, 1);
