@@ -127,7 +127,11 @@ private Q_SLOTS:
             const QString value = lines.takeLast();
             QVERIFY2(lines.size() <= 2, qPrintable(chip->text()));
             twoLines += lines.size() == 2;
-            QCOMPARE(lines.join(u' '), chip->toolTip());
+            const QString shown = lines.join(u' ');
+            if (shown.endsWith(QChar(0x2026))) // longer than two lines: the start of it
+                QVERIFY2(chip->toolTip().startsWith(shown.chopped(1)), qPrintable(shown));
+            else
+                QCOMPARE(shown, chip->toolTip());
             QCOMPARE(chip->accessibleName(), chip->toolTip() + QStringLiteral(" : ") + value);
         }
         QVERIFY(twoLines > 0);
