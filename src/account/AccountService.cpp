@@ -4,6 +4,7 @@
 #include "platform/async/Async.h"
 #include "account/DatabaseBackupService.h"
 #include "account/EmailMask.h"
+#include "account/SignedInUser.h"
 #include "account/SyncService.h"
 #include "app/bus/AppRefreshBus.h"
 #include "data/DatabaseHelper.h"
@@ -311,6 +312,14 @@ void AccountService::finishSignOut(const std::shared_ptr<QPromise<void>> &done, 
             logLine(QStringLiteral("Erreur purge des données locales (") + errorText(e) + u')');
             afterPurge();
         });
+}
+
+std::optional<app::AccountIdentity> AccountService::accountIdentity() const
+{
+    const auto user = signedInUserOf(m_client());
+    if (!user)
+        return std::nullopt;
+    return app::accountIdentityOf(user->email, user->metadata);
 }
 
 } // namespace zoz::account

@@ -47,6 +47,8 @@ public:
     bool isStoreEnabled() const override;
     bool takeSignInNeededNotice() override;
     QFuture<void> signOut(bool removeSafetyCopy = false) override;
+    // From the metadata of the backend client's current user.
+    std::optional<app::AccountIdentity> accountIdentity() const override;
 
     // Copies the configuration row's store and promotion columns into the preferences and keeps
     // the support number; a null or missing column leaves what was stored.

@@ -2,6 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "assessment/AssessmentTableModel.h"
+#include "app/widgets/TwoLineText.h"
 
 #include <QPainter>
 
@@ -97,21 +98,22 @@ void AssessmentColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     painter->setPen(app::colors::lineLight);
     painter->drawLine(ownBand.bottomLeft(), ownBand.bottomRight());
 
-    // The sub-criterion: its label, then its points.
+    // The sub-criterion: its label on at most two lines, then its points.
     const QRect lower = rect.adjusted(4, kCriterionBand + 2, -4, -2);
     QFont subFont = painter->font();
     subFont.setBold(false);
+    subFont.setPointSizeF(subFont.pointSizeF() * 0.9);
     painter->setFont(subFont);
     painter->setPen(app::colors::ink);
-    const QRect subLine(lower.left(), lower.top(), lower.width(), lower.height() / 2);
-    painter->drawText(subLine, Qt::AlignCenter,
-                      QFontMetrics(subFont).elidedText(c.subCriterionLabel, Qt::ElideRight, subLine.width()));
+    const QRect subLines(lower.left(), lower.top(), lower.width(), lower.height() - kPointsRow);
+    painter->drawText(subLines, Qt::AlignCenter,
+                      app::twoLineText(c.subCriterionLabel, subFont, subLines.width()));
     const QString points = QString::number(c.points, 'f', 2) + QStringLiteral(" pts");
     QFont chipFont = subFont;
     chipFont.setBold(true);
     chipFont.setPointSizeF(chipFont.pointSizeF() * 0.75);
     const int pointsWidth = QFontMetrics(chipFont).horizontalAdvance(points) + 10;
-    drawChip(painter, lower.center().x() - pointsWidth / 2, lower.top() + lower.height() * 3 / 4, points,
+    drawChip(painter, lower.center().x() - pointsWidth / 2, lower.bottom() - kPointsRow / 2, points,
              tint(colour, 0.15), colour.darker(120));
 
     if (c.lastOfCriterion) {

@@ -15,6 +15,7 @@ class AssessmentColumnHeader : public QHeaderView
     Q_OBJECT
 public:
     static constexpr int kCriterionBand = 38;
+    static constexpr int kPointsRow = 20;
 
     explicit AssessmentColumnHeader(AssessmentTableModel *model, QWidget *parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "assessment/NameRowSource.h"
 #include "platform/text/ArabicText.h"
 #include "classes/StudentAvatar.h"
+#include "app/widgets/TwoLineText.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,9 +125,11 @@ void AssessmentNameHeader::paintSection(QPainter *painter, const QRect &rect, in
     nameFont.setBold(true);
     painter->setFont(nameFont);
     painter->setPen(row.notAssessable ? app::colors::hint : app::colors::ink);
-    painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(nameFont).elidedText(platform::leftToRightLine(row.name), Qt::ElideRight,
-                                                        nameBox.width()));
+    // A long name on two lines, each kept left to right.
+    QStringList lines = app::twoLineText(row.name, nameFont, nameBox.width()).split(u'\n');
+    for (QString &line : lines)
+        line = platform::leftToRightLine(line);
+    painter->drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, lines.join(u'\n'));
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(app::colors::primary, 1.2));

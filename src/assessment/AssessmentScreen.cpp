@@ -46,7 +46,7 @@ enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
 
 constexpr int kNameColumnWidth = 280;
 constexpr int kRowHeight = 52;
-constexpr int kHeaderHeight = 86;
+constexpr int kHeaderHeight = 104;
 
 const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
 const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};

@@ -2,6 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "app/widgets/Labels.h"
+#include "platform/text/ArabicText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,7 +25,8 @@ QWidget *entryRow(const IncompleteEvaluationEntry &entry, const QString &tint, c
     layout->setContentsMargins(10, 6, 10, 6);
     const QString text = entry.student.name + QStringLiteral(" (") +
                          IncompleteEvaluationReport::identification(entry.student) + u')';
-    auto *name = app::plainLabel(text, QStringLiteral("font-weight: 600; color: %1;").arg(ink), row);
+    auto *name = app::plainLabel(platform::leftToRightLine(text),
+                                 QStringLiteral("font-weight: 600; color: %1;").arg(ink), row);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
     layout->addWidget(name, 1);
     auto *status = new QLabel(entry.statusLabel, row);

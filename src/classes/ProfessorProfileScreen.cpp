@@ -1,5 +1,6 @@
 #include "classes/ProfessorProfileScreen.h"
 
+#include "app/ports/AccountPort.h"
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
@@ -321,8 +322,20 @@ void ProfessorProfileScreen::renderTimetable()
 void ProfessorProfileScreen::fillForm()
 {
     const std::optional<data::ProfessorProfile> &profile = m_notifier->state().profile;
-    if (!profile)
-        return; // the account's identity is written into the profile row when the teacher signs in
+    if (!profile) {
+        // No row yet: what the teacher typed at sign-up, the phone and photo left as they are.
+        const auto account = m_context.account ? m_context.account->accountIdentity() : std::nullopt;
+        if (!account)
+            return;
+        const app::SplitName name = app::splitAccountName(account->fullName.value_or(QString()));
+        m_fields[firstName]->setText(name.firstName);
+        m_fields[lastName]->setText(name.lastName);
+        m_fields[establishment]->setText(account->school.value_or(QString()).trimmed());
+        for (const Field blank : {grade, echelle, direction, academie})
+            m_fields[blank]->clear();
+        m_fields[email]->setText(account->email.value_or(QString()));
+        return;
+    }
     const QStringList values{profile->firstName,
                              profile->lastName,
                              profile->grade.value_or(QString()),

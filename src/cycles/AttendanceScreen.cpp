@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "cycles/RollCallTableModel.h"
 #include "platform/async/Async.h"
+#include "platform/text/ArabicText.h"
 
 #include <QDate>
 #include <QDialog>
@@ -418,8 +419,9 @@ void AttendanceScreen::showAbsentees()
         line->setWordWrap(true);
         layout->addWidget(line);
         for (const data::StudentRecord &st : std::as_const(absent)) {
-            auto *row = new QLabel(
-                st.name + QStringLiteral(" · N° ") + numberOf(st) + QStringLiteral(" · Absent"), dialog);
+            auto *row = new QLabel(platform::leftToRightLine(st.name + QStringLiteral(" · N° ") +
+                                                             numberOf(st) + QStringLiteral(" · Absent")),
+                                   dialog);
             row->setTextFormat(Qt::PlainText);
             layout->addWidget(row);
         }

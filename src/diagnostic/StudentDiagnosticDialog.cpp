@@ -1,6 +1,7 @@
 #include "diagnostic/StudentDiagnosticDialog.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/Labels.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticNotifier.h"
@@ -349,6 +350,7 @@ QWidget *StudentDiagnosticDialog::buildCriterionCard(int position)
     layout->addLayout(head);
     CardView view;
     view.descriptors = descriptorsOf(m_notifier->evals()->state().subCriteria, criterion.id);
+    view.levels = new app::ChoiceGroup(frame);
     for (const DiagnosticSubCriterion &sub : std::as_const(view.descriptors)) {
         auto *button = new QPushButton(frame);
         button->setCheckable(true);
@@ -376,10 +378,15 @@ QWidget *StudentDiagnosticDialog::buildCriterionCard(int position)
         level->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(level);
         button->setMinimumHeight(40);
-        connect(button, &QPushButton::clicked, this, [this, position, sub] { selectLevel(position, sub); });
+        view.levels->addButton(button);
         view.buttons.append(button);
         layout->addWidget(button);
     }
+    connect(view.levels, &app::ChoiceGroup::chosen, this,
+            [this, position, descriptors = view.descriptors](int id) {
+                if (id >= 0 && id < descriptors.size())
+                    selectLevel(position, descriptors.at(id));
+            });
     m_cardViews.append(view);
     m_cards.append(frame);
     return frame;
@@ -476,12 +483,15 @@ void StudentDiagnosticDialog::render()
 
     const QMap<QString, QString> &levels = m_notifier->evals()->state().levels;
     for (const CardView &view : std::as_const(m_cardViews)) {
+        int current = -1;
         for (int i = 0; i < view.descriptors.size(); ++i) {
             const bool chosen = levels.contains(levelKey(id, view.descriptors[i].id));
-            view.buttons[i]->setChecked(chosen);
+            if (chosen && current < 0)
+                current = i;
             if (auto *mark = view.buttons[i]->findChild<QLabel *>(QStringLiteral("mark")))
                 mark->setText(chosen ? QStringLiteral("●") : QStringLiteral("○"));
         }
+        view.levels->setCurrent(current);
     }
 }
 

@@ -16,6 +16,10 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 
+namespace zoz::app {
+class ChoiceGroup;
+}
+
 namespace zoz::diagnostic {
 
 class DiagnosticNotifier;
@@ -69,6 +73,7 @@ private:
     {
         QList<DiagnosticSubCriterion> descriptors;
         QList<QPushButton *> buttons;
+        app::ChoiceGroup *levels = nullptr; // one level per criterion
     };
 
     QWidget *buildStudentPanel();

@@ -8,7 +8,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zoz::exportkit {
 
@@ -63,8 +66,10 @@ QPushButton *entryButton(const ExportFormatEntry &entry, QWidget *parent)
     button->setAccessibleName(entry.title);
     button->setAccessibleDescription(entry.subtitle);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 8px; }"
-                                         "QPushButton:hover { background: #F1F5F9; }"));
+    // White, not the theme's blue of buttons: the dark titles and grey subtitles stay readable.
+    button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 8px;"
+                                         " background: white; color: #0F172A; }"
+                                         "QPushButton:hover, QPushButton:focus { background: #F1F5F9; }"));
     auto *row = new QHBoxLayout(button);
     auto *icon = new QLabel(button);
     icon->setPixmap(kitIcon(iconOf(entry.kind), entry.color, 28).pixmap(28, 28));
@@ -126,6 +131,25 @@ ExportFormatDialog::ExportFormatDialog(const QList<ExportFormatEntry> &entries, 
     }
 }
 
+QRect ExportFormatDialog::sheetGeometry(const QSize &wanted, const QRect &window, const QRect &available)
+{
+    QRect place(QPoint(window.center().x() - wanted.width() / 2, window.bottom() - wanted.height() + 1),
+                wanted);
+    if (!available.isValid())
+        return place;
+    place.setHeight(std::min(wanted.height(), available.height()));
+    place.setWidth(std::min(wanted.width(), available.width()));
+    const int bottom = std::min(window.bottom(), available.bottom());
+    place.moveBottom(bottom);
+    if (place.top() < available.top())
+        place.moveTop(available.top());
+    if (place.right() > available.right())
+        place.moveRight(available.right());
+    if (place.left() < available.left())
+        place.moveLeft(available.left());
+    return place;
+}
+
 void ExportFormatDialog::show(QWidget *context, ExportAction excelAction, ExportAction pdfAction,
                               const ExportFormatOptions &options)
 {
@@ -137,10 +161,13 @@ void ExportFormatDialog::show(QWidget *context, ExportAction excelAction, Export
         {
             QPointer<ExportFormatDialog> dialog = new ExportFormatDialog(exportFormatEntries(options), owner);
             if (QWidget *window = owner->window()) {
-                // Sits at the bottom of the calling window, as a sheet.
                 dialog->adjustSize();
-                const QRect frame = window->geometry();
-                dialog->move(frame.center().x() - dialog->width() / 2, frame.bottom() - dialog->height());
+                const QScreen *screen = window->screen();
+                const QRect available = screen ? screen->availableGeometry() : QRect();
+                const QRect place = sheetGeometry(dialog->size(), window->geometry(), available);
+                dialog->setMaximumHeight(place.height());
+                dialog->resize(place.size());
+                dialog->move(place.topLeft());
             }
             dialog->exec();
             if (!dialog)

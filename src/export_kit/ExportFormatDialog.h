@@ -44,6 +44,10 @@ public:
     static void show(QWidget *context, ExportAction excelAction, ExportAction pdfAction,
                      const ExportFormatOptions &options = {});
 
+    // Where the sheet sits: at the bottom of the calling window, centred on it, and wholly on the
+    // screen's available area (no taller than it).
+    static QRect sheetGeometry(const QSize &wanted, const QRect &window, const QRect &available);
+
     // The entry picked, when the sheet was closed by one.
     std::optional<ExportFormatEntry::Kind> chosen() const { return m_chosen; }
 

@@ -23,6 +23,8 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/text/DecimalFormat.h"
+#include "platform/text/ArabicText.h"
+#include "app/widgets/TwoLineText.h"
 
 #include <QDate>
 #include <QFrame>
@@ -46,6 +48,7 @@ namespace {
 
 enum Page { kLoading = 0, kError = 1, kContent = 2 };
 constexpr int kChipsPerRow = 5;
+constexpr int kChipTextWidth = 130;
 
 QString bmiColour(double bmi)
 {
@@ -94,9 +97,9 @@ bool passesGender(const QString &filter, const QString &gender)
 QPushButton *chip(const QString &label, const QString &value, const QString &colour, QWidget *parent)
 {
     auto *b = new QPushButton(parent);
-    // A long test name is cut on the chip; the accessible name and the tooltip keep it whole.
-    const QString shown = label.size() > 28 ? label.left(27) + QStringLiteral("…") : label;
-    b->setText(shown + u'\n' + value);
+    // A long test name takes two lines on the chip; the accessible name and the tooltip keep it
+    // whole.
+    b->setText(app::twoLineText(label, b->font(), kChipTextWidth) + u'\n' + value);
     b->setToolTip(label);
     b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     b->setAccessibleName(label + QStringLiteral(" : ") + value);
@@ -299,8 +302,8 @@ QWidget *PhysicalTestsScreen::studentCard(const Student &student)
     auto *header = new QHBoxLayout;
     const QString who =
         (student.number.isEmpty() ? QString() : student.number + QStringLiteral(". ")) + student.name;
-    auto *name =
-        new QLabel((data::isGirl(student.gender) ? QStringLiteral("👧 ") : QStringLiteral("👦 ")) + who);
+    auto *name = new QLabel(platform::leftToRightLine(
+        (data::isGirl(student.gender) ? QStringLiteral("👧 ") : QStringLiteral("👦 ")) + who));
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     header->addWidget(name, 1);
     auto *badge = new QLabel(bmi > 0 ? QStringLiteral("IMC: ") + platform::formatFixed(bmi, 1) +

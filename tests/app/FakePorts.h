@@ -21,6 +21,9 @@ public:
     int marks = 0;
     int signOuts = 0;
     bool removedSafetyCopy = false;
+    std::optional<app::AccountIdentity> identity;
+
+    std::optional<app::AccountIdentity> accountIdentity() const override { return identity; }
 
     bool takeSignInNeededNotice() override { return std::exchange(signInNotice, false); }
 

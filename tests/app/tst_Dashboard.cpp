@@ -22,12 +22,14 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QAccessible>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 Q_DECLARE_METATYPE(zoz::data::StudentRecord)
 Q_DECLARE_METATYPE(zoz::app::SyncResolution)
@@ -637,6 +639,50 @@ private Q_SLOTS:
         ChecksRig rig({&router, &account, nullptr, {}});
         rig.checks.checkOnboarding();
         QTRY_COMPARE(router.currentLocation(), QStringLiteral("/auth"));
+    }
+
+    // Without a profile row the greeting names the teacher by what was typed at sign-up; the
+    // timetable button of the bar is read by its full words.
+    void greetsTheSignedUpTeacher_data()
+    {
+        QTest::addColumn<bool>("profileRow");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("teacher");
+        QTest::newRow("profile row") << true << true << "Prof. Idrissi";
+        QTest::newRow("sign-up only") << false << true << "Prof. Alaoui";
+        QTest::newRow("nobody") << false << false << "Professeur";
+    }
+    void greetsTheSignedUpTeacher()
+    {
+        QFETCH(bool, profileRow);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, teacher);
+        if (profileRow)
+            data::DatabaseHelper::instance().database()->execute(QStringLiteral(
+                "INSERT INTO professor_profile (first_name, last_name) VALUES ('Sara', 'Idrissi')"));
+        AppRouter router;
+        testkit::FakeAccount account;
+        account.onboarded = true;
+        if (signedIn)
+            account.identity =
+                AccountIdentity{QStringLiteral(" Alaoui  Karim "), QStringLiteral("Lycée Ibn Sina"), {}};
+        DashboardScreen screen({&router, &account, nullptr, {}}, DashboardServices{});
+        screen.show();
+        QTRY_VERIFY(!screen.notifier()->state().isLoading);
+        QStringList greetings;
+        for (QLabel *label : screen.findChildren<QLabel *>())
+            if (label->text().endsWith(QStringLiteral(" 👋")))
+                greetings.append(label->text().section(QStringLiteral(", "), 1));
+        QCOMPARE(greetings, QStringList{teacher + QStringLiteral(" 👋")});
+
+        QToolButton *timetable = nullptr;
+        for (QToolButton *button : screen.findChildren<QToolButton *>())
+            if (button->text() == u"T.S")
+                timetable = button;
+        QVERIFY(timetable);
+        QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(timetable);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Tableau de service"));
     }
 
     void screenSearchesAndOpensTheStudentFile()

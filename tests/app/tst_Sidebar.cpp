@@ -13,6 +13,7 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -49,6 +50,36 @@ class TestSidebarRules : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // The account's name and school as the sign-up metadata hold them.
+    void accountIdentityFromMetadata_data()
+    {
+        QTest::addColumn<QVariantMap>("metadata");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("school");
+        QTest::newRow("sign-up keys")
+            << QVariantMap{{"full_name", "Alaoui Karim"}, {"school_name", "Lycée Ibn Sina"}} << "Alaoui Karim"
+            << "Lycée Ibn Sina";
+        QTest::newRow("older keys") << QVariantMap{{"name", "Alaoui"}, {"establishment", "Collège Anoual"}}
+                                    << "Alaoui"
+                                    << "Collège Anoual";
+        QTest::newRow("sign-up keys first")
+            << QVariantMap{{"full_name", "A"}, {"name", "B"}, {"school_name", "C"}, {"establishment", "D"}}
+            << "A"
+            << "C";
+        QTest::newRow("none") << QVariantMap{} << "(none)"
+                              << "(none)";
+    }
+    void accountIdentityFromMetadata()
+    {
+        QFETCH(QVariantMap, metadata);
+        QFETCH(QString, name);
+        QFETCH(QString, school);
+        const AccountIdentity identity = accountIdentityOf(QStringLiteral(" k@b.ma "), metadata);
+        QCOMPARE(identity.fullName.value_or(QStringLiteral("(none)")), name);
+        QCOMPARE(identity.school.value_or(QStringLiteral("(none)")), school);
+        QCOMPARE(identity.email, std::optional<QString>(QStringLiteral("k@b.ma")));
+    }
+
     void card_data()
     {
         QTest::addColumn<SidebarState>("state");
@@ -240,6 +271,44 @@ private Q_SLOTS:
         QCOMPARE(selected, QStringList{"Mes classes"});
         for (QPushButton *button : sidebar.findChildren<QPushButton *>())
             QVERIFY2(!button->accessibleName().isEmpty(), qPrintable(button->text()));
+    }
+
+    // The card shows what was typed at sign-up while no profile row exists; a row wins.
+    void cardShowsTheSignedUpTeacher_data()
+    {
+        QTest::addColumn<bool>("profileRow");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("school");
+        QTest::newRow("sign-up only") << false << "Prof. Alaoui Karim"
+                                      << "Lycée Ibn Sina";
+        QTest::newRow("profile row") << true << "Prof. Idrissi Sara"
+                                     << "Lycée Al Khansaa";
+    }
+    void cardShowsTheSignedUpTeacher()
+    {
+        QFETCH(bool, profileRow);
+        QFETCH(QString, title);
+        QFETCH(QString, school);
+        testkit::FakeAccount account;
+        testkit::FakeGuidance guidance;
+        AppRouter router;
+        account.identity =
+            AccountIdentity{QStringLiteral("Alaoui Karim"), QStringLiteral("Lycée Ibn Sina"), {}};
+        const ShellContext context{&router, &account, &guidance, {}};
+        SidebarState state;
+        if (profileRow)
+            state.profile = SidebarProfile{
+                QStringLiteral("Idrissi"), QStringLiteral("Sara"), QStringLiteral("Lycée Al Khansaa"), {}};
+        AppSidebar sidebar(context, QStringLiteral("/"), [state] { return testkit::readyFuture(state); });
+        QStringList names;
+        QTRY_VERIFY([&] {
+            names.clear();
+            for (QLabel *label : sidebar.findChildren<QLabel *>())
+                if (QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(label))
+                    names.append(spoken->text(QAccessible::Name));
+            return names.contains(title);
+        }());
+        QVERIFY2(names.contains(school), qPrintable(names.join(u'|')));
     }
 
     void storeShownOnlyWhenEnabled()

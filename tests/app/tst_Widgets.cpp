@@ -3,6 +3,7 @@
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/TwoLineText.h"
 
 #include "testkit/TestMain.h"
 
@@ -25,6 +26,37 @@ class TestSharedWidgets : public QObject
     std::unique_ptr<QWidget> m_window;
 
 private Q_SLOTS:
+    // A header or chip text on at most two lines of its width, the rest elided on the second.
+    void twoLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "Arrêt" << 1 << false;
+        QTest::newRow("two lines") << "Arrêt forcé / Marche" << 2 << false;
+        QTest::newRow("too long") << "Fixation / Décalage / Relance rapide vers la cible lointaine" << 2
+                                  << true;
+        QTest::newRow("one long word") << "Enchaînementdribble" << 2 << false;
+        QTest::newRow("blank") << "  " << 1 << false;
+    }
+    void twoLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        QFETCH(bool, elided);
+        QFont font;
+        font.setPixelSize(12);
+        const QFontMetrics metrics(font);
+        const int width = metrics.horizontalAdvance(QStringLiteral("Arrêt forcé /")) + 2;
+        const QStringList shown = twoLineText(text, font, width).split(u'\n');
+        QCOMPARE(shown.size(), lines);
+        for (const QString &line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        QCOMPARE(shown.last().endsWith(QChar(0x2026)), elided);
+        if (!elided)
+            QCOMPARE(shown.join(QString()).remove(u' '), text.trimmed().remove(u' '));
+    }
+
     void init()
     {
         m_window = std::make_unique<QWidget>();

@@ -1,4 +1,5 @@
 #include "SummativeFixture.h"
+#include "app/theme/AppTheme.h"
 #include "app/tour/TourTarget.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
@@ -15,6 +16,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +281,36 @@ private Q_SLOTS:
 
     // One present student left unmarked: the warning, then "Enregistrer quand même" writes the
     // report into the journal.
+    // Under the theme the white "Compléter" keeps a dark text, and a numbered Arabic name keeps
+    // "(N° 2)" on its right, unmirrored.
+    void saveWarningReadable()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        data::StudentRecord student;
+        student.id = 5;
+        student.name = QStringLiteral("بناني يوسف");
+        student.numero = QStringLiteral("2");
+        IncompleteEvaluationReport report;
+        report.entries.append(IncompleteEvaluationEntry::of(student, QStringLiteral("INCOMPLETE")));
+        report.incompleteStudentIds.insert(5);
+        EvaluationSaveWarningDialog dialog(report);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        shot(&dialog, QStringLiteral("save-warning-arabic"));
+        const QImage button = dialog.completeButton()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                dark += button.pixelColor(x, y).lightness() < 100;
+        QVERIFY2(dark > 40, qPrintable(QString::number(dark)));
+        QStringList rows;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            if (label->text().contains(student.name))
+                rows.append(label->text());
+        QCOMPARE(rows, QStringList{QChar(0x200E) + student.name + QStringLiteral(" (N° 2)")});
+        qApp->setStyleSheet(QString());
+    }
+
     void saveAnyway()
     {
         auto s = screen(QStringLiteral("Football"));

@@ -11,6 +11,8 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QAccessible>
+#include <QLabel>
 #include <QTest>
 
 using namespace zoz;
@@ -257,6 +259,26 @@ private Q_SLOTS:
         QCOMPARE(screen.notifier()->state().classroom->name, QStringLiteral("1AC-A"));
         QVERIFY(!screen.errorView()->isVisibleTo(&screen));
         db()->execute(QStringLiteral("ALTER TABLE gone RENAME TO cycle"));
+    }
+
+    // A screen reader hears each figure with its value.
+    void figuresReadWithTheirValue()
+    {
+        const qint64 id = addClass(QStringLiteral("1AC-A"));
+        addStudent(id, QStringLiteral("Ali"), QStringLiteral("M"));
+        addStudent(id, QStringLiteral("Omar"), QStringLiteral("M"));
+        addStudent(id, QStringLiteral("Sara"), QStringLiteral("F"));
+        app::AppRouter router;
+        app::ShellContext context;
+        context.router = &router;
+        ClassHubScreen screen(context, {}, id, std::nullopt, std::nullopt);
+        QTRY_VERIFY(!screen.notifier()->state().isLoading);
+        QStringList spoken;
+        for (QLabel *label : screen.findChildren<QLabel *>())
+            if (label->property("figureTitle").isValid())
+                spoken.append(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name));
+        spoken.sort();
+        QCOMPARE(spoken, (QStringList{"Filles : 1", "Garçons : 2", "Total Élèves : 3"}));
     }
 
     // A module is pushed; when its page closes, the hub reads its data again.

@@ -1,3 +1,4 @@
+#include "app/ports/AccountPort.h"
 #include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/router/RouteTable.h"
@@ -10,6 +11,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "platform/async/Async.h"
 #include "domain/classes/NewClassroom.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
@@ -32,7 +34,22 @@ class TestProfessorProfileScreen : public QObject
 
     std::unique_ptr<testkit::TempProfile> m_profile;
 
-    static std::unique_ptr<QWidget> open(const QString &location, app::AppRouter *router = nullptr)
+    // The account service as far as the form reads it: what was typed at sign-up.
+    class SignedUpAccount : public app::AccountPort
+    {
+    public:
+        std::optional<app::AccountIdentity> identity;
+        bool onboardingCompleted() const override { return true; }
+        QFuture<bool> checkOnboardingCompleted() override { return platform::readyFuture(true); }
+        QFuture<void> markOnboardingCompleted() override { return platform::readyFuture(); }
+        QFuture<void> fetchAppConfiguration() override { return platform::readyFuture(); }
+        bool isStoreEnabled() const override { return false; }
+        QFuture<void> signOut(bool) override { return platform::readyFuture(); }
+        std::optional<app::AccountIdentity> accountIdentity() const override { return identity; }
+    };
+
+    static std::unique_ptr<QWidget> open(const QString &location, app::AppRouter *router = nullptr,
+                                         app::AccountPort *account = nullptr)
     {
         app::ScreenRegistry registry;
         registerClassesScreens(registry, {});
@@ -41,6 +58,7 @@ class TestProfessorProfileScreen : public QObject
             return nullptr;
         app::ShellContext context;
         context.router = router;
+        context.account = account;
         return std::unique_ptr<QWidget>(registry.create(matches.last(), context));
     }
     data::Database &db() { return *data::DatabaseHelper::instance().database(); }
@@ -164,6 +182,40 @@ private Q_SLOTS:
                  existing || error.isEmpty() ? 1 : 0);
         QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM class_schedule")).toLongLong(),
                  error.isEmpty() ? 2 : 0);
+    }
+
+    // Without a profile row the form opens with what was typed at sign-up; a stored row wins.
+    void formPrefilledFromTheAccount_data()
+    {
+        QTest::addColumn<bool>("profileRow");
+        QTest::addColumn<QString>("fullName");
+        QTest::addColumn<QStringList>("shown"); // Prénom, Nom, Établissement, Email
+        QTest::newRow("several words") << false << " Alaoui  Karim Amine "
+                                       << QStringList{"Karim Amine", "Alaoui", "Lycée Ibn Sina", "k@b.ma"};
+        QTest::newRow("one word") << false << "Alaoui"
+                                  << QStringList{"", "Alaoui", "Lycée Ibn Sina", "k@b.ma"};
+        QTest::newRow("blank name") << false << "  " << QStringList{"", "", "Lycée Ibn Sina", "k@b.ma"};
+        QTest::newRow("profile row") << true << "Alaoui Karim"
+                                     << QStringList{"Sara", "Idrissi", "Lycée Al Khansaa", ""};
+    }
+    void formPrefilledFromTheAccount()
+    {
+        QFETCH(bool, profileRow);
+        QFETCH(QString, fullName);
+        QFETCH(QStringList, shown);
+        if (profileRow)
+            db().execute(QStringLiteral("INSERT INTO professor_profile (first_name, last_name, establishment)"
+                                        " VALUES ('Sara', 'Idrissi', 'Lycée Al Khansaa')"));
+        SignedUpAccount account;
+        account.identity =
+            app::AccountIdentity{fullName, QStringLiteral("Lycée Ibn Sina"), QStringLiteral("k@b.ma")};
+        const std::unique_ptr<QWidget> page = open(QStringLiteral("/professor"), nullptr, &account);
+        auto *screen = qobject_cast<ProfessorProfileScreen *>(page.get());
+        QVERIFY(screen);
+        QVERIFY(testkit::await(screen->loadData()));
+        const QList<QLineEdit *> &f = screen->fields();
+        QCOMPARE((QStringList{f[0]->text(), f[1]->text(), f[4]->text(), f[7]->text()}), shown);
+        QCOMPARE(f[2]->text() + f[3]->text() + f[5]->text() + f[6]->text(), QString());
     }
 
     void profileNeedsBothNames()

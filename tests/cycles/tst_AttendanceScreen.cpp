@@ -5,6 +5,7 @@
 #include "cycles/AttendanceStateStyle.h"
 #include "cycles/CyclesScreen.h"
 #include "cycles/NewCycleDialog.h"
+#include "cycles/PenaltyScaleScreen.h"
 #include "cycles/RollCallTableModel.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "testkit/Await.h"
@@ -12,8 +13,10 @@
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +46,42 @@ class TestAttendanceScreen : public QObject
 private Q_SLOTS:
     void init() { m_f = std::make_unique<CyclesFixture>(); }
     void cleanup() { m_f.reset(); }
+
+    // The present row sits in its card below the titles: its fixed "0.00 pt" covers nothing; the
+    // levels are read as one choice among several.
+    void penaltyScaleLaidOut()
+    {
+        FakeMutations mutations;
+        PenaltyScaleScreen screen({}, &mutations);
+        screen.resize(1000, 900);
+        screen.show();
+        QVERIFY(testkit::await(screen.loadScale()));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        shot(&screen, "penalty-scale");
+        const auto rectOf = [&](QWidget *w) { return QRect(w->mapTo(&screen, QPoint(0, 0)), w->size()); };
+        QLabel *title = nullptr;
+        QLabel *present = nullptr;
+        for (QLabel *label : screen.findChildren<QLabel *>()) {
+            if (label->text().contains(QStringLiteral("Niveau Scolaire")))
+                title = label;
+            if (label->text() == u"0.00 pt")
+                present = label;
+        }
+        QVERIFY(title && present);
+        QVERIFY(present->isVisible());
+        QVERIFY(rectOf(present).top() > rectOf(title).bottom());
+        for (QWidget *w : screen.findChildren<QWidget *>())
+            if (w->isVisible() && w != title && !w->isAncestorOf(title) && !title->isAncestorOf(w) &&
+                (qobject_cast<QLineEdit *>(w) || w == present))
+                QVERIFY2(!rectOf(w).intersects(rectOf(title)), qPrintable(w->accessibleName()));
+        QVERIFY(screen.levelGroup()->count() == 6);
+        for (int i = 0; i < screen.levelGroup()->count(); ++i) {
+            QAccessibleInterface *level =
+                QAccessible::queryAccessibleInterface(screen.levelGroup()->button(i));
+            QVERIFY(level);
+            QCOMPARE(level->role(), QAccessible::RadioButton);
+        }
+    }
 
     // Create a cycle, take the roll of session 1 of a class of 30 with A, R, ST and M, save, reopen.
     void rollCallAsATeacher()

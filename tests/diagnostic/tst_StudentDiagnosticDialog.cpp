@@ -6,6 +6,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QAccessible>
 #include <QDate>
 #include <QFrame>
 #include <QLabel>
@@ -153,6 +154,15 @@ private Q_SLOTS:
         rows[2]->click(); // the chosen row again stays chosen
         QVERIFY(rows[2]->isChecked());
         QCOMPARE(levels().size(), 1);
+        // A screen reader hears one choice among several and picks by "toggle" as by a click.
+        QAccessibleInterface *middle = QAccessible::queryAccessibleInterface(rows[1]);
+        QVERIFY(middle && middle->actionInterface());
+        QCOMPARE(middle->role(), QAccessible::RadioButton);
+        middle->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(levels().value(levelKey(boy, subs[2])), QStringLiteral("medium"));
+        QVERIFY(rows[1]->isChecked() && !rows[2]->isChecked());
+        QCOMPARE(levels().size(), 1);
+        rows[2]->click();
         // The next student starts without a pick; the first keeps his.
         d->moveBy(1);
         QVERIFY(!rows[2]->isChecked());

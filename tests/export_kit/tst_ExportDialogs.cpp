@@ -1,5 +1,6 @@
 #include "FakeLauncher.h"
 
+#include "app/theme/AppTheme.h"
 #include "export_kit/ExportFileActions.h"
 #include "export_kit/ExportFileRules.h"
 #include "export_kit/ExportFormatDialog.h"
@@ -251,6 +252,48 @@ private Q_SLOTS:
         for (const ExportFormatEntry &e : exportFormatEntries(options))
             got << e.title;
         QCOMPARE(got, titles);
+    }
+
+    // Under the theme's blue buttons the entries stay white, so their grey subtitles read.
+    void formatEntriesReadableUnderTheTheme()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        ExportFormatDialog dialog(exportFormatEntries({}));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        int entries = 0;
+        for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+            const QImage shot = b->grab().toImage();
+            const QColor corner = shot.pixelColor(shot.width() - 4, shot.height() / 2);
+            QVERIFY2(corner.lightness() > 230, qPrintable(b->accessibleName() + u' ' + corner.name()));
+            ++entries;
+        }
+        QCOMPARE(entries, 2);
+        qApp->setStyleSheet(QString());
+    }
+
+    // The sheet sits at the bottom of its window and never runs off the screen.
+    void formatSheetFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("place");
+        const QRect screen(0, 0, 1366, 768);
+        QTest::newRow("window on the screen")
+            << QRect(0, 0, 1280, 700) << screen << QRect(439, 400, 400, 300);
+        QTest::newRow("window past the bottom")
+            << QRect(0, 0, 1280, 820) << screen << QRect(439, 468, 400, 300);
+        QTest::newRow("sheet taller than the screen")
+            << QRect(0, 0, 1280, 820) << QRect(0, 0, 1366, 250) << QRect(439, 0, 400, 250);
+        QTest::newRow("window off the left")
+            << QRect(-900, 0, 1000, 700) << screen << QRect(0, 400, 400, 300);
+    }
+    void formatSheetFitsTheScreen()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, available);
+        QFETCH(QRect, place);
+        QCOMPARE(ExportFormatDialog::sheetGeometry(QSize(400, 300), window, available), place);
     }
 
     void formatSheetClosesBeforeTheChosenAction()

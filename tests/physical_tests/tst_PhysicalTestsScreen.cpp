@@ -101,6 +101,42 @@ private Q_SLOTS:
         QVERIFY(!anyChip(cards, QStringLiteral("162cm")));
     }
 
+    // A numbered Arabic name stays after its number; a long test name takes two lines on its
+    // chip, whole in the tooltip and the accessible name.
+    void cardTextsWhole()
+    {
+        PhysicalTestsFixture f;
+        f.twoDays();
+        f.student(QStringLiteral("العلوي سارة"), 4, QStringLiteral("F"), false);
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.resize(1200, 800);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        shot(&screen, "2-cards-arabic");
+        QWidget *cards = screen.cardList();
+        QStringList names;
+        for (QLabel *label : cards->findChildren<QLabel *>())
+            if (label->text().contains(QStringLiteral("سارة")))
+                names.append(label->text());
+        QCOMPARE(names, QStringList{QChar(0x200E) + QStringLiteral("👧 4. العلوي سارة")});
+        int twoLines = 0;
+        for (QPushButton *chip : cards->findChildren<QPushButton *>()) {
+            if (chip->toolTip().isEmpty())
+                continue;
+            QStringList lines = chip->text().split(u'\n');
+            const QString value = lines.takeLast();
+            QVERIFY2(lines.size() <= 2, qPrintable(chip->text()));
+            twoLines += lines.size() == 2;
+            const QString shown = lines.join(u' ');
+            if (shown.endsWith(QChar(0x2026))) // longer than two lines: the start of it
+                QVERIFY2(chip->toolTip().startsWith(shown.chopped(1)), qPrintable(shown));
+            else
+                QCOMPARE(shown, chip->toolTip());
+            QCOMPARE(chip->accessibleName(), chip->toolTip() + QStringLiteral(" : ") + value);
+        }
+        QVERIFY(twoLines > 0);
+    }
+
     // Each result with its unit, its decimals and, for a run, its VMA.
     void resultsPerUnit()
     {

@@ -36,13 +36,19 @@ QString greeting(int hour)
     return QStringLiteral("Bonsoir");
 }
 
-QString teacherLabel(const std::optional<data::ProfessorProfile> &profile)
+QString teacherLabel(const std::optional<data::ProfessorProfile> &profile,
+                     const std::optional<AccountIdentity> &account)
 {
     if (profile) {
         if (!profile->lastName.trimmed().isEmpty())
             return QStringLiteral("Prof. ") + profile->lastName.trimmed();
         if (!profile->firstName.trimmed().isEmpty())
             return QStringLiteral("Prof. ") + profile->firstName.trimmed();
+    }
+    if (account && account->fullName) {
+        const SplitName split = splitAccountName(*account->fullName);
+        if (!split.lastName.isEmpty())
+            return QStringLiteral("Prof. ") + split.lastName;
     }
     return QStringLiteral("Professeur");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ports/AccountIdentity.h"
 #include "app/widgets/CardGrid.h"
 #include "domain/school/Classroom.h"
 #include "domain/school/ProfessorProfile.h"
@@ -23,8 +24,10 @@ bool isGirlGender(const std::optional<QString> &gender);
 QString weekdayName(const QDate &date);
 // "Bonjour" before noon, "Bon après-midi" until 17 h, "Bonsoir" from 18 h.
 QString greeting(int hour);
-// "Prof. " and the last name, else the first name; "Professeur" without either.
-QString teacherLabel(const std::optional<data::ProfessorProfile> &profile);
+// "Prof. " and the last name, else the first name; without either, the first word of the name
+// typed at sign-up; "Professeur" without any name.
+QString teacherLabel(const std::optional<data::ProfessorProfile> &profile,
+                     const std::optional<AccountIdentity> &account = std::nullopt);
 // "3 classes", "1 classe", "0 classe".
 QString classCountText(int count);
 

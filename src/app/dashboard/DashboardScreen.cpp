@@ -1,3 +1,4 @@
+#include "app/ports/AccountPort.h"
 #include "app/dashboard/DashboardScreen.h"
 
 #include "app/dashboard/DashboardChecks.h"
@@ -287,7 +288,10 @@ void DashboardScreen::render()
     const QString today = todayName();
     const int todayCount = int(m_notifier->todayClassrooms(today).size());
     m_greeting->setText(greeting(platform::Clock::now().time().hour()) + QStringLiteral(", ") +
-                        teacherLabel(s.professorProfile) + QStringLiteral(" 👋"));
+                        teacherLabel(s.professorProfile, m_context.account
+                                                             ? m_context.account->accountIdentity()
+                                                             : std::nullopt) +
+                        QStringLiteral(" 👋"));
     m_programme->setText(classCountText(todayCount) + QStringLiteral(" au programme aujourd'hui · ") + today +
                          QStringLiteral(" · Saison scolaire ") + data::currentSchoolYearLabel());
     m_classCount->setText(QString::number(s.activeClassrooms.size()));

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/ports/AccountIdentity.h"
+
 #include <QFuture>
 #include <QObject>
+
+#include <optional>
 
 namespace zoz::app {
 
@@ -29,6 +33,8 @@ public:
     // Ends the account session on this computer, then notifies. With removeSafetyCopy, the
     // encrypted safety copies the account's data left on this computer are deleted as well.
     virtual QFuture<void> signOut(bool removeSafetyCopy = false) = 0;
+    // What the signed-in teacher typed at sign-up; none without a signed-in user.
+    virtual std::optional<AccountIdentity> accountIdentity() const { return std::nullopt; }
 
 Q_SIGNALS:
     // Sign-in, sign-out, account changes: the router runs its redirect again.

@@ -274,7 +274,14 @@ AppSidebar::AppSidebar(const ShellContext &context, const QString &currentRoute,
 
 void AppSidebar::renderCard()
 {
-    const ProfessorCard card = professorCard(m_notifier->state());
+    SidebarState state = m_notifier->state();
+    if (m_context.account) {
+        if (const auto account = m_context.account->accountIdentity()) {
+            state.accountName = account->fullName;
+            state.accountSchool = account->school;
+        }
+    }
+    const ProfessorCard card = professorCard(state);
     const int width = 304 - 16 - 16 - kAvatarSize - 12;
     m_title->setText(elideLines(card.title, m_title->font(), width, 2));
     m_title->setAccessibleName(card.title);

@@ -35,7 +35,7 @@ void SidebarNotifier::loadProfileHeader()
 
 QFuture<SidebarState> SidebarNotifier::loadFromDatabase(data::RepositoryHub &hub)
 {
-    // The account's name and school join the card once the backend client exposes the user.
+    // The account's name and school join the card on the UI thread, from the shell's context.
     return hub.run([](data::RepositoryHub &repositories) {
         SidebarState state;
         if (const auto profile = repositories.professorRepository()->getProfessorProfile())

@@ -1,5 +1,7 @@
 #include "app/sidebar/SidebarRules.h"
 
+#include "app/ports/AccountIdentity.h"
+
 #include <QFileInfo>
 
 namespace zoz::app {
@@ -29,9 +31,9 @@ ProfessorCard professorCard(const SidebarState &state, const std::function<bool(
     }
     const QString accountName = state.accountName.value_or(QString()).trimmed();
     if (last.isEmpty() && first.isEmpty() && !accountName.isEmpty()) {
-        QStringList words = accountName.split(u' ');
-        last = words.takeFirst();
-        first = words.join(u' ');
+        const SplitName split = splitAccountName(accountName);
+        last = split.lastName;
+        first = split.firstName;
     }
     if (school.isEmpty())
         school = state.accountSchool.value_or(QString()).trimmed();

@@ -18,7 +18,7 @@ QToolButton *timetableBarButton(AppRouter *router)
     auto *button = new QToolButton;
     button->setText(QStringLiteral("T.S"));
     button->setToolTip(QStringLiteral("Tableau de service"));
-    button->setAccessibleName(QStringLiteral("T.S"));
+    button->setAccessibleName(QStringLiteral("Tableau de service"));
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(
         QStringLiteral("QToolButton { color: white; font-weight: 800; border: 2px solid white;"
