@@ -15,6 +15,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +259,16 @@ private Q_SLOTS:
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, QPoint(60, button.center().y()));
         QVERIFY(!s->scoringDialog());
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, button.center());
+        QVERIFY(s->scoringDialog());
+        QCOMPARE(s->scoringDialog()->counter()->text(), QStringLiteral("2 / 3"));
+        s->scoringDialog()->close();
+        QTRY_VERIFY(!s->scoringDialog());
+        // A screen reader presses the same button through the row's header.
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->grid());
+        QAccessibleInterface *name = grid->child(2 * (model->columnCount() + 1));
+        QCOMPARE(name->role(), QAccessible::RowHeader);
+        QVERIFY(name->actionInterface());
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(s->scoringDialog());
         QCOMPARE(s->scoringDialog()->counter()->text(), QStringLiteral("2 / 3"));
         s->scoringDialog()->close();
