@@ -220,10 +220,14 @@ QWidget *AssessmentScreen::buildContent()
         if (action == u"Évaluer" || action == u"Modifier")
             openGymRoutineDialog(m_model->students().at(index.row()));
     });
-    connect(names, &AssessmentNameHeader::evaluateRequested, this, [this](int row) {
+    const auto evaluate = [this](int row) {
         if (row >= 0 && row < m_model->students().size())
             openStudentScoring(m_model->students().at(row));
-    });
+    };
+    connect(names, &AssessmentNameHeader::evaluateRequested, this, evaluate);
+    // A screen reader presses the name's "Évaluer" through the row header.
+    m_grid->setRowHeadersPressable(true);
+    connect(m_grid, &app::StudentGridView::rowHeaderPressed, this, evaluate);
     // A run's cells open its lap timing sheet.
     connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (!index.isValid() || index.column() >= m_model->scoreColumns().size())

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPromise>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -223,11 +222,13 @@ void AttendanceScreen::render()
     m_absentees->setAccessibleName(m_absentees->text());
 
     QStringList parts;
+    QStringList spoken; // the same counts without the markup of their chips
     const auto counter = [&](const QString &code, int count, bool always) {
         if (!always && count == 0)
             return;
         parts.append(QStringLiteral("<span style=\"background:%1; color:white;\">&nbsp;%2&nbsp;</span> %3")
                          .arg(AttendanceStateStyle::of(code).color.name(), code, QString::number(count)));
+        spoken.append(code + u' ' + QString::number(count));
     };
     counter(QStringLiteral("P"), s.presentCount(), true);
     counter(QStringLiteral("A"), s.absentCount(), true);
@@ -236,9 +237,10 @@ void AttendanceScreen::render()
     counter(QStringLiteral("ST"), s.noKitCount(), false);
     counter(QStringLiteral("SD"), s.noBibCount(), false);
     counter(QStringLiteral("AV"), s.warningCount(), false);
-    m_counters->setText(parts.join(QStringLiteral("&nbsp;&nbsp;")) + QStringLiteral("&nbsp;&nbsp;/ ") +
-                        QString::number(m_model->rowCount()) + QStringLiteral(" él."));
-    m_counters->setAccessibleName(m_counters->text().remove(QRegularExpression(QStringLiteral("<[^>]*>"))));
+    const QString total =
+        QStringLiteral("/ ") + QString::number(m_model->rowCount()) + QStringLiteral(" él.");
+    m_counters->setText(parts.join(QStringLiteral("&nbsp;&nbsp;")) + QStringLiteral("&nbsp;&nbsp;") + total);
+    m_counters->setAccessibleName(spoken.join(QStringLiteral(", ")) + u' ' + total);
 }
 
 QFuture<bool> AttendanceScreen::saveRollCall()

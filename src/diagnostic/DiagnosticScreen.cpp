@@ -236,10 +236,14 @@ QWidget *DiagnosticScreen::buildContent()
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiagnosticScreen::applyColumnWidths);
     connect(m_grid, &app::StudentGridView::cellPressed, m_model, &DiagnosticTableModel::chooseCell);
     m_grid->installEventFilter(this);
-    connect(names, &assessment::AssessmentNameHeader::evaluateRequested, this, [this](int row) {
+    const auto evaluate = [this](int row) {
         if (row >= 0 && row < m_model->students().size())
             openStudent(m_model->students().at(row));
-    });
+    };
+    connect(names, &assessment::AssessmentNameHeader::evaluateRequested, this, evaluate);
+    // A screen reader presses the name's "Évaluer" through the row header.
+    m_grid->setRowHeadersPressable(true);
+    connect(m_grid, &app::StudentGridView::rowHeaderPressed, this, evaluate);
     // A run's cells open the runner's lap timing.
     connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
         if (m_model->isRunCell(index))

@@ -483,6 +483,45 @@ private Q_SLOTS:
         QCOMPARE(grid->focusChild(), last);
     }
 
+    // A name with an action of its own (the painted "Évaluer") is pressed through its row header;
+    // a grid without one offers no action on its names.
+    void rowHeaderPressRunsTheNamesAction_data()
+    {
+        QTest::addColumn<bool>("pressable");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("names with an action")
+            << true << QStringList{QAccessibleActionInterface::pressAction()} << QList<int>{1};
+        QTest::newRow("plain names") << false << QStringList{} << QList<int>{};
+    }
+    void rowHeaderPressRunsTheNamesAction()
+    {
+        QFETCH(bool, pressable);
+        QFETCH(QStringList, actions);
+        QFETCH(QList<int>, rows);
+        FakeGridNotifier notifier;
+        notifier.setState({{QStringLiteral("1. Alaoui Sara"), QStringLiteral("2. Benjelloun Omar")},
+                           {QVariantList{QVariant()}, QVariantList{QVariant()}}});
+        FakeGridModel model(notifier, {GridColumn::readOnly(QStringLiteral("a"), QStringLiteral("Absent"))});
+        StudentGridView view;
+        view.setModel(&model);
+        view.setRowHeadersPressable(pressable);
+        QList<int> pressed;
+        connect(&view, &StudentGridView::rowHeaderPressed, this, [&](int row) { pressed.append(row); });
+        view.show();
+
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleInterface *name = grid->child(2 * (model.columnCount() + 1)); // row 1's header
+        QCOMPARE(name->role(), QAccessible::RowHeader);
+        QCOMPARE(name->text(QAccessible::Name), QStringLiteral("2. Benjelloun Omar"));
+        QAccessibleActionInterface *action = name->actionInterface();
+        QCOMPARE(action ? action->actionNames() : QStringList{}, actions);
+        if (action)
+            action->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(pressed, rows);
+        QCOMPARE(notifier.writes, 0);
+    }
+
     void thousandsOfCellsWithoutThousandsOfWidgets()
     {
         GridState big;

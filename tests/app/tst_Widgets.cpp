@@ -2,6 +2,7 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/ScrollAreaAccessible.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/TwoLineText.h"
 
@@ -13,6 +14,9 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QHeaderView>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -258,6 +262,52 @@ private Q_SLOTS:
 
         QCOMPARE(activated.size(), activations);
         QCOMPARE(box->currentIndex(), current);
+    }
+
+    // A screen reader counts a scroll area's children, a scroll bar hides, then it asks for the
+    // last one it counted: that child is none (Qt's own interface read past its list and crashed).
+    void scrollAreaChildrenFollowItsScrollBars_data()
+    {
+        QTest::addColumn<Qt::ScrollBarPolicy>("horizontal");
+        QTest::addColumn<Qt::ScrollBarPolicy>("vertical");
+        QTest::addColumn<int>("children");
+        QTest::newRow("both bars stay") << Qt::ScrollBarAlwaysOn << Qt::ScrollBarAlwaysOn << 3;
+        QTest::newRow("one bar hides") << Qt::ScrollBarAlwaysOff << Qt::ScrollBarAlwaysOn << 2;
+        QTest::newRow("both bars hide") << Qt::ScrollBarAlwaysOff << Qt::ScrollBarAlwaysOff << 1;
+    }
+    void scrollAreaChildrenFollowItsScrollBars()
+    {
+        QFETCH(Qt::ScrollBarPolicy, horizontal);
+        QFETCH(Qt::ScrollBarPolicy, vertical);
+        QFETCH(int, children);
+        ScrollAreaAccessible::installFactory();
+        auto *area = new QScrollArea(m_window.get());
+        area->setWidget(new QWidget);
+        area->widget()->resize(2000, 2000);
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        area->setGeometry(0, 0, 200, 200);
+        area->show();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(area);
+        QVERIFY(dynamic_cast<ScrollAreaAccessible *>(iface));
+        const int counted = iface->childCount();
+        QCOMPARE(counted, 3);
+
+        area->setHorizontalScrollBarPolicy(horizontal);
+        area->setVerticalScrollBarPolicy(vertical);
+        QCOMPARE(iface->childCount(), children);
+        QCOMPARE(iface->child(0)->object(), area->viewport());
+        for (int i = 0; i < children; ++i)
+            QCOMPARE(iface->indexOfChild(iface->child(i)), i);
+        for (const int index : {-1, children, counted, counted + 1000})
+            QVERIFY(!iface->child(index));
+
+        // Item views keep the interfaces made for them; only their headers are plain scroll areas.
+        auto *table = new QTableView(m_window.get());
+        QCOMPARE(QAccessible::queryAccessibleInterface(table)->role(), QAccessible::Table);
+        QVERIFY(!dynamic_cast<ScrollAreaAccessible *>(QAccessible::queryAccessibleInterface(table)));
+        QVERIFY(dynamic_cast<ScrollAreaAccessible *>(
+            QAccessible::queryAccessibleInterface(table->horizontalHeader())));
     }
 };
 

@@ -16,7 +16,11 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+<<<<<<< HEAD
 #include <QApplication>
+=======
+#include <QAccessible>
+>>>>>>> i40e
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +264,16 @@ private Q_SLOTS:
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, QPoint(60, button.center().y()));
         QVERIFY(!s->scoringDialog());
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, button.center());
+        QVERIFY(s->scoringDialog());
+        QCOMPARE(s->scoringDialog()->counter()->text(), QStringLiteral("2 / 3"));
+        s->scoringDialog()->close();
+        QTRY_VERIFY(!s->scoringDialog());
+        // A screen reader presses the same button through the row's header.
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(s->grid());
+        QAccessibleInterface *name = grid->child(2 * (model->columnCount() + 1));
+        QCOMPARE(name->role(), QAccessible::RowHeader);
+        QVERIFY(name->actionInterface());
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(s->scoringDialog());
         QCOMPARE(s->scoringDialog()->counter()->text(), QStringLiteral("2 / 3"));
         s->scoringDialog()->close();

@@ -141,7 +141,9 @@ private Q_SLOTS:
             QCOMPARE(reopened.notifier()->state().penalties.value(ids[row]), deductions[row]);
         }
         shot(&reopened, "6-reopened");
-        QVERIFY(reopened.countersLabel()->accessibleName().contains(QStringLiteral("/ 30 él.")));
+        // Read aloud as counts, without the chips' markup.
+        QCOMPARE(reopened.countersLabel()->accessibleName(),
+                 QStringLiteral("P 26, A 1, R 1, M 1, ST 1 / 30 él."));
     }
 };
 

@@ -1,18 +1,57 @@
 """One teacher's journey through the accessibility bus alone, as a screen reader drives the program:
 sign-up, a class from a small list file, a Handball cycle, session 1's roll call with A, R, ST and M,
 save, reopen and read the states back, one level chosen in the Test Bilan and saved. Then the
-database is read with the program's own file. Controls are found by their accessible names and
-used through their accessible actions and texts only (no coordinates, no keys).
+program's own database file is read. Controls are found by their accessible names and used through
+their accessible actions and texts only (no coordinates, no keys).
 Every wait is bounded; the first failure prints one line and what was showing.
-Run by run-journey; not yet registered with CTest: its steps have not been run against the
-program, and the Test Bilan step and the database check are still to write."""
-import argparse, glob, os, sqlite3, sys, time
+Run by run-journey, which starts the program and its server under a private display."""
+import argparse, os, sqlite3, subprocess, sys, time
 import pyatspi
 
 STEP_TIMEOUT = 30
+# A screen reader waits for an action's answer: an action that opens a dialog must return first.
+ACTION_LIMIT = 5.0
+TRACE = bool(os.environ.get('ZOZ_JOURNEY_TRACE'))
+CLOCK = time.monotonic()
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+LIST_FILE = os.path.join(HERE, 'liste_TC.csv')
+CLASS_NAME = 'TC-E2E'
+ROLL_CALL = {'1. Alaoui Sara': ('Absent', 'A'), '2. Benjelloun Omar': ('Retard', 'R'),
+             '3. Chraibi Nadia': ('Sans Tenue', 'ST'), '4. Daoudi Yassine': ('Malade', 'M')}
+# The one student of the roll call who takes the Test Bilan (late still counts as present).
+ASSESSED = '2. Benjelloun Omar'
+LEVEL = 'Enchaînement dribble-passe dynamique (N3)'
+
 
 class JourneyFailure(Exception):
     pass
+
+
+def fail(message):
+    raise JourneyFailure(message)
+
+
+class Journey:
+    def __init__(self, shots):
+        self.started = time.monotonic()
+        self.shots = shots
+        self.shot_number = 0
+
+    def step(self, what):
+        print(f'journey: {time.monotonic() - self.started:5.1f} s  {what}', flush=True)
+        if self.shots:
+            self.shot_number += 1
+            self.screenshot(os.path.join(self.shots, f'{self.shot_number:02d}.png'))
+
+    @staticmethod
+    def screenshot(path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        subprocess.run(['import', '-window', 'root', path], check=False, timeout=20,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+# --- the accessibility tree ---------------------------------------------------------------------
 
 def walk(acc, depth=0):
     if acc is None or depth > 40:
@@ -22,70 +61,130 @@ def walk(acc, depth=0):
         count = acc.childCount
     except Exception:
         return
-    # Big tables: only their first cells; find_cell reaches the others through the table.
-    if count > 400:
-        count = 400
-    for i in range(count):
+    for i in range(min(count, 400)):
         try:
             child = acc.getChildAtIndex(i)
         except Exception:
             continue
         yield from walk(child, depth + 1)
 
+
 def program():
     desk = pyatspi.Registry.getDesktop(0)
     for i in range(desk.childCount):
-        app = desk.getChildAtIndex(i)
-        if app is not None and (app.name or '').lower() == 'zozidore':
-            return app
+        try:
+            app = desk.getChildAtIndex(i)
+            if app is not None and (app.name or '').lower() == 'zozidore':
+                return app
+        except Exception:
+            continue
     return None
 
-def showing(acc):
+
+def has_state(acc, state):
     try:
-        return acc.getState().contains(pyatspi.STATE_SHOWING)
+        return acc.getState().contains(state)
     except Exception:
         return False
 
+
+def showing(acc):
+    return has_state(acc, pyatspi.STATE_SHOWING)
+
+
+def role(acc):
+    try:
+        return acc.getRoleName()
+    except Exception:
+        return ''
+
+
 def showing_names():
-    return sorted({f'{a.getRoleName()}: {a.name}' for a in walk(program()) if a.name and showing(a)})
+    names = set()
+    for acc in walk(program()):
+        try:
+            if acc.name and showing(acc) and role(acc) != 'table cell':
+                names.add(f'{role(acc)}: ' + acc.name.replace('\n', ' / '))
+        except Exception:
+            continue
+    return sorted(names)
 
-def fail(message):
-    raise JourneyFailure(message)
 
-def find(name, roles=None, timeout=STEP_TIMEOUT, starts=False, root=None):
+def poll(probe, what, timeout=STEP_TIMEOUT, every=0.2):
+    """probe() until it gives something; a failure line names what was awaited."""
     end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    while True:
+        try:
+            found = probe()
+        except Exception:
+            found = None
+        if found:
+            return found
+        if time.monotonic() >= end:
+            fail(f'{what}: not within {timeout} s')
+        time.sleep(every)
+
+
+def find(name, roles, timeout=STEP_TIMEOUT, starts=False, root=None):
+    def probe():
         for acc in walk(root or program()):
-            try:
-                n = acc.name or ''
-                if (n.startswith(name) if starts else n == name) and showing(acc) and \
-                        (roles is None or acc.getRoleName() in roles):
-                    return acc
-            except Exception:
+            n = acc.name or ''
+            if (n.startswith(name) if starts else n == name) and role(acc) in roles and showing(acc):
+                return acc
+        return None
+    return poll(probe, f'no {" or ".join(roles)} "{name}"', timeout)
+
+
+def labelled(label_start, roles, timeout=STEP_TIMEOUT):
+    """A control found by the label tied to it (Qt names a combo box by its value on Linux)."""
+    def probe():
+        for acc in walk(program()):
+            if role(acc) not in roles or not showing(acc):
                 continue
-        time.sleep(0.3)
-    fail(f'no control "{name}" ({", ".join(roles) if roles else "any role"}) within {timeout} s')
+            for relation in acc.getRelationSet():
+                if relation.getRelationType() != pyatspi.RELATION_LABELLED_BY:
+                    continue
+                for i in range(relation.getNTargets()):
+                    if (relation.getTarget(i).name or '').startswith(label_start):
+                        return acc
+        return None
+    return poll(probe, f'no {" or ".join(roles)} labelled "{label_start}"', timeout)
+
 
 def action_names(acc):
-    a = acc.queryAction()
+    try:
+        a = acc.queryAction()
+    except NotImplementedError:
+        return []
     return [a.getName(i).lower() for i in range(a.nActions)]
 
-def act(acc, action, limit=5.0):
-    """Runs an accessible action; a screen reader waits for its answer, so a slow one is a fault."""
-    names = action_names(acc)
-    if action not in names:
-        fail(f'"{acc.name}" offers {names}, not "{action}"')
-    started = time.monotonic()
-    acc.queryAction().doAction(names.index(action))
-    took = time.monotonic() - started
-    if took > limit:
-        fail(f'"{action}" on "{acc.name}" answered after {took:.1f} s')
 
-def press(name, roles=('push button', 'button', 'radio button', 'toggle button'), **kw):
+def act(acc, action):
+    names = action_names(acc)
+    label = acc.name
+    if action not in names:
+        fail(f'"{label}" offers {names}, not "{action}"')
+    started = time.monotonic()
+    try:
+        acc.queryAction().doAction(names.index(action))
+    except Exception as error:
+        fail(f'"{action}" on "{label}" got no answer ({error})')
+    took = time.monotonic() - started
+    if TRACE:
+        print(f'journey: {started - CLOCK:5.1f} s    {action} "{label}" ({took:.2f} s)', flush=True)
+    if took > ACTION_LIMIT:
+        fail(f'"{action}" on "{label}" answered after {took:.1f} s')
+
+
+BUTTONS = ('push button', 'button', 'radio button', 'toggle button', 'check box')
+
+
+def press(name, roles=BUTTONS, **kw):
     acc = find(name, roles, **kw)
     names = action_names(acc)
     act(acc, 'press' if 'press' in names else 'toggle')
     return acc
+
 
 def set_text(name, value, **kw):
     acc = find(name, ('text', 'password text', 'entry'), **kw)
@@ -93,62 +192,57 @@ def set_text(name, value, **kw):
         fail(f'the field "{name}" took no text')
     return acc
 
-def wait_for(predicate, what, timeout=STEP_TIMEOUT):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            if predicate():
-                return
-        except Exception:
-            pass
-        time.sleep(0.3)
-    fail(f'{what}: not so within {timeout} s')
 
-def focused_text(timeout=STEP_TIMEOUT):
+def notice(start, timeout=STEP_TIMEOUT):
+    """A snack bar: a frame of the window, named by its text, shown for two seconds. Only the
+    windows' own children are read, so that no poll takes as long as it shows."""
+    def probe():
+        app = program()
+        for i in range(app.childCount):
+            window = app.getChildAtIndex(i)
+            for j in range(window.childCount if window is not None else 0):
+                bar = window.getChildAtIndex(j)
+                if bar is not None and role(bar) == 'frame' and (bar.name or '').startswith(start):
+                    return bar
+        return None
+    return poll(probe, f'no notice "{start}…"', timeout, every=0.05)
+
+
+def focused_text():
     """The text field that has the keyboard focus (a file dialog's name field has no name of its own)."""
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
+    def probe():
         for acc in walk(program()):
-            try:
-                if acc.getRoleName() in ('text', 'entry') and acc.getState().contains(pyatspi.STATE_FOCUSED):
-                    return acc
-            except Exception:
-                continue
-        time.sleep(0.3)
-    fail(f'no focused text field within {timeout} s')
+            if role(acc) in ('text', 'entry') and has_state(acc, pyatspi.STATE_FOCUSED):
+                return acc
+        return None
+    return poll(probe, 'no focused text field')
 
-def table(name):
-    return find(name, ('table',))
 
-def cell(grid, name_start):
-    """A cell by the start of its name, read through the table interface (rows beyond the view too)."""
+def cell(grid, start, contains=()):
+    """A cell by the start of its name, read through the table interface (cells out of view too)."""
     t = grid.queryTable()
     for r in range(t.nRows):
         for c in range(t.nColumns):
             acc = t.getAccessibleAt(r, c)
-            if acc is not None and (acc.name or '').startswith(name_start):
+            n = (acc.name or '') if acc is not None else ''
+            if n.startswith(start) and all(part in n for part in contains):
                 return acc
-    fail(f'no cell "{name_start}…" in "{grid.name}"')
+    fail(f'no cell "{start}…" {"with " + ", ".join(contains) if contains else ""} in "{grid.name}"')
 
-def cell_named(grid, name):
-    t = grid.queryTable()
-    for r in range(t.nRows):
-        for c in range(t.nColumns):
-            acc = t.getAccessibleAt(r, c)
-            if acc is not None and acc.name == name:
-                return acc
-    return None
 
-def write_list(folder):
-    path = os.path.join(folder, 'liste_TC.csv')
-    with open(path, 'w', encoding='utf-8') as f:
-        f.write('Nom et prénom;Genre\nAlaoui Sara;F\nBenjelloun Omar;M\nChraibi Nadia;F\nDaoudi Yassine;M\n')
-    return path
+def cell_named(grid, start, contains=()):
+    try:
+        return cell(grid, start, contains)
+    except JourneyFailure:
+        return None
 
-def journey(work, home):
-    # The presentation, then sign-up.
-    press('Passer', timeout=60)
-    press('Créer un compte', roles=('push button', 'radio button'))
+
+# --- the journey --------------------------------------------------------------------------------
+
+def sign_up(j):
+    j.step('presentation and sign-up')
+    press('Passer', timeout=90)
+    press('Créer un compte')
     set_text('Nom & Prénom', 'Karim Alaoui')
     set_text('Adresse Email', 'karim.alaoui@example.ma')
     set_text('Numéro WhatsApp', '0612345678')
@@ -157,81 +251,175 @@ def journey(work, home):
     set_text('Mot de passe', 'motdepasse-solide-42')
     press('Créer mon compte')
 
-    # A class from a list file, through Qt's own file dialog.
+
+def create_class(j):
+    j.step('a class from a list file, through the file dialog')
     press('Toutes les classes', timeout=60)
     press('Ajouter une classe')
-    set_text('Nom de la classe', 'TC-E2E')
-    press('Niveau TC', roles=('push button', 'radio button'))
+    set_text('Nom de la classe', CLASS_NAME)
+    press('Niveau TC')
     press('Importer un fichier Excel')
-    listing = write_list(work)
-    name_field = focused_text(timeout=STEP_TIMEOUT)
-    if not name_field.queryEditableText().setTextContents(listing):
+    if not focused_text().queryEditableText().setTextContents(LIST_FILE):
         fail('the file dialog took no file name')
     press('Ouvrir')
-    find('liste_TC.csv (4 élèves)', starts=True)
+    find('liste_TC.csv (4 élèves)', ('label',), starts=True)
     press('Créer la classe')
+    press(CLASS_NAME, starts=True)
 
-    # The class hub, its cycles, a new Handball cycle.
-    press('TC-E2E', roles=('push button', 'button'), starts=True)
+
+def create_cycle(j):
+    j.step('a Handball cycle')
+    press("Cycles d'apprentissages")
     press('Aller à la Gestion des Cycles')
-    press('Nouveau cycle', roles=('push button', 'button'), starts=True)
-    press('Cycle 1', roles=('push button', 'radio button'))
-    press('Semestre 1', roles=('push button', 'radio button'))
-    sport = find('Sport / Discipline proposée', ('combo box',))
-    handball = find('Handball', ('list item', 'table cell'), root=sport, timeout=5)
-    act(handball, 'toggle')
-    wait_for(lambda: sport.name == 'Handball' or 'Handball' in sport.queryText().getText(0, -1),
-             'Handball chosen as the sport')
+    press('Créer mon premier cycle')
+    press('Cycle 1')
+    press('Semestre 1')
+    press('Sport Collectif (Tactique & Jeu)')
+    sport = labelled('Sport / Discipline proposée', ('combo box',))
+    act(find('Handball', ('list item',), root=sport, timeout=5), 'toggle')
+    poll(lambda: sport.name == 'Handball', 'Handball chosen as the sport', timeout=5)
     press('Créer et Configurer')
+    find('Niveau Scolaire & Barème · Handball', ('label',))
 
-    # Back on the class hub: the cycle's tile, then its roll calls.
-    press('Mes classes', roles=('push button', 'button', 'list item'), timeout=30)
-    press('TC-E2E', roles=('push button', 'button'), starts=True)
-    press('Cycle 1 — Handball', roles=('push button', 'radio button'))
-    press('Appel / Présences', starts=True)
-    press('Séance 1 : Faire l\'appel')
-    grid = table('Appel de la séance')
-    wanted = {'Alaoui Sara': 'Absent', 'Benjelloun Omar': 'Retard', 'Chraibi Nadia': 'Sans Tenue',
-              'Daoudi Yassine': 'Malade'}
-    for student, state in wanted.items():
-        target = cell(grid, f'1. {student}, {state}:')
-        act(target, 'press')
+
+def open_cycle(j):
+    j.step('the class hub, its Handball cycle')
+    press('Fermer la configuration')
+    press('Ouvrir le menu')
+    press('Mes classes')
+    press(CLASS_NAME, starts=True)
+    press("Cycles d'apprentissages")
+    # The only cycle is the chosen tile: its "toggle" must still open the modules.
+    tile = find('Cycle 1 — Handball', ('radio button',))
+    if not has_state(tile, pyatspi.STATE_CHECKED):
+        fail('the only cycle of the class is not the chosen tile')
+    act(tile, 'toggle')
+    find('MODULES D\'ÉVALUATION DU CYCLE', ('label',))
+
+
+def roll_call(j):
+    j.step("session 1's roll call")
+    press('Appel / Présences')
+    press("Séance 1 : Faire l'appel")
+    grid = find('Appel de la séance', ('table',))
+    poll(lambda: grid.queryTable().nRows == len(ROLL_CALL), 'the roll call lists the 4 students')
+    for student, (state, _) in ROLL_CALL.items():
+        if state == 'Malade':
+            continue
+        act(cell(grid, f'{student}, {state}:'), 'press')
+        poll(lambda: cell_named(grid, f'{student}, {state}: choisi'), f'{student} read as {state}', 5)
+    # The last one through the status cell's picker.
+    student = next(s for s, (state, _) in ROLL_CALL.items() if state == 'Malade')
+    act(cell(grid, f'{student}, Statut:'), 'press')
+    sheet = find("Statut d'assiduité", ('dialog', 'frame', 'window', 'panel', 'filler'))
+    act(find('Malade', ('radio button',), root=sheet, timeout=5), 'press')
+    poll(lambda: cell_named(grid, f'{student}, Statut: Malade'), f'{student} read as Malade', 5)
     press('Enregistrer')
-    time.sleep(1)
-    # Reopened, the states read back.
-    press('Séance 1 : Modifier', timeout=30)
-    grid = table('Appel de la séance')
-    for student, state in wanted.items():
-        wait_for(lambda: cell(grid, f'1. {student}, Statut:').name.endswith(state),
-                 f'{student} read back as {state}')
+    notice('✅ Appel enregistré')
 
-    # Still to write: the Test Bilan (one level for one student, "Enregistrer tout") and the
-    # database read with the program's own file under home.
-    return 0
+    j.step('the roll call reopened')
+    press('Retour')
+    press('Séance 1 : Modifier')
+    grid = find('Appel de la séance', ('table',))
+    for student, (state, _) in ROLL_CALL.items():
+        poll(lambda: cell_named(grid, f'{student}, Statut: {state}'), f'{student} read back as {state}')
+    press('Retour')
+    press('Retour', timeout=10)
+
+
+def test_bilan(j):
+    j.step('the Test Bilan')
+    press('Test Bilan / Évaluation')
+    grid = find('Grille du Test Bilan', ('table',))
+    chosen = poll(lambda: cell_named(grid, f'{ASSESSED}, ', (f'{LEVEL}: ○',)),
+                  f'the level "{LEVEL}" offered to {ASSESSED}')
+    act(chosen, 'press')
+    poll(lambda: cell_named(grid, f'{ASSESSED}, ', (f'{LEVEL}: ●',)), 'the level read as chosen', 5)
+    poll(lambda: cell_named(grid, f'{ASSESSED}, TOTAL /12: 2.00'), 'the total read as 2.00', 5)
+    # A cell out of view is brought into it.
+    t = grid.queryTable()
+    row = next(r for r in range(t.nRows) if t.getAccessibleAt(r, 0).name.startswith(ASSESSED + ','))
+    far = t.getAccessibleAt(row, t.nColumns - 1)
+    if showing(far):
+        fail(f'"{far.name}" was expected out of view in a 1366 px window')
+    act(far, 'setfocus')
+    poll(lambda: showing(far), f'"{far.name}" scrolled into view', 5)
+    press('Enregistrer tout')
+    # Three of the four did not practise and one criterion is left: the save asks first.
+    find('Évaluation Incomplète', ('dialog',))
+    press('Enregistrer quand même')
+    notice('⚠️ Notes enregistrées')
+
+
+def check_database(j, home):
+    j.step('the database')
+    files = [os.path.join(folder, 'zozidore.db') for folder, _, names in os.walk(home)
+             if 'zozidore.db' in names]
+    if len(files) != 1:
+        fail(f'expected one zozidore.db under the home folder, found {files}')
+    db = sqlite3.connect(f'file:{files[0]}?mode=ro', uri=True, timeout=10)
+    try:
+        classes = db.execute('SELECT id, level FROM classroom WHERE name = ?', (CLASS_NAME,)).fetchall()
+        if len(classes) != 1 or classes[0][1] != 'TC':
+            fail(f'class {CLASS_NAME} stored as {classes}')
+        class_id = classes[0][0]
+        students = {n: i for i, n in db.execute('SELECT id, name FROM student WHERE classroom_id = ?',
+                                               (class_id,))}
+        expected = {s.split('. ', 1)[1] for s in ROLL_CALL}
+        if set(students) != expected:
+            fail(f'students stored as {sorted(students)}')
+        # A cycle belongs to the school year, shared by its classes.
+        cycles = db.execute('SELECT id FROM cycle WHERE sport_name = ? AND cycle_number = 1 AND semester = 1',
+                            ('Handball',)).fetchall()
+        if len(cycles) != 1:
+            fail(f'the Handball cycle stored as {cycles}')
+        cycle_id = cycles[0][0]
+        states = dict(db.execute(
+            'SELECT st.name, a.state_code FROM attendance a JOIN session s ON s.id = a.session_id '
+            'JOIN student st ON st.id = a.student_id WHERE s.cycle_id = ? AND s.session_number = 1',
+            (cycle_id,)))
+        wanted = {s.split('. ', 1)[1]: code for s, (_, code) in ROLL_CALL.items()}
+        if states != wanted:
+            fail(f"session 1's roll call stored as {states}, not {wanted}")
+        marks = db.execute(
+            'SELECT st.name, sc.label, e.points_earned FROM assessment_eval e '
+            'JOIN student st ON st.id = e.student_id '
+            'JOIN assessment_sub_criterion sc ON sc.id = e.sub_criterion_id WHERE e.cycle_id = ?',
+            (cycle_id,)).fetchall()
+        if marks != [(ASSESSED.split('. ', 1)[1], LEVEL, 2.0)]:
+            fail(f'the Test Bilan stored as {marks}')
+    finally:
+        db.close()
+
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument('--work', required=True)
-    parser.add_argument('--home', required=True)
+    parser.add_argument('--home', required=True, help="the program's home folder")
+    parser.add_argument('--shots', help='a folder for a screenshot at each step')
+    parser.add_argument('--failure-shot', help='where to keep a screenshot of a failure')
     args = parser.parse_args()
-    started = time.monotonic()
+    j = Journey(args.shots)
     try:
-        if program() is None:
-            end = time.monotonic() + 60
-            while program() is None and time.monotonic() < end:
-                time.sleep(0.5)
-        if program() is None:
-            fail('the program never appeared on the accessibility bus')
-        journey(args.work, args.home)
+        poll(program, 'the program on the accessibility bus', timeout=90, every=0.5)
+        sign_up(j)
+        create_class(j)
+        create_cycle(j)
+        open_cycle(j)
+        roll_call(j)
+        test_bilan(j)
+        check_database(j, args.home)
     except JourneyFailure as failure:
-        print(f'journey: FAILED after {time.monotonic() - started:.0f} s: {failure}', file=sys.stderr)
+        print(f'journey: FAILED after {time.monotonic() - j.started:.0f} s: {failure}', file=sys.stderr)
         try:
             print('showing:\n  ' + '\n  '.join(showing_names()[:150]), file=sys.stderr)
         except Exception:
             pass
+        if args.failure_shot:
+            Journey.screenshot(args.failure_shot)
         return 1
-    print(f'journey: passed in {time.monotonic() - started:.0f} s')
+    print(f'journey: passed in {time.monotonic() - j.started:.0f} s')
     return 0
+
 
 if __name__ == '__main__':
     sys.exit(main())

@@ -9,6 +9,7 @@
 #include "app/startup/FirstPaintProbe.h"
 #include "app/startup/QtTranslations.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/ScrollAreaAccessible.h"
 #include "data/DatabaseHelper.h"
 #include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
@@ -118,6 +119,7 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
     installQtTranslations(application);
+    ScrollAreaAccessible::installFactory();
     FirstPaintProbe::installIfAsked();
 
     Startup startup(std::move(parts));

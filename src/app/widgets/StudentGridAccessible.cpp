@@ -33,6 +33,10 @@ public:
     {}
 
     bool isHeader() const { return m_row < 0 || m_column < 0; }
+    bool isPressableRowHeader() const
+    {
+        return m_column < 0 && m_row >= 0 && m_view && m_view->rowHeadersPressable();
+    }
     QModelIndex index() const
     {
         if (!m_view || !m_view->model() || isHeader())
@@ -142,7 +146,7 @@ public:
     {
         if (type == QAccessible::TableCellInterface)
             return static_cast<QAccessibleTableCellInterface *>(this);
-        if (type == QAccessible::ActionInterface && !isHeader())
+        if (type == QAccessible::ActionInterface && (!isHeader() || isPressableRowHeader()))
             return static_cast<QAccessibleActionInterface *>(this);
         return nullptr;
     }
@@ -169,9 +173,18 @@ public:
     QAccessibleInterface *table() const override { return parent(); }
 
     // Actions
-    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList actionNames() const override
+    {
+        if (isHeader())
+            return isPressableRowHeader() ? QStringList{pressAction()} : QStringList{};
+        return {pressAction(), setFocusAction()};
+    }
     void doAction(const QString &name) override
     {
+        if (isValid() && isPressableRowHeader() && name == pressAction()) {
+            m_view->pressRowHeader(m_row);
+            return;
+        }
         if (!isValid() || isHeader())
             return;
         if (name == pressAction())

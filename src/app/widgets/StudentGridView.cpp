@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace zoz::app {
 
 namespace {
@@ -49,6 +51,14 @@ void StudentGridView::pressCell(const QModelIndex &index)
         edit(index);
     else
         Q_EMIT cellPressed(index);
+}
+
+void StudentGridView::pressRowHeader(int row)
+{
+    if (!m_rowHeadersPressable || !model() || row < 0 || row >= model()->rowCount())
+        return;
+    scrollTo(model()->index(row, std::max(0, currentIndex().column())));
+    Q_EMIT rowHeaderPressed(row);
 }
 
 void StudentGridView::focusCell(const QModelIndex &index)

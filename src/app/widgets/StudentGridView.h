@@ -26,8 +26,15 @@ public:
     // Makes the cell current, shown and focused, as a screen reader's "setFocus" asks.
     void focusCell(const QModelIndex &index);
 
+    // A grid whose student names carry an action of their own (a painted "Évaluer" button) offers
+    // it to screen readers as the row header's "press", which emits rowHeaderPressed.
+    void setRowHeadersPressable(bool pressable) { m_rowHeadersPressable = pressable; }
+    bool rowHeadersPressable() const { return m_rowHeadersPressable; }
+    void pressRowHeader(int row);
+
 Q_SIGNALS:
     void cellPressed(const QModelIndex &index);
+    void rowHeaderPressed(int row);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -36,6 +43,7 @@ private:
     void moveCurrent(CursorAction action);
 
     StudentGridDelegate *m_delegate;
+    bool m_rowHeadersPressable = false;
 };
 
 } // namespace zoz::app
