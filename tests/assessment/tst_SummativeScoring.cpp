@@ -16,11 +16,8 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
-<<<<<<< HEAD
-#include <QApplication>
-=======
 #include <QAccessible>
->>>>>>> i40e
+#include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
