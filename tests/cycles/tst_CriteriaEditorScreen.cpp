@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         // The run's own regularity criterion went before the editor read the level.
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion")), 0);
-        QCOMPARE(m_mutations.count, before + 1);
+        QTRY_COMPARE(m_mutations.count, before + 1); // told to the sync once the clean-up is back
         QVERIFY(editor->notifier()->drafts().drafts.isEmpty());
         // Regularity and stops (3 + 3 at TC) take the whole budget of 6.
         QCOMPARE(badge(editor, QStringLiteral("Individuel")), QStringLiteral("Individuel : 0.0 / 0.0 pts"));

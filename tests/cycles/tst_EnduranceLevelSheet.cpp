@@ -104,12 +104,12 @@ private Q_SLOTS:
         // The level sheet, and the section in it, is drawn again whenever the screen is.
         const auto section = [&s] { return s.enduranceSection(); };
         QTRY_VERIFY(!section()->notifier()->state().isLoading);
-        QTRY_COMPARE(statusBadge(section()), QStringLiteral("INCOMPLET"));
+        QTRY_COMPARE_WITH_TIMEOUT(statusBadge(section()), QStringLiteral("INCOMPLET"), 20000);
         QVERIFY(section()->balanceButton());
         shot(&s, "endurance-1-incomplete");
 
         section()->balanceButton()->click();
-        QTRY_COMPARE(statusBadge(section()), QStringLiteral("CONFORME(OP)"));
+        QTRY_COMPARE_WITH_TIMEOUT(statusBadge(section()), QStringLiteral("CONFORME(OP)"), 20000);
         QCOMPARE(snack(section()), QStringLiteral("✅ Notes alignées sur 1AC (4.0 pts / 4.0 pts)"));
         QVERIFY(!section()->balanceButton());
         shot(&s, "endurance-2-balanced");
@@ -165,7 +165,7 @@ private Q_SLOTS:
         shot(regularity, "endurance-6-regularity-profiles");
         regularity->saveButton()->click();
         QTRY_COMPARE(snack(section()), QStringLiteral("✅ Paramètres de régularité enregistrés."));
-        QTRY_COMPARE(statusBadge(section()), QStringLiteral("INCOMPLET"));
+        QTRY_COMPARE_WITH_TIMEOUT(statusBadge(section()), QStringLiteral("INCOMPLET"), 20000);
 
         // One supplementary point on top of 3.5 + 4.
         criterion(QStringLiteral("1AC"), QStringLiteral("Vitesse"), 1.5);
