@@ -50,6 +50,16 @@ QString ChipChoice::currentValue() const
     return id >= 0 && id < m_values.size() ? m_values.at(id) : QString();
 }
 
+void ChipChoice::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // A window's layout does not ask a child for its height at a width: the chips' lines are
+    // asked for here, so a dialog grows to show the last one.
+    const int lines = layout()->heightForWidth(width());
+    if (lines > 0 && minimumHeight() != lines)
+        setMinimumHeight(lines);
+}
+
 QAbstractButton *ChipChoice::chip(const QString &value) const
 {
     const int i = int(m_values.indexOf(value));

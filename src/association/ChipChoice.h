@@ -31,6 +31,9 @@ public:
 Q_SIGNALS:
     void chosen(const QString &value);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     QString m_prefix;
     QStringList m_values;

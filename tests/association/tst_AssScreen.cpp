@@ -112,6 +112,14 @@ private Q_SLOTS:
         auto s = screen();
         QVERIFY(s->teamCards().isEmpty());
         CreateTeamDialog *dialog = s->openCreateTeamDialog();
+        // Every sport chip shows whole inside its row, the last line too.
+        QTRY_VERIFY(dialog->isVisible());
+        QTest::qWait(20);
+        for (const QString &sport : teamSports()) {
+            QAbstractButton *chip = dialog->sportChoice()->chip(sport);
+            QVERIFY2(chip && chip->isVisible() && dialog->sportChoice()->rect().contains(chip->geometry()),
+                     qPrintable(sport));
+        }
         dialog->nameField()->setText(name);
         if (customSport) {
             QVERIFY(testkit::choose(dialog->sportChoice()->chip(kCustomSport), QStringLiteral("toggle")));
