@@ -479,11 +479,16 @@ QFuture<void> ShuttleRunController::saveAllResults()
     next.isRunning = false;
     next.waveFinished = true;
     const double stage = shuttleCompletedStages(next.elapsed);
+    // Ended before the countdown was over, the runners still on the board ran nothing: they keep
+    // what was stored.
+    const bool ran = shuttleMs(next.elapsed) >= kShuttleCountdownMs;
     QList<qint64> remaining;
     for (ShuttleRunner &runner : next.runners) {
         if (runner.stopped || !runner.student.id)
             continue;
         runner.stopped = true;
+        if (!ran)
+            continue;
         runner.stage = stage;
         remaining.append(*runner.student.id);
     }

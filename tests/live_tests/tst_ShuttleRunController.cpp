@@ -167,6 +167,50 @@ private Q_SLOTS:
         QCOMPARE(shuttlePhase(c->state()), ShuttlePhase::finished);
     }
 
+    // Ended before the countdown was over: the runners still on the board keep today's stored
+    // stage; one stopped after the countdown is saved as usual.
+    void endedBeforeTheRunKeepsStored_data()
+    {
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<double>("t");
+        QTest::newRow("never started") << false << 0.0;
+        QTest::newRow("during the countdown") << true << 5.0;
+        QTest::newRow("last millisecond of the countdown") << true << 8.449;
+    }
+    void endedBeforeTheRunKeepsStored()
+    {
+        QFETCH(bool, started);
+        QFETCH(double, t);
+        LiveTestsFixture f;
+        for (qint64 id : {f.amine, f.salma})
+            f.insert(QStringLiteral("student_test_results"),
+                     {{QStringLiteral("student_id"), id},
+                      {QStringLiteral("test_code"), kCode},
+                      {QStringLiteral("result_value"), 6.0},
+                      {QStringLiteral("performance_level"), 2},
+                      {QStringLiteral("measured_date"), QStringLiteral("2026-03-10")}});
+        auto c = launched(f, {f.amine, f.salma});
+        QVERIFY(c);
+        QSignalSpy ended(c.get(), &ShuttleRunController::waveEnded);
+        if (started) {
+            c->toggleRun();
+            c->onElapsed(t);
+        }
+        c->saveAllResults();
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, 20000);
+        const auto summary = ended.first().at(0).value<ShuttleWaveSummary>();
+        QCOMPARE(summary.notSaved, 0);
+        for (qint64 id : {f.amine, f.salma}) {
+            QCOMPARE(f.results(id, kCode), 1);
+            QCOMPARE(f.value(id, kCode).toDouble(), 6.0);
+        }
+        QVERIFY(c->state().waveFinished);
+        for (const ShuttleRunner &r : c->state().runners) {
+            QVERIFY(r.stopped);
+            QVERIFY(!r.stage);
+        }
+    }
+
     // A failed stop and a failed end of wave: counted, the students stay untested, and the end of
     // the wave writes none of its rows.
     void failingSaves()
