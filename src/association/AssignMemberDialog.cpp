@@ -1,5 +1,6 @@
 #include "association/AssignMemberDialog.h"
 
+#include "app/widgets/ComboChoices.h"
 #include "app/widgets/DialogButtons.h"
 #include "app/widgets/SnackBar.h"
 #include "association/AssTeamsNotifier.h"
@@ -82,8 +83,7 @@ AssignMemberDialog::AssignMemberDialog(AssTeamsNotifier *notifier, const AssTeam
         auto *choiceTitle = plainLabel(QStringLiteral("Élève sélectionné *"), this);
         layout->addWidget(choiceTitle);
         m_studentChoice = new QComboBox(this);
-        m_studentChoice->setAccessibleName(QStringLiteral("Élève sélectionné"));
-        choiceTitle->setBuddy(m_studentChoice);
+        app::makeComboAccessible(m_studentChoice, choiceTitle);
         connect(m_studentChoice, &QComboBox::activated, this, [this](int index) {
             if (index >= 0 && index < m_shown.size())
                 m_student = m_shown.at(index);
@@ -95,8 +95,7 @@ AssignMemberDialog::AssignMemberDialog(AssTeamsNotifier *notifier, const AssTeam
     auto *teamTitle = plainLabel(QStringLiteral("Équipe ASS *"), this, QStringLiteral("font-weight: 700;"));
     layout->addWidget(teamTitle);
     m_teamChoice = new QComboBox(this);
-    m_teamChoice->setAccessibleName(QStringLiteral("Équipe ASS"));
-    teamTitle->setBuddy(m_teamChoice);
+    app::makeComboAccessible(m_teamChoice, teamTitle);
     for (const AssTeam &t : m_notifier->state().teams)
         m_teamChoice->addItem(t.name + QStringLiteral(" (") + t.sport + u')', t.id);
     m_teamChoice->setCurrentIndex(m_teamChoice->findData(team.id));

@@ -4,6 +4,7 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "classes/StudentAvatar.h"
@@ -176,7 +177,8 @@ QWidget *LapTimingScreen::buildHeader()
         QStringLiteral(
             "QToolButton { background: white; border-radius: 12px; border: 1px solid %1; font-size: 11px; }")
             .arg(app::colors::lineLight.name()));
-    connect(m_camera, &QToolButton::clicked, this, [this] { captureRunnerPhoto(); });
+    connect(m_camera, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { captureRunnerPhoto(); }); });
     row->addWidget(m_headerAvatarHost, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout;

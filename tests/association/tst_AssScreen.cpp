@@ -281,6 +281,41 @@ private Q_SLOTS:
         QCOMPARE(stored.isNull(), jersey == u"1O");
     }
 
+    // The student and team lists are chosen by a screen reader's "toggle" on an item, as by a click.
+    void assignChoicesByAccessibleToggle()
+    {
+        const qint64 c = f.addClass(QStringLiteral("TC1"));
+        f.addTeam(QStringLiteral("Aigles"));
+        const qint64 basket = f.addTeam(QStringLiteral("Basket"), QStringLiteral("Basketball"));
+        f.addStudent(c, QStringLiteral("Amine"));
+        f.addStudent(c, QStringLiteral("Badr"));
+        auto s = screen();
+        AssignMemberDialog *dialog = s->openAssignDialog(std::nullopt);
+        QVERIFY(dialog);
+        QComboBox *students = nullptr;
+        QComboBox *teams = nullptr;
+        for (QComboBox *box : dialog->findChildren<QComboBox *>()) {
+            if (box->accessibleName() == u"Élève sélectionné")
+                students = box;
+            else if (box->accessibleName() == u"Équipe ASS")
+                teams = box;
+        }
+        QVERIFY(students && teams);
+        const QString other =
+            dialog->currentStudent()->name == u"Amine" ? QStringLiteral("Badr") : QStringLiteral("Amine");
+        QString entry;
+        for (int i = 0; i < students->count(); ++i) {
+            if (students->itemText(i).contains(other))
+                entry = students->itemText(i);
+        }
+        QVERIFY(testkit::chooseComboItem(students, entry));
+        QCOMPARE(dialog->currentStudent()->name, other);
+        QVERIFY(testkit::chooseComboItem(teams, QStringLiteral("Basket (Basketball)")));
+        QCOMPARE(teams->currentData().toLongLong(), basket);
+        QCOMPARE(dialog->positions()->choice()->currentValue(),
+                 positionsForSport(QStringLiteral("Basketball")).first());
+    }
+
     void editOpensWithTypedPosition()
     {
         const qint64 c = f.addClass(QStringLiteral("TC1"));

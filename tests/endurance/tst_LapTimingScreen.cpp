@@ -4,10 +4,13 @@
 #include "endurance/EnduranceGuideDialog.h"
 #include "endurance/LapTimingNotifier.h"
 #include "endurance/LapTimingScreen.h"
+#include "platform/ui/FileDialogs.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 #include "testkit/WhenReady.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -52,6 +55,18 @@ QString snackText(QWidget *w)
     return bar ? bar->text() : QString();
 }
 
+// Counts the file pickers asked for and answers "cancelled".
+class CountingFileDialogs final : public platform::FileDialogs
+{
+public:
+    int asked = 0;
+    std::optional<platform::PickedFile> pickFile(QWidget *, const platform::FilePickRequest &) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+};
+
 template <typename T> T *shownTopLevel()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -68,6 +83,28 @@ class TestLapTimingScreen : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The photo button's press (a click or a screen reader's) returns before the picker opens.
+    void photoPressReturnsBeforeThePicker()
+    {
+        EnduranceFixture f;
+        CountingFileDialogs files;
+        LapTimingServices services;
+        services.files = &files;
+        LapTimingScreen screen(f.request(false), services);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return screen.isFormShown(); }));
+        QToolButton *camera = nullptr;
+        for (QToolButton *b : screen.findChildren<QToolButton *>()) {
+            if (b->accessibleName() == u"Prendre la photo de l'élève")
+                camera = b;
+        }
+        QVERIFY(camera);
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(camera);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(files.asked, 0);
+        QTRY_COMPARE(files.asked, 1);
+    }
+
     // A boy's five passage times typed with "." and ":", a refused save with a blank field, the
     // fix and the save.
     void boysRunAsATeacher()
