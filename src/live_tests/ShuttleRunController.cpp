@@ -519,7 +519,8 @@ QFuture<void> ShuttleRunController::saveAllResults()
     auto outcome = std::make_shared<QString>();
     QList<QFuture<void>> all = m_pendingSaves;
     m_pendingSaves.clear();
-    all.append(wave.then(QtFuture::Launch::Sync, [outcome](const QString &error) { *outcome = error; }));
+    // Continued on this object, never attached to the worker's future while the worker may finish it.
+    all.append(platform::onContext(wave, this).then([outcome](const QString &error) { *outcome = error; }));
     return platform::onContext(QtFuture::whenAll(all.begin(), all.end()), this)
         .then([this, remaining, outcome](const QList<QFuture<void>> &) {
             ShuttleRunState done = m_state;
