@@ -38,6 +38,9 @@ using namespace zoz;
 using namespace zoz::gymnastics;
 using testkit::await;
 
+// Declared before the first table that holds it.
+Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
+
 namespace {
 
 // The texts of a card's labels, joined by " | ".
@@ -333,8 +336,6 @@ private Q_SLOTS:
 private:
     std::unique_ptr<testkit::TempProfile> m_profile;
 };
-
-Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
 
 ZOZ_TEST_CLASS(TestGymBilanComparisonScreen)
 #include "tst_GymBilanComparisonScreen.moc"

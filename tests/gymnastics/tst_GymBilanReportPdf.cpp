@@ -15,6 +15,10 @@
 using namespace zoz;
 using namespace zoz::gymnastics;
 
+// Declared before the first table that holds them.
+Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
+Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanReportHeader)
+
 namespace {
 
 const QDate kToday(2026, 3, 10);
@@ -187,9 +191,6 @@ private Q_SLOTS:
         QCOMPARE(h.schoolYear, QStringLiteral("2026/2027"));
     }
 };
-
-Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanInputs)
-Q_DECLARE_METATYPE(zoz::gymnastics::GymBilanReportHeader)
 
 ZOZ_TEST_CLASS(TestGymBilanReportPdf)
 #include "tst_GymBilanReportPdf.moc"

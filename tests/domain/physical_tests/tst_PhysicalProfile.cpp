@@ -12,6 +12,9 @@ using zoz::data::AnthropometryRecord;
 using zoz::data::PhysicalTest;
 using zoz::data::PhysicalTestResult;
 
+// Declared before the first table that holds it.
+Q_DECLARE_METATYPE(QList<PhysicalTestResult>)
+
 namespace {
 
 std::optional<double> opt(const QVariant &v)
@@ -257,8 +260,6 @@ private Q_SLOTS:
         QCOMPARE(got, battery);
     }
 };
-
-Q_DECLARE_METATYPE(QList<PhysicalTestResult>)
 
 ZOZ_TEST_CLASS(TestPhysicalProfile)
 #include "tst_PhysicalProfile.moc"
