@@ -141,6 +141,44 @@ QWidget *inDialogMargins(QWidget *card, QWidget *dialog)
     return wrap;
 }
 
+QLabel *performanceTitle(const QString &unit, QWidget *card)
+{
+    return app::plainLabel(QStringLiteral("⏱ Performance (") +
+                               (unit.isEmpty() ? QStringLiteral("valeur") : unit) + u')',
+                           QStringLiteral("font-weight: 800;"), card);
+}
+
+PerformanceRow addPerformanceRow(QWidget *card, QVBoxLayout *layout, bool timeHint)
+{
+    PerformanceRow out;
+    auto *row = new QHBoxLayout;
+    out.field = new QLineEdit(card);
+    out.field->setAlignment(Qt::AlignCenter);
+    out.field->setAccessibleName(QStringLiteral("Performance"));
+    if (timeHint)
+        out.field->setPlaceholderText(QStringLiteral("mm:ss"));
+    row->addWidget(out.field, 1);
+    out.colon = new QPushButton(QStringLiteral(":"), card);
+    out.colon->setAccessibleName(QStringLiteral("Insérer deux-points"));
+    out.colon->setFixedWidth(36);
+    out.colon->setFocusPolicy(Qt::NoFocus); // the field keeps its selection
+    row->addWidget(out.colon);
+    layout->addLayout(row);
+    return out;
+}
+
+QPushButton *addRunSheetRow(QWidget *card, QVBoxLayout *layout)
+{
+    auto *row = new QHBoxLayout;
+    row->addWidget(app::plainLabel(QStringLiteral("🏃 Course en Durée (Tours & Allures)"),
+                                   QStringLiteral("font-weight: 800;"), card),
+                   1);
+    auto *button = new QPushButton(QStringLiteral("Fiche Course"), card);
+    row->addWidget(button);
+    layout->addLayout(row);
+    return button;
+}
+
 QString insertColonInto(QLineEdit *field)
 {
     const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();

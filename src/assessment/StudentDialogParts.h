@@ -48,6 +48,19 @@ void renderSprint(const SprintControls &sprint, const PerformanceStopwatch &stop
 // The card in a row of the dialog's side margins.
 QWidget *inDialogMargins(QWidget *card, QWidget *dialog);
 
+// The performance card's title row, "⏱ Performance (<unit>)", "valeur" without a unit.
+QLabel *performanceTitle(const QString &unit, QWidget *card);
+// The typed performance and its ":" button, which leaves the field its selection; a time
+// ("mm:ss") is hinted for a run or a unit in minutes.
+struct PerformanceRow
+{
+    QLineEdit *field = nullptr;
+    QPushButton *colon = nullptr;
+};
+PerformanceRow addPerformanceRow(QWidget *card, QVBoxLayout *layout, bool timeHint);
+// "🏃 Course en Durée (Tours & Allures)" and its "Fiche Course" button.
+QPushButton *addRunSheetRow(QWidget *card, QVBoxLayout *layout);
+
 // Puts a ":" in place of the field's selection (or at its caret); returns the new text.
 QString insertColonInto(QLineEdit *field);
 

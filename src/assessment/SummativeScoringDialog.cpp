@@ -191,26 +191,13 @@ QWidget *SummativeScoringDialog::buildPerformanceCard()
 {
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
-    layout->addWidget(app::plainLabel(QStringLiteral("⏱ Performance (") +
-                                          (m_unit.isEmpty() ? QStringLiteral("valeur") : m_unit) + u')',
-                                      QStringLiteral("font-weight: 800;"), frame));
+    layout->addWidget(performanceTitle(m_unit, frame));
     m_performanceProduct = new QLabel(frame);
     layout->addWidget(m_performanceProduct);
-    auto *row = new QHBoxLayout;
-    m_performance = new QLineEdit(frame);
-    m_performance->setAlignment(Qt::AlignCenter);
-    m_performance->setAccessibleName(QStringLiteral("Performance"));
-    if (m_endurance || m_unit == u"min.sec")
-        m_performance->setPlaceholderText(QStringLiteral("mm:ss"));
+    const PerformanceRow row = addPerformanceRow(frame, layout, m_endurance || m_unit == u"min.sec");
+    m_performance = row.field;
     connect(m_performance, &QLineEdit::textEdited, this, &SummativeScoringDialog::setPerformanceText);
-    row->addWidget(m_performance, 1);
-    auto *colon = new QPushButton(QStringLiteral(":"), frame);
-    colon->setAccessibleName(QStringLiteral("Insérer deux-points"));
-    colon->setFixedWidth(36);
-    colon->setFocusPolicy(Qt::NoFocus); // the field keeps its selection
-    connect(colon, &QPushButton::clicked, this, &SummativeScoringDialog::insertColon);
-    row->addWidget(colon);
-    layout->addLayout(row);
+    connect(row.colon, &QPushButton::clicked, this, &SummativeScoringDialog::insertColon);
     return frame;
 }
 
@@ -218,17 +205,11 @@ QWidget *SummativeScoringDialog::buildEnduranceCard()
 {
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
-    auto *row = new QHBoxLayout;
-    row->addWidget(app::plainLabel(QStringLiteral("🏃 Course en Durée (Tours & Allures)"),
-                                   QStringLiteral("font-weight: 800;"), frame),
-                   1);
-    m_runSheet = new QPushButton(QStringLiteral("Fiche Course"), frame);
+    m_runSheet = addRunSheetRow(frame, layout);
     connect(m_runSheet, &QPushButton::clicked, this, [this] {
         if (m_runSheetHandler)
             m_runSheetHandler(m_student);
     });
-    row->addWidget(m_runSheet);
-    layout->addLayout(row);
     return frame;
 }
 

@@ -207,26 +207,14 @@ QWidget *StudentDiagnosticDialog::buildPerformanceCard()
 {
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
-    layout->addWidget(app::plainLabel(QStringLiteral("⏱ Performance (") +
-                                          (m_unit.isEmpty() ? QStringLiteral("valeur") : m_unit) + u')',
-                                      QStringLiteral("font-weight: 800;"), frame));
+    layout->addWidget(assessment::performanceTitle(m_unit, frame));
     layout->addWidget(app::plainLabel(QStringLiteral("Entrez la valeur mesurée pour calculer le niveau"),
                                       QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), frame));
-    auto *row = new QHBoxLayout;
-    m_performance = new QLineEdit(frame);
-    m_performance->setAlignment(Qt::AlignCenter);
-    m_performance->setAccessibleName(QStringLiteral("Performance"));
-    if (m_endurance || m_unit == u"min.sec")
-        m_performance->setPlaceholderText(QStringLiteral("mm:ss"));
+    const assessment::PerformanceRow row =
+        assessment::addPerformanceRow(frame, layout, m_endurance || m_unit == u"min.sec");
+    m_performance = row.field;
     connect(m_performance, &QLineEdit::textEdited, this, &StudentDiagnosticDialog::updatePerformanceText);
-    row->addWidget(m_performance, 1);
-    auto *colon = new QPushButton(QStringLiteral(":"), frame);
-    colon->setAccessibleName(QStringLiteral("Insérer deux-points"));
-    colon->setFixedWidth(36);
-    colon->setFocusPolicy(Qt::NoFocus); // the field keeps its selection
-    connect(colon, &QPushButton::clicked, this, &StudentDiagnosticDialog::insertColon);
-    row->addWidget(colon);
-    layout->addLayout(row);
+    connect(row.colon, &QPushButton::clicked, this, &StudentDiagnosticDialog::insertColon);
     return frame;
 }
 
@@ -234,14 +222,8 @@ QWidget *StudentDiagnosticDialog::buildRunSheetCard()
 {
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
-    auto *row = new QHBoxLayout;
-    row->addWidget(app::plainLabel(QStringLiteral("🏃 Course en Durée (Tours & Allures)"),
-                                   QStringLiteral("font-weight: 800;"), frame),
-                   1);
-    m_runSheet = new QPushButton(QStringLiteral("Fiche Course"), frame);
+    m_runSheet = assessment::addRunSheetRow(frame, layout);
     connect(m_runSheet, &QPushButton::clicked, this, &StudentDiagnosticDialog::openRunSheet);
-    row->addWidget(m_runSheet);
-    layout->addLayout(row);
     return frame;
 }
 
