@@ -48,9 +48,6 @@ constexpr int kNameColumnWidth = 280;
 constexpr int kRowHeight = 52;
 constexpr int kHeaderHeight = 104;
 
-const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
-const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
-
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -123,22 +120,11 @@ QWidget *AssessmentScreen::buildToolbar()
     connect(m_photos, &QToolButton::clicked, this, [this] { m_notifier->togglePhotos(); });
     first->addWidget(m_photos);
     first->addSpacing(12);
-    m_sort = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("N° / Nom"), m_sort, toolbar));
-    first->addWidget(segment(QStringLiteral("Groupe"), m_sort, toolbar));
-    connect(m_sort, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setSortMode(kSortModes.at(id));
-    });
+    m_sort = addSortChoice(first, toolbar, segment,
+                           [this](const QString &mode) { m_notifier->setSortMode(mode); });
     first->addSpacing(12);
-    m_gender = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("Genre : Tous"), m_gender, toolbar));
-    first->addWidget(segment(QStringLiteral("Garçons (M)"), m_gender, toolbar));
-    first->addWidget(segment(QStringLiteral("Filles (F)"), m_gender, toolbar));
-    connect(m_gender, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setGenderFilter(kGenders.at(id));
-    });
+    m_gender = addGenderChoice(first, toolbar, segment,
+                               [this](const QString &filter) { m_notifier->setGenderFilter(filter); });
     first->addSpacing(12);
     m_groupBar = new GroupFilterBar(toolbar);
     connect(m_groupBar, &GroupFilterBar::filterChosen, this, &AssessmentScreen::chooseGroupFilter);
@@ -248,11 +234,7 @@ void AssessmentScreen::render()
     m_groupsButton->setToolTip(groups ? QStringLiteral("Groupes (%1)").arg(groups)
                                       : QStringLiteral("Former Groupes"));
     m_groupsButton->setEnabled(bool(m_services.formGroups) && s.cycle.has_value());
-    m_photos->setToolTip(s.display.showPhotos ? QStringLiteral("Masquer photos")
-                                              : QStringLiteral("Afficher photos"));
-    m_photos->setAccessibleName(m_photos->toolTip());
-    m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
-    m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    showDisplayChoices(m_photos, m_sort, m_gender, s.display);
     m_groupBar->setVisible(groups > 0);
     if (groups > 0)
         m_groupBar->setGroups(s.temporaryGroups, s.display.selectedGroupNames, groupFilterValue(s.display),
@@ -351,24 +333,11 @@ void AssessmentScreen::confirmAndSave()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    if (!m_notifier->canSave()) {
-        showSnack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
-                  std::chrono::seconds(4), app::colors::error);
-        return;
-    }
-    const IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
-    if (!report.isComplete()) {
-        QPointer<AssessmentScreen> self(this);
-        m_saveWarning = showEvaluationSaveWarning(
-            this,
-            [self, report] {
-                if (self)
-                    self->saveSummativeMarks(report);
-            },
-            report);
-        return;
-    }
-    saveSummativeMarks(std::nullopt);
+    EvaluationSaveWarningDialog *warning = confirmBeforeSave(
+        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+        [this](const std::optional<IncompleteEvaluationReport> &report) { saveSummativeMarks(report); });
+    if (warning)
+        m_saveWarning = warning;
 }
 
 void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)

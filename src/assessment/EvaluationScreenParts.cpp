@@ -2,19 +2,46 @@
 
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
+#include "assessment/EvaluationSaveWarningDialog.h"
 #include "assessment/TwoGroupsDialog.h"
 #include "domain/assessment/AssessmentDisplay.h"
+#include "domain/assessment/IncompleteEvaluationReport.h"
 #include "domain/assessment/ScoreGrid.h"
 #include "endurance/LapTiming.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 
 namespace zoz::assessment {
+
+namespace {
+
+const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
+const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
+
+app::ChoiceGroup *addChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment, const QStringList &texts,
+                            const QStringList &values, const std::function<void(const QString &)> &chosen)
+{
+    auto *group = new app::ChoiceGroup(toolbar);
+    for (const QString &text : texts)
+        row->addWidget(segment(text, group, toolbar));
+    QObject::connect(group, &app::ChoiceGroup::chosen, group, [values, chosen](int id) {
+        if (id >= 0)
+            chosen(values.at(id));
+    });
+    return group;
+}
+
+} // namespace
 
 void showSnack(QWidget *anchor, const QString &text, std::chrono::milliseconds duration,
                std::optional<QColor> background)
@@ -73,6 +100,32 @@ void setUpEvaluationGrid(app::StudentGridView *grid, int nameWidth, int rowHeigh
     grid->setWordWrap(false);
 }
 
+app::ChoiceGroup *addSortChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment,
+                                const std::function<void(const QString &)> &chosen)
+{
+    return addChoice(row, toolbar, segment, {QStringLiteral("N° / Nom"), QStringLiteral("Groupe")},
+                     kSortModes, chosen);
+}
+
+app::ChoiceGroup *addGenderChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment,
+                                  const std::function<void(const QString &)> &chosen)
+{
+    return addChoice(
+        row, toolbar, segment,
+        {QStringLiteral("Genre : Tous"), QStringLiteral("Garçons (M)"), QStringLiteral("Filles (F)")},
+        kGenders, chosen);
+}
+
+void showDisplayChoices(QToolButton *photos, app::ChoiceGroup *sort, app::ChoiceGroup *gender,
+                        const AssessmentDisplay &display)
+{
+    photos->setToolTip(display.showPhotos ? QStringLiteral("Masquer photos")
+                                          : QStringLiteral("Afficher photos"));
+    photos->setAccessibleName(photos->toolTip());
+    sort->setCurrent(int(kSortModes.indexOf(display.sortMode)));
+    gender->setCurrent(int(kGenders.indexOf(display.genderFilter)));
+}
+
 TwoGroupsDialog *openTwoGroupsPicker(QWidget *screen, const QList<diagnostic::TemporaryGroup> &groups,
                                      const AssessmentDisplay &display, const QColor &accent,
                                      const TwoGroupsHooks &hooks)
@@ -112,6 +165,30 @@ void snackFormedGroups(QWidget *screen, qsizetype count, const QColor &color)
               QStringLiteral("✅ ") + QString::number(count) +
                   QStringLiteral(" groupes temporaires appliqués pour la séance !"),
               std::chrono::seconds(4), color);
+}
+
+EvaluationSaveWarningDialog *
+confirmBeforeSave(QWidget *screen, bool canSave, const std::function<IncompleteEvaluationReport()> &check,
+                  const std::function<void(const std::optional<IncompleteEvaluationReport> &)> &save)
+{
+    if (!canSave) {
+        showSnack(screen, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
+                  std::chrono::seconds(4), app::colors::error);
+        return nullptr;
+    }
+    const IncompleteEvaluationReport report = check();
+    if (!report.isComplete()) {
+        QPointer<QWidget> self(screen);
+        return showEvaluationSaveWarning(
+            screen,
+            [self, save, report] {
+                if (self)
+                    save(report);
+            },
+            report);
+    }
+    save(std::nullopt);
+    return nullptr;
 }
 
 void goBackOr(app::AppRouter *router, const QString &location)

@@ -54,9 +54,6 @@ constexpr int kGymHeaderHeight = 72;
 const QColor kAccent{0x0E, 0x7C, 0x86};
 const QString kShowcaseSeenKey = QStringLiteral("has_seen_showcase_diagnostic");
 
-const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
-const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
-
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -147,26 +144,15 @@ QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
     m_photos = toolButton(QStringLiteral("👤"), toolbar);
     connect(m_photos, &QToolButton::clicked, this, [this] { m_notifier->togglePhotos(); });
     first->addWidget(m_photos);
-    m_sort = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("N° / Nom"), m_sort, toolbar));
-    first->addWidget(segment(QStringLiteral("Groupe"), m_sort, toolbar));
-    connect(m_sort, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setSortMode(kSortModes.at(id));
-    });
+    m_sort = assessment::addSortChoice(first, toolbar, segment,
+                                       [this](const QString &mode) { m_notifier->setSortMode(mode); });
     first->addStretch(1);
     rows->addLayout(first);
 
     auto *second = new QHBoxLayout;
     second->setSpacing(4);
-    m_gender = new app::ChoiceGroup(toolbar);
-    second->addWidget(segment(QStringLiteral("Genre : Tous"), m_gender, toolbar));
-    second->addWidget(segment(QStringLiteral("Garçons (M)"), m_gender, toolbar));
-    second->addWidget(segment(QStringLiteral("Filles (F)"), m_gender, toolbar));
-    connect(m_gender, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setGenderFilter(kGenders.at(id));
-    });
+    m_gender = assessment::addGenderChoice(
+        second, toolbar, segment, [this](const QString &filter) { m_notifier->setGenderFilter(filter); });
     second->addStretch(1);
     rows->addLayout(second);
     rows->addStretch(1);
@@ -269,11 +255,7 @@ void DiagnosticScreen::render()
     m_groupsBadge->setVisible(groups > 0);
     m_groupsBadge->move(m_groupsButton->width() - m_groupsBadge->width(), 0);
     m_photos->setText(s.display.showPhotos ? QStringLiteral("👤") : QStringLiteral("👥"));
-    m_photos->setToolTip(s.display.showPhotos ? QStringLiteral("Masquer photos")
-                                              : QStringLiteral("Afficher photos"));
-    m_photos->setAccessibleName(m_photos->toolTip());
-    m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
-    m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    assessment::showDisplayChoices(m_photos, m_sort, m_gender, s.display);
     renderGroupFilterBar();
     placeToolbar();
 }
@@ -460,24 +442,11 @@ void DiagnosticScreen::saveAll()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    if (!m_notifier->canSave()) {
-        assessment::showSnack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
-                              std::chrono::seconds(4), app::colors::error);
-        return;
-    }
-    const assessment::IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
-    if (!report.isComplete()) {
-        QPointer<DiagnosticScreen> self(this);
-        m_saveWarning = assessment::showEvaluationSaveWarning(
-            this,
-            [self, report] {
-                if (self)
-                    self->performSave(report);
-            },
-            report);
-        return;
-    }
-    performSave(std::nullopt);
+    assessment::EvaluationSaveWarningDialog *warning = assessment::confirmBeforeSave(
+        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+        [this](const std::optional<assessment::IncompleteEvaluationReport> &report) { performSave(report); });
+    if (warning)
+        m_saveWarning = warning;
 }
 
 void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluationReport> &report)
