@@ -3,15 +3,12 @@
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentQueries.h"
 #include "data/RepositoryHub.h"
-#include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/repositories/EvaluationRepository.h"
-#include "data/repositories/SchoolYearRepository.h"
-#include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 #include "domain/assessment/ActivityRules.h"
 #include "domain/assessment/AthleticsScoring.h"
@@ -36,13 +33,8 @@ namespace {
 const QString kScope = QStringLiteral("bilan");
 
 // What one load reads, on the worker.
-struct Loaded
+struct Loaded : EvaluationClass
 {
-    std::optional<QString> error;
-    std::optional<data::Cycle> cycle;
-    std::optional<data::Classroom> classroom;
-    QString level = QStringLiteral("TC");
-    QList<data::StudentRecord> students;
     QMap<qint64, QString> performances;
     std::optional<endurance::CourseDureeConfig> enduranceConfig;
     QMap<qint64, endurance::CourseDureeEval> enduranceResults;
@@ -51,9 +43,7 @@ struct Loaded
     QList<data::AssessmentCriterion> criteria;
     QList<data::AssessmentSubCriterion> subCriteria;
     std::optional<QList<QVariantMap>> criteriaToWrite;
-    QMap<qint64, QString> attendanceCodes;
     QMap<qint64, data::GymRoutineEval> gymEvals;
-    bool renumbered = false; // the load gave the class's students new numbers
 };
 
 QString performanceText(double value, bool endurance)
@@ -65,53 +55,15 @@ QString performanceText(double value, bool endurance)
     return endurance::formatRunTime(athletics::runValueToSeconds(value), false);
 }
 
-// Criterion maps to write as new rows: the bank's ids are not the cycle's.
-QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
-{
-    for (QVariantMap &row : rows) {
-        row.remove(QStringLiteral("id"));
-        QVariantList subs = row.value(QStringLiteral("sub_criteria")).toList();
-        for (QVariant &sub : subs) {
-            QVariantMap m = sub.toMap();
-            m.remove(QStringLiteral("id"));
-            m.remove(QStringLiteral("criterion_id"));
-            sub = m;
-        }
-        row.insert(QStringLiteral("sub_criteria"), subs);
-    }
-    return rows;
-}
-
 Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId)
 {
     Loaded out;
-    const cycles::CycleResolution resolved = resolveCycle(hub, classroomId, routeCycleId);
-    out.cycle = resolved.cycle;
-    // The screen is the route's class: another class's cycle is not shown under its name.
-    if (resolved.error) {
-        out.error = *resolved.error;
+    static_cast<EvaluationClass &>(out) =
+        readEvaluationClass(hub, classroomId, routeCycleId, Renumbering::whenNeeded);
+    if (out.error || !out.cycle)
         return out;
-    }
-    out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
-    if (!out.classroom) {
-        out.error = QStringLiteral("Classe introuvable.");
-        return out;
-    }
-    out.level = data::levelOrTc(out.classroom->level);
 
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
-    // Opening writes nothing unless the numbers have gaps or duplicates.
-    if (data::classNumbersNeedRenumbering(*db, classroomId)) {
-        data::renumberClassStudents(*db, classroomId);
-        out.renumbered = true;
-    }
-    for (const data::StudentRecord &s : data::classStudentsInOrder(*db, classroomId)) {
-        if (!s.isExempted)
-            out.students.append(s);
-    }
-    if (!out.cycle)
-        return out;
-
     const qint64 cycleId = out.cycle->id;
     const QString activity = out.cycle->sportName;
     const bool endurance = isEnduranceActivity(activity);
@@ -143,20 +95,18 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
     }
     out.evals = hub.evaluationRepository()->getAssessmentEvals(cycleId);
 
-    QList<QVariantMap> rows = hub.criteriaRepository()->getCycleCriteria(cycleId, out.level);
-    if (rows.isEmpty()) {
-        // The bank's rows carry the bank's ids: they are written as the cycle's own criteria
-        // before the first marks are saved against them.
-        rows = hub.criteriaRepository()->getCommonCriteria(out.level, activity);
+    const CycleCriterionRows criteria = readCycleCriterionRows(hub, cycleId, out.level, activity);
+    const QList<QVariantMap> &rows = criteria.rows;
+    // The bank's rows are written as the cycle's own criteria before the first marks are saved
+    // against them.
+    if (criteria.fromBank)
         out.criteriaToWrite = rows.isEmpty() ? fallbackCriteriaMaps() : withoutIds(rows);
-    }
     if (rows.isEmpty()) {
         out.criteria = fallbackCriteria();
         out.subCriteria = fallbackSubCriteria();
     } else {
         readCriterionRows(rows, &out.criteria, &out.subCriteria);
     }
-    out.attendanceCodes = hub.attendanceRepository()->getCycleAttendanceStatesByDate(cycleId, classroomId);
     if (ActivityKind::of(activity).gymnastics)
         out.gymEvals = hub.evaluationRepository()->getGymRoutineEvals(cycleId);
     return out;
@@ -248,15 +198,11 @@ QFuture<void> AssessmentNotifier::load()
                 loaded.students, loaded.attendanceCodes, m_classroomId, loaded.cycle->id, kScope);
             if (stored && !stored->isEmpty()) {
                 // The stored groups' rule keeps the students without kit; the grid's does not.
-                QList<diagnostic::TemporaryGroup> present;
-                for (const diagnostic::TemporaryGroup &g : *stored) {
-                    QList<data::StudentRecord> members;
-                    for (const data::StudentRecord &s : g.students) {
-                        if (!isUnavailableCode(loaded.attendanceCodes.value(s.id.value_or(0))))
-                            members.append(s);
-                    }
-                    present.append(g.copyWith(std::nullopt, std::nullopt, members));
-                }
+                const QMap<qint64, QString> &codes = loaded.attendanceCodes;
+                const QList<diagnostic::TemporaryGroup> present =
+                    diagnostic::keepMembers(*stored, [&codes](const data::StudentRecord &s) {
+                        return !isUnavailableCode(codes.value(s.id.value_or(0)));
+                    });
                 m_state = next;
                 showGroups(present);
                 next = m_state;
@@ -272,10 +218,7 @@ QFuture<void> AssessmentNotifier::load()
 void AssessmentNotifier::showGroups(const QList<diagnostic::TemporaryGroup> &groups)
 {
     m_state.temporaryGroups = groups;
-    QList<GroupView> views;
-    for (const diagnostic::TemporaryGroup &g : groups)
-        views.append({g.name, g.studentIds()});
-    assessment::applyFormedGroups(m_state.display, views);
+    assessment::applyFormedGroups(m_state.display, diagnostic::groupViews(groups));
 }
 
 QList<data::StudentRecord> AssessmentNotifier::visibleStudents() const
@@ -496,16 +439,9 @@ QList<data::StudentRecord> AssessmentNotifier::availableStudents() const
 
 QList<diagnostic::TemporaryGroup> AssessmentNotifier::availableGroups() const
 {
-    QList<diagnostic::TemporaryGroup> out;
-    for (const diagnostic::TemporaryGroup &g : m_state.temporaryGroups) {
-        QList<data::StudentRecord> members;
-        for (const data::StudentRecord &s : g.students) {
-            if (!isUnavailable(m_state.display, s.id.value_or(0)))
-                members.append(s);
-        }
-        out.append(g.copyWith(std::nullopt, std::nullopt, members));
-    }
-    return out;
+    return diagnostic::keepMembers(m_state.temporaryGroups, [this](const data::StudentRecord &s) {
+        return !isUnavailable(m_state.display, s.id.value_or(0));
+    });
 }
 
 QString AssessmentNotifier::backLocation() const

@@ -8,13 +8,13 @@
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
-#include "app/tour/TourTarget.h"
 #include "assessment/AssessmentColumnHeader.h"
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNameHeader.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentTableModel.h"
 #include "assessment/EvaluationSaveWarningDialog.h"
+#include "assessment/EvaluationScreenParts.h"
 #include "assessment/SummativeScoringDialog.h"
 #include "domain/assessment/SportClassifiers.h"
 #include "assessment/GroupFilterBar.h"
@@ -48,9 +48,6 @@ constexpr int kNameColumnWidth = 280;
 constexpr int kRowHeight = 52;
 constexpr int kHeaderHeight = 104;
 
-const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
-const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
-
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -63,15 +60,6 @@ QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *pare
             .arg(app::colors::lineLight.name(), app::colors::ink.name(), app::colors::success.name()));
     group->addButton(button);
     return button;
-}
-
-void snack(QWidget *anchor, const QString &text, std::chrono::milliseconds duration,
-           std::optional<QColor> background = std::nullopt)
-{
-    app::SnackOptions options;
-    options.duration = duration;
-    options.background = background;
-    app::SnackBar::show(anchor, text, options);
 }
 
 } // namespace
@@ -132,29 +120,18 @@ QWidget *AssessmentScreen::buildToolbar()
     connect(m_photos, &QToolButton::clicked, this, [this] { m_notifier->togglePhotos(); });
     first->addWidget(m_photos);
     first->addSpacing(12);
-    m_sort = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("N° / Nom"), m_sort, toolbar));
-    first->addWidget(segment(QStringLiteral("Groupe"), m_sort, toolbar));
-    connect(m_sort, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setSortMode(kSortModes.at(id));
-    });
+    m_sort = addSortChoice(first, toolbar, segment,
+                           [this](const QString &mode) { m_notifier->setSortMode(mode); });
     first->addSpacing(12);
-    m_gender = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("Genre : Tous"), m_gender, toolbar));
-    first->addWidget(segment(QStringLiteral("Garçons (M)"), m_gender, toolbar));
-    first->addWidget(segment(QStringLiteral("Filles (F)"), m_gender, toolbar));
-    connect(m_gender, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setGenderFilter(kGenders.at(id));
-    });
+    m_gender = addGenderChoice(first, toolbar, segment,
+                               [this](const QString &filter) { m_notifier->setGenderFilter(filter); });
     first->addSpacing(12);
     m_groupBar = new GroupFilterBar(toolbar);
     connect(m_groupBar, &GroupFilterBar::filterChosen, this, &AssessmentScreen::chooseGroupFilter);
     connect(m_groupBar, &GroupFilterBar::twoGroupsRequested, this, &AssessmentScreen::showTwoGroups);
     connect(m_groupBar, &GroupFilterBar::resetRequested, this, [this] {
         m_notifier->resetDisplay();
-        snack(this, QStringLiteral("Affichage réinitialisé : toute la classe"), std::chrono::seconds(1));
+        showSnack(this, QStringLiteral("Affichage réinitialisé : toute la classe"), std::chrono::seconds(1));
     });
     first->addWidget(m_groupBar);
     first->addStretch(1);
@@ -168,17 +145,9 @@ QWidget *AssessmentScreen::buildContent()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    m_banner = new QLabel(content);
-    m_banner->setTextFormat(Qt::PlainText);
-    m_banner->setWordWrap(true);
-    m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px;"
-                                           " padding: 8px 14px; font-weight: 800; font-size: 15px; }")
-                                .arg(app::colors::success.name()));
+    m_banner = bannerLabel(app::colors::success, content);
     layout->addWidget(m_banner);
-    m_notice = new QLabel(content);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::warning.name()));
+    m_notice = noticeLabel(content);
     layout->addWidget(m_notice);
     // The toolbar scrolls sideways in a narrow window instead of widening the screen.
     auto *toolbarScroll = new QScrollArea(content);
@@ -197,17 +166,8 @@ QWidget *AssessmentScreen::buildContent()
     m_grid->setVerticalHeader(names);
     m_grid->setHorizontalHeader(new AssessmentColumnHeader(m_model, m_grid));
     m_grid->setAccessibleName(QStringLiteral("Grille du Test Bilan"));
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->verticalHeader()->setFixedWidth(kNameColumnWidth);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    setUpEvaluationGrid(m_grid, kNameColumnWidth, kRowHeight, kHeaderHeight);
     m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_grid->horizontalHeader()->setFixedHeight(kHeaderHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
-    m_grid->setWordWrap(false);
     connect(m_model, &QAbstractItemModel::modelReset, this, &AssessmentScreen::applyColumnWidths);
     connect(m_grid, &app::StudentGridView::cellPressed, m_model, &AssessmentTableModel::chooseCell);
     // A routine's "Évaluer" or "Modifier" cell opens its sheet.
@@ -266,24 +226,15 @@ void AssessmentScreen::render()
         return;
     }
     m_stack->setCurrentIndex(kContentPage);
-    QString banner = QStringLiteral("Sport : ") + displayActivityName(s.sportName());
-    if (s.classroom)
-        banner += QStringLiteral(" · ") + s.classroom->name;
-    m_banner->setText(banner);
-    const std::optional<QString> notice = m_notifier->noCycleMessage();
-    m_notice->setText(notice.value_or(QString()));
-    m_notice->setVisible(notice.has_value());
+    m_banner->setText(bannerText(s.sportName(), s.classroom));
+    showNotice(m_notice, m_notifier->noCycleMessage());
 
     const int groups = int(s.temporaryGroups.size());
     m_groupsButton->setText(groups ? QStringLiteral("Grp (%1)").arg(groups) : QStringLiteral("Grp"));
     m_groupsButton->setToolTip(groups ? QStringLiteral("Groupes (%1)").arg(groups)
                                       : QStringLiteral("Former Groupes"));
     m_groupsButton->setEnabled(bool(m_services.formGroups) && s.cycle.has_value());
-    m_photos->setToolTip(s.display.showPhotos ? QStringLiteral("Masquer photos")
-                                              : QStringLiteral("Afficher photos"));
-    m_photos->setAccessibleName(m_photos->toolTip());
-    m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
-    m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    showDisplayChoices(m_photos, m_sort, m_gender, s.display);
     m_groupBar->setVisible(groups > 0);
     if (groups > 0)
         m_groupBar->setGroups(s.temporaryGroups, s.display.selectedGroupNames, groupFilterValue(s.display),
@@ -299,33 +250,18 @@ void AssessmentScreen::chooseGroupFilter(const QString &value)
 void AssessmentScreen::showTwoGroups()
 {
     const AssessmentScreenState &s = m_notifier->state();
-    if (s.temporaryGroups.size() < 2) {
-        snack(this, QStringLiteral("Veuillez d'abord créer au moins 2 groupes temporaires."),
-              std::chrono::seconds(4));
-        render(); // the filter shows the selection again
-        return;
-    }
-    auto *dialog = new TwoGroupsDialog(s.temporaryGroups, twoGroupsPreselection(s.display), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_twoGroupsDialog = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
-        const std::optional<QStringList> answer = dialog->answer();
-        if (!answer || !m_notifier) {
-            render();
-            return;
-        }
-        m_notifier->applyTwoGroups(*answer);
-        if (answer->size() == 2) {
-            const QString text =
-                QStringLiteral("👥 Affichage des 2 groupes : ") + shortGroupName(answer->at(0)) +
-                QStringLiteral(" + ") + shortGroupName(answer->at(1)) + QStringLiteral(" (") +
-                QString::number(m_notifier->visibleStudents().size()) + QStringLiteral(" élèves)");
-            snack(this, text, std::chrono::seconds(2), app::colors::success);
-        } else {
-            snack(this, QStringLiteral("Affichage réinitialisé : tous les groupes"), std::chrono::seconds(1));
-        }
-    });
-    dialog->open();
+    TwoGroupsHooks hooks;
+    hooks.apply = [this](const QStringList &names) {
+        if (!m_notifier)
+            return false;
+        m_notifier->applyTwoGroups(names);
+        return true;
+    };
+    hooks.visibleCount = [this] { return int(m_notifier->visibleStudents().size()); };
+    hooks.render = [this] { render(); };
+    if (TwoGroupsDialog *dialog =
+            openTwoGroupsPicker(this, s.temporaryGroups, s.display, app::colors::success, hooks))
+        m_twoGroupsDialog = dialog;
 }
 
 void AssessmentScreen::applyTemporaryGroups()
@@ -339,91 +275,38 @@ void AssessmentScreen::applyTemporaryGroups()
         if (!self || !self->m_notifier)
             return;
         self->m_notifier->applyFormedGroups(groups);
-        snack(self,
-              QStringLiteral("✅ ") + QString::number(groups.size()) +
-                  QStringLiteral(" groupes temporaires appliqués pour la séance !"),
-              std::chrono::seconds(4), app::colors::success);
+        snackFormedGroups(self, groups.size(), app::colors::success);
     });
 }
-
-namespace {
-
-QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setAutoRaise(true);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
-            .arg(app::colors::primary.name()));
-    return button;
-}
-
-} // namespace
 
 void AssessmentScreen::buildActions()
 {
-    m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
-    connect(m_liveRace, &QToolButton::clicked, this,
+    m_bar = new EvaluationAppBar(
+        this, app::colors::primary,
+        {QStringLiteral("Profils & Guide de Course"), QStringLiteral("Interprétation Bilan"),
+         QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan")});
+    connect(m_bar, &EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openLiveRace(); }); });
-    m_liveRaceTarget = new app::TourTarget(
-        QStringLiteral("liveRunAnchor"),
-        QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
-    addAction(m_liveRaceTarget);
-    m_guide = barButton(QStringLiteral("ℹ"), QStringLiteral("Profils & Guide de Course"), this);
-    connect(m_guide, &QToolButton::clicked, this, &AssessmentScreen::showEnduranceGuide);
-    addAction(m_guide);
-    m_interpretation =
-        barButton(QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan"), this);
-    connect(m_interpretation, &QToolButton::clicked, this, [this] {
+    connect(m_bar, &EvaluationAppBar::guideRequested, this, &AssessmentScreen::showEnduranceGuide);
+    connect(m_bar, &EvaluationAppBar::interpretationRequested, this, [this] {
         if (m_context.router && m_notifier && m_notifier->cycleId())
             m_context.router->go(m_notifier->interpretationLocation());
     });
-    m_interpretationTarget = new app::TourTarget(
-        QStringLiteral("interpretationAnchor"),
-        QStringLiteral("ZozidORE calcule automatiquement les groupes selon les résultats."), m_interpretation,
-        this);
-    addAction(m_interpretationTarget);
-    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), this);
-    connect(m_export, &QToolButton::clicked, this, &AssessmentScreen::showExportOptions);
-    addAction(m_export);
-    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), this);
-    connect(m_saveAll, &QToolButton::clicked, this, &AssessmentScreen::confirmAndSave);
-    addAction(m_saveAll);
-    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), this);
-    m_moreMenu = new QMenu(m_more);
-    m_more->setMenu(m_moreMenu);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    addAction(m_more);
+    connect(m_bar, &EvaluationAppBar::exportRequested, this, &AssessmentScreen::showExportOptions);
+    connect(m_bar, &EvaluationAppBar::saveRequested, this, &AssessmentScreen::confirmAndSave);
 }
 
 void AssessmentScreen::renderActions()
 {
-    if (!m_notifier || !m_saveAll)
+    if (!m_notifier || !m_bar)
         return;
     const AssessmentScreenState &s = m_notifier->state();
-    const bool endurance = isEnduranceActivity(s.sportName());
-    const bool wide = !m_compact;
-    m_liveRace->setVisible(endurance);
-    m_liveRace->setText(wide ? QStringLiteral("⏱ Course en direct") : QStringLiteral("⏱"));
-    m_guide->setVisible(wide && endurance);
-    m_interpretation->setVisible(wide);
-    m_export->setVisible(wide && bool(m_services.showExportOptions));
-    m_saveAll->setEnabled(!s.isSaving && !s.isLoading);
-    m_more->setVisible(m_compact);
-    m_moreMenu->clear();
-    if (endurance)
-        m_moreMenu->addAction(QStringLiteral("Profils & Guide de Course"), this,
-                              &AssessmentScreen::showEnduranceGuide);
-    m_moreMenu->addAction(QStringLiteral("Interprétation Bilan"), m_interpretation, &QToolButton::click);
-    if (m_services.showExportOptions)
-        m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
-                              &AssessmentScreen::showExportOptions);
-    // A tour target takes no room in the bar while its action is hidden.
-    m_liveRaceTarget->setVisible(!m_liveRace->isHidden());
-    m_interpretationTarget->setVisible(!m_interpretation->isHidden());
+    EvaluationAppBar::Shown shown;
+    shown.endurance = isEnduranceActivity(s.sportName());
+    shown.compact = m_compact;
+    shown.exports = bool(m_services.showExportOptions);
+    shown.saveEnabled = !s.isSaving && !s.isLoading;
+    m_bar->render(shown);
 }
 
 void AssessmentScreen::resizeEvent(QResizeEvent *event)
@@ -450,24 +333,11 @@ void AssessmentScreen::confirmAndSave()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    if (!m_notifier->canSave()) {
-        snack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
-              std::chrono::seconds(4), app::colors::error);
-        return;
-    }
-    const IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
-    if (!report.isComplete()) {
-        QPointer<AssessmentScreen> self(this);
-        m_saveWarning = showEvaluationSaveWarning(
-            this,
-            [self, report] {
-                if (self)
-                    self->saveSummativeMarks(report);
-            },
-            report);
-        return;
-    }
-    saveSummativeMarks(std::nullopt);
+    EvaluationSaveWarningDialog *warning = confirmBeforeSave(
+        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+        [this](const std::optional<IncompleteEvaluationReport> &report) { saveSummativeMarks(report); });
+    if (warning)
+        m_saveWarning = warning;
 }
 
 void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
@@ -478,18 +348,19 @@ void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluati
         .then([this](SummativeSaveOutcome outcome) {
             switch (outcome) {
             case SummativeSaveOutcome::saved:
-                snack(this, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
-                      std::chrono::seconds(4), app::colors::success);
+                showSnack(this, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
+                          std::chrono::seconds(4), app::colors::success);
                 break;
             case SummativeSaveOutcome::savedWithReport:
-                snack(this,
-                      QStringLiteral(
-                          "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
-                      std::chrono::seconds(4), app::colors::warning);
+                showSnack(
+                    this,
+                    QStringLiteral(
+                        "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
+                    std::chrono::seconds(4), app::colors::warning);
                 break;
             case SummativeSaveOutcome::failed:
-                snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des notes."),
-                      std::chrono::seconds(4), app::colors::error);
+                showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des notes."),
+                          std::chrono::seconds(4), app::colors::error);
                 break;
             case SummativeSaveOutcome::refused:
                 break;
@@ -592,13 +463,7 @@ void AssessmentScreen::showExportOptions()
 
 void AssessmentScreen::goBack()
 {
-    if (!m_context.router)
-        return;
-    if (m_context.router->canPop()) {
-        m_context.router->pop();
-        return;
-    }
-    m_context.router->go(m_notifier->backLocation());
+    goBackOr(m_context.router, m_notifier ? m_notifier->backLocation() : QString());
 }
 
 bool AssessmentScreen::openLapTiming(qint64 studentId)
@@ -606,19 +471,13 @@ bool AssessmentScreen::openLapTiming(qint64 studentId)
     if (!m_notifier || !m_notifier->state().cycle)
         return false;
     const AssessmentScreenState &s = m_notifier->state();
-    const auto student =
-        std::find_if(s.students.cbegin(), s.students.cend(),
-                     [studentId](const data::StudentRecord &r) { return r.id == studentId; });
-    if (student == s.students.cend())
-        return false;
     endurance::LapTimingRequest request;
     request.cycleId = s.cycle->id;
     request.classroomId = m_notifier->classroomId();
     request.schoolLevel = s.level;
-    request.student = *student;
     request.evalType = QStringLiteral("bilan");
     QPointer<AssessmentScreen> self(this);
-    const bool saved = endurance::openLapTiming(this, request, {m_services.mutations});
+    const bool saved = openLapTimingOf(this, request, s.students, studentId, m_services.mutations);
     if (!saved || !self || !self->m_notifier)
         return false;
     m_notifier->reloadEnduranceRuns();

@@ -2,6 +2,7 @@
 
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
+#include "assessment/EvaluationAppBar.h"
 #include "assessment/AssessmentScreens.h"
 #include "domain/assessment/IncompleteEvaluationReport.h"
 
@@ -81,15 +82,15 @@ public:
     void showEnduranceGuide();
     void showExportOptions();
 
-    QToolButton *saveAllButton() const { return m_saveAll; }
-    QToolButton *moreButton() const { return m_more; }
-    QToolButton *interpretationButton() const { return m_interpretation; }
-    QToolButton *liveRaceButton() const { return m_liveRace; }
-    QToolButton *guideButton() const { return m_guide; }
-    QToolButton *exportButton() const { return m_export; }
+    QToolButton *saveAllButton() const { return m_bar->saveAll(); }
+    QToolButton *moreButton() const { return m_bar->more(); }
+    QToolButton *interpretationButton() const { return m_bar->interpretation(); }
+    QToolButton *liveRaceButton() const { return m_bar->liveRace(); }
+    QToolButton *guideButton() const { return m_bar->guide(); }
+    QToolButton *exportButton() const { return m_bar->exportButton(); }
     // The tour targets of the live race and interpretation actions.
-    app::TourTarget *liveRaceTarget() const { return m_liveRaceTarget; }
-    app::TourTarget *interpretationTarget() const { return m_interpretationTarget; }
+    app::TourTarget *liveRaceTarget() const { return m_bar->liveRaceTarget(); }
+    app::TourTarget *interpretationTarget() const { return m_bar->interpretationTarget(); }
     SummativeScoringDialog *scoringDialog() const;
     EvaluationSaveWarningDialog *saveWarning() const;
     // The wide app bar at 600 logical pixels or more, the compact one below.
@@ -127,15 +128,7 @@ private:
     QPointer<SummativeScoringDialog> m_scoringDialog;
     QPointer<gymnastics::GymRoutineEvalScreen> m_gymDialog;
     QPointer<EvaluationSaveWarningDialog> m_saveWarning;
-    QToolButton *m_liveRace = nullptr;
-    QToolButton *m_guide = nullptr;
-    QToolButton *m_interpretation = nullptr;
-    QToolButton *m_export = nullptr;
-    QToolButton *m_saveAll = nullptr;
-    QToolButton *m_more = nullptr;
-    app::TourTarget *m_liveRaceTarget = nullptr;
-    app::TourTarget *m_interpretationTarget = nullptr;
-    QMenu *m_moreMenu = nullptr;
+    EvaluationAppBar *m_bar = nullptr;
     bool m_compact = false;
 };
 

@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
+#include "assessment/EvaluationGridColumns.h"
 #include "endurance/EnduranceCells.h"
 
 #include <QBrush>
@@ -54,14 +55,7 @@ void AssessmentTableModel::rebuild()
                       columns[i].subHeader == m_scoreColumns[i].subHeader;
     m_scoreColumns = columns;
     if (!sameColumns) {
-        QList<app::GridColumn> grid;
-        for (const ScoreColumn &c : columns) {
-            const QString header = c.subHeader.isEmpty() ? c.header : c.header + u'\n' + c.subHeader;
-            grid.append(c.kind == ScoreColumn::Kind::performance
-                            ? app::GridColumn::text(columnKey(c), header)
-                            : app::GridColumn::readOnly(columnKey(c), header));
-        }
-        setColumns(grid); // also takes the new number of students
+        setColumns(gridColumnsOf(columns, columnKey)); // also takes the new number of students
         return;
     }
     stateChanged();
@@ -132,22 +126,10 @@ Qt::ItemFlags AssessmentTableModel::flags(const QModelIndex &index) const
 
 QVariant AssessmentTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical && role == Qt::BackgroundRole && section < m_rows.size()) {
-        if (m_rows.at(section).notAssessable)
-            return QBrush(kNotAssessable);
-        return section % 2 ? QBrush(kShaded) : QBrush(Qt::white);
-    }
-    if (orientation == Qt::Vertical && role == Qt::ToolTipRole && section < m_students.size())
-        return QString(QStringLiteral("Évaluer ") + m_students.at(section).name);
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole && section < m_students.size() && m_notifier) {
-        const NameRow name = nameRow(section);
-        QString text = name.name;
-        if (!name.groupLetter.isEmpty())
-            text = QStringLiteral("[") + name.groupLetter + QStringLiteral("] ") + text;
-        if (!name.badge.isEmpty())
-            text = name.badge + QStringLiteral(" · ") + text;
-        return QString(text + QStringLiteral("   ✎ Évaluer"));
-    }
+    const bool named =
+        role == Qt::BackgroundRole || role == Qt::ToolTipRole || (role == Qt::DisplayRole && m_notifier);
+    if (orientation == Qt::Vertical && named && section < m_rows.size())
+        return nameHeaderData(*this, section, role, m_rows.at(section).notAssessable);
     if (orientation == Qt::Horizontal && section >= 0 && section < m_scoreColumns.size()) {
         const ScoreColumn &c = m_scoreColumns.at(section);
         if (role == Qt::ToolTipRole)
@@ -255,13 +237,9 @@ bool AssessmentTableModel::isEnduranceCell(ScoreColumn::Kind kind)
 endurance::EnduranceCells AssessmentTableModel::enduranceCellsOf(int row) const
 {
     const data::StudentRecord &student = m_students.at(row);
-    const auto found = m_inputs.enduranceResults.constFind(student.id.value_or(0));
-    const std::optional<endurance::CourseDureeEval> run =
-        found == m_inputs.enduranceResults.cend() ? std::nullopt : std::optional(*found);
     const qint64 cycleId = m_notifier ? m_notifier->cycleId().value_or(0) : 0;
-    return endurance::enduranceCellsFor(run, m_inputs.enduranceConfig, cycleId,
-                                        endurance::enduranceLapColumnCount(m_inputs.enduranceConfig),
-                                        student.gender.value_or(QString()));
+    return endurance::enduranceCellsOf(m_inputs.enduranceResults, m_inputs.enduranceConfig, cycleId,
+                                       student.id.value_or(0), student.gender.value_or(QString()));
 }
 
 } // namespace zoz::assessment

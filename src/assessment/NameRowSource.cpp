@@ -2,6 +2,9 @@
 
 #include "domain/assessment/AssessmentDisplay.h"
 
+#include <QBrush>
+#include <QColor>
+
 namespace zoz::assessment {
 
 QString numberedName(const data::StudentRecord &student)
@@ -26,6 +29,29 @@ NameRow nameRowFor(const AssessmentDisplay &display, const data::StudentRecord &
     out.name = numberedName(student);
     out.notAssessable = notAssessable;
     return out;
+}
+
+QVariant nameHeaderData(const NameRowSource &source, int section, int role, bool unavailable)
+{
+    switch (role) {
+    case Qt::BackgroundRole:
+        if (unavailable)
+            return QBrush(QColor(0xE5, 0xE7, 0xEB));
+        return section % 2 ? QBrush(QColor(0xF7, 0xF9, 0xFC)) : QBrush(Qt::white);
+    case Qt::ToolTipRole:
+        return QString(QStringLiteral("Évaluer ") + source.nameRowStudent(section).name);
+    case Qt::DisplayRole: {
+        const NameRow name = source.nameRow(section);
+        QString text = name.name;
+        if (!name.groupLetter.isEmpty())
+            text = QStringLiteral("[") + name.groupLetter + QStringLiteral("] ") + text;
+        if (!name.badge.isEmpty())
+            text = name.badge + QStringLiteral(" · ") + text;
+        return QString(text + QStringLiteral("   ✎ Évaluer"));
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace zoz::assessment

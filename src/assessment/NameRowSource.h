@@ -3,6 +3,7 @@
 #include "domain/school/StudentRecord.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace zoz::assessment {
 
@@ -33,5 +34,10 @@ public:
     virtual NameRow nameRow(int row) const = 0;
     virtual const data::StudentRecord &nameRowStudent(int row) const = 0;
 };
+
+// The name column's header of a row for role: the grey of an unavailable student or the
+// stripes, "Évaluer <name>" as tooltip, "<badge> · [<letter>] <name>   ✎ Évaluer" as text;
+// invalid for any other role.
+QVariant nameHeaderData(const NameRowSource &source, int section, int role, bool unavailable);
 
 } // namespace zoz::assessment

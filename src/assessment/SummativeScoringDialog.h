@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessment/PerformanceStopwatch.h"
+#include "assessment/StudentDialogParts.h"
 #include "domain/school/AssessmentCriterion.h"
 #include "domain/school/StudentRecord.h"
 
@@ -24,6 +25,7 @@ class ChoiceGroup;
 namespace zoz::assessment {
 
 class AssessmentNotifier;
+class StudentPanel;
 
 // "Évaluation Sommative Individuelle": one student at a time of the screen's visible list, a
 // level per criterion, the performance (typed, or timed for a sprint) and the marks recomputed
@@ -55,13 +57,13 @@ public:
     void resetChrono();
     PerformanceStopwatch *stopwatch() const { return m_stopwatch; }
 
-    QLabel *counter() const { return m_counter; }
-    QPushButton *previousButton() const { return m_previous; }
-    QPushButton *nextButton() const { return m_next; }
+    QLabel *counter() const;
+    QPushButton *previousButton() const;
+    QPushButton *nextButton() const;
     QLineEdit *performanceField() const { return m_performance; }
     QPushButton *runSheetButton() const { return m_runSheet; }
-    QPushButton *resetButton() const { return m_reset; }
-    QLabel *elapsedLabel() const { return m_elapsed; }
+    QPushButton *resetButton() const { return m_chrono.reset; }
+    QLabel *elapsedLabel() const { return m_chrono.elapsed; }
     QScrollArea *body() const { return m_body; }
     // The card of a sorted criterion and its level buttons, in practice-level order.
     QFrame *criterionCard(int position) const { return m_cards.value(position); }
@@ -99,23 +101,11 @@ private:
     PerformanceStopwatch *m_stopwatch;
     std::function<void(const data::StudentRecord &)> m_runSheetHandler;
 
-    QLabel *m_avatar = nullptr;
-    QLabel *m_numberChip = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_groupChip = nullptr;
-    QLabel *m_statusChip = nullptr;
+    StudentPanel *m_panel = nullptr;
     QLabel *m_finalBox = nullptr;
     QLabel *m_split = nullptr;
-    QPushButton *m_previous = nullptr;
-    QLabel *m_counter = nullptr;
-    QPushButton *m_next = nullptr;
-    QFrame *m_sprintCard = nullptr;
-    QLabel *m_sprintBadge = nullptr;
+    SprintControls m_chrono;
     QLabel *m_sprintProduct = nullptr;
-    QLabel *m_elapsed = nullptr;
-    QPushButton *m_start = nullptr;
-    QPushButton *m_stop = nullptr;
-    QPushButton *m_reset = nullptr;
     QLabel *m_performanceProduct = nullptr;
     QLineEdit *m_performance = nullptr;
     QPushButton *m_runSheet = nullptr;

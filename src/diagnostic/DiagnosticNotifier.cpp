@@ -4,14 +4,11 @@
 #include "assessment/AssessmentQueries.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AthleticsEvalRepository.h"
-#include "data/repositories/AttendanceRepository.h"
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/CourseDureeRepository.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "data/repositories/CycleRepository.h"
 #include "data/repositories/EvaluationRepository.h"
-#include "data/repositories/SchoolYearRepository.h"
-#include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticQueries.h"
@@ -38,13 +35,8 @@ const QString kScope = QStringLiteral("diag");
 const QString kEvalType = QStringLiteral("diagnostic");
 
 // What one load reads, on the worker.
-struct Loaded
+struct Loaded : assessment::EvaluationClass
 {
-    std::optional<QString> error;
-    std::optional<data::Cycle> cycle;
-    std::optional<data::Classroom> classroom;
-    QString level = QStringLiteral("TC");
-    QList<data::StudentRecord> students;
     QMap<qint64, QString> performances;
     std::optional<endurance::CourseDureeConfig> enduranceConfig;
     QMap<qint64, endurance::CourseDureeEval> runs;
@@ -52,54 +44,18 @@ struct Loaded
     QList<DiagnosticCriterion> criteria;
     QList<DiagnosticSubCriterion> subCriteria;
     std::optional<QList<QVariantMap>> criteriaToWrite;
-    QMap<qint64, QString> attendanceCodes;
     QMap<qint64, GymLevels> gymLevels;
 };
-
-// The bank's rows carry the bank's ids: they are written as new rows of the cycle.
-QList<QVariantMap> withoutIds(QList<QVariantMap> rows)
-{
-    for (QVariantMap &row : rows) {
-        row.remove(QStringLiteral("id"));
-        QVariantList subs = row.value(QStringLiteral("sub_criteria")).toList();
-        for (QVariant &sub : subs) {
-            QVariantMap m = sub.toMap();
-            m.remove(QStringLiteral("id"));
-            m.remove(QStringLiteral("criterion_id"));
-            sub = m;
-        }
-        row.insert(QStringLiteral("sub_criteria"), subs);
-    }
-    return rows;
-}
 
 Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<qint64> routeCycleId)
 {
     Loaded out;
-    const cycles::CycleResolution resolved = assessment::resolveCycle(hub, routeClassroomId, routeCycleId);
-    out.cycle = resolved.cycle;
-    // The screen is the route's class: another class's cycle is not shown under its name.
-    if (resolved.error) {
-        out.error = *resolved.error;
+    static_cast<assessment::EvaluationClass &>(out) =
+        assessment::readEvaluationClass(hub, routeClassroomId, routeCycleId, assessment::Renumbering::always);
+    if (out.error || !out.cycle)
         return out;
-    }
-    const qint64 classroomId = routeClassroomId;
-    out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
-    if (!out.classroom) {
-        out.error = QStringLiteral("Classe introuvable.");
-        return out;
-    }
-    out.level = data::levelOrTc(out.classroom->level);
 
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
-    data::renumberClassStudents(*db, classroomId);
-    for (const data::StudentRecord &s : data::classStudentsInOrder(*db, classroomId)) {
-        if (!s.isExempted)
-            out.students.append(s);
-    }
-    if (!out.cycle)
-        return out;
-
     const qint64 cycleId = out.cycle->id;
     const QString sport = out.cycle->sportName.trimmed();
     const bool endurance = assessment::isEnduranceActivity(sport);
@@ -125,13 +81,15 @@ Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<
         }
     }
     out.evals = hub.evaluationRepository()->getDiagnosticEvals(cycleId);
-    QList<QVariantMap> rows = hub.criteriaRepository()->getCycleCriteria(cycleId, out.level);
+    const assessment::CycleCriterionRows criteria =
+        assessment::readCycleCriterionRows(hub, cycleId, out.level, sport);
+    const QList<QVariantMap> &rows = criteria.rows;
     // A run scores itself: an endurance cycle gets no stand-in criteria, only those the teacher has.
     const bool standIns = !endurance;
-    if (rows.isEmpty()) {
-        rows = hub.criteriaRepository()->getCommonCriteria(out.level, sport);
+    if (criteria.fromBank) {
+        // The bank's rows carry the bank's ids: they are written as new rows of the cycle.
         if (!rows.isEmpty())
-            out.criteriaToWrite = withoutIds(rows);
+            out.criteriaToWrite = assessment::withoutIds(rows);
         else if (standIns)
             out.criteriaToWrite = criteriaMaps(defaultDiagnosticCriteria(), defaultDiagnosticSubCriteria());
     }
@@ -141,7 +99,6 @@ Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<
     } else {
         readDiagnosticRows(rows, &out.criteria, &out.subCriteria);
     }
-    out.attendanceCodes = hub.attendanceRepository()->getCycleAttendanceStatesByDate(cycleId, classroomId);
     if (assessment::isGymnasticsActivity(sport))
         out.gymLevels = hub.evaluationRepository()->getGymDiagnosticEvals(cycleId);
     return out;
@@ -236,15 +193,11 @@ QFuture<void> DiagnosticNotifier::load()
             const std::optional<QList<TemporaryGroup>> groups = m_groups->load(
                 loaded.students, loaded.attendanceCodes, loaded.classroom->id, loaded.cycle->id, kScope);
             if (groups && !groups->isEmpty()) {
-                QList<TemporaryGroup> present;
-                for (const TemporaryGroup &g : *groups) {
-                    QList<data::StudentRecord> members;
-                    for (const data::StudentRecord &s : g.students) {
-                        if (!assessment::isUnavailableCode(loaded.attendanceCodes.value(s.id.value_or(0))))
-                            members.append(s);
-                    }
-                    present.append(g.copyWith(std::nullopt, std::nullopt, members));
-                }
+                const QMap<qint64, QString> &codes = loaded.attendanceCodes;
+                const QList<TemporaryGroup> present =
+                    keepMembers(*groups, [&codes](const data::StudentRecord &s) {
+                        return !assessment::isUnavailableCode(codes.value(s.id.value_or(0)));
+                    });
                 m_state = next;
                 showGroups(present);
                 next = m_state;
@@ -260,10 +213,7 @@ QFuture<void> DiagnosticNotifier::load()
 void DiagnosticNotifier::showGroups(const QList<TemporaryGroup> &groups)
 {
     m_state.temporaryGroups = groups;
-    QList<assessment::GroupView> views;
-    for (const TemporaryGroup &g : groups)
-        views.append({g.name, g.studentIds()});
-    assessment::applyFormedGroups(m_state.display, views);
+    assessment::applyFormedGroups(m_state.display, groupViews(groups));
 }
 
 QList<data::StudentRecord> DiagnosticNotifier::visibleStudents() const
@@ -374,16 +324,8 @@ QList<data::StudentRecord> DiagnosticNotifier::availableStudents() const
 
 QList<TemporaryGroup> DiagnosticNotifier::availableGroups() const
 {
-    QList<TemporaryGroup> out;
-    for (const TemporaryGroup &g : m_state.temporaryGroups) {
-        QList<data::StudentRecord> members;
-        for (const data::StudentRecord &s : g.students) {
-            if (!isUnavailable(s.id.value_or(0)))
-                members.append(s);
-        }
-        out.append(g.copyWith(std::nullopt, std::nullopt, members));
-    }
-    return out;
+    return keepMembers(m_state.temporaryGroups,
+                       [this](const data::StudentRecord &s) { return !isUnavailable(s.id.value_or(0)); });
 }
 
 QString DiagnosticNotifier::backLocation() const

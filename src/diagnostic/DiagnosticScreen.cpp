@@ -11,6 +11,7 @@
 #include "app/widgets/StudentGridView.h"
 #include "assessment/AssessmentNameHeader.h"
 #include "assessment/EvaluationSaveWarningDialog.h"
+#include "assessment/EvaluationScreenParts.h"
 #include "assessment/GroupFilterBar.h"
 #include "assessment/TwoGroupsDialog.h"
 #include "diagnostic/DiagnosticColumnHeader.h"
@@ -53,9 +54,6 @@ constexpr int kGymHeaderHeight = 72;
 const QColor kAccent{0x0E, 0x7C, 0x86};
 const QString kShowcaseSeenKey = QStringLiteral("has_seen_showcase_diagnostic");
 
-const QStringList kSortModes{QStringLiteral("default"), QStringLiteral("group")};
-const QStringList kGenders{QStringLiteral("all"), QStringLiteral("M"), QStringLiteral("F")};
-
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -79,28 +77,6 @@ QToolButton *toolButton(const QString &text, QWidget *parent)
                        " background: white; color: %2; font-weight: 700; font-size: 11px; }")
             .arg(app::colors::lineLight.name(), kAccent.name()));
     return button;
-}
-
-QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setToolTip(tip);
-    button->setAccessibleName(tip);
-    button->setAutoRaise(true);
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
-            .arg(kAccent.name()));
-    return button;
-}
-
-void snack(QWidget *anchor, const QString &text, std::chrono::milliseconds duration,
-           std::optional<QColor> background = std::nullopt)
-{
-    app::SnackOptions options;
-    options.duration = duration;
-    options.background = background;
-    app::SnackBar::show(anchor, text, options);
 }
 
 } // namespace
@@ -168,26 +144,15 @@ QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
     m_photos = toolButton(QStringLiteral("👤"), toolbar);
     connect(m_photos, &QToolButton::clicked, this, [this] { m_notifier->togglePhotos(); });
     first->addWidget(m_photos);
-    m_sort = new app::ChoiceGroup(toolbar);
-    first->addWidget(segment(QStringLiteral("N° / Nom"), m_sort, toolbar));
-    first->addWidget(segment(QStringLiteral("Groupe"), m_sort, toolbar));
-    connect(m_sort, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setSortMode(kSortModes.at(id));
-    });
+    m_sort = assessment::addSortChoice(first, toolbar, segment,
+                                       [this](const QString &mode) { m_notifier->setSortMode(mode); });
     first->addStretch(1);
     rows->addLayout(first);
 
     auto *second = new QHBoxLayout;
     second->setSpacing(4);
-    m_gender = new app::ChoiceGroup(toolbar);
-    second->addWidget(segment(QStringLiteral("Genre : Tous"), m_gender, toolbar));
-    second->addWidget(segment(QStringLiteral("Garçons (M)"), m_gender, toolbar));
-    second->addWidget(segment(QStringLiteral("Filles (F)"), m_gender, toolbar));
-    connect(m_gender, &app::ChoiceGroup::chosen, this, [this](int id) {
-        if (id >= 0)
-            m_notifier->setGenderFilter(kGenders.at(id));
-    });
+    m_gender = assessment::addGenderChoice(
+        second, toolbar, segment, [this](const QString &filter) { m_notifier->setGenderFilter(filter); });
     second->addStretch(1);
     rows->addLayout(second);
     rows->addStretch(1);
@@ -200,17 +165,9 @@ QWidget *DiagnosticScreen::buildContent()
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(8);
-    m_banner = new QLabel(content);
-    m_banner->setTextFormat(Qt::PlainText);
-    m_banner->setWordWrap(true);
-    m_banner->setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; border-radius: 10px;"
-                                           " padding: 8px 14px; font-weight: 800; font-size: 15px; }")
-                                .arg(kAccent.name()));
+    m_banner = assessment::bannerLabel(kAccent, content);
     layout->addWidget(m_banner);
-    m_notice = new QLabel(content);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true);
-    m_notice->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::warning.name()));
+    m_notice = assessment::noticeLabel(content);
     layout->addWidget(m_notice);
 
     m_model = new DiagnosticTableModel(m_notifier, this);
@@ -223,16 +180,7 @@ QWidget *DiagnosticScreen::buildContent()
     m_grid->setHorizontalHeader(new DiagnosticColumnHeader(m_model, m_grid));
     m_grid->setAccessibleName(QStringLiteral("Grille du Test Diagnostique"));
     m_grid->setCornerButtonEnabled(false);
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->verticalHeader()->setFixedWidth(kNameColumnWidth);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_grid->horizontalHeader()->setFixedHeight(kCriteriaHeaderHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
-    m_grid->horizontalHeader()->setTextElideMode(Qt::ElideNone);
-    m_grid->setWordWrap(false);
+    assessment::setUpEvaluationGrid(m_grid, kNameColumnWidth, kRowHeight, kCriteriaHeaderHeight);
     connect(m_model, &QAbstractItemModel::modelReset, this, &DiagnosticScreen::applyColumnWidths);
     connect(m_grid, &app::StudentGridView::cellPressed, m_model, &DiagnosticTableModel::chooseCell);
     m_grid->installEventFilter(this);
@@ -295,13 +243,8 @@ void DiagnosticScreen::render()
         return;
     }
     m_stack->setCurrentIndex(kContentPage);
-    QString banner = QStringLiteral("Sport : ") + assessment::displayActivityName(s.sportName());
-    if (s.classroom)
-        banner += QStringLiteral(" · ") + s.classroom->name;
-    m_banner->setText(banner);
-    const std::optional<QString> notice = m_notifier->noCycleMessage();
-    m_notice->setText(notice.value_or(QString()));
-    m_notice->setVisible(notice.has_value());
+    m_banner->setText(assessment::bannerText(s.sportName(), s.classroom));
+    assessment::showNotice(m_notice, m_notifier->noCycleMessage());
 
     const int groups = int(s.temporaryGroups.size());
     m_groupsButton->setToolTip(groups ? QStringLiteral("Groupes (%1)").arg(groups)
@@ -312,11 +255,7 @@ void DiagnosticScreen::render()
     m_groupsBadge->setVisible(groups > 0);
     m_groupsBadge->move(m_groupsButton->width() - m_groupsBadge->width(), 0);
     m_photos->setText(s.display.showPhotos ? QStringLiteral("👤") : QStringLiteral("👥"));
-    m_photos->setToolTip(s.display.showPhotos ? QStringLiteral("Masquer photos")
-                                              : QStringLiteral("Afficher photos"));
-    m_photos->setAccessibleName(m_photos->toolTip());
-    m_sort->setCurrent(int(kSortModes.indexOf(s.display.sortMode)));
-    m_gender->setCurrent(int(kGenders.indexOf(s.display.genderFilter)));
+    assessment::showDisplayChoices(m_photos, m_sort, m_gender, s.display);
     renderGroupFilterBar();
     placeToolbar();
 }
@@ -360,34 +299,18 @@ void DiagnosticScreen::openTwoGroupPicker()
     if (!m_notifier)
         return;
     const DiagnosticScreenState &s = m_notifier->state();
-    if (s.temporaryGroups.size() < 2) {
-        snack(this, QStringLiteral("Veuillez d'abord créer au moins 2 groupes temporaires."),
-              std::chrono::seconds(4));
-        render(); // the menu shows the selection again
-        return;
-    }
-    auto *dialog = new assessment::TwoGroupsDialog(s.temporaryGroups,
-                                                   assessment::twoGroupsPreselection(s.display), this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_twoGroupPicker = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog](int) {
-        const std::optional<QStringList> answer = dialog->answer();
-        if (!answer || !m_notifier) {
-            render();
-            return;
-        }
-        m_notifier->applyTwoGroups(*answer);
-        if (answer->size() == 2) {
-            const QString text =
-                QStringLiteral("👥 Affichage des 2 groupes : ") + assessment::shortGroupName(answer->at(0)) +
-                QStringLiteral(" + ") + assessment::shortGroupName(answer->at(1)) + QStringLiteral(" (") +
-                QString::number(m_notifier->visibleStudents().size()) + QStringLiteral(" élèves)");
-            snack(this, text, std::chrono::seconds(2), kAccent);
-        } else {
-            snack(this, QStringLiteral("Affichage réinitialisé : tous les groupes"), std::chrono::seconds(1));
-        }
-    });
-    dialog->open();
+    assessment::TwoGroupsHooks hooks;
+    hooks.apply = [this](const QStringList &names) {
+        if (!m_notifier)
+            return false;
+        m_notifier->applyTwoGroups(names);
+        return true;
+    };
+    hooks.visibleCount = [this] { return int(m_notifier->visibleStudents().size()); };
+    hooks.render = [this] { render(); };
+    if (assessment::TwoGroupsDialog *dialog =
+            assessment::openTwoGroupsPicker(this, s.temporaryGroups, s.display, kAccent, hooks))
+        m_twoGroupPicker = dialog;
 }
 
 void DiagnosticScreen::resetGroupDisplay()
@@ -395,70 +318,40 @@ void DiagnosticScreen::resetGroupDisplay()
     if (!m_notifier)
         return;
     m_notifier->resetGroupDisplay();
-    snack(this, QStringLiteral("Affichage réinitialisé : toute la classe"), std::chrono::seconds(1));
+    assessment::showSnack(this, QStringLiteral("Affichage réinitialisé : toute la classe"),
+                          std::chrono::seconds(1));
 }
 
 void DiagnosticScreen::buildActions()
 {
-    m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), this);
-    connect(m_liveRace, &QToolButton::clicked, this,
+    m_bar = new assessment::EvaluationAppBar(
+        this, kAccent,
+        {QStringLiteral("Profils de Course & Critères"), QStringLiteral("📊 Interprétation"),
+         QStringLiteral("Interprétation"), QStringLiteral("Interprétation")});
+    connect(m_bar, &assessment::EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openWaveTiming(); }); });
-    m_liveRaceTarget = new app::TourTarget(
-        QStringLiteral("liveRunAnchor"),
-        QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace, this);
-    addAction(m_liveRaceTarget);
-    m_guide = barButton(QStringLiteral("ℹ"), QStringLiteral("Profils de Course & Critères"), this);
-    connect(m_guide, &QToolButton::clicked, this, &DiagnosticScreen::showEnduranceGuide);
-    addAction(m_guide);
-    m_interpretation = barButton(QStringLiteral("📊 Interprétation"), QStringLiteral("Interprétation"), this);
-    connect(m_interpretation, &QToolButton::clicked, this, &DiagnosticScreen::openInterpretation);
-    m_interpretationTarget = new app::TourTarget(
-        QStringLiteral("interpretationAnchor"),
-        QStringLiteral("ZozidORE calcule automatiquement les groupes selon les résultats."), m_interpretation,
-        this);
-    addAction(m_interpretationTarget);
-    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), this);
-    connect(m_export, &QToolButton::clicked, this, &DiagnosticScreen::showExportOptions);
-    addAction(m_export);
-    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), this);
-    connect(m_saveAll, &QToolButton::clicked, this, &DiagnosticScreen::saveAll);
-    addAction(m_saveAll);
-    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), this);
-    m_moreMenu = new QMenu(m_more);
-    m_more->setMenu(m_moreMenu);
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    addAction(m_more);
+    connect(m_bar, &assessment::EvaluationAppBar::guideRequested, this,
+            &DiagnosticScreen::showEnduranceGuide);
+    connect(m_bar, &assessment::EvaluationAppBar::interpretationRequested, this,
+            &DiagnosticScreen::openInterpretation);
+    connect(m_bar, &assessment::EvaluationAppBar::exportRequested, this,
+            &DiagnosticScreen::showExportOptions);
+    connect(m_bar, &assessment::EvaluationAppBar::saveRequested, this, &DiagnosticScreen::saveAll);
 }
 
 void DiagnosticScreen::renderActions()
 {
-    if (!m_notifier || !m_saveAll)
+    if (!m_notifier || !m_bar)
         return;
     const DiagnosticScreenState &s = m_notifier->state();
-    const bool endurance = assessment::isEnduranceActivity(s.sportName());
-    const bool wide = !m_compact;
-    const bool interpretation = m_services.hasInterpretation;
-    const bool exports = bool(m_services.showExportOptions);
-    m_liveRace->setVisible(endurance);
-    m_liveRace->setEnabled(s.cycle.has_value());
-    m_liveRace->setText(wide ? QStringLiteral("⏱ Course en direct") : QStringLiteral("⏱"));
-    m_guide->setVisible(wide && endurance);
-    m_interpretation->setVisible(wide && interpretation);
-    m_export->setVisible(wide && exports);
-    m_saveAll->setEnabled(m_notifier->canSave() && !s.isSaving);
-    m_moreMenu->clear();
-    if (endurance)
-        m_moreMenu->addAction(QStringLiteral("Profils & Guide de Course"), this,
-                              &DiagnosticScreen::showEnduranceGuide);
-    if (interpretation)
-        m_moreMenu->addAction(QStringLiteral("Interprétation"), this, &DiagnosticScreen::openInterpretation);
-    if (exports)
-        m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
-                              &DiagnosticScreen::showExportOptions);
-    m_more->setVisible(m_compact && !m_moreMenu->isEmpty());
-    // A tour target takes no room in the bar while its action is hidden.
-    m_liveRaceTarget->setVisible(!m_liveRace->isHidden());
-    m_interpretationTarget->setVisible(!m_interpretation->isHidden());
+    assessment::EvaluationAppBar::Shown shown;
+    shown.endurance = assessment::isEnduranceActivity(s.sportName());
+    shown.compact = m_compact;
+    shown.interpretation = m_services.hasInterpretation;
+    shown.exports = bool(m_services.showExportOptions);
+    shown.liveRaceEnabled = s.cycle.has_value();
+    shown.saveEnabled = m_notifier->canSave() && !s.isSaving;
+    m_bar->render(shown);
 }
 
 QList<app::TourTarget *> DiagnosticScreen::showcaseTargets() const
@@ -467,9 +360,9 @@ QList<app::TourTarget *> DiagnosticScreen::showcaseTargets() const
     if (m_compact || !m_notifier)
         return targets;
     if (assessment::isEnduranceActivity(m_notifier->state().sportName()))
-        targets.append(m_liveRaceTarget);
+        targets.append(m_bar->liveRaceTarget());
     if (m_services.hasInterpretation)
-        targets.append(m_interpretationTarget);
+        targets.append(m_bar->interpretationTarget());
     return targets;
 }
 
@@ -520,13 +413,7 @@ bool DiagnosticScreen::eventFilter(QObject *watched, QEvent *event)
 
 void DiagnosticScreen::goBack()
 {
-    if (!m_context.router)
-        return;
-    if (m_context.router->canPop()) {
-        m_context.router->pop();
-        return;
-    }
-    m_context.router->go(m_notifier->backLocation());
+    assessment::goBackOr(m_context.router, m_notifier ? m_notifier->backLocation() : QString());
 }
 
 void DiagnosticScreen::openInterpretation()
@@ -541,41 +428,25 @@ void DiagnosticScreen::applyTemporaryGroups()
     if (!m_notifier || !m_notifier->state().cycle)
         return;
     QPointer<DiagnosticScreen> self(this);
-    GroupFormationDialog::open(
-        this, m_notifier->classroomId(), m_notifier->availableStudents(), m_notifier->availableGroups(),
-        kAccent, [self](const QList<TemporaryGroup> &groups) {
-            if (!self || !self->m_notifier)
-                return;
-            self->m_notifier->applyFormedGroups(groups);
-            snack(self,
-                  QStringLiteral("✅ ") + QString::number(groups.size()) +
-                      QStringLiteral(" groupes temporaires appliqués pour la séance !"),
-                  std::chrono::seconds(4), kAccent);
-        });
+    GroupFormationDialog::open(this, m_notifier->classroomId(), m_notifier->availableStudents(),
+                               m_notifier->availableGroups(), kAccent,
+                               [self](const QList<TemporaryGroup> &groups) {
+                                   if (!self || !self->m_notifier)
+                                       return;
+                                   self->m_notifier->applyFormedGroups(groups);
+                                   assessment::snackFormedGroups(self, groups.size(), kAccent);
+                               });
 }
 
 void DiagnosticScreen::saveAll()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    if (!m_notifier->canSave()) {
-        snack(this, QStringLiteral("❌ Aucun cycle chargé : enregistrement impossible."),
-              std::chrono::seconds(4), app::colors::error);
-        return;
-    }
-    const assessment::IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
-    if (!report.isComplete()) {
-        QPointer<DiagnosticScreen> self(this);
-        m_saveWarning = assessment::showEvaluationSaveWarning(
-            this,
-            [self, report] {
-                if (self)
-                    self->performSave(report);
-            },
-            report);
-        return;
-    }
-    performSave(std::nullopt);
+    assessment::EvaluationSaveWarningDialog *warning = assessment::confirmBeforeSave(
+        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+        [this](const std::optional<assessment::IncompleteEvaluationReport> &report) { performSave(report); });
+    if (warning)
+        m_saveWarning = warning;
 }
 
 void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluationReport> &report)
@@ -585,18 +456,20 @@ void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEva
     platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
         switch (outcome) {
         case DiagnosticSaveOutcome::saved:
-            snack(this, QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
-                  std::chrono::seconds(4), app::colors::success);
+            assessment::showSnack(this,
+                                  QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
+                                  std::chrono::seconds(4), app::colors::success);
             break;
         case DiagnosticSaveOutcome::savedWithReport:
-            snack(this,
-                  QStringLiteral(
-                      "⚠️ Évaluations enregistrées (Rapport consigné dans Devoirs & Observations)"),
-                  std::chrono::seconds(4), app::colors::warning);
+            assessment::showSnack(
+                this,
+                QStringLiteral(
+                    "⚠️ Évaluations enregistrées (Rapport consigné dans Devoirs & Observations)"),
+                std::chrono::seconds(4), app::colors::warning);
             break;
         case DiagnosticSaveOutcome::failed:
-            snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
-                  std::chrono::seconds(4), app::colors::error);
+            assessment::showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
+                                  std::chrono::seconds(4), app::colors::error);
             break;
         case DiagnosticSaveOutcome::refused:
             break;
@@ -641,8 +514,8 @@ QFuture<void> DiagnosticScreen::onGymElementChanged(qint64 studentId, const QStr
         .then([this](QFuture<bool> written) {
             if (written.result())
                 return;
-            snack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
-                  std::chrono::seconds(4), app::colors::error);
+            assessment::showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
+                                  std::chrono::seconds(4), app::colors::error);
             throw std::runtime_error("gym diagnostic level not written");
         });
 }
@@ -672,19 +545,14 @@ bool DiagnosticScreen::openLapTiming(qint64 studentId)
     if (!m_notifier || !m_notifier->state().cycle)
         return false;
     const DiagnosticScreenState &s = m_notifier->state();
-    const auto student =
-        std::find_if(s.students.cbegin(), s.students.cend(),
-                     [studentId](const data::StudentRecord &r) { return r.id == studentId; });
-    if (student == s.students.cend())
-        return false;
     endurance::LapTimingRequest request;
     request.cycleId = s.cycle->id;
     request.classroomId = m_notifier->classroomId();
     request.schoolLevel = s.level;
-    request.student = *student;
     request.evalType = QStringLiteral("diagnostic");
     QPointer<DiagnosticScreen> self(this);
-    const bool saved = endurance::openLapTiming(this, request, {m_services.mutations});
+    const bool saved =
+        assessment::openLapTimingOf(this, request, s.students, studentId, m_services.mutations);
     if (!saved || !self || !self->m_notifier)
         return false;
     m_notifier->reloadRun(studentId);

@@ -2,6 +2,7 @@
 
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
+#include "assessment/EvaluationAppBar.h"
 #include "diagnostic/DiagnosticScreens.h"
 #include "domain/assessment/IncompleteEvaluationReport.h"
 #include "domain/school/GymRoutineEval.h"
@@ -62,15 +63,15 @@ public:
     app::LoadErrorView *errorView() const { return m_errorView; }
     assessment::GroupFilterBar *groupFilterBar() const { return m_groupBar; }
     assessment::TwoGroupsDialog *twoGroupPicker() const;
-    QToolButton *saveAllButton() const { return m_saveAll; }
-    QToolButton *moreButton() const { return m_more; }
-    QMenu *moreMenu() const { return m_moreMenu; }
-    QToolButton *interpretationButton() const { return m_interpretation; }
-    QToolButton *liveRaceButton() const { return m_liveRace; }
-    QToolButton *guideButton() const { return m_guide; }
-    QToolButton *exportButton() const { return m_export; }
-    app::TourTarget *liveRaceTarget() const { return m_liveRaceTarget; }
-    app::TourTarget *interpretationTarget() const { return m_interpretationTarget; }
+    QToolButton *saveAllButton() const { return m_bar->saveAll(); }
+    QToolButton *moreButton() const { return m_bar->more(); }
+    QMenu *moreMenu() const { return m_bar->moreMenu(); }
+    QToolButton *interpretationButton() const { return m_bar->interpretation(); }
+    QToolButton *liveRaceButton() const { return m_bar->liveRace(); }
+    QToolButton *guideButton() const { return m_bar->guide(); }
+    QToolButton *exportButton() const { return m_bar->exportButton(); }
+    app::TourTarget *liveRaceTarget() const { return m_bar->liveRaceTarget(); }
+    app::TourTarget *interpretationTarget() const { return m_bar->interpretationTarget(); }
     assessment::EvaluationSaveWarningDialog *saveWarning() const;
     // The wide app bar at 600 logical pixels or more, the compact one below.
     bool isCompact() const { return m_compact; }
@@ -144,15 +145,7 @@ private:
     QPointer<StudentDiagnosticDialog> m_studentDialog;
     assessment::GroupFilterBar *m_groupBar = nullptr;
     QPointer<assessment::TwoGroupsDialog> m_twoGroupPicker;
-    QToolButton *m_liveRace = nullptr;
-    QToolButton *m_guide = nullptr;
-    QToolButton *m_interpretation = nullptr;
-    QToolButton *m_export = nullptr;
-    QToolButton *m_saveAll = nullptr;
-    QToolButton *m_more = nullptr;
-    app::TourTarget *m_liveRaceTarget = nullptr;
-    app::TourTarget *m_interpretationTarget = nullptr;
-    QMenu *m_moreMenu = nullptr;
+    assessment::EvaluationAppBar *m_bar = nullptr;
     bool m_compact = false;
     bool m_showcaseScheduled = false;
 };

@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
 #include "diagnostic/DiagnosticNotifier.h"
+#include "assessment/EvaluationGridColumns.h"
 #include "diagnostic/GymGridCells.h"
 #include "domain/assessment/AttendanceCodes.h"
 #include "domain/assessment/SportClassifiers.h"
@@ -65,14 +66,7 @@ void DiagnosticTableModel::rebuild()
         same = columnKey(columns[i]) == columnKey(m_columns[i]) && columns[i].header == m_columns[i].header;
     m_columns = columns;
     if (!same) {
-        QList<app::GridColumn> grid;
-        for (const DiagnosticColumn &c : columns) {
-            const QString header = c.subHeader.isEmpty() ? c.header : c.header + u'\n' + c.subHeader;
-            grid.append(c.kind == DiagnosticColumn::Kind::performance
-                            ? app::GridColumn::text(columnKey(c), header)
-                            : app::GridColumn::readOnly(columnKey(c), header));
-        }
-        setColumns(grid); // also takes the new number of students
+        setColumns(assessment::gridColumnsOf(columns, columnKey)); // also takes the new number of students
         return;
     }
     stateChanged();
@@ -114,12 +108,8 @@ endurance::EnduranceCells DiagnosticTableModel::enduranceCellsOf(int row) const
 {
     const DiagnosticScreenState &s = m_notifier->state();
     const data::StudentRecord &student = m_students.at(row);
-    const auto found = s.diagnosticRuns.constFind(student.id.value_or(0));
-    const std::optional<endurance::CourseDureeEval> run =
-        found == s.diagnosticRuns.cend() ? std::nullopt : std::optional(*found);
-    return endurance::enduranceCellsFor(run, s.enduranceConfig, m_notifier->cycleId().value_or(0),
-                                        endurance::enduranceLapColumnCount(s.enduranceConfig),
-                                        student.gender.value_or(QString()));
+    return endurance::enduranceCellsOf(s.diagnosticRuns, s.enduranceConfig, m_notifier->cycleId().value_or(0),
+                                       student.id.value_or(0), student.gender.value_or(QString()));
 }
 
 bool DiagnosticTableModel::isRunCell(const QModelIndex &index) const
@@ -275,24 +265,9 @@ Qt::ItemFlags DiagnosticTableModel::flags(const QModelIndex &index) const
 
 QVariant DiagnosticTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical && section >= 0 && section < m_students.size()) {
-        if (role == Qt::BackgroundRole) {
-            if (isUnavailableRow(section))
-                return QBrush(kUnavailable);
-            return section % 2 ? QBrush(kShaded) : QBrush(Qt::white);
-        }
-        if (role == Qt::ToolTipRole)
-            return QString(QStringLiteral("Évaluer ") + m_students.at(section).name);
-        if (role == Qt::DisplayRole) {
-            const assessment::NameRow name = nameRow(section);
-            QString text = name.name;
-            if (!name.groupLetter.isEmpty())
-                text = QStringLiteral("[") + name.groupLetter + QStringLiteral("] ") + text;
-            if (!name.badge.isEmpty())
-                text = name.badge + QStringLiteral(" · ") + text;
-            return QString(text + QStringLiteral("   ✎ Évaluer"));
-        }
-    }
+    if (orientation == Qt::Vertical && section >= 0 && section < m_students.size() &&
+        (role == Qt::BackgroundRole || role == Qt::ToolTipRole || role == Qt::DisplayRole))
+        return assessment::nameHeaderData(*this, section, role, isUnavailableRow(section));
     if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size() &&
         (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
         const DiagnosticColumn &c = m_columns.at(section);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "assessment/PerformanceStopwatch.h"
+#include "assessment/StudentDialogParts.h"
 #include "domain/diagnostic/DiagnosticEvalState.h"
 #include "domain/school/StudentRecord.h"
 
@@ -18,6 +19,9 @@ class QScrollArea;
 
 namespace zoz::app {
 class ChoiceGroup;
+}
+namespace zoz::assessment {
+class StudentPanel;
 }
 
 namespace zoz::diagnostic {
@@ -53,15 +57,15 @@ public:
     void openRunSheet();
     assessment::PerformanceStopwatch *stopwatch() const { return m_stopwatch; }
 
-    QLabel *counter() const { return m_counter; }
-    QLabel *statusChip() const { return m_statusChip; }
+    QLabel *counter() const;
+    QLabel *statusChip() const;
     QLabel *levelBox() const { return m_levelBox; }
-    QPushButton *previousButton() const { return m_previous; }
-    QPushButton *nextButton() const { return m_next; }
+    QPushButton *previousButton() const;
+    QPushButton *nextButton() const;
     QLineEdit *performanceField() const { return m_performance; }
     QPushButton *runSheetButton() const { return m_runSheet; }
-    QPushButton *resetButton() const { return m_reset; }
-    QLabel *elapsedLabel() const { return m_elapsed; }
+    QPushButton *resetButton() const { return m_chrono.reset; }
+    QLabel *elapsedLabel() const { return m_chrono.elapsed; }
     QScrollArea *body() const { return m_body; }
     QFrame *criterionCard(int position) const { return m_cards.value(position); }
     // A card's descriptor rows, by practice level, and the chip text of each.
@@ -97,21 +101,9 @@ private:
     assessment::PerformanceStopwatch *m_stopwatch;
     std::function<void(const data::StudentRecord &)> m_runSheetHandler;
 
-    QLabel *m_avatar = nullptr;
-    QLabel *m_numberChip = nullptr;
-    QLabel *m_name = nullptr;
-    QLabel *m_groupChip = nullptr;
-    QLabel *m_statusChip = nullptr;
+    assessment::StudentPanel *m_panel = nullptr;
     QLabel *m_levelBox = nullptr;
-    QPushButton *m_previous = nullptr;
-    QLabel *m_counter = nullptr;
-    QPushButton *m_next = nullptr;
-    QFrame *m_sprintCard = nullptr;
-    QLabel *m_sprintBadge = nullptr;
-    QLabel *m_elapsed = nullptr;
-    QPushButton *m_start = nullptr;
-    QPushButton *m_stop = nullptr;
-    QPushButton *m_reset = nullptr;
+    assessment::SprintControls m_chrono;
     QLineEdit *m_performance = nullptr;
     QPushButton *m_runSheet = nullptr;
     QScrollArea *m_body = nullptr;

@@ -148,4 +148,13 @@ EnduranceCells enduranceCellsFor(const std::optional<CourseDureeEval> &run,
     return cells;
 }
 
+EnduranceCells enduranceCellsOf(const QMap<qint64, CourseDureeEval> &runs,
+                                const std::optional<CourseDureeConfig> &config, qint64 cycleId,
+                                qint64 studentId, const QString &gender)
+{
+    const auto found = runs.constFind(studentId);
+    const std::optional<CourseDureeEval> run = found == runs.cend() ? std::nullopt : std::optional(*found);
+    return enduranceCellsFor(run, config, cycleId, enduranceLapColumnCount(config), gender);
+}
+
 } // namespace zoz::endurance

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -68,5 +69,9 @@ struct EnduranceCells
 EnduranceCells enduranceCellsFor(const std::optional<CourseDureeEval> &run,
                                  const std::optional<CourseDureeConfig> &config, qint64 cycleId,
                                  int lapColumns, const QString &gender);
+// The same row for the student's run among the cycle's runs, as many laps as the configuration.
+EnduranceCells enduranceCellsOf(const QMap<qint64, CourseDureeEval> &runs,
+                                const std::optional<CourseDureeConfig> &config, qint64 cycleId,
+                                qint64 studentId, const QString &gender);
 
 } // namespace zoz::endurance

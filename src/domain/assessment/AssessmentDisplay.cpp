@@ -92,6 +92,15 @@ QList<data::StudentRecord> visibleStudents(const AssessmentDisplay &display,
     return out;
 }
 
+int positionOf(const QList<data::StudentRecord> &students, const std::optional<qint64> &id)
+{
+    for (int i = 0; i < students.size(); ++i) {
+        if (students[i].id == id)
+            return i;
+    }
+    return 0;
+}
+
 QString shortGroupName(const QString &name)
 {
     return QString(name).replace(QStringLiteral("Groupe "), QStringLiteral("G."));

@@ -45,6 +45,8 @@ int compareStudents(const AssessmentDisplay &display, const data::StudentRecord 
                     const data::StudentRecord &b);
 QList<data::StudentRecord> visibleStudents(const AssessmentDisplay &display,
                                            const QList<data::StudentRecord> &students);
+// Where the student of this id stands in students; 0 when none has it.
+int positionOf(const QList<data::StudentRecord> &students, const std::optional<qint64> &id);
 
 // "Groupe A" -> "G.A".
 QString shortGroupName(const QString &name);

@@ -23,4 +23,27 @@ QList<qint64> TemporaryGroup::studentIds() const
     return ids;
 }
 
+QList<TemporaryGroup> keepMembers(const QList<TemporaryGroup> &groups,
+                                  const std::function<bool(const data::StudentRecord &)> &keep)
+{
+    QList<TemporaryGroup> out;
+    for (const TemporaryGroup &g : groups) {
+        QList<data::StudentRecord> members;
+        for (const data::StudentRecord &s : g.students) {
+            if (keep(s))
+                members.append(s);
+        }
+        out.append(g.copyWith(std::nullopt, std::nullopt, members));
+    }
+    return out;
+}
+
+QList<assessment::GroupView> groupViews(const QList<TemporaryGroup> &groups)
+{
+    QList<assessment::GroupView> views;
+    for (const TemporaryGroup &g : groups)
+        views.append({g.name, g.studentIds()});
+    return views;
+}
+
 } // namespace zoz::diagnostic

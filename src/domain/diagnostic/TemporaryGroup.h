@@ -1,10 +1,12 @@
 #pragma once
 
+#include "domain/assessment/AssessmentDisplay.h"
 #include "domain/school/StudentRecord.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::diagnostic {
@@ -25,5 +27,11 @@ struct TemporaryGroup
 
     bool operator==(const TemporaryGroup &) const = default;
 };
+
+// The groups, each with only the members keep accepts.
+QList<TemporaryGroup> keepMembers(const QList<TemporaryGroup> &groups,
+                                  const std::function<bool(const data::StudentRecord &)> &keep);
+// The groups as the list filter and order see them.
+QList<assessment::GroupView> groupViews(const QList<TemporaryGroup> &groups);
 
 } // namespace zoz::diagnostic
