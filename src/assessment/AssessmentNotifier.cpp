@@ -97,11 +97,17 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
 
     const CycleCriterionRows criteria = readCycleCriterionRows(hub, cycleId, out.level, activity);
     const QList<QVariantMap> &rows = criteria.rows;
+    // A run scores itself: an endurance cycle gets no stand-in criteria, only those the teacher has.
+    const bool standIns = !endurance;
     // The bank's rows are written as the cycle's own criteria before the first marks are saved
     // against them.
-    if (criteria.fromBank)
-        out.criteriaToWrite = rows.isEmpty() ? fallbackCriteriaMaps() : withoutIds(rows);
-    if (rows.isEmpty()) {
+    if (criteria.fromBank) {
+        if (!rows.isEmpty())
+            out.criteriaToWrite = withoutIds(rows);
+        else if (standIns)
+            out.criteriaToWrite = fallbackCriteriaMaps();
+    }
+    if (rows.isEmpty() && standIns) {
         out.criteria = fallbackCriteria();
         out.subCriteria = fallbackSubCriteria();
     } else {

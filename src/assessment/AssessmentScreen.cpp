@@ -188,9 +188,10 @@ QWidget *AssessmentScreen::buildContent()
     // A screen reader presses the name's "Évaluer" through the row header.
     m_grid->setRowHeadersPressable(true);
     connect(m_grid, &app::StudentGridView::rowHeaderPressed, this, evaluate);
-    // A run's cells open its lap timing sheet.
-    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        if (!index.isValid() || index.column() >= m_model->scoreColumns().size())
+    // A run's cells open its lap timing sheet, pressed as any cell without typed entry.
+    connect(m_grid, &app::StudentGridView::cellPressed, this, [this](const QModelIndex &index) {
+        if (!index.isValid() || index.column() >= m_model->scoreColumns().size() ||
+            index.row() >= m_model->students().size())
             return;
         const ScoreColumn::Kind kind = m_model->scoreColumns().at(index.column()).kind;
         if (kind == ScoreColumn::Kind::stops || kind == ScoreColumn::Kind::lap ||

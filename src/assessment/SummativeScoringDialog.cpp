@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/Labels.h"
+#include "app/widgets/OpenLater.h"
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/StudentDialogParts.h"
@@ -206,9 +207,12 @@ QWidget *SummativeScoringDialog::buildEnduranceCard()
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
     m_runSheet = addRunSheetRow(frame, layout);
+    // The sheet runs its own loop: the press that asks for it returns first.
     connect(m_runSheet, &QPushButton::clicked, this, [this] {
-        if (m_runSheetHandler)
-            m_runSheetHandler(m_student);
+        app::openLater(this, [this] {
+            if (m_runSheetHandler)
+                m_runSheetHandler(m_student);
+        });
     });
     return frame;
 }

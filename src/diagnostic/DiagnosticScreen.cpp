@@ -192,9 +192,9 @@ QWidget *DiagnosticScreen::buildContent()
     // A screen reader presses the name's "Évaluer" through the row header.
     m_grid->setRowHeadersPressable(true);
     connect(m_grid, &app::StudentGridView::rowHeaderPressed, this, evaluate);
-    // A run's cells open the runner's lap timing.
-    connect(m_grid, &QAbstractItemView::activated, this, [this](const QModelIndex &index) {
-        if (m_model->isRunCell(index))
+    // A run's cells open the runner's lap timing, pressed as any cell without typed entry.
+    connect(m_grid, &app::StudentGridView::cellPressed, this, [this](const QModelIndex &index) {
+        if (m_model->isRunCell(index) && index.row() < m_model->students().size())
             app::openLater(
                 this, [this, id = m_model->students().at(index.row()).id.value_or(0)] { openLapTiming(id); });
     });

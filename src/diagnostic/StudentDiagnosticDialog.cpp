@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/Labels.h"
+#include "app/widgets/OpenLater.h"
 #include "assessment/StudentDialogParts.h"
 #include "assessment/StudentPanel.h"
 #include "diagnostic/DiagnosticEvalNotifier.h"
@@ -223,7 +224,9 @@ QWidget *StudentDiagnosticDialog::buildRunSheetCard()
     QVBoxLayout *layout = nullptr;
     QFrame *frame = card(this, &layout);
     m_runSheet = assessment::addRunSheetRow(frame, layout);
-    connect(m_runSheet, &QPushButton::clicked, this, &StudentDiagnosticDialog::openRunSheet);
+    // The sheet runs its own loop: the press that asks for it returns first.
+    connect(m_runSheet, &QPushButton::clicked, this,
+            [this] { app::openLater(this, [this] { openRunSheet(); }); });
     return frame;
 }
 

@@ -1,5 +1,6 @@
 #include "SummativeFixture.h"
 #include "app/widgets/StudentGridView.h"
+#include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
 #include "assessment/AssessmentScreen.h"
 #include "assessment/AssessmentTableModel.h"
@@ -74,6 +75,8 @@ private Q_SLOTS:
         const int speed = columnOf(model, QStringLiteral("Vit. Moy."));
         const int profile = columnOf(model, QStringLiteral("Profil Allure"));
         QVERIFY(stops >= 0 && t1 >= 0 && t4 >= 0 && speed >= 0 && profile >= 0);
+        // Without criteria of its own the cycle shows no stand-ins: the run scores itself.
+        QVERIFY(screen.notifier()->marks()->state().criteria.isEmpty());
         const auto cell = [&](int row, int column) { return model->index(row, column).data().toString(); };
         QCOMPARE(cell(1, stops), QStringLiteral("1"));
         QCOMPARE(cell(1, t1), QStringLiteral("01:02\n(01:02)"));
@@ -152,7 +155,8 @@ private Q_SLOTS:
                 sheet->saveButton()->click();
             });
         dialog->runSheetButton()->click();
-        QVERIFY(saved);
+        QVERIFY(!saved); // the click returns before the sheet opens
+        QVERIFY(testkit::waitUntil([&] { return saved; }));
         QVERIFY(testkit::waitUntil([&] { return dialog->performanceField()->text() == u"05:35"; }));
         dialog->close();
     }

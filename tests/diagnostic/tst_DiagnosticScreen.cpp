@@ -358,7 +358,8 @@ private Q_SLOTS:
                 typed = true;
                 sheet->saveButton()->click();
             });
-        Q_EMIT screen.grid()->activated(
+        // Pressed as a screen reader or a click does.
+        screen.grid()->pressCell(
             model->index(rowOf(model, boy), columnOf(model, DiagnosticColumn::Kind::stops)));
         QVERIFY(testkit::waitUntil([&] { return typed; }));
         QVERIFY(testkit::waitUntil([&] { return screen.notifier()->state().diagnosticRuns.contains(boy); }));
