@@ -246,7 +246,7 @@ QWidget *SummativeScoringDialog::buildCriterionCard(int position)
         button->setAccessibleName(criterion.label + QStringLiteral(" : ") + sub.label);
         button->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; background: white;"
-                           " border: 1px solid %1; border-radius: 8px; }"
+                           " border: 1px solid %1; border-radius: 8px; color: #0B0F14; }"
                            "QPushButton:checked { background: #E3F6E8; border-color: %2;"
                            " color: %2; font-weight: 800; }")
                 .arg(app::colors::lineLight.name(), kGreen));

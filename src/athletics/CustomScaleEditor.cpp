@@ -34,7 +34,7 @@ const QStringList kLevels{QStringLiteral("1AC"), QStringLiteral("2AC"),  QString
 const QStringList kTypes{QStringLiteral("time"), QStringLiteral("distance"), QStringLiteral("height")};
 const QString kChipStyle =
     QStringLiteral("QPushButton { padding: 6px 14px; border-radius: 14px; border: 1px solid #D1D5DB;"
-                   " background: white; font-weight: 700; }"
+                   " background: white; color: #0B0F14; font-weight: 700; }"
                    "QPushButton:checked { background: #FF5A00; color: white; border-color: #FF5A00; }");
 
 } // namespace

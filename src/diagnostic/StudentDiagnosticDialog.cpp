@@ -256,7 +256,7 @@ QWidget *StudentDiagnosticDialog::buildCriterionCard(int position)
         button->setAccessibleName(criterion.label + QStringLiteral(" : ") + sub.label);
         button->setStyleSheet(
             QStringLiteral("QPushButton { text-align: left; padding: 8px 10px; background: white;"
-                           " border: 1px solid %1; border-radius: 8px; }"
+                           " border: 1px solid %1; border-radius: 8px; color: #0B0F14; }"
                            "QPushButton:checked { background: #E6F4F5; border-color: %2;"
                            " font-weight: 800; }")
                 .arg(app::colors::lineLight.name(), kAccent));

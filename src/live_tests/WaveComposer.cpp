@@ -16,9 +16,10 @@ namespace zoz::livetests {
 
 namespace {
 
-const QString kChip = QStringLiteral(
-    "QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 4px 12px; background: white; }"
-    "QPushButton:checked { background: #FF5A00; color: white; border-color: #FF5A00; }");
+const QString kChip =
+    QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px; padding: 4px 12px; "
+                   "background: white; color: #0F172A; }"
+                   "QPushButton:checked { background: #FF5A00; color: white; border-color: #FF5A00; }");
 
 } // namespace
 
