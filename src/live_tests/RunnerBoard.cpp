@@ -5,10 +5,13 @@
 #include "domain/live_tests/RunnerBoard.h"
 #include "domain/school/SchoolLevel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -22,6 +25,30 @@
 namespace zoz::livetests {
 
 namespace {
+
+// A tile is read as a button whose "press" does what a double-click does.
+class TileAccessible : public QAccessibleWidget
+{
+public:
+    explicit TileAccessible(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Button)
+    {}
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction()) {
+            auto *tile = static_cast<RunnerTile *>(widget());
+            Q_EMIT tile->doubleClicked(tile->place());
+        }
+    }
+};
+
+QAccessibleInterface *tileFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("zoz::livetests::RunnerTile") && object && object->isWidgetType())
+        return new TileAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
 
 const QColor kAccent(0xFF, 0x5A, 0x00);
 const QColor kBoy(0x00, 0x57, 0xFF);
@@ -53,6 +80,12 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
     setAccessibleName(QStringLiteral("#") + runner.student.numero.value_or(QString()) + QStringLiteral(" ") +
                       runner.student.name +
                       (m_stopped ? QStringLiteral(", arrêté : ") + pillText() : QString()));
+    static const bool accessible = [] {
+        QAccessible::installFactory(tileFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setFocusPolicy(Qt::StrongFocus);
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(180);
     connect(m_longPress, &QTimer::timeout, this, &RunnerTile::startDrag);
@@ -165,6 +198,15 @@ void RunnerTile::mouseDoubleClickEvent(QMouseEvent *event)
     m_click->stop();
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked(m_place);
+}
+
+void RunnerTile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        Q_EMIT doubleClicked(m_place);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RunnerTile::startDrag()

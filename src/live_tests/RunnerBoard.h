@@ -12,6 +12,7 @@ namespace zoz::livetests {
 // One runner's tile: the avatar (number or photo) with its camera badge, the name under it; a
 // stopped runner is grey with his "P. n" pill. A click on the photo area, a click elsewhere, a
 // double-click and a 180 ms long press that starts a drag are reported, never acted on here.
+// Enter, Space and a screen reader's "press" report what a double-click does.
 class RunnerTile : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;

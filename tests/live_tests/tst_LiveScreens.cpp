@@ -11,6 +11,8 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -188,7 +190,10 @@ private Q_SLOTS:
         Q_EMIT screen.board()->moveRequested(0, 2);
         QCOMPARE(tileNames(screen.board()).first(), QStringLiteral("#2 Salma"));
         QCOMPARE(tileNames(screen.board()).last(), QStringLiteral("#1 Amine"));
-        Q_EMIT screen.board()->doubleClicked(0);
+        // A screen reader's press on the first tile stops its runner, as a double-click does.
+        QAccessibleInterface *tile = QAccessible::queryAccessibleInterface(screen.board()->tiles().first());
+        QCOMPARE(tile->role(), QAccessible::Button);
+        tile->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(screen.controller()->state().runners[0].stopped);
         QTest::mouseClick(screen.finishButton(), Qt::LeftButton);
         QVERIFY(waitUntil([&] { return screen.waveDialog() != nullptr; }));
