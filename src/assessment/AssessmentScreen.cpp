@@ -283,9 +283,8 @@ void AssessmentScreen::applyTemporaryGroups()
 void AssessmentScreen::buildActions()
 {
     m_bar = new EvaluationAppBar(
-        this, app::colors::primary,
-        {QStringLiteral("Profils & Guide de Course"), QStringLiteral("Interprétation Bilan"),
-         QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan")});
+        this, {QStringLiteral("Profils & Guide de Course"), QStringLiteral("Interprétation Bilan"),
+               QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan")});
     connect(m_bar, &EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openLiveRace(); }); });
     connect(m_bar, &EvaluationAppBar::guideRequested, this, &AssessmentScreen::showEnduranceGuide);

@@ -10,50 +10,49 @@ namespace zoz::assessment {
 
 namespace {
 
-QToolButton *barButton(const QString &text, const QString &tip, const QColor &accent, QWidget *parent)
+QToolButton *barButton(const QString &text, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setText(text);
     button->setToolTip(tip);
     button->setAccessibleName(tip);
     button->setAutoRaise(true);
+    // White on the app bar's own colour.
     button->setStyleSheet(
-        QStringLiteral("QToolButton { color: %1; font-weight: 700; font-size: 14px; padding: 4px 8px; }")
-            .arg(accent.name()));
+        QStringLiteral("QToolButton { color: white; font-weight: 700; font-size: 14px; padding: 4px 8px; }"));
     return button;
 }
 
 } // namespace
 
-EvaluationAppBar::EvaluationAppBar(app::ScreenScaffold *screen, const QColor &accent, const Texts &texts)
+EvaluationAppBar::EvaluationAppBar(app::ScreenScaffold *screen, const Texts &texts)
     : QObject(screen)
     , m_texts(texts)
 {
-    m_liveRace =
-        barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), accent, screen);
+    m_liveRace = barButton(QStringLiteral("⏱ Course en direct"), QStringLiteral("Course en direct"), screen);
     connect(m_liveRace, &QToolButton::clicked, this, &EvaluationAppBar::liveRaceRequested);
     m_liveRaceTarget = new app::TourTarget(
         QStringLiteral("liveRunAnchor"),
         QStringLiteral("Lancez le chrono global pour évaluer tous les coureurs en piste."), m_liveRace,
         screen);
     screen->addAction(m_liveRaceTarget);
-    m_guide = barButton(QStringLiteral("ℹ"), texts.guideTip, accent, screen);
+    m_guide = barButton(QStringLiteral("ℹ"), texts.guideTip, screen);
     connect(m_guide, &QToolButton::clicked, this, &EvaluationAppBar::guideRequested);
     screen->addAction(m_guide);
-    m_interpretation = barButton(texts.interpretation, texts.interpretationTip, accent, screen);
+    m_interpretation = barButton(texts.interpretation, texts.interpretationTip, screen);
     connect(m_interpretation, &QToolButton::clicked, this, &EvaluationAppBar::interpretationRequested);
     m_interpretationTarget = new app::TourTarget(
         QStringLiteral("interpretationAnchor"),
         QStringLiteral("ZozidORE calcule automatiquement les groupes selon les résultats."), m_interpretation,
         screen);
     screen->addAction(m_interpretationTarget);
-    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), accent, screen);
+    m_export = barButton(QStringLiteral("⬇"), QStringLiteral("Exporter (Excel / PDF)"), screen);
     connect(m_export, &QToolButton::clicked, this, &EvaluationAppBar::exportRequested);
     screen->addAction(m_export);
-    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), accent, screen);
+    m_saveAll = barButton(QStringLiteral("💾"), QStringLiteral("Enregistrer tout"), screen);
     connect(m_saveAll, &QToolButton::clicked, this, &EvaluationAppBar::saveRequested);
     screen->addAction(m_saveAll);
-    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), accent, screen);
+    m_more = barButton(QStringLiteral("⋮"), QStringLiteral("Plus d'options"), screen);
     m_moreMenu = new QMenu(m_more);
     m_more->setMenu(m_moreMenu);
     m_more->setPopupMode(QToolButton::InstantPopup);

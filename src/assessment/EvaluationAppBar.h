@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -39,7 +38,7 @@ public:
         bool saveEnabled = true;
     };
 
-    EvaluationAppBar(app::ScreenScaffold *screen, const QColor &accent, const Texts &texts);
+    EvaluationAppBar(app::ScreenScaffold *screen, const Texts &texts);
 
     void render(const Shown &shown);
 

@@ -325,9 +325,8 @@ void DiagnosticScreen::resetGroupDisplay()
 void DiagnosticScreen::buildActions()
 {
     m_bar = new assessment::EvaluationAppBar(
-        this, kAccent,
-        {QStringLiteral("Profils de Course & Critères"), QStringLiteral("📊 Interprétation"),
-         QStringLiteral("Interprétation"), QStringLiteral("Interprétation")});
+        this, {QStringLiteral("Profils de Course & Critères"), QStringLiteral("📊 Interprétation"),
+               QStringLiteral("Interprétation"), QStringLiteral("Interprétation")});
     connect(m_bar, &assessment::EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openWaveTiming(); }); });
     connect(m_bar, &assessment::EvaluationAppBar::guideRequested, this,
