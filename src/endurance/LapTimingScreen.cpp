@@ -440,8 +440,11 @@ void LapTimingScreen::rebuildFields()
         c.field->setValidator(new QRegularExpressionValidator(allowed, c.field));
         c.field->setMinimumWidth(40);
         c.field->installEventFilter(this);
-        connect(c.field, &QLineEdit::textEdited, this,
-                [this, i](const QString &text) { m_notifier->setLapText(i, text); });
+        // Any change, typed or set by a screen reader; the field's own render sets the state's text.
+        connect(c.field, &QLineEdit::textChanged, this, [this, i](const QString &text) {
+            if (text != m_notifier->state().texts.value(i))
+                m_notifier->setLapText(i, text);
+        });
         connect(c.field, &QLineEdit::returnPressed, this, [this, i] {
             if (QLineEdit *next = lapField(i + 1))
                 next->setFocus();

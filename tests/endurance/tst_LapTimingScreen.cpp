@@ -105,6 +105,20 @@ private Q_SLOTS:
         QTRY_COMPARE(files.asked, 1);
     }
 
+    // Passage times set by a screen reader count as typed ones.
+    void lapTimesSetByAScreenReader()
+    {
+        EnduranceFixture f;
+        LapTimingScreen screen(f.request(false));
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return screen.isFormShown(); }));
+        const QStringList times{"1:05", "2.12", "3:20", "4:28", "5:35"};
+        for (int i = 0; i < times.size(); ++i)
+            QAccessible::queryAccessibleInterface(screen.lapField(i))->setText(QAccessible::Value, times[i]);
+        QCOMPARE(screen.lapField(1)->text(), QStringLiteral("2:12"));
+        QCOMPARE(screen.totalLabel()->text(), QStringLiteral("Chrono Total Cumulé : 05:35.0"));
+    }
+
     // A boy's five passage times typed with "." and ":", a refused save with a blank field, the
     // fix and the save.
     void boysRunAsATeacher()
