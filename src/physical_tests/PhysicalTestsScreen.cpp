@@ -490,17 +490,22 @@ void PhysicalTestsScreen::showLiveTestSheet()
     app::BottomSheet::open(this, content, {.accessibleName = QStringLiteral("Lancer un Test Direct")});
 }
 
+void PhysicalTestsScreen::closeLiveTestSheet()
+{
+    // The sheet stands over the whole window, not over this screen.
+    if (auto *sheet = window()->findChild<app::BottomSheet *>())
+        sheet->close();
+}
+
 void PhysicalTestsScreen::openShuttleRun()
 {
-    if (auto *sheet = findChild<app::BottomSheet *>())
-        sheet->close();
+    closeLiveTestSheet();
     reloadWhen(m_services.openShuttleRun(this, m_classroomId));
 }
 
 void PhysicalTestsScreen::openSprintWave(const QString &distance)
 {
-    if (auto *sheet = findChild<app::BottomSheet *>())
-        sheet->close();
+    closeLiveTestSheet();
     reloadWhen(m_services.openSprintWave(this, m_classroomId, distance));
 }
 

@@ -63,6 +63,7 @@ private:
     QWidget *buildContent();
     void render();
     QWidget *studentCard(const Student &student);
+    void closeLiveTestSheet();
     void openShuttleRun();
     void openSprintWave(const QString &distance);
     void reloadWhen(QFuture<bool> done);

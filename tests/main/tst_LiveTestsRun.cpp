@@ -14,6 +14,7 @@
 #include "testkit/TestMain.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -85,10 +86,13 @@ private Q_SLOTS:
         QTest::mouseClick(live, Qt::LeftButton);
         QPushButton *sprint = nullptr;
         QTRY_VERIFY((sprint = buttonNamed(program.window(), QStringLiteral("Sprint 30 m"))));
+        const QPointer<QPushButton> launcher = sprint;
         QTest::mouseClick(sprint, Qt::LeftButton);
 
         livetests::SprintWaveScreen *wave = nullptr;
         QTRY_VERIFY((wave = program.window()->findChild<livetests::SprintWaveScreen *>()));
+        // The launcher sheet closes as the wave opens.
+        QTRY_VERIFY(!launcher || !launcher->isVisible());
         QTRY_VERIFY(wave->composer());
         QCOMPARE(wave->composer()->selection().size(), 2);
         QTest::mouseClick(wave->composer()->launchButton(), Qt::LeftButton);
