@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -481,6 +482,31 @@ private Q_SLOTS:
         QVERIFY(!last->state().invisible);
         QVERIFY(last->state().focused);
         QCOMPARE(grid->focusChild(), last);
+    }
+
+    // A toolbar a screen places over the grid (its corner) is read after the cells, pressed and
+    // found at its place; a hidden one is not read.
+    void placedWidgetsFollowTheCells()
+    {
+        auto *chip = new QPushButton(QStringLiteral("Garçons (M)"), m_view.get());
+        chip->setGeometry(2, 2, 90, 24);
+        chip->show();
+        QSignalSpy clicked(chip, &QPushButton::clicked);
+        QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(m_view.get());
+        const int cells = (m_model->rowCount() + 1) * (m_model->columnCount() + 1);
+        QCOMPARE(grid->childCount(), cells + 1);
+        QAccessibleInterface *placed = grid->child(cells);
+        QVERIFY(placed);
+        QCOMPARE(placed->object(), static_cast<QObject *>(chip));
+        QCOMPARE(placed->parent(), grid);
+        QCOMPARE(grid->indexOfChild(placed), cells);
+        const QPoint at = chip->mapToGlobal(QPoint(10, 10));
+        QCOMPARE(grid->childAt(at.x(), at.y()), placed);
+        placed->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(clicked.size(), 1); // a button's press is an animated click
+        QVERIFY(!grid->child(cells + 1));
+        chip->hide();
+        QCOMPARE(grid->childCount(), cells);
     }
 
     // A name with an action of its own (the painted "Évaluer") is pressed through its row header;

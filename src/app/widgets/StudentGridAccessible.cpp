@@ -254,9 +254,29 @@ int StudentGridAccessible::columnCount() const
     return view()->model() ? view()->model()->columnCount() : 0;
 }
 
-int StudentGridAccessible::childCount() const
+int StudentGridAccessible::cellCount() const
 {
     return view()->model() ? (rowCount() + 1) * (columnCount() + 1) : 0;
+}
+
+QWidgetList StudentGridAccessible::placedWidgets() const
+{
+    QWidgetList out;
+    StudentGridView *v = view();
+    for (QObject *o : v->children()) {
+        auto *w = qobject_cast<QWidget *>(o);
+        if (!w || w->isWindow() || !w->isVisible() || w == v->viewport() || w == v->horizontalHeader() ||
+            w == v->verticalHeader() || w == v->cornerWidget() ||
+            w->inherits("QAbstractScrollAreaScrollBarContainer") || w->inherits("QTableCornerButton"))
+            continue;
+        out.append(w);
+    }
+    return out;
+}
+
+int StudentGridAccessible::childCount() const
+{
+    return cellCount() + int(placedWidgets().size());
 }
 
 int StudentGridAccessible::childIndexOf(int row, int column) const
@@ -285,7 +305,12 @@ void StudentGridAccessible::dropCellsIfReshaped() const
 QAccessibleInterface *StudentGridAccessible::child(int index) const
 {
     dropCellsIfReshaped();
-    if (index < 0 || index >= childCount())
+    const int cells = cellCount();
+    if (index >= cells) {
+        QWidget *placed = placedWidgets().value(index - cells);
+        return placed ? QAccessible::queryAccessibleInterface(placed) : nullptr;
+    }
+    if (index < 0)
         return nullptr;
     if (const auto found = m_cells.constFind(index); found != m_cells.constEnd())
         return QAccessible::accessibleInterface(*found);
@@ -299,13 +324,20 @@ int StudentGridAccessible::indexOfChild(const QAccessibleInterface *child) const
 {
     QAccessibleTableCellInterface *cell =
         child ? const_cast<QAccessibleInterface *>(child)->tableCellInterface() : nullptr;
-    if (!cell || cell->table() != this)
-        return -1;
+    if (!cell || cell->table() != this) {
+        auto *w = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
+        const int placed = w ? int(placedWidgets().indexOf(w)) : -1;
+        return placed < 0 ? -1 : cellCount() + placed;
+    }
     return childIndexOf(cell->rowIndex(), cell->columnIndex());
 }
 
 QAccessibleInterface *StudentGridAccessible::childAt(int x, int y) const
 {
+    for (QWidget *placed : placedWidgets()) {
+        if (QRect(placed->mapToGlobal(QPoint(0, 0)), placed->size()).contains(x, y))
+            return QAccessible::queryAccessibleInterface(placed);
+    }
     const QPoint local = view()->viewport()->mapFromGlobal(QPoint(x, y));
     const QModelIndex index = view()->indexAt(local);
     return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;

@@ -11,7 +11,8 @@ class StudentGridView;
 // the cells, numbered as QTableView numbers them in its focus events (a header row and a header
 // column first, even when hidden). A cell's "press" does what a click does (StudentGridView::
 // pressCell) and its "setFocus" makes it current and scrolls it into sight; its name is read from
-// the model each time, so it says the value after a change.
+// the model each time, so it says the value after a change. Widgets a screen places over the grid
+// (a toolbar in its corner) follow the cells.
 class StudentGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -58,6 +59,8 @@ private:
     void dropCellsIfReshaped() const;
     void dropCells() const;
     int childIndexOf(int row, int column) const; // row or column -1: a header
+    int cellCount() const;
+    QWidgetList placedWidgets() const;
 
     mutable QHash<int, QAccessible::Id> m_cells;
     mutable int m_shapeRows = -1;
