@@ -25,23 +25,44 @@ QList<CustomGroupMember> CustomGroupRepository::getCustomGroups(qint64 classroom
                    });
 }
 
+namespace {
+
+void replaceClassGroups(Database &tx, qint64 classroomId, const QList<CustomGroupMember> &members)
+{
+    tx.remove(QStringLiteral("classroom_custom_group_member"), QStringLiteral("classroom_id = ?"),
+              {classroomId});
+    for (const CustomGroupMember &m : members)
+        tx.insert(QStringLiteral("classroom_custom_group_member"),
+                  {{QStringLiteral("classroom_id"), classroomId},
+                   {QStringLiteral("student_id"), m.studentId},
+                   {QStringLiteral("group_index"), m.groupIndex},
+                   {QStringLiteral("group_name"), m.groupName},
+                   {QStringLiteral("group_color_value"), m.groupColorValue},
+                   {QStringLiteral("updated_at"), repo::nowIso()}},
+                  OnConflict::Replace);
+}
+
+} // namespace
+
+bool CustomGroupRepository::saveCustomGroupsWithStudentGroups(qint64 classroomId,
+                                                              const QList<CustomGroupMember> &members)
+{
+    return guarded(QStringLiteral("Error saving groups for classroom %1: ").arg(classroomId), false, [&] {
+        m_db->transaction([&](Database &tx) {
+            for (const CustomGroupMember &m : members)
+                tx.update(QStringLiteral("student"), {{QStringLiteral("groupe"), m.groupName}},
+                          QStringLiteral("id = ?"), {m.studentId});
+            replaceClassGroups(tx, classroomId, members);
+        });
+        return true;
+    });
+}
+
 bool CustomGroupRepository::saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members)
 {
     return guarded(QStringLiteral("Error saving custom groups for classroom %1: ").arg(classroomId), false,
                    [&] {
-                       m_db->transaction([&](Database &tx) {
-                           tx.remove(QStringLiteral("classroom_custom_group_member"),
-                                     QStringLiteral("classroom_id = ?"), {classroomId});
-                           for (const CustomGroupMember &m : members)
-                               tx.insert(QStringLiteral("classroom_custom_group_member"),
-                                         {{QStringLiteral("classroom_id"), classroomId},
-                                          {QStringLiteral("student_id"), m.studentId},
-                                          {QStringLiteral("group_index"), m.groupIndex},
-                                          {QStringLiteral("group_name"), m.groupName},
-                                          {QStringLiteral("group_color_value"), m.groupColorValue},
-                                          {QStringLiteral("updated_at"), repo::nowIso()}},
-                                         OnConflict::Replace);
-                       });
+                       m_db->transaction([&](Database &tx) { replaceClassGroups(tx, classroomId, members); });
                        return true;
                    });
 }

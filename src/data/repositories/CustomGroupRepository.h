@@ -22,6 +22,9 @@ public:
     // Replaces every membership of the class in one transaction; a student listed twice keeps
     // the later entry.
     bool saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members);
+    // The same, and each member's group name into his student row's "groupe", in one
+    // transaction: all of it lands or none of it. False (logged) on failure.
+    bool saveCustomGroupsWithStudentGroups(qint64 classroomId, const QList<CustomGroupMember> &members);
 
 private:
     std::shared_ptr<Database> m_db;
