@@ -69,6 +69,15 @@ ClassManageScreen::ClassManageScreen(const app::ShellContext &context, qint64 cl
         if (m_context.router)
             m_context.router->go(QStringLiteral("/classes/") + QString::number(classroomId));
     });
+    if (m_services.openGroupsAndBibs) {
+        auto *groups = new QToolButton(this);
+        groups->setText(QStringLiteral("🎽"));
+        groups->setToolTip(QStringLiteral("Groupes physiologiques & Dossards"));
+        groups->setAccessibleName(QStringLiteral("Groupes physiologiques & Dossards"));
+        connect(groups, &QToolButton::clicked, this,
+                [this, classroomId] { m_services.openGroupsAndBibs(this, classroomId); });
+        addAction(groups);
+    }
     auto *settings = new QToolButton(this);
     settings->setText(QStringLiteral("⚙"));
     settings->setToolTip(QStringLiteral("Paramètres de la classe"));

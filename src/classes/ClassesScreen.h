@@ -51,6 +51,9 @@ struct ClassesServices
     std::function<void(QWidget *context, const data::Classroom &classroom,
                        const QList<data::StudentRecord> &students)>
         openMassarMarksFill = {};
+    // The groups-and-bibs page of one class; while empty, the class-management screen hides its
+    // "Groupes physiologiques & Dossards" button.
+    std::function<void(QWidget *context, qint64 classroomId)> openGroupsAndBibs = {};
     // One student's mark out of 20 in one cycle for the student panel, run on the database
     // worker (the synthesis's computation); while empty, the panel shows no mark.
     std::function<std::optional<marks::StudentCycleGrade>(data::RepositoryHub &, qint64 classroomId,

@@ -1,5 +1,6 @@
 #include "live_tests/LiveTests.h"
 
+#include "live_tests/GroupsAndBibsScreen.h"
 #include "live_tests/ShuttleRunScreen.h"
 #include "live_tests/SprintWaveScreen.h"
 
@@ -45,6 +46,11 @@ QFuture<bool> openSprintWave(QWidget *context, qint64 classroomId, const QString
 {
     return runScreen(
         new SprintWaveScreen(classroomId, distance, services, context ? context->window() : nullptr));
+}
+
+QFuture<bool> openGroupsAndBibs(QWidget *context, qint64 classroomId, const LiveTestsServices &services)
+{
+    return runScreen(new GroupsAndBibsScreen(classroomId, services, context ? context->window() : nullptr));
 }
 
 } // namespace zoz::livetests

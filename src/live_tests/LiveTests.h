@@ -18,6 +18,7 @@ class RepositoryHub;
 namespace zoz::platform {
 class AudioPlayer;
 class FileDialogs;
+class Launcher;
 } // namespace zoz::platform
 
 namespace zoz::livetests {
@@ -31,6 +32,7 @@ struct LiveTestsServices
     app::LocalMutationPort *mutations = nullptr;
     data::RepositoryHub *hub = nullptr;
     platform::FileDialogs *files = nullptr;
+    platform::Launcher *launcher = nullptr; // opens and shares the exported files
     // Monotonic milliseconds: the shuttle run's staleness of the recording, the sprint stopwatch.
     std::function<qint64()> clock = {};
     platform::AudioPlayer *audio = nullptr;
@@ -47,5 +49,7 @@ struct LiveTestsServices
 QFuture<bool> openShuttleRun(QWidget *context, qint64 classroomId, const LiveTestsServices &services = {});
 QFuture<bool> openSprintWave(QWidget *context, qint64 classroomId, const QString &distance,
                              const LiveTestsServices &services = {});
+// The groups-and-bibs page of a class over context's window; completes (false) when it closes.
+QFuture<bool> openGroupsAndBibs(QWidget *context, qint64 classroomId, const LiveTestsServices &services = {});
 
 } // namespace zoz::livetests

@@ -17,6 +17,7 @@
 #include "guidance/GuidedTourService.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
+#include "live_tests/LiveTestsScreens.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
@@ -35,6 +36,13 @@ app::dashboard::DashboardServices dashboardServices()
     return services;
 }
 
+livetests::LiveTestsServices liveTestsServices()
+{
+    livetests::LiveTestsServices live;
+    live.mutations = &account::SyncService::instance();
+    return live;
+}
+
 classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
@@ -45,6 +53,9 @@ classes::ClassesServices classesServices()
     };
     services.tourAtCreateClass = [] {
         return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
+    };
+    services.openGroupsAndBibs = [](QWidget *context, qint64 classroomId) {
+        livetests::openGroupsAndBibs(context, classroomId, liveTestsServices());
     };
     return services;
 }
@@ -75,6 +86,7 @@ physicaltests::PhysicalTestsServices physicalTestsServices()
         live.mutations = &account::SyncService::instance();
         return livetests::openSprintWave(context, classroomId, distance, live);
     };
+    services.hasGroups = true;
     return services;
 }
 
@@ -98,6 +110,7 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());
+            livetests::registerLiveTestsScreens(registry, liveTestsServices());
         },
         [](app::ScreenRegistry &registry) {
             marks::registerMarksScreens(registry,

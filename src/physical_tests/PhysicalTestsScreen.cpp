@@ -233,9 +233,17 @@ QWidget *PhysicalTestsScreen::buildContent()
         connect(live, &QPushButton::clicked, this, &PhysicalTestsScreen::showLiveTestSheet);
         bottom->addWidget(live);
     }
-    if (m_services.openGroups) {
+    if (m_services.hasGroups) {
         auto *groups = new QPushButton(QStringLiteral("Groupes & Analyse 🎯"), content);
-        connect(groups, &QPushButton::clicked, this, [this] { m_services.openGroups(this, m_classroomId); });
+        connect(groups, &QPushButton::clicked, this, [this] {
+            if (!m_context.router)
+                return;
+            platform::onContext(m_context.router->push(QStringLiteral("/classes/") +
+                                                       QString::number(m_classroomId) +
+                                                       QStringLiteral("/physical-groups")),
+                                this)
+                .then([this](QFuture<QVariant>) { loadData(); });
+        });
         bottom->addWidget(groups);
     }
     layout->addLayout(bottom);

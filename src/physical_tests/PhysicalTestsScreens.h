@@ -23,8 +23,8 @@ struct PhysicalTestsServices
     std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> openShuttleRun = {};
     std::function<QFuture<bool>(QWidget *context, qint64 classroomId, const QString &distance)>
         openSprintWave = {};
-    // "Groupes & Analyse 🎯".
-    std::function<void(QWidget *context, qint64 classroomId)> openGroups = {};
+    // "Groupes & Analyse 🎯" pushes "/classes/:id/physical-groups" and reloads on its return.
+    bool hasGroups = false;
     // The Massar Sport workbook import; true when something was imported.
     std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> importMassarSport = {};
 };

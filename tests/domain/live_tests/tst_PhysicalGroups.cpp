@@ -1,5 +1,6 @@
 #include "domain/live_tests/BibGroups.h"
 #include "domain/live_tests/GroupAnalysis.h"
+#include "domain/live_tests/GroupEdits.h"
 #include "domain/live_tests/PhysicalGroupFormation.h"
 #include "testkit/TestMain.h"
 
@@ -397,6 +398,103 @@ private Q_SLOTS:
         QVERIFY(!means.value(QStringLiteral("Souplesse")));
         QCOMPARE(observedProfile({}, 3).student.name, QStringLiteral("Aucun"));
         QCOMPARE(observedProfile({a, b}, 99).compositeScore, a.compositeScore);
+    }
+
+    void groupEdits()
+    {
+        QList<PhysicalGroup> groups = {{2, QStringLiteral("A"), 1, {profile(1, 2), profile(2, 2)}},
+                                       {7, QStringLiteral("B"), 2, {profile(3, 2)}}};
+        moveMember(groups, 1, 7);
+        QCOMPARE(describe(groups), QStringLiteral("A#2c1:2 | B#7c2:3,1"));
+        moveMember(groups, 3, 99); // no such group: nothing moves
+        QCOMPARE(describe(groups), QStringLiteral("A#2c1:2 | B#7c2:3,1"));
+        QVERIFY(!renameGroup(groups, 2, QStringLiteral("   ")));
+        QVERIFY(renameGroup(groups, 2, QStringLiteral("  Noirs ")));
+        QCOMPARE(groups.first().name, QStringLiteral("Noirs"));
+        QCOMPARE(addGroup(groups), 8);
+        QCOMPARE(groups.last().name, QStringLiteral("Groupe 9"));
+        QCOMPARE(groups.last().colour, paletteColour(8));
+
+        // Ticking a student of another group takes him out of it; the target is sorted by number.
+        QList<Student> students;
+        for (const char *number : {"4", "x", "2"}) {
+            Student st;
+            st.id = students.size() + 1;
+            st.number = QString::fromLatin1(number);
+            students.append(st);
+        }
+        const QHash<qint64, PhysicalProfile> profiles = {{1, profile(1, 3.0)}};
+        applyAssignment(groups, 8, {2, 1, 3, 40}, students, profiles, 5);
+        QCOMPARE(describe(groups).section(QStringLiteral(" | "), 2),
+                 QStringLiteral("Groupe 9#8c42:3,2,1,40"));
+        QVERIFY(groups.at(0).members.isEmpty());
+        QVERIFY(groups.at(1).members.isEmpty());
+        applyAssignment(groups, 8, {}, students, profiles, 5);
+        QVERIFY(groups.at(2).members.isEmpty());
+
+        QList<PhysicalGroup> two = {{0, QStringLiteral("A"), 1, {profile(1, 2)}},
+                                    {1, QStringLiteral("B"), 2, {profile(2, 2)}}};
+        QVERIFY(deleteGroup(two, 0));
+        QCOMPARE(describe(two), QStringLiteral("B#1c2:2,1"));
+        QVERIFY(!deleteGroup(two, 1));
+    }
+
+    void assignSearch_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("ids");
+        QTest::newRow("all") << "ALL"
+                             << ""
+                             << "1,2,3";
+        QTest::newRow("capitals find small letters") << "ALL"
+                                                     << "SALMA"
+                                                     << "2";
+        QTest::newRow("small letters find a code") << "ALL"
+                                                   << "j13"
+                                                   << "3";
+        QTest::newRow("digits in the number") << "ALL"
+                                              << "1"
+                                              << "1,3";
+        QTest::newRow("girls: F and FILLE") << "F"
+                                            << ""
+                                            << "2,3";
+        QTest::newRow("boys") << "M"
+                              << ""
+                              << "1";
+    }
+    void assignSearch()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, search);
+        QFETCH(QString, ids);
+        const auto make = [](qint64 id, const char *name, const char *number, const char *gender,
+                             const char *code) {
+            Student st;
+            st.id = id;
+            st.name = QString::fromUtf8(name);
+            st.number = QString::fromLatin1(number);
+            st.gender = QString::fromLatin1(gender);
+            st.massarCode = QString::fromLatin1(code);
+            return st;
+        };
+        Student exempted = make(4, "Salim", "4", "M", "");
+        exempted.isExempted = true;
+        const QList<Student> shown =
+            visibleStudents({make(1, "Amine", "1", "M", "A100"), make(2, "Salma", "2", "F", ""),
+                             make(3, "Nora", "11", "FILLE", "J130"), exempted},
+                            filter, search);
+        QStringList got;
+        for (const Student &st : shown)
+            got.append(QString::number(st.id));
+        QCOMPARE(got.join(u','), ids);
+    }
+
+    void foreground()
+    {
+        QCOMPARE(foregroundOn(0xFFFFFFFF), 0xDD000000u);
+        QCOMPARE(foregroundOn(0xFFFFB300), 0xFFFFFFFFu);
+        QCOMPARE(foregroundOn(0xFF0F172A), 0xFFFFFFFFu);
     }
 
     void weights_data()

@@ -1,0 +1,338 @@
+#include "LiveTestsFixture.h"
+#include "data/repositories/CustomGroupRepository.h"
+#include "domain/live_tests/BibGroups.h"
+#include "export_kit/ExportPaths.h"
+#include "app/widgets/ChoiceGroup.h"
+#include "live_tests/GroupsAndBibsDialogs.h"
+#include "live_tests/GroupsAndBibsNotifier.h"
+#include "live_tests/GroupsAndBibsScreen.h"
+#include "live_tests/PhysicalGroupsScreen.h"
+#include "live_tests/QualityWeightsDialog.h"
+#include "live_tests/PhysicalGroupsExports.h"
+#include "live_tests/PhysicalGroupsNotifier.h"
+#include "testkit/Await.h"
+#include "testkit/TestMain.h"
+#include "testkit/WaitUntil.h"
+#include "../export_kit/ExternalTools.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zoz;
+using namespace zoz::livetests;
+
+namespace {
+
+// Each student of the fixture gets a shuttle-run result; Salma stands above the others.
+void addResults(LiveTestsFixture &f)
+{
+    const QList<std::pair<qint64, double>> stages = {{f.amine, 4}, {f.salma, 9}, {f.nora, 2}};
+    for (const auto &[id, stage] : stages)
+        f.insert(QStringLiteral("student_test_results"),
+                 {{QStringLiteral("student_id"), id},
+                  {QStringLiteral("session_id"), 1},
+                  {QStringLiteral("test_code"), QStringLiteral("END_SHUTTLE_20M")},
+                  {QStringLiteral("result_value"), stage},
+                  {QStringLiteral("performance_level"), 2},
+                  {QStringLiteral("measured_date"), QStringLiteral("2026-03-01")}});
+}
+
+QString groupeOf(LiveTestsFixture &f, qint64 id)
+{
+    return f.scalar(QStringLiteral("SELECT groupe FROM student WHERE id = ?"), {id}).toString();
+}
+
+qint64 savedRows(LiveTestsFixture &f)
+{
+    return f.count(
+        QStringLiteral("SELECT COUNT(*) FROM classroom_custom_group_member WHERE classroom_id = ?"),
+        {f.classroom});
+}
+
+void refuseCustomGroups(LiveTestsFixture &f)
+{
+    f.db().execute(
+        QStringLiteral("CREATE TRIGGER refuse_groups BEFORE INSERT ON classroom_custom_group_member "
+                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+}
+
+QJsonObject readWorkbook(const QString &path)
+{
+    const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb[wb.sheetnames[0]]
+rows = [[c if c is not None else '' for c in r] for r in ws.iter_rows(values_only=True)]
+print(json.dumps({'sheets': wb.sheetnames, 'rows': rows,
+                  'merged': sorted(str(m) for m in ws.merged_cells.ranges)}))
+)");
+    const ToolRun run = runTool(pythonProgram(), {QStringLiteral("-c"), script, path});
+    if (!run.ok())
+        qWarning("%s", run.err.constData());
+    return QJsonDocument::fromJson(run.out).object();
+}
+
+QStringList rowTexts(const QJsonObject &book, int row)
+{
+    QStringList out;
+    for (const QJsonValue &v : book.value(QStringLiteral("rows")).toArray().at(row).toArray())
+        out.append(v.toString());
+    return out;
+}
+
+physicaltests::PhysicalProfile member(const QString &name, const QString &number, std::optional<double> vma,
+                                      double score)
+{
+    physicaltests::PhysicalProfile p;
+    p.student.name = name;
+    p.student.number = number;
+    p.student.gender = QStringLiteral("F");
+    p.vma = vma;
+    p.compositeScore = score;
+    p.compositeLevel = 2;
+    return p;
+}
+
+} // namespace
+
+class TestPhysicalGroupsScreens : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void physicalGroupsSave_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("custom groups refused") << true;
+    }
+    void physicalGroupsSave()
+    {
+        QFETCH(bool, refused);
+        LiveTestsFixture f;
+        addResults(f);
+        PhysicalGroupsNotifier notifier(f.classroom, &f.mutations);
+        QVERIFY(testkit::await(notifier.loadData()));
+        const PhysicalGroupsState &s = notifier.state();
+        QCOMPARE(s.className, QStringLiteral("TC 2"));
+        QCOMPARE(s.profiles.size(), 3); // Omar is exempted
+        // Four requested, three profiles: one group each, never an empty one.
+        QCOMPARE(s.groups.size(), 3);
+        QCOMPARE(s.groups.first().members.first().student.name, QStringLiteral("Salma"));
+        QCOMPARE(
+            notifier.saveQuestion(),
+            QStringLiteral("Voulez-vous enregistrer cette affectation de 3 groupes pour les 3 élèves dans la "
+                           "base de données ?"));
+        if (refused)
+            refuseCustomGroups(f);
+        const auto outcome = notifier.saveGroups();
+        QVERIFY(testkit::await(outcome));
+        QCOMPARE(outcome.result().saved, !refused);
+        QCOMPARE(outcome.result().members, refused ? 0 : 3);
+        QCOMPARE(groupeOf(f, f.salma), refused ? QString() : QStringLiteral("Groupe A"));
+        QCOMPARE(groupeOf(f, f.nora), refused ? QString() : QStringLiteral("Groupe C"));
+        QCOMPARE(savedRows(f), refused ? 0 : 3);
+        QCOMPARE(f.mutations.count, refused ? 0 : 1);
+    }
+
+    void physicalGroupsRestore()
+    {
+        LiveTestsFixture f;
+        addResults(f);
+        const QList<data::CustomGroupMember> rows = {
+            {std::nullopt, f.amine, 3, QStringLiteral("Rouges"), 0xFFE53935},
+            {std::nullopt, f.omar, 3, QStringLiteral("Rouges"), 0xFFE53935}};
+        QVERIFY(data::RepositoryHub::instance().customGroupRepository()->saveCustomGroups(f.classroom, rows));
+        PhysicalGroupsNotifier notifier(f.classroom, &f.mutations);
+        QVERIFY(testkit::await(notifier.loadData()));
+        const PhysicalGroupsState &s = notifier.state();
+        QCOMPARE(s.groups.size(), 1);
+        QCOMPARE(s.groupCount, 1);
+        QCOMPARE(s.groups.first().index, 3);
+        QCOMPARE(s.groups.first().members.size(), 2);
+        // Omar has since been exempted: a placeholder of his id with score 2.5.
+        QCOMPARE(s.groups.first().members.at(1).student.name, QStringLiteral("Élève %1").arg(f.omar));
+        QCOMPARE(s.groups.first().members.at(1).compositeScore, 2.5);
+        // A count of 1 in the gender mode forms one group a side.
+        notifier.setMode(GroupingMode::homogeneousByGender);
+        QCOMPARE(notifier.state().groups.size(), 2);
+        QCOMPARE(f.mutations.count, 0);
+    }
+
+    void bibsSave_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("refused") << true;
+    }
+    void bibsSave()
+    {
+        QFETCH(bool, refused);
+        LiveTestsFixture f;
+        addResults(f);
+        f.db().execute(QStringLiteral("UPDATE student SET groupe = 'Avant'"));
+        GroupsAndBibsNotifier notifier(f.classroom, &f.mutations);
+        QVERIFY(testkit::await(notifier.loadData()));
+        QCOMPARE(notifier.state().groups.size(), 4);
+        QCOMPARE(notifier.memberCount(), 3);
+        QCOMPARE(notifier.state().groups.at(0).name, QStringLiteral("Groupe Faible (Q1)"));
+        const int added = notifier.addGroup();
+        QCOMPARE(added, 4);
+        QCOMPARE(bibColorName(notifier.state().groups.last().colour), QStringLiteral("Pourpre / Violet"));
+        notifier.applyAssignment(added, {f.salma, f.amine});
+        QCOMPARE(notifier.state().groups.last().members.first().student.name,
+                 QStringLiteral("Amine")); // by number
+        notifier.moveMember(f.amine, 0);
+        notifier.renameGroup(added, QStringLiteral("  "));
+        QCOMPARE(notifier.state().groups.last().name, QStringLiteral("Groupe 5"));
+        if (refused)
+            refuseCustomGroups(f);
+        const QFuture<bool> saved = notifier.saveGroups();
+        QVERIFY(testkit::await(saved));
+        QCOMPARE(saved.result(), !refused);
+        QCOMPARE(savedRows(f), refused ? 0 : 3);
+        QCOMPARE(groupeOf(f, f.salma), QStringLiteral("Avant"));
+        QCOMPARE(f.mutations.count, refused ? 0 : 1);
+        if (refused)
+            return;
+        GroupsAndBibsNotifier reopened(f.classroom);
+        QVERIFY(testkit::await(reopened.loadData()));
+        QStringList names;
+        for (const PhysicalGroup &g : reopened.state().groups)
+            names << g.name;
+        // Emptied groups are not saved.
+        QCOMPARE(names, (QStringList{QStringLiteral("Groupe Faible (Q1)"), QStringLiteral("Groupe 5")}));
+    }
+
+    void physicalGroupsScreen()
+    {
+        LiveTestsFixture f;
+        addResults(f);
+        PhysicalGroupsScreen screen({}, f.classroom, f.services());
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
+        QCOMPARE(screen.groupCards().size(), 3);
+        QCOMPARE(screen.countBox()->currentText(), QStringLiteral("4"));
+        // The mode follows the checked button, as a screen reader's "toggle" would set it.
+        screen.modeChoice()->button(int(GroupingMode::homogeneousByGender))->click();
+        QCOMPARE(screen.notifier()->state().mode, GroupingMode::homogeneousByGender);
+        QCOMPARE(screen.groupCards().size(), 3); // one boy, two girls
+        QualityWeightsDialog *weights = screen.showWeightsDialog();
+        for (int i = 0; i < 4; ++i)
+            weights->setWeight(i, 0.8);
+        QVERIFY(weights->sumBox()->text().contains(QStringLiteral("320% (Normalisation auto)")));
+        weights->reset();
+        QVERIFY(weights->sumBox()->text().contains(QStringLiteral("100%")));
+        weights->close();
+        QCOMPARE(f.mutations.count, 0);
+    }
+
+    void bibsAssignDialog()
+    {
+        LiveTestsFixture f;
+        addResults(f);
+        GroupsAndBibsScreen screen(f.classroom, f.services());
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
+        QCOMPARE(screen.summaryLabel()->text(), QStringLiteral("4 groupes · 3 élève(s)"));
+        AssignMembersDialog *dialog = screen.openAssignDialog(3);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->rows().size(), 3); // Omar is exempted
+        dialog->filterChips()->button(2)->click();
+        QCOMPARE(dialog->rows().size(), 2);
+        dialog->toggleAll();
+        QCOMPARE(dialog->ticked().size(), 2);
+        QCOMPARE(dialog->toggleAllButton()->text(), QStringLiteral("Tout décocher"));
+        dialog->searchField()->setText(QStringLiteral("NORA"));
+        QCOMPARE(dialog->rows().size(), 1);
+        dialog->validateButton()->click();
+        QCOMPARE(screen.notifier()->state().groups.at(3).members.size(), 2);
+        QCOMPARE(screen.summaryLabel()->text(), QStringLiteral("4 groupes · 3 élève(s)"));
+    }
+
+    void workbook_data()
+    {
+        QTest::addColumn<bool>("withGroups");
+        QTest::newRow("groups") << true;
+        QTest::newRow("no groups") << false;
+    }
+    void workbook()
+    {
+        QFETCH(bool, withGroups);
+        testkit::TempProfile profile;
+        QList<PhysicalGroup> groups;
+        if (withGroups)
+            groups = {{0,
+                       QStringLiteral("Groupe 1"),
+                       0xFF1E88E5,
+                       {member(QStringLiteral("Salma"), QString(), std::nullopt, 2.75),
+                        member(QStringLiteral("Nora"), QStringLiteral("7"), std::nullopt, 1.5)}},
+                      {1,
+                       QStringLiteral("Groupe 2"),
+                       0xFF43A047,
+                       {member(QStringLiteral("Aya"), QStringLiteral("3"), 12.5, 3.0)}}};
+        const exportkit::ExportResult first =
+            buildPhysicalGroupsWorkbook(QStringLiteral("TC 2"), groups, QDate(2026, 3, 10));
+        QVERIFY2(first.ok(), qPrintable(first.error));
+        const exportkit::ExportResult again =
+            buildPhysicalGroupsWorkbook(QStringLiteral("TC 2"), groups, QDate(2026, 3, 10));
+        QCOMPARE(again.path, first.path); // the day's second export replaces the first
+        QCOMPARE(QFileInfo(first.path).fileName(),
+                 QStringLiteral("Groupes_Physiologiques_TC 2_2026-03-10.xlsx"));
+        QCOMPARE(QFileInfo(first.path).dir().dirName(), QStringLiteral("Tests Physiques"));
+        const QJsonObject book = readWorkbook(first.path);
+        QCOMPARE(book.value(QStringLiteral("sheets")).toArray().at(0).toString(),
+                 QStringLiteral("Groupes Physiologiques"));
+        QCOMPARE(rowTexts(book, 1).first(), QStringLiteral("Groupes Physiologiques de Travail — EPS (TC 2)"));
+        QVERIFY(rowTexts(book, 2).first().contains(
+            QStringLiteral("Nombre de groupes : %1 | Date : 2026-03-10").arg(groups.size())));
+        QVERIFY(book.value(QStringLiteral("merged")).toArray().contains(QStringLiteral("A1:J1")));
+        const int rows = int(book.value(QStringLiteral("rows")).toArray().size());
+        if (!withGroups) {
+            QCOMPARE(rows, 3);
+            return;
+        }
+        QCOMPARE(rows, 3 + 2 + 2 + 2 + 1);
+        QCOMPARE(rowTexts(book, 3).mid(0, 5),
+                 (QStringList{QStringLiteral("▶ GROUPE 1"), QStringLiteral("Effectif : 2"),
+                              QStringLiteral("VMA : N/A"), QStringLiteral("IMC : N/A"),
+                              QStringLiteral("Score : 2.13 / 4.0")}));
+        QCOMPARE(rowTexts(book, 4).at(9), QStringLiteral("Score (1-4)"));
+        QCOMPARE(rowTexts(book, 5),
+                 (QStringList{QStringLiteral("1"), QString(), QStringLiteral("Salma"), QStringLiteral("F"),
+                              QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
+                              QStringLiteral("-"), QStringLiteral("Niveau 2"), QStringLiteral("2.75")}));
+        QCOMPARE(rowTexts(book, 6).first(), QStringLiteral("7"));
+        QCOMPARE(rowTexts(book, 7).at(2), QStringLiteral("VMA : 12.5 km/h"));
+    }
+
+    void pdf()
+    {
+        testkit::TempProfile profile;
+        const QList<PhysicalGroup> groups = {
+            {0,
+             QStringLiteral("Groupe Vitesse"),
+             0xFF1E88E5,
+             {member(QStringLiteral("Salma Idrissi"), QStringLiteral("1"), 11.5, 3.0)}}};
+        const exportkit::ExportResult result =
+            buildPhysicalGroupsPdf(QStringLiteral("TC 2"), groups, QDate(2026, 3, 10));
+        QVERIFY2(result.ok(), qPrintable(result.error));
+        QCOMPARE(QFileInfo(result.path).fileName(),
+                 QStringLiteral("Groupes_Physiologiques_TC 2_2026-03-10.pdf"));
+        const QString text = normalizedExtract(pdfText(result.path));
+        for (const QString &expected : {QStringLiteral("TC 2"), QStringLiteral("10/03/2026"),
+                                        QStringLiteral("GROUPE VITESSE"), QStringLiteral("Salma Idrissi")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+    }
+};
+
+ZOZ_TEST_CLASS(TestPhysicalGroupsScreens)
+#include "tst_PhysicalGroupsScreens.moc"
