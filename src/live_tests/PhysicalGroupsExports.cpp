@@ -77,8 +77,7 @@ exportkit::Workbook physicalGroupsWorkbook(const QString &className, const QList
                 number.isEmpty() ? QString::number(i + 1) : number,
                 m.student.massarCode,
                 m.student.name,
-                m.student.gender.trimmed().toUpper() == QLatin1String("F") ? QStringLiteral("F")
-                                                                           : QStringLiteral("M"),
+                data::isGirl(m.student.gender) ? QStringLiteral("F") : QStringLiteral("M"),
                 shortOrDash(m.height),
                 shortOrDash(m.weight),
                 shortOrDash(m.bmi),

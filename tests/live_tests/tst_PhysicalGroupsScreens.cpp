@@ -88,12 +88,12 @@ QStringList rowTexts(const QJsonObject &book, int row)
 }
 
 physicaltests::PhysicalProfile member(const QString &name, const QString &number, std::optional<double> vma,
-                                      double score)
+                                      double score, const QString &gender = QStringLiteral("F"))
 {
     physicaltests::PhysicalProfile p;
     p.student.name = name;
     p.student.number = number;
-    p.student.gender = QStringLiteral("F");
+    p.student.gender = gender;
     p.vma = vma;
     p.compositeScore = score;
     p.compositeLevel = 2;
@@ -274,7 +274,8 @@ private Q_SLOTS:
                        QStringLiteral("Groupe 1"),
                        0xFF1E88E5,
                        {member(QStringLiteral("Salma"), QString(), std::nullopt, 2.75),
-                        member(QStringLiteral("Nora"), QStringLiteral("7"), std::nullopt, 1.5)}},
+                        member(QStringLiteral("Nora"), QStringLiteral("7"), std::nullopt, 1.5,
+                               QStringLiteral("FILLE"))}},
                       {1,
                        QStringLiteral("Groupe 2"),
                        0xFF43A047,
@@ -311,6 +312,7 @@ private Q_SLOTS:
                               QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"),
                               QStringLiteral("-"), QStringLiteral("Niveau 2"), QStringLiteral("2.75")}));
         QCOMPARE(rowTexts(book, 6).first(), QStringLiteral("7"));
+        QCOMPARE(rowTexts(book, 6).at(3), QStringLiteral("F")); // "FILLE" is a girl
         QCOMPARE(rowTexts(book, 7).at(2), QStringLiteral("VMA : 12.5 km/h"));
     }
 
