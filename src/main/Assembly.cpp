@@ -17,6 +17,8 @@
 #include "guidance/GuidedTourService.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
+#include "data/RepositoryHub.h"
+#include "reports/analytics/SummativeExports.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
@@ -57,6 +59,9 @@ assessment::AssessmentServices assessmentServices()
                              std::function<void(const QList<diagnostic::TemporaryGroup> &)> done) {
         diagnostic::GroupFormationDialog::open(context, request.classroomId, request.students, request.groups,
                                                request.accent, std::move(done));
+    };
+    services.showExportOptions = [](QWidget *context, assessment::AssessmentNotifier &notifier) {
+        reports::showSummativeExportOptions(context, notifier, {&data::RepositoryHub::instance()});
     };
     return services;
 }
