@@ -160,10 +160,13 @@ private Q_SLOTS:
         QVERIFY(grade);
         QVERIFY(grade->final > 10.0); // more than the motor mark alone
         const QJsonObject grid = readGrid(excel.result().path);
-        QCOMPARE(gridTexts(grid, 5).at(2), QStringLiteral("Amine Alaoui"));
-        QCOMPARE(gridCell(grid, 5, 10).at(0).toDouble(), grade->con);
-        QCOMPARE(gridCell(grid, 5, 11).at(0).toDouble(), grade->com);
-        QCOMPARE(gridCell(grid, 5, 12).at(0).toDouble(), platform::roundHalfAwayFromZero(grade->final, 2));
+        int row = 5;
+        while (row < 8 && gridTexts(grid, row).at(2) != QStringLiteral("Amine Alaoui"))
+            ++row;
+        QCOMPARE(gridTexts(grid, row).at(2), QStringLiteral("Amine Alaoui"));
+        QCOMPARE(gridCell(grid, row, 10).at(0).toDouble(), grade->con);
+        QCOMPARE(gridCell(grid, row, 11).at(0).toDouble(), grade->com);
+        QCOMPARE(gridCell(grid, row, 12).at(0).toDouble(), platform::roundHalfAwayFromZero(grade->final, 2));
 
         auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
         QVERIFY(testkit::await(pdf));

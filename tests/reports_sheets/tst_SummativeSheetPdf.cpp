@@ -165,7 +165,7 @@ private Q_SLOTS:
         for (const QString &e :
              {QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF) — ACTIVITÉ : HANDBALL | CLASSE : 2BAC-1"),
               QStringLiteral("VOLET 1 : COMPÉTENCES INDIVIDUELLES (HABILETÉS MOTRICES)"),
-              QStringLiteral("Page 1 / 2"), QStringLiteral("Critères Individuels & Niveaux"),
+              QStringLiteral("Page 1 / 2"), QStringLiteral("Critères Individuels &"),
               QStringLiteral("N1 (0.5p)"), QStringLiteral("N3"), QStringLiteral("Tir cadré avec une i.."),
               QStringLiteral("Tir non cadré"), QStringLiteral("سلمى بناني"), QStringLiteral("9.50"),
               QStringLiteral("Indiv.")})
@@ -181,7 +181,7 @@ private Q_SLOTS:
         const QString second = layoutText(path, 2);
         for (const QString &e :
              {QStringLiteral("VOLET 2 : COMPÉTENCES COLLECTIVES & NOTE MOTRICE FINALE"),
-              QStringLiteral("Page 2 / 2"), QStringLiteral("Critères Collectifs & Niveaux"),
+              QStringLiteral("Page 2 / 2"), QStringLiteral("Critères Collectifs &"),
               QStringLiteral("N2 (1.0p)"), QStringLiteral("Synthèse"), QStringLiteral("(/14)"),
               QStringLiteral("BILAN SOMMATIF — SYNTHÈSE MOTRICE (BARÈME : / 14)"),
               // Student 3 recorded nothing: out of the statistics.

@@ -237,7 +237,7 @@ void EvaluationGridExcelBuilder::fillSummativeCriteriaGrid(exportkit::Workbook &
     for (int c = 0; c < single.size(); ++c)
         sheet.setValue(kHeaderRow, c, single.at(c));
     const auto [collectiveWord, otherWord] = kindWords(in.activity);
-    writeCriteriaHeaderRows(sheet, columns, [&](const data::AssessmentCriterion &c) {
+    writeCriteriaHeaderRows(sheet, columns, [&](const data::AssessmentCriterion &c) -> QString {
         return c.label + QStringLiteral(" (") +
                (c.type == QLatin1String("collective") ? collectiveWord : otherWord) + u')';
     });
