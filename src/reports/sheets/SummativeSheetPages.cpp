@@ -375,13 +375,13 @@ void OfficialSheetPdfBuilder::buildSummativeEndurancePages(const SummativeExport
         totals.append(total);
         marks.rows.append(QStringList{
             number, student.name, reports::formatSeconds(run->totalTimeSeconds), speedText(student, *run),
-             run->lapTimes.isEmpty() ? kDash
-                                     : fixed(run->regularityScore, 1) + QStringLiteral(" pts (±") +
-                                           fixed(run->regularityDiffSec, 1) + QStringLiteral("s)"),
-             fixed(product, 2) + QStringLiteral(" pts"),
-             fixed(process, 1) + QStringLiteral(" pts (Reg:") + fixed(run->regularityScore, 1) +
-                 QStringLiteral(" + Arr:") + fixed(stops, 1) + u')',
-             fixed(total, 2) + QStringLiteral(" / ") + m});
+            run->lapTimes.isEmpty() ? kDash
+                                    : fixed(run->regularityScore, 1) + QStringLiteral(" pts (±") +
+                                          fixed(run->regularityDiffSec, 1) + QStringLiteral("s)"),
+            fixed(product, 2) + QStringLiteral(" pts"),
+            fixed(process, 1) + QStringLiteral(" pts (Reg:") + fixed(run->regularityScore, 1) +
+                QStringLiteral(" + Arr:") + fixed(stops, 1) + u')',
+            fixed(total, 2) + QStringLiteral(" / ") + m});
     }
     document.addSection(
         voletSection({in.className, title, in.activity,
