@@ -11,6 +11,7 @@
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
+#include "testkit/WhenReady.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -145,9 +146,13 @@ private Q_SLOTS:
         auto notifier = loaded(m_f->classroom, m_f->gym);
         QWidget screen;
         const reports::SummativeExportServices services{&data::RepositoryHub::instance()};
+        // Each success ends in the result dialog, closed here with its title kept.
+        QString excelTitle, pdfTitle;
+        testkit::rejectNextDialog(&screen, &excelTitle);
         auto excel = reports::exportSummativeGridExcel(&screen, *notifier, services);
         QVERIFY(testkit::await(excel));
         QVERIFY2(excel.result().ok(), qPrintable(excel.result().error));
+        QTRY_COMPARE(excelTitle, QStringLiteral("Bilan Sommatif Exporté"));
         QCOMPARE(QFileInfo(excel.result().path).fileName(),
                  QStringLiteral("Bilan_Gymnastique_2AC-3_2027-05-14.xlsx"));
 
@@ -168,9 +173,11 @@ private Q_SLOTS:
         QCOMPARE(gridCell(grid, row, 11).at(0).toDouble(), grade->com);
         QCOMPARE(gridCell(grid, row, 12).at(0).toDouble(), platform::roundHalfAwayFromZero(grade->final, 2));
 
+        testkit::rejectNextDialog(&screen, &pdfTitle);
         auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
         QVERIFY(testkit::await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
+        QTRY_COMPARE(pdfTitle, QStringLiteral("Bilan Sommatif PDF Exporté"));
         QVERIFY(
             normalizedExtract(pdfText(pdf.result().path)).contains(platform::formatFixed(grade->final, 2)));
     }
