@@ -1,10 +1,13 @@
 // The report kit at work: a 45-row, 12-column official table over A4 pages against an empty
-// document of the same writer, and a 300-row styled workbook against an empty workbook.
+// document of the same writer, and a 300-row styled workbook against an empty workbook; the
+// summative sheet and criteria grid of a 45-student class with 6 criteria against the same.
 #include "export_kit/ExcelKit.h"
 #include "export_kit/ExcelPalette.h"
 #include "export_kit/ReportHeaderInfo.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
+#include "reports/analytics/EvaluationGridExcelBuilder.h"
+#include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 #include <QGuiApplication>
 
@@ -130,6 +133,67 @@ void BM_Xlsx300Rows(benchmark::State &state)
     state.counters["kB"] = double(bytes) / 1024.0;
 }
 BENCHMARK(BM_Xlsx300Rows)->Unit(benchmark::kMillisecond);
+
+// 45 students, 6 criteria of 4 levels (3 individual, 3 collective), each student marked on
+// every criterion.
+zoz::reports::SummativeExportInputs summativeClass()
+{
+    zoz::reports::SummativeExportInputs in;
+    in.className = QStringLiteral("2AC-1");
+    in.level = QStringLiteral("2AC");
+    in.activity = QStringLiteral("Handball");
+    for (qint64 c = 1; c <= 6; ++c) {
+        in.criteria.append({c, QStringLiteral("Critère %1").arg(c),
+                            c <= 3 ? QStringLiteral("individual") : QStringLiteral("collective"), 3});
+        for (qint64 l = 1; l <= 4; ++l)
+            in.subCriteria.append({c * 10 + l, c, QStringLiteral("Niveau %1").arg(l), 0.5 * double(l), l});
+    }
+    for (qint64 s = 1; s <= 45; ++s) {
+        zoz::data::StudentRecord student;
+        student.id = s;
+        student.name = QStringLiteral("Élève %1 Benali").arg(s);
+        student.numero = QString::number(s);
+        in.students.append(student);
+        double first = 0, second = 0;
+        for (qint64 c = 1; c <= 6; ++c) {
+            const qint64 level = 1 + (s + c) % 4;
+            in.criterionPoints.insert(QStringLiteral("%1_%2").arg(s).arg(c * 10 + level),
+                                      0.5 * double(level));
+            in.chosenLevels[s].insert(c, level);
+            (c <= 3 ? first : second) += 0.5 * double(level);
+        }
+        in.individualMarks.insert(s, first);
+        in.collectiveMarks.insert(s, second);
+        in.motorMarks.insert(s, std::min(13.0, first + second));
+    }
+    return in;
+}
+
+void BM_SummativeSheet45x6(benchmark::State &state)
+{
+    const PdfTheme theme = PdfFonts::loadTheme();
+    const zoz::reports::SummativeExportInputs in = summativeClass();
+    int pages = 0;
+    for (auto _ : state) {
+        const auto doc =
+            zoz::reports::OfficialSheetPdfBuilder::summativeSheetDocument(in, headerInfo(), theme);
+        benchmark::DoNotOptimize(doc->toPdf());
+        pages = doc->lastPageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_SummativeSheet45x6)->Unit(benchmark::kMillisecond);
+
+void BM_SummativeCriteriaGrid45x6(benchmark::State &state)
+{
+    const zoz::reports::SummativeExportInputs in = summativeClass();
+    for (auto _ : state) {
+        Workbook workbook;
+        zoz::reports::EvaluationGridExcelBuilder::fillSummativeCriteriaGrid(workbook, in);
+        benchmark::DoNotOptimize(workbook.toXlsx());
+    }
+}
+BENCHMARK(BM_SummativeCriteriaGrid45x6)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -457,8 +457,8 @@ void AssessmentScreen::showEnduranceGuide()
 
 void AssessmentScreen::showExportOptions()
 {
-    if (m_services.showExportOptions && lapCycleId())
-        m_services.showExportOptions(this, m_notifier->classroomId(), *lapCycleId());
+    if (m_services.showExportOptions && m_notifier)
+        m_services.showExportOptions(this, *m_notifier);
 }
 
 void AssessmentScreen::goBack()

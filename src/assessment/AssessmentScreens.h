@@ -16,6 +16,8 @@ class ScreenRegistry;
 
 namespace zoz::assessment {
 
+class AssessmentNotifier;
+
 // What the group formation is given: the class, the students who can take part and the groups
 // already formed, without their unavailable members.
 struct GroupFormationRequest
@@ -35,9 +37,9 @@ struct AssessmentServices
     std::function<void(QWidget *context, const GroupFormationRequest &request,
                        std::function<void(const QList<diagnostic::TemporaryGroup> &)> done)>
         formGroups = {};
-    // The export options, from a subsystem built above; the control stays hidden while the hook
-    // is empty.
-    std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
+    // The export options, from a subsystem built above, over what the screen holds (saved or
+    // not); the control stays hidden while the hook is empty.
+    std::function<void(QWidget *context, AssessmentNotifier &notifier)> showExportOptions = {};
 };
 
 // "/classes/:id/assessment" (query "cycleId"). Also empties the stored groups' cache whenever the

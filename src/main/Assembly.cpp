@@ -18,6 +18,8 @@
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
+#include "data/RepositoryHub.h"
+#include "reports/analytics/SummativeExports.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::assembly {
@@ -68,6 +70,9 @@ assessment::AssessmentServices assessmentServices()
                              std::function<void(const QList<diagnostic::TemporaryGroup> &)> done) {
         diagnostic::GroupFormationDialog::open(context, request.classroomId, request.students, request.groups,
                                                request.accent, std::move(done));
+    };
+    services.showExportOptions = [](QWidget *context, assessment::AssessmentNotifier &notifier) {
+        reports::showSummativeExportOptions(context, notifier, {&data::RepositoryHub::instance()});
     };
     return services;
 }

@@ -58,10 +58,16 @@ QHash<qint64, QString> subCriterionTypes(const QList<QVariantMap> &criteria)
 
 QString synthesisFamily(const QString &sportName, const QString &sportType)
 {
-    if (assessment::isGymnasticsActivity(sportName))
+    switch (assessment::sportFamilyOf(sportName)) {
+    case assessment::SportFamily::gymnastics:
         return kFamilyGymnastics;
-    if (assessment::isAthleticsActivity(sportName) ||
-        sportType.trimmed().compare(QLatin1String("athletics"), Qt::CaseInsensitive) == 0)
+    case assessment::SportFamily::endurance:
+    case assessment::SportFamily::athletics:
+        return kFamilyAthletics;
+    case assessment::SportFamily::criteria:
+        break;
+    }
+    if (sportType.trimmed().compare(QLatin1String("athletics"), Qt::CaseInsensitive) == 0)
         return kFamilyAthletics;
     return kFamilyCollective;
 }

@@ -88,6 +88,13 @@ int lapColumnCount(const ScoreInputs &in)
     return in.enduranceConfig ? int(std::max<qint64>(0, in.enduranceConfig->lapsBoys)) : 5;
 }
 
+double stopsPoints(const std::optional<endurance::CourseDureeConfig> &config, qint64 stopsCount)
+{
+    const double max = config ? config->maxStopsScore : 4.0;
+    const double perStop = config ? config->stopPenaltyPerStop : 1.0;
+    return std::max(0.0, max - double(stopsCount) * perStop);
+}
+
 QList<ScoreColumn> scoreColumns(const ScoreInputs &in)
 {
     using K = ScoreColumn::Kind;
@@ -219,9 +226,7 @@ ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::
         motor = 0.0;
         const auto result = in.enduranceResults.constFind(id);
         if (result != in.enduranceResults.cend()) {
-            const double max = in.enduranceConfig ? in.enduranceConfig->maxStopsScore : 4.0;
-            const double perStop = in.enduranceConfig ? in.enduranceConfig->stopPenaltyPerStop : 1.0;
-            motor += result->regularityScore + std::max(0.0, max - double(result->stopsCount) * perStop);
+            motor += result->regularityScore + stopsPoints(in.enduranceConfig, result->stopsCount);
         }
         // The first marked sub-criterion of each kept criterion, in the order the marks hold them.
         for (const data::AssessmentCriterion &c : std::as_const(layout.criteria)) {

@@ -29,6 +29,14 @@ struct ActivityKind
     static ActivityKind of(const QString &sportName);
     // Scored as a run: product plus regularity, stops and the kept criteria.
     bool scoredAsEndurance() const { return athletics && endurance; }
+    SportFamily family() const
+    {
+        if (gymnastics)
+            return SportFamily::gymnastics;
+        if (scoredAsEndurance())
+            return SportFamily::endurance;
+        return athletics ? SportFamily::athletics : SportFamily::criteria;
+    }
     bool operator==(const ActivityKind &) const = default;
 };
 
@@ -93,6 +101,10 @@ QList<data::AssessmentCriterion> shownCriteria(const ScoreInputs &in);
 QList<data::AssessmentSubCriterion> subCriteriaOf(const ScoreInputs &in, qint64 criterionId);
 // The lap columns: the boys' laps of the configuration, 5 without one.
 int lapColumnCount(const ScoreInputs &in);
+
+// The points a run keeps for its stops: the maximum less the deduction per stop, never below 0
+// (4 and 1 without a configuration).
+double stopsPoints(const std::optional<endurance::CourseDureeConfig> &config, qint64 stopsCount);
 
 // The columns of the score part for the family, with their two header rows and widths. A
 // criterion without sub-criteria gets no column.

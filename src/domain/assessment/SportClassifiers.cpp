@@ -44,4 +44,13 @@ bool isDiagnosticAthleticsSport(const QString &sportName)
                         u"relais", u"1000m", u"600m"});
 }
 
+SportFamily sportFamilyOf(const QString &sportName)
+{
+    if (isGymnasticsActivity(sportName))
+        return SportFamily::gymnastics;
+    if (!isAthleticsActivity(sportName))
+        return SportFamily::criteria;
+    return isEnduranceActivity(sportName) ? SportFamily::endurance : SportFamily::athletics;
+}
+
 } // namespace zoz::assessment

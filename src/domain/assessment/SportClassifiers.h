@@ -27,4 +27,10 @@ bool isAthleticsEventName(const QString &name);
 // "600m". Decides the performance column, the save of the performances and the export.
 bool isDiagnosticAthleticsSport(const QString &sportName);
 
+// The one family of a cycle's sport, which decides how its marks are computed and how its
+// sheets and grids are laid out: gymnastics first, then an endurance run (an athletics name that
+// is also a run), then any other athletics event, else a sport assessed by criteria.
+enum class SportFamily { gymnastics, endurance, athletics, criteria };
+SportFamily sportFamilyOf(const QString &sportName);
+
 } // namespace zoz::assessment

@@ -2,10 +2,12 @@
 
 #include "domain/cycles/AttendanceRegister.h"
 #include "domain/marks/ConceptualSheetData.h"
+#include "domain/reports/SummativeExportInputs.h"
 #include "export_kit/ExportResult.h"
 #include "export_kit/ReportHeaderInfo.h"
 #include "export_kit/pdf/PdfDocument.h"
 
+#include <QColor>
 #include <QStringList>
 
 #include <memory>
@@ -20,11 +22,76 @@ struct AttendanceRegisterRow
     std::optional<double> mark; // none for an exempted student
 };
 
+// The student grid of an official sheet: a group header over a data table, sharing their column
+// widths. Sub-columns are flexible; the summary columns at the right have fixed widths.
+struct OfficialSheetGrid
+{
+    QColor groupColor;
+    QColor headerColor;
+    QString groupTitle;
+    struct Group
+    {
+        QString label;
+        int columns = 1;
+    };
+    QList<Group> groups;    // one per criterion, over its sub-columns
+    QStringList subHeaders; // one per sub-column
+    QString summaryTitle;   // over the summary columns
+    QStringList summaryHeaders;
+    QList<double> summaryWidths;
+    QList<QStringList> rows; // number, name, one cell per sub-column, the summary cells
+};
+
 // The official A4 sheets built from plain values. The attendance register: twelve session
 // columns whatever the cycle holds, the counts, the presence rate and the behaviour mark.
 class OfficialSheetPdfBuilder
 {
 public:
+    // The frame every official sheet shares: an A4 portrait section with 20 pt margins, the
+    // volet header and the page footer, the body flowing over as many pages as it needs.
+    struct Volet
+    {
+        QString className;
+        QString title;
+        QString activity;
+        QString bandText;
+        QColor bandColor;
+    };
+    static exportkit::pdf::PdfSection voletSection(const Volet &volet,
+                                                   const exportkit::ReportHeaderInfo &headerInfo,
+                                                   QList<exportkit::pdf::ElementPtr> body);
+    // The official header over a coloured band holding the volet's text and "Page n / N" of the
+    // whole document.
+    static exportkit::pdf::ElementPtr voletHeader(const Volet &volet,
+                                                  const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr officialGrid(const OfficialSheetGrid &grid);
+    // The four level counts as a labelled bar and its legend; "Aucune donnée évaluée" when all
+    // are 0.
+    static exportkit::pdf::ElementPtr levelDistributionBlock(int n1, int n2, int n3, int n4,
+                                                             double barHeight);
+    static QString formatSeconds(std::optional<double> seconds);
+    // "N°": the student's number, else the position counted from 1.
+    static QString studentNumber(const data::StudentRecord &student, int position);
+
+    // The summative evaluation sheet, laid out by the sport family.
+    static const QString kSummativeCriteriaTitle;
+    static void buildSummativeCriteriaPages(const SummativeExportInputs &in,
+                                            exportkit::pdf::PdfDocument &document,
+                                            const exportkit::ReportHeaderInfo &headerInfo);
+    static void buildSummativeGymPages(const SummativeExportInputs &in, exportkit::pdf::PdfDocument &document,
+                                       const exportkit::ReportHeaderInfo &headerInfo);
+    static void buildSummativeEndurancePages(const SummativeExportInputs &in,
+                                             exportkit::pdf::PdfDocument &document,
+                                             const exportkit::ReportHeaderInfo &headerInfo);
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    summativeSheetDocument(const SummativeExportInputs &in, const exportkit::ReportHeaderInfo &headerInfo,
+                           const exportkit::pdf::PdfTheme &theme);
+    // "Bilan_<activity>_<class>_<yyyy-MM-dd>.pdf".
+    static QString summativeSheetFileName(const SummativeExportInputs &in, const QDate &today);
+    // The sheet saved in the class's folder of the activity, dated today.
+    static exportkit::ExportResult buildSummativeSheetFile(const SummativeExportInputs &in,
+                                                           const exportkit::ReportHeaderInfo &headerInfo);
+
     static constexpr int kRegisterSessionColumns = 12;
     static const QString kRegisterTitle;
 

@@ -1,0 +1,143 @@
+#include "app/PelmiApp.h"
+#include "app/router/AppRouter.h"
+#include "app/startup/Startup.h"
+#include "assessment/AssessmentNotifier.h"
+#include "assessment/AssessmentScreen.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+#include "data/DatabaseHelper.h"
+#include "export_kit/ExportPaths.h"
+#include "export_kit/ExportResultDialog.h"
+#include "main/Assembly.h"
+#include "ProgramRun.h"
+#include "testkit/TestMain.h"
+#include "testkit/WhenReady.h"
+
+#include <QDirIterator>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zoz;
+
+namespace {
+
+QDialog *shownDialog()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+QStringList exportedFiles(const QString &suffix)
+{
+    QStringList out;
+    QDirIterator it(exportkit::ExportPaths::exportRoot(), {QStringLiteral("*") + suffix}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << it.next();
+    return out;
+}
+
+} // namespace
+
+// The summative screen's export button, as the program assembles it: the format sheet, the
+// chosen document written under the export root, then the result dialog.
+class TestSummativeExportRun : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::ProgramProfile> m_profile;
+
+    // Presses the export button, picks the entry and closes the result dialog that follows.
+    void exportThrough(assessment::AssessmentScreen *screen, const QString &entry)
+    {
+        bool picked = false;
+        testkit::whenReady(
+            screen, [] { return shownDialog() != nullptr; },
+            [&] {
+                for (QPushButton *b : shownDialog()->findChildren<QPushButton *>()) {
+                    if (b->accessibleName() == entry) {
+                        picked = true;
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        break;
+                    }
+                }
+            });
+        QVERIFY(screen->exportButton()->isVisibleTo(screen));
+        screen->exportButton()->click();
+        QTRY_VERIFY(picked);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<exportkit::ExportResultDialog *>(shownDialog()), 20000);
+        shownDialog()->reject();
+        QTRY_VERIFY(!shownDialog());
+    }
+
+private Q_SLOTS:
+    void init() { m_profile = std::make_unique<testkit::ProgramProfile>(); }
+    void cleanup() { m_profile.reset(); }
+
+    void exportsSheetAndGrid()
+    {
+        app::Startup startup(assembly::programParts());
+        testkit::startProgram(startup);
+        if (QTest::currentTestFailed())
+            return;
+        app::PelmiApp &program = *startup.app();
+        testkit::passFirstStart(program);
+        if (QTest::currentTestFailed())
+            return;
+
+        auto &hub = data::RepositoryHub::instance();
+        const qint64 year = hub.getActiveSchoolYearId().result();
+        const auto ids =
+            hub.run([year](data::RepositoryHub &h) {
+                   auto &db = *h.databaseHelper().database();
+                   const qint64 cls = db.insert(QStringLiteral("classroom"),
+                                                {{QStringLiteral("name"), QStringLiteral("2AC 1")},
+                                                 {QStringLiteral("level"), QStringLiteral("2AC")},
+                                                 {QStringLiteral("school_year_id"), year}});
+                   for (int i = 1; i <= 12; ++i)
+                       db.insert(
+                           QStringLiteral("student"),
+                           {{QStringLiteral("classroom_id"), cls},
+                            {QStringLiteral("name"), QStringLiteral("Élève %1").arg(i)},
+                            {QStringLiteral("numero"), QString::number(i)},
+                            {QStringLiteral("gender"), i % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
+                   const qint64 cycle = db.insert(
+                       QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
+                                                 {QStringLiteral("classroom_id"), cls},
+                                                 {QStringLiteral("cycle_number"), 1},
+                                                 {QStringLiteral("semester"), 1},
+                                                 {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
+                   return std::pair(cls, cycle);
+               })
+                .result();
+
+        program.window()->resize(1280, 800);
+        program.router()->go(
+            QStringLiteral("/classes/%1/assessment?cycleId=%2").arg(ids.first).arg(ids.second));
+        QTRY_VERIFY(testkit::shownPage<assessment::AssessmentScreen>(program));
+        auto *screen = testkit::shownPage<assessment::AssessmentScreen>(program);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
+
+        exportThrough(screen, QStringLiteral("Fiche Résultats PDF (.pdf)"));
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList pdfs = exportedFiles(QStringLiteral(".pdf"));
+        QCOMPARE(pdfs.size(), 1);
+        QVERIFY(pdfs.first().contains(QStringLiteral("/2AC/2AC 1/Handball/Bilan_Handball_2AC 1_")));
+
+        exportThrough(screen, QStringLiteral("Classeur Excel (.xlsx)"));
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList grids = exportedFiles(QStringLiteral(".xlsx"));
+        QCOMPARE(grids.size(), 1);
+        QVERIFY(grids.first().contains(QStringLiteral("/Test_Bilan_Handball_2AC 1_")));
+    }
+};
+
+ZOZ_TEST_CLASS(TestSummativeExportRun)
+#include "tst_SummativeExportRun.moc"
