@@ -126,6 +126,17 @@ private Q_SLOTS:
             << Students{row(QStringLiteral("1"), QStringLiteral("Tazi Karim"), QStringLiteral("M"),
                             std::nullopt, QStringLiteral("2008-05-12"))};
 
+        QTest::newRow("French list with a place of birth, Nomane and a dash code")
+            << Rows{{QStringLiteral("Code Massar"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                     QStringLiteral("Date de naissance"), QStringLiteral("Lieu de naissance")},
+                    {QStringLiteral("-"), QStringLiteral("Nomane"), QStringLiteral("Yassine"),
+                     QStringLiteral("03/04/2009"), QStringLiteral("Salé")},
+                    {QStringLiteral("J130045678"), str("العلوي"), str("سارة"), QStringLiteral("2008-05-12"),
+                     str("فاس")}}
+            << Students{row(QStringLiteral("1"), QStringLiteral("Nomane Yassine"), QStringLiteral("M"),
+                            std::nullopt, QStringLiteral("2009-04-03")),
+                        row(QStringLiteral("2"), str("العلوي سارة"), QStringLiteral("M"),
+                            QStringLiteral("J130045678"), QStringLiteral("2008-05-12"))};
         QTest::newRow("code found in the first data row")
             << Rows{{QStringLiteral("Nom et prénom"), QStringLiteral("Sexe"), QStringLiteral("Identifiant")},
                     {QStringLiteral("Salma Berrada"), QStringLiteral("F"), QStringLiteral("K12345678")},
