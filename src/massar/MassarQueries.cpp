@@ -58,8 +58,13 @@ void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64
             throw data::RepositoryError(kStale);
     }
     for (const MassarStudentMatch &m : diff.transferred) {
-        if (!m.studentId ||
-            tx.query(QStringLiteral("SELECT id FROM student WHERE id = ?"), {*m.studentId}).isEmpty())
+        const bool there =
+            m.studentId &&
+            (m.formerClassroomId && *m.formerClassroomId >= 1
+                 ? inClass(tx, *m.studentId, *m.formerClassroomId)
+                 : !tx.query(QStringLiteral("SELECT id FROM student WHERE id = ?"), {*m.studentId})
+                        .isEmpty());
+        if (!there)
             throw data::RepositoryError(kStale);
     }
     for (const auto *list : {&diff.kept, &diff.transferred, &diff.newcomers}) {

@@ -333,11 +333,20 @@ private Q_SLOTS:
         QCOMPARE(m_mutations.count, 0);
     }
 
-    // A difference computed before the class changed is refused whole.
+    // A difference computed before the classes changed is refused whole: a student struck off
+    // or transferred since is never deleted or taken from his new class.
+    void refusesAStaleDifference_data()
+    {
+        QTest::addColumn<bool>("struckOffMoved");
+        QTest::newRow("struck-off student moved away") << true;
+        QTest::newRow("transferred student moved again") << false;
+    }
     void refusesAStaleDifference()
     {
+        QFETCH(bool, struckOffMoved);
         const MassarClassDiff diff = compare();
-        db().execute("UPDATE student SET classroom_id = ? WHERE id = ?", {m_tc2, m_ali});
+        db().execute("UPDATE student SET classroom_id = ? WHERE id = ?",
+                     {struckOffMoved ? m_tc2 : m_old, struckOffMoved ? m_ali : m_hind});
         const QString before = dump();
         QVERIFY(!apply(diff));
         QCOMPARE(dump(), before);
