@@ -421,6 +421,21 @@ void DatabaseHelper::setBeforeDestructiveChange(std::function<void(const QString
     DbWorker::instance().runSync([&] { d->beforeDestructive = std::move(hook); });
 }
 
+void DatabaseHelper::beforeDestructiveChange()
+{
+    DbWorker::instance().runSync([this] {
+        auto db = database();
+        if (db->inTransaction())
+            throw SqlError(QStringLiteral("safety copy asked inside a transaction"));
+        // A checkpoint that could not write every frame back would leave the copy short.
+        const Rows result = db->query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!result.isEmpty() && result.first().value(QStringLiteral("busy")).toInt() != 0)
+            throw SqlError(QStringLiteral("checkpoint blocked before the safety copy"));
+        if (d->beforeDestructive)
+            d->beforeDestructive(db->path());
+    });
+}
+
 void DatabaseHelper::setFileRemover(std::function<bool(const QString &)> remover)
 {
     DbWorker::instance().runSync([&] { d->remover = std::move(remover); });

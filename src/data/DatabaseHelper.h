@@ -47,6 +47,10 @@ public:
 
     // Called with the database path before the file is emptied, so a copy can be kept.
     void setBeforeDestructiveChange(std::function<void(const QString &path)> hook);
+    // Before a change that deletes the teacher's rows: writes the journal back into the file, then
+    // hands the file to the hook above (the safety archive), when one is set. Runs on the worker,
+    // outside any transaction; throws when either step fails, so the caller deletes nothing.
+    void beforeDestructiveChange();
     // Replaces file deletion (tests simulate a file held by another process).
     void setFileRemover(std::function<bool(const QString &path)> remover);
     // Replaces Database::open (tests open the file read-only, as SQLite does for a

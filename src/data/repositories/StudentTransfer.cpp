@@ -147,7 +147,8 @@ QList<std::pair<QVariant, QVariant>> matchCycles(const Rows &sources, const Rows
 QString massarCodeOf(const Row &student)
 {
     const QString code = textOf(student.value(QStringLiteral("massar_code"))).trimmed().toUpper();
-    return code == u"NULL" ? QString() : code;
+    // "-" and "'-" (as a guarded list once stored it) are the lists' marks for no code.
+    return code == u"NULL" || code == u"-" || code == u"'-" ? QString() : code;
 }
 
 bool sameName(const QVariant &stored, const QString &name)
@@ -157,7 +158,8 @@ bool sameName(const QVariant &stored, const QString &name)
 
 // The student of the target class who is the moved one: the same Massar code, or, when neither
 // has a code, the same name and the same known birth date. Namesakes are different children.
-std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targetClassroomId)
+std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targetClassroomId,
+                                    const QSet<qint64> &notCopies)
 {
     const QString code = massarCodeOf(moved);
     const QString name = textOf(moved.value(QStringLiteral("name"))).simplified();
@@ -169,6 +171,8 @@ std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targe
                                 "WHERE (classroom_id = ? OR classroom_id = ?) AND id != ? ORDER BY id"),
                  {targetClassroomId, repo::idText(targetClassroomId), moved.value(QStringLiteral("id"))});
     for (const Row &c : candidates) {
+        if (notCopies.contains(c.value(QStringLiteral("id")).toLongLong()))
+            continue;
         const QString otherCode = massarCodeOf(c);
         const bool same = code.isEmpty()
                               ? otherCode.isEmpty() && sameName(c.value(QStringLiteral("name")), name) &&
@@ -229,6 +233,123 @@ void mergeDuplicateStudentData(Database &db, qint64 duplicateId, qint64 keptId)
     }
 }
 
+namespace {
+
+QVariant cycleOf(const Row &cycle, const char *column)
+{
+    return cycle.value(QString::fromLatin1(column));
+}
+
+// The class-list rule: the class's cycle of the very same sport and semester, each target taken
+// once; without one, a class cycle is made with the former one's number, semester, school year,
+// sport and kind.
+QList<std::pair<QVariant, QVariant>> sameSportCycles(Database &tx, const Rows &sources, Rows targets,
+                                                     qint64 targetClassroomId)
+{
+    const auto sport = [](const Row &r) { return textOf(r.value(QStringLiteral("sport_name"))); };
+    QSet<qint64> taken;
+    QList<std::pair<QVariant, QVariant>> out;
+    for (const Row &s : sources) {
+        QVariant target;
+        for (const Row &t : targets) {
+            const qint64 id = t.value(QStringLiteral("id")).toLongLong();
+            if (!taken.contains(id) && sport(t) == sport(s) &&
+                t.value(QStringLiteral("semester")).toLongLong() ==
+                    s.value(QStringLiteral("semester")).toLongLong()) {
+                taken.insert(id);
+                target = t.value(QStringLiteral("id"));
+                break;
+            }
+        }
+        if (!target.isValid()) {
+            Row cycle{{QStringLiteral("school_year_id"), cycleOf(s, "school_year_id")},
+                      {QStringLiteral("classroom_id"), targetClassroomId},
+                      {QStringLiteral("cycle_number"), cycleOf(s, "cycle_number")},
+                      {QStringLiteral("semester"), cycleOf(s, "semester")},
+                      {QStringLiteral("sport_name"), sport(s)}};
+            if (!cycleOf(s, "sport_type").isNull())
+                cycle.insert(QStringLiteral("sport_type"), cycleOf(s, "sport_type"));
+            const qint64 id = tx.insert(QStringLiteral("cycle"), cycle);
+            taken.insert(id);
+            target = id;
+        }
+        out.append({s.value(QStringLiteral("id")), target});
+    }
+    return out;
+}
+
+} // namespace
+
+qint64 moveStudentRecords(Database &tx, qint64 studentId, qint64 sourceClassroomId, qint64 targetClassroomId,
+                          CycleMatch rule, const QSet<qint64> &notCopies)
+{
+    const Rows student = tx.query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {studentId});
+    if (student.isEmpty())
+        throw RepositoryError(QStringLiteral("Élève introuvable."));
+    std::optional<qint64> copyId = sameStudentIn(tx, student.first(), targetClassroomId, notCopies);
+
+    const QString cyclesOf =
+        QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ? OR classroom_id = ? ORDER BY id");
+    const Rows sourceCycles = tx.query(cyclesOf, {sourceClassroomId, repo::idText(sourceClassroomId)});
+    const Rows targetCycles = tx.query(cyclesOf, {targetClassroomId, repo::idText(targetClassroomId)});
+    const bool makeMissing = rule == CycleMatch::SameSportAndSemester;
+    const auto pairs = makeMissing ? sameSportCycles(tx, sourceCycles, targetCycles, targetClassroomId)
+                                   : matchCycles(sourceCycles, targetCycles);
+    for (const auto &[sourceId, targetCycle] : pairs) {
+        // A row the student already holds in the target cycle (from a merged copy) gives way to
+        // the one that moves, so the move never fails on a unique key.
+        for (const Dependent &d : dependents::of(Owner::Student)) {
+            if (d.role == Role::Mark)
+                tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
+                               QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
+                           {targetCycle, studentId, sourceId});
+        }
+        const QString sessionsOf =
+            QStringLiteral("SELECT * FROM session WHERE cycle_id = ? ORDER BY session_number");
+        const Rows targetSessions = tx.query(sessionsOf, {targetCycle});
+        for (const Row &sourceSession : tx.query(sessionsOf, {sourceId})) {
+            QVariant targetSession;
+            for (const Row &t : targetSessions) {
+                if (t.value(QStringLiteral("session_number")) ==
+                    sourceSession.value(QStringLiteral("session_number"))) {
+                    targetSession = t.value(QStringLiteral("id"));
+                    break;
+                }
+            }
+            if (!targetSession.isValid() && makeMissing)
+                targetSession =
+                    tx.insert(QStringLiteral("session"),
+                              {{QStringLiteral("cycle_id"), targetCycle},
+                               {QStringLiteral("session_number"),
+                                sourceSession.value(QStringLiteral("session_number"))},
+                               {QStringLiteral("date"), sourceSession.value(QStringLiteral("date"))},
+                               {QStringLiteral("notes"), sourceSession.value(QStringLiteral("notes"))}});
+            if (!targetSession.isValid())
+                continue;
+            for (const Dependent &d : dependents::of(Owner::Student)) {
+                if (d.role == Role::RollCall)
+                    tx.execute(
+                        QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
+                            QStringLiteral(" SET session_id = ? WHERE student_id = ? AND session_id = ?"),
+                        {targetSession, studentId, sourceSession.value(QStringLiteral("id"))});
+            }
+        }
+    }
+
+    for (const Dependent &d : dependents::of(Owner::Student)) {
+        if (d.role == Role::Membership)
+            tx.remove(QString::fromLatin1(d.table), QStringLiteral("student_id = ?"), {studentId});
+    }
+    // The copy already in the target class stays: the moved record, its marks now in the target
+    // cycles, is merged into it and goes.
+    if (!copyId)
+        return studentId;
+    fillMissingDetails(tx, student.first(), *copyId);
+    mergeDuplicateStudentData(tx, studentId, *copyId);
+    tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {studentId});
+    return *copyId;
+}
+
 void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64 studentId,
                                   qint64 targetClassroomId)
 {
@@ -244,60 +365,15 @@ void transferStudentInTransaction(Database &tx, qint64 sourceClassroomId, qint64
             sourceLevel + QStringLiteral(" != ") + targetLevel + QStringLiteral(")."));
 
     const QString targetText = repo::idText(targetClassroomId);
-    const Rows student = tx.query(QStringLiteral("SELECT * FROM student WHERE id = ?"), {studentId});
-    const std::optional<qint64> copyId =
-        student.isEmpty() ? std::nullopt : sameStudentIn(tx, student.first(), targetClassroomId);
-
     const QVariant highest =
         tx.scalar(QStringLiteral("SELECT MAX(CAST(numero AS INTEGER)) FROM student "
                                  "WHERE (classroom_id = ? OR classroom_id = ?) AND id != ?"),
                   {targetClassroomId, targetText, studentId});
     const qint64 numero = (highest.isNull() ? 0 : std::max<qint64>(0, highest.toLongLong())) + 1;
-    tx.execute(QStringLiteral("UPDATE student SET classroom_id = ?, numero = ? WHERE id = ?"),
-               {targetClassroomId, QString::number(numero), studentId});
-
-    const QString cyclesOf = QStringLiteral("SELECT * FROM cycle WHERE classroom_id = ?");
-    const Rows sourceCycles = tx.query(cyclesOf, {sourceClassroomId});
-    const Rows targetCycles = tx.query(cyclesOf, {targetClassroomId});
-    for (const auto &[sourceId, targetCycle] : matchCycles(sourceCycles, targetCycles)) {
-        // A row the student already holds in the target cycle (from a merged copy) gives way to
-        // the one that moves, so the move never fails on a unique key.
-        for (const Dependent &d : dependents::of(Owner::Student)) {
-            if (d.role == Role::Mark)
-                tx.execute(QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
-                               QStringLiteral(" SET cycle_id = ? WHERE student_id = ? AND cycle_id = ?"),
-                           {targetCycle, studentId, sourceId});
-        }
-        const QString sessionsOf = QStringLiteral("SELECT * FROM session WHERE cycle_id = ?");
-        const Rows targetSessions = tx.query(sessionsOf, {targetCycle});
-        for (const Row &sourceSession : tx.query(sessionsOf, {sourceId})) {
-            for (const Row &targetSession : targetSessions) {
-                if (targetSession.value(QStringLiteral("session_number")) !=
-                    sourceSession.value(QStringLiteral("session_number")))
-                    continue;
-                for (const Dependent &d : dependents::of(Owner::Student)) {
-                    if (d.role == Role::RollCall)
-                        tx.execute(
-                            QStringLiteral("UPDATE OR REPLACE ") + QLatin1String(d.table) +
-                                QStringLiteral(" SET session_id = ? WHERE student_id = ? AND session_id = ?"),
-                            {targetSession.value(QStringLiteral("id")), studentId,
-                             sourceSession.value(QStringLiteral("id"))});
-                }
-                break;
-            }
-        }
-    }
-
-    for (const Dependent &d : dependents::of(Owner::Student)) {
-        if (d.role == Role::Membership)
-            tx.remove(QString::fromLatin1(d.table), QStringLiteral("student_id = ?"), {studentId});
-    }
-    // The copy already in the target class stays: the moved record, its marks now in the target
-    // cycles, is merged into it and goes.
-    if (copyId) {
-        fillMissingDetails(tx, student.first(), *copyId);
-        mergeDuplicateStudentData(tx, studentId, *copyId);
-        tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {studentId});
+    if (!tx.query(QStringLiteral("SELECT id FROM student WHERE id = ?"), {studentId}).isEmpty()) {
+        tx.execute(QStringLiteral("UPDATE student SET classroom_id = ?, numero = ? WHERE id = ?"),
+                   {targetClassroomId, QString::number(numero), studentId});
+        moveStudentRecords(tx, studentId, sourceClassroomId, targetClassroomId, CycleMatch::Loose);
     }
     renumberClassStudents(tx, sourceClassroomId);
     renumberClassStudents(tx, targetClassroomId);

@@ -1,5 +1,6 @@
 #include "domain/massar/StudentFileParser.h"
 
+#include "domain/massar/ListHeaders.h"
 #include "domain/school/SchoolLevel.h"
 #include "platform/Log.h"
 #include "platform/text/TextSanitizer.h"
@@ -25,9 +26,10 @@ QString stripMarks(QString text)
     return text.remove(marks);
 }
 
+// Imported text is stored as read: formulas are neutralised where the program writes cells.
 QString finish(const QString &text)
 {
-    return StudentFileParser::guardFormula(stripMarks(text).trimmed());
+    return platform::sanitizeText(stripMarks(text).trimmed());
 }
 
 QString wholeDigits(double v)
@@ -100,8 +102,7 @@ const QStringList kOrderWords{QStringLiteral("الرقم الترتيبي"),
                               QStringLiteral("numero"),
                               QStringLiteral("numéro"),
                               QStringLiteral("n°"),
-                              QStringLiteral("no"),
-                              QStringLiteral("rank")};
+                              QStringLiteral("rank")}; // and "no" as a whole word
 
 std::optional<QDate> isoDate(const QString &t)
 {
@@ -511,37 +512,51 @@ ColumnMap findColumns(const QList<QStringList> &inputRows)
     ColumnMap c;
     const int scan = int(qMin<qsizetype>(25, inputRows.size()));
     for (int r = 0; r < scan && c.header < 0; ++r) {
-        c.full = c.last = c.first = -1;
-        const QStringList &row = inputRows.at(r);
-        for (int i = 0; i < row.size(); ++i) {
-            const QString cell = StudentFileParser::cellText(QVariant(row.at(i)));
+        // Only the header row's own cells say where the columns are: a title line above it
+        // ("Date : …", "Code de l'établissement") names none of them.
+        ColumnMap row;
+        int kinds = 0;
+        bool exactName = false;
+        const QStringList &cells = inputRows.at(r);
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString cell = StudentFileParser::cellText(QVariant(cells.at(i)));
             if (cell.isEmpty())
                 continue;
-            const QString n = StudentFileParser::normalizeForMatch(cell);
+            const QString n = headerKey(cell);
             // A place column in any letter case ("Lieu de naissance") is never the birth date.
             const bool place = containsAny(n, kPlaceWords, true);
-            if (containsAny(n, kCodeWords, true)) {
-                c.code = i;
-            } else if (containsAny(n, kFullNameWords, true)) {
-                c.full = i;
-            } else if (n == QLatin1String("nom") || containsAny(n, kLastNameWords, true)) {
-                // "Nom" beside "Prénom" is the last name, not an order number.
-                c.last = i;
-            } else if (containsAny(n, kFirstNameWords, true)) {
-                c.first = i;
-            } else if (containsAny(n, kGenderWords, true)) {
-                c.gender = i;
-            } else if (!place &&
-                       (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true))) {
-                c.birth = i;
-            } else if (containsAny(n, kOrderWords, true)) {
-                c.order = i;
+            int *kind = nullptr;
+            if (containsAny(n, kCodeWords, true))
+                kind = &row.code;
+            else if (containsAny(n, kFullNameWords, true))
+                kind = &row.full;
+            else if (containsWord(n, QStringLiteral("nom")) || containsAny(n, kLastNameWords, true))
+                kind = &row.last; // "Nom" beside "Prénom" is the last name, not an order number
+            else if (containsAny(n, kFirstNameWords, true))
+                kind = &row.first;
+            else if (containsAny(n, kGenderWords, true))
+                kind = &row.gender;
+            else if (!place && (containsAny(cell, kDateWords, false) || containsAny(n, kBirthSynonyms, true)))
+                kind = &row.birth;
+            else if (containsAny(n, kOrderWords, true) || containsWord(n, QStringLiteral("no")))
+                kind = &row.order;
+            if (kind) {
+                if (*kind < 0)
+                    ++kinds;
+                *kind = i;
+                if ((kind == &row.full || kind == &row.last || kind == &row.first) && isHeaderName(cell))
+                    exactName = true;
             }
             if (place)
-                c.places.append(i);
+                row.places.append(i);
         }
-        if (c.full >= 0 || c.last >= 0 || c.first >= 0)
+        // A header names a name column beside another kind, or is a name header alone: a title
+        // line that mentions a name ("Nom de l'établissement : …") is not one.
+        const bool names = row.full >= 0 || row.last >= 0 || row.first >= 0;
+        if (names && (kinds >= 2 || exactName)) {
+            c = row;
             c.header = r;
+        }
     }
     return c;
 }
@@ -594,23 +609,25 @@ QList<StudentListRow> StudentFileParser::mapRows(const QList<QStringList> &input
             const QString f = cell(c.first);
             name = (!l.isEmpty() && !f.isEmpty()) ? l + u' ' + f : (!l.isEmpty() ? l : f);
         }
-        const QString n = normalizeForMatch(name);
-        if (name.isEmpty() || n.startsWith(QStringLiteral("nom")) || n == QStringLiteral("اسم") ||
-            n == QStringLiteral("النسب") || n.contains(QStringLiteral("اسم التلميذ")))
+        // A repeated header or a total line, by whole words: Nomane and Benomar are students.
+        const bool halves = !reaches(c.full);
+        if (name.isEmpty() || isTotalLine(name) ||
+            (halves ? isHeaderName(cell(c.last), cell(c.first)) : isHeaderName(name)) ||
+            (reaches(c.code) && isHeaderCode(cell(c.code))))
             continue;
 
         StudentListRow student;
         student.name = name;
         if (reaches(c.code)) {
             const QString code = cell(c.code);
-            // "-" (written "'-" once guarded) and "null" are the lists' marks for no code.
-            if (!code.isEmpty() && code.toLower() != u"null" && code != u"-" && code != u"'-")
+            if (!isNoCode(code))
                 student.massarCode = code;
         }
         if (reaches(c.gender)) {
             const QString written = cell(c.gender);
             const std::optional<QString> gender = readGender(written);
             student.gender = gender.value_or(QStringLiteral("M"));
+            student.genderRead = gender.has_value();
             // A blank cell says nothing; a word the reading does not know is told.
             if (!gender && !written.isEmpty())
                 ++unknownGenders;

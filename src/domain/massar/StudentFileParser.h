@@ -21,6 +21,9 @@ struct StudentListRow
     QString name; // never empty, last name first
     QString gender = QStringLiteral("M");
     std::optional<QString> birthDate; // YYYY-MM-DD
+    // The list named a gender the reading knows; a blank or unknown cell leaves "M" unsaid, so an
+    // update keeps the gender already stored.
+    bool genderRead = false;
 
     bool operator==(const StudentListRow &) const = default;
 };

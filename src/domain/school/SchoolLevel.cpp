@@ -24,10 +24,11 @@ QString levelOrTc(const QString &level)
 
 std::optional<QString> normalizeGender(const QString &gender)
 {
-    static const QStringList girls{
-        QStringLiteral("f"),       QStringLiteral("fille"),  QStringLiteral("féminin"),
-        QStringLiteral("feminin"), QStringLiteral("female"), QStringLiteral("femme"),
-        QStringLiteral("انثى"),    QStringLiteral("أنثى"),   QStringLiteral("بنت")};
+    static const QStringList girls{QStringLiteral("f"),       QStringLiteral("fille"),
+                                   QStringLiteral("féminin"), QStringLiteral("feminin"),
+                                   QStringLiteral("female"),  QStringLiteral("femme"),
+                                   QStringLiteral("انثى"),    QStringLiteral("أنثى"),
+                                   QStringLiteral("بنت"),     QStringLiteral("bint")};
     static const QStringList boys{QStringLiteral("m"),      QStringLiteral("garçon"),
                                   QStringLiteral("garcon"), QStringLiteral("masculin"),
                                   QStringLiteral("male"),   QStringLiteral("homme"),

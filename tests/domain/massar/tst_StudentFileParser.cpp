@@ -12,12 +12,14 @@ using zoz::testkit::makeXlsx;
 namespace {
 
 StudentListRow row(const QString &numero, const QString &name, const QString &gender = QStringLiteral("M"),
-                   std::optional<QString> code = std::nullopt, std::optional<QString> birth = std::nullopt)
+                   std::optional<QString> code = std::nullopt, std::optional<QString> birth = std::nullopt,
+                   bool genderRead = false)
 {
     StudentListRow r;
     r.numero = numero;
     r.name = name;
     r.gender = gender;
+    r.genderRead = genderRead;
     r.massarCode = code;
     r.birthDate = birth;
     return r;
@@ -124,6 +126,17 @@ private Q_SLOTS:
             << Students{row(QStringLiteral("1"), QStringLiteral("Tazi Karim"), QStringLiteral("M"),
                             std::nullopt, QStringLiteral("2008-05-12"))};
 
+        QTest::newRow("French list with a place of birth, Nomane and a dash code")
+            << Rows{{QStringLiteral("Code Massar"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                     QStringLiteral("Date de naissance"), QStringLiteral("Lieu de naissance")},
+                    {QStringLiteral("-"), QStringLiteral("Nomane"), QStringLiteral("Yassine"),
+                     QStringLiteral("03/04/2009"), QStringLiteral("Salé")},
+                    {QStringLiteral("J130045678"), str("العلوي"), str("سارة"), QStringLiteral("2008-05-12"),
+                     str("فاس")}}
+            << Students{row(QStringLiteral("1"), QStringLiteral("Nomane Yassine"), QStringLiteral("M"),
+                            std::nullopt, QStringLiteral("2009-04-03")),
+                        row(QStringLiteral("2"), str("العلوي سارة"), QStringLiteral("M"),
+                            QStringLiteral("J130045678"), QStringLiteral("2008-05-12"))};
         QTest::newRow("code found in the first data row")
             << Rows{{QStringLiteral("Nom et prénom"), QStringLiteral("Sexe"), QStringLiteral("Identifiant")},
                     {QStringLiteral("Salma Berrada"), QStringLiteral("F"), QStringLiteral("K12345678")},
@@ -140,16 +153,50 @@ private Q_SLOTS:
             << Students{row(QStringLiteral("1"), QStringLiteral("Salma Berrada")),
                         row(QStringLiteral("2"), QStringLiteral("Omar Kettani"))};
 
+        // Header and total lines go by whole words: names that begin with "nom" are students. The
+        // no-code marks give no code, and a text is stored as read.
         QTest::newRow("repeated headers, empty names, null and dash codes")
             << Rows{{QStringLiteral("Code Massar"), QStringLiteral("Nom et prénom")},
                     {QStringLiteral("NULL"), QStringLiteral("Nomane Saidi")},
                     {QStringLiteral("null"), QStringLiteral("Ali Saidi")},
                     {QStringLiteral("A1"), QString()},
                     {QStringLiteral("-"), QStringLiteral("Sara Saidi")},
+                    {QStringLiteral("Code Massar"), QStringLiteral("Nom et prénom")},
+                    {QStringLiteral("J1"), QStringLiteral("Benomar Nom")},
+                    {QString(), QStringLiteral("NOM")},
+                    {QString(), QStringLiteral("Total : 4")},
+                    {QString(), str("توقيع الأستاذ")},
                     {QString(), QStringLiteral("=HYPERLINK(\"x\")")}}
-            << Students{row(QStringLiteral("1"), QStringLiteral("Ali Saidi")),
-                        row(QStringLiteral("2"), QStringLiteral("Sara Saidi")),
-                        row(QStringLiteral("3"), QStringLiteral("'=HYPERLINK(\"x\")"))};
+            << Students{row(QStringLiteral("1"), QStringLiteral("Nomane Saidi")),
+                        row(QStringLiteral("2"), QStringLiteral("Ali Saidi")),
+                        row(QStringLiteral("3"), QStringLiteral("Sara Saidi")),
+                        row(QStringLiteral("4"), QStringLiteral("Benomar Nom"), QStringLiteral("M"),
+                            QStringLiteral("J1")),
+                        row(QStringLiteral("5"), QStringLiteral("=HYPERLINK(\"x\")"))};
+        QTest::newRow("Arabic header repeated in halves")
+            << Rows{{str("رقم التلميذ"), str("النسب"), str("الإسم")},
+                    {QStringLiteral("J1"), str("نعمان"), str("سارة")},
+                    {str("رقم التلميذ"), str("النسب"), str("الإسم")},
+                    {QStringLiteral("J2"), str("بناني"), QString()}}
+            << Students{
+                   row(QStringLiteral("1"), str("نعمان سارة"), QStringLiteral("M"), QStringLiteral("J1")),
+                   row(QStringLiteral("2"), str("بناني"), QStringLiteral("M"), QStringLiteral("J2"))};
+
+        // "no" is a number only as a whole word; a title line naming a name or a date is no header.
+        QTest::newRow("No column and a title line above")
+            << Rows{{QStringLiteral("Nom de l'établissement : Lycée Ibn Sina")},
+                    {QStringLiteral("Date : 12/09/2024"), QString(), QStringLiteral("Code 12345")},
+                    {QStringLiteral("No."), QStringLiteral("NOM"), QStringLiteral("PRENOM"),
+                     QStringLiteral("Date de naissance")},
+                    {QStringLiteral("3"), QStringLiteral("Tazi"), QStringLiteral("Karim"),
+                     QStringLiteral("12/05/2008")}}
+            << Students{row(QStringLiteral("3"), QStringLiteral("Tazi Karim"), QStringLiteral("M"),
+                            std::nullopt, QStringLiteral("2008-05-12"))};
+        QTest::newRow("a name header alone")
+            << Rows{{QStringLiteral("Liste")},
+                    {QStringLiteral("Nom et prénom")},
+                    {QStringLiteral("Amine Idrissi")}}
+            << Students{row(QStringLiteral("1"), QStringLiteral("Amine Idrissi"))};
 
         QTest::newRow("order numbers as written")
             << Rows{{QStringLiteral("N°"), QStringLiteral("Nom et prénom")},
@@ -188,8 +235,12 @@ private Q_SLOTS:
         QTest::newRow("csv whole") << QVariant(qlonglong(7)) << QStringLiteral("7");
         QTest::newRow("csv decimal keeps point") << QVariant(12.0) << QStringLiteral("12.0");
         QTest::newRow("marks removed") << QVariant(str("\u200F محمد\u00A0\uFEFF")) << str("محمد");
-        QTest::newRow("formula guarded") << QVariant(QStringLiteral("=1+1")) << QStringLiteral("'=1+1");
-        QTest::newRow("at guarded") << QVariant(QStringLiteral("@cmd")) << QStringLiteral("'@cmd");
+        // Imported text is stored as read; the writers neutralise formulas.
+        QTest::newRow("formula as read") << QVariant(QStringLiteral("=1+1")) << QStringLiteral("=1+1");
+        QTest::newRow("at as read") << QVariant(QStringLiteral("@cmd")) << QStringLiteral("@cmd");
+        QTest::newRow("dash as read") << QVariant(QStringLiteral("-")) << QStringLiteral("-");
+        QTest::newRow("control characters removed")
+            << QVariant(QStringLiteral("Sa\x01ra\x7F")) << QStringLiteral("Sara");
         QTest::newRow("tag removed") << QVariant(QStringLiteral("<b>Sara</b>")) << QStringLiteral("Sara");
         QTest::newRow("long cut") << QVariant(QString(300, u'x')) << QString(255, u'x');
         QTest::newRow("wrapped value")
@@ -214,6 +265,14 @@ private Q_SLOTS:
         QTest::newRow("basic iso") << QStringLiteral("20080512") << d;
         QTest::newRow("with time") << QStringLiteral("2008-05-12T00:00:00.000") << d;
         QTest::newRow("serial") << QStringLiteral("39580") << d;
+        QTest::newRow("serial lower bound") << QStringLiteral("25000") << QStringLiteral("1968-06-11");
+        QTest::newRow("serial upper bound") << QStringLiteral("55000") << QStringLiteral("2050-07-31");
+        QTest::newRow("below the serials") << QStringLiteral("24999") << QString();
+        QTest::newRow("above the serials") << QStringLiteral("55001") << QString();
+        QTest::newRow("d-m-y") << QStringLiteral("12-05-2008") << d;
+        QTest::newRow("y.m.d") << QStringLiteral("2008.05.12") << d;
+        QTest::newRow("with a blank and time") << QStringLiteral("12/05/2008 08:30") << d;
+        QTest::newRow("null") << QStringLiteral("null") << QString();
         QTest::newRow("arabic digits") << str("١٢/٠٥/٢٠٠٨") << d;
         QTest::newRow("two-digit year") << QStringLiteral("12/05/08") << QString();
         QTest::newRow("month first") << QStringLiteral("05/13/2008") << QString();
@@ -406,11 +465,13 @@ private Q_SLOTS:
         QTest::newRow("semicolons with BOM")
             << QByteArray("\xEF\xBB\xBF\"N\xC2\xB0\";\"Nom et pr\xC3\xA9nom\";Sexe\r\n007;Sara "
                           "Alaoui;Fille\r\n12.0;Ali Tazi;M\r\n")
-            << Students{row(QStringLiteral("7"), QStringLiteral("Sara Alaoui"), QStringLiteral("F")),
-                        row(QStringLiteral("12.0"), QStringLiteral("Ali Tazi"))};
-        QTest::newRow("commas") << QByteArray("Nom et prenom,Genre\nSara Alaoui,F\nAli Tazi,M\n")
+            << Students{
+                   row(QStringLiteral("7"), QStringLiteral("Sara Alaoui"), QStringLiteral("F"), {}, {}, true),
+                   row(QStringLiteral("12.0"), QStringLiteral("Ali Tazi"), QStringLiteral("M"), {}, {},
+                       true)};
+        QTest::newRow("commas") << QByteArray("Nom et prenom,Genre\nSara Alaoui,F\nAli Tazi,\n")
                                 << Students{row(QStringLiteral("1"), QStringLiteral("Sara Alaoui"),
-                                                QStringLiteral("F")),
+                                                QStringLiteral("F"), {}, {}, true),
                                             row(QStringLiteral("2"), QStringLiteral("Ali Tazi"))};
         QTest::newRow("latin-1")
             << QByteArray("Nom et pr\xE9nom;Date de naissance\nH\xE9l\xE8ne Dupont;03/04/2009\n")

@@ -36,6 +36,7 @@ private Q_SLOTS:
         QTest::newRow("FILLE") << QStringLiteral("FILLE") << QStringLiteral("F");
         QTest::newRow(" f ") << QStringLiteral(" f ") << QStringLiteral("F");
         QTest::newRow("arabic girl") << QStringLiteral("أنثى") << QStringLiteral("F");
+        QTest::newRow("Bint") << QStringLiteral(" Bint ") << QStringLiteral("F");
         QTest::newRow("Garçon") << QStringLiteral("Garçon") << QStringLiteral("M");
         QTest::newRow("m") << QStringLiteral("m") << QStringLiteral("M");
         QTest::newRow("arabic boy") << QStringLiteral("ذكر") << QStringLiteral("M");

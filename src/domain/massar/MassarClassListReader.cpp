@@ -1,0 +1,363 @@
+#include "domain/massar/MassarClassListReader.h"
+
+#include "domain/massar/ListHeaders.h"
+#include "domain/school/SchoolLevel.h"
+#include "domain/school/SchoolYearRules.h"
+#include "platform/Log.h"
+#include "platform/xlsx/XlsxReader.h"
+
+#include <QRegularExpression>
+
+#include <new>
+
+namespace zoz::massar {
+
+namespace {
+
+using platform::xlsx::Cell;
+using platform::xlsx::Sheet;
+
+QString text(const Sheet &sheet, int row, int column)
+{
+    if (row < 0 || row >= sheet.rows.size() || column < 0 || column >= sheet.rows.at(row).size())
+        return {};
+    return StudentFileParser::cellText(sheet.rows.at(row).at(column));
+}
+
+bool containsAny(const QString &haystack, std::initializer_list<const char *> needles)
+{
+    for (const char *n : needles) {
+        if (haystack.contains(QString::fromUtf8(n)))
+            return true;
+    }
+    return false;
+}
+
+bool isDefaultSheetName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(Sheet|Feuil|Table|Page)\\s*\\d*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QString t = name.trimmed();
+    return t.isEmpty() || pattern.match(t).hasMatch();
+}
+
+// The first of the next three cells right of a label that is non-empty and free of the
+// refused words.
+QString neighbourOf(const Sheet &sheet, int row, int column, std::initializer_list<const char *> refused)
+{
+    for (int c = column + 1; c <= column + 3; ++c) {
+        const QString t = text(sheet, row, c).trimmed();
+        if (!t.isEmpty() && !containsAny(t, refused))
+            return t;
+    }
+    return {};
+}
+
+QString classNameOf(const Sheet &sheet)
+{
+    QString candidate = text(sheet, 6, 2).trimmed();
+    const qsizetype colon = candidate.lastIndexOf(u':');
+    if (colon >= 0)
+        candidate = candidate.mid(colon + 1).trimmed();
+    if (candidate.contains(QStringLiteral("القسم")))
+        candidate = candidate.remove(QStringLiteral("القسم")).trimmed();
+
+    const QString sheetName = sheet.name.trimmed();
+    if (!isDefaultSheetName(sheet.name))
+        return sheetName;
+    if (!candidate.isEmpty() && !containsAny(candidate, {"جذع", "إقليم", "اقليم", "المستوى"}))
+        return candidate;
+    QString name = sheetName;
+    for (int r = 0; r < 10 && r < sheet.rows.size(); ++r) {
+        for (int c = 0; c < sheet.rows.at(r).size(); ++c) {
+            const QString t = text(sheet, r, c);
+            if (!t.contains(QStringLiteral("القسم")) && !t.toLower().contains(QStringLiteral("classe")))
+                continue;
+            // Every label is looked at: the last one with a neighbour decides.
+            const QString found = neighbourOf(sheet, r, c, {"المستوى", "جذع", "إقليم"});
+            if (!found.isEmpty())
+                name = found;
+        }
+    }
+    return name.isEmpty() ? sheetName : name;
+}
+
+QString levelTextOf(const Sheet &sheet)
+{
+    const QString candidate = text(sheet, 5, 2).trimmed();
+    if (!candidate.isEmpty() && !containsAny(candidate, {"إقليم", "اقليم", "جهة"}))
+        return candidate;
+    for (int r = 0; r < 10 && r < sheet.rows.size(); ++r) {
+        for (int c = 0; c < sheet.rows.at(r).size(); ++c) {
+            const QString t = text(sheet, r, c);
+            if (!t.contains(QStringLiteral("المستوى")) && !t.toLower().contains(QStringLiteral("niveau")))
+                continue;
+            const QString found = neighbourOf(sheet, r, c, {"إقليم", "المستوى"});
+            if (!found.isEmpty())
+                return found;
+        }
+    }
+    return candidate;
+}
+
+QString schoolYearOf(const Sheet &sheet)
+{
+    static const QRegularExpression year(QStringLiteral("([0-9]{4}[/-][0-9]{4})"));
+    const auto find = [](const QString &t) {
+        return year.match(StudentFileParser::latinDigits(t)).captured(1);
+    };
+    if (const QString g6 = find(text(sheet, 5, 6)); !g6.isEmpty())
+        return g6;
+    for (int r = 0; r < 10 && r < sheet.rows.size(); ++r) {
+        for (int c = 0; c < sheet.rows.at(r).size(); ++c) {
+            if (const QString found = find(text(sheet, r, c)); !found.isEmpty())
+                return found;
+        }
+    }
+    // Only labels the preview: the imports use the active school year.
+    return data::currentSchoolYearLabel();
+}
+
+struct Columns
+{
+    int numero = 0, code = 1, last = 2, first = 3, gender = 4, birth = 5;
+    int header = -1;
+};
+
+// The header row: the first of the first 15 rows that names a code column and a name column.
+// A title cell ("Date d'édition", "Nom de l'établissement") names no table.
+Columns columnsOf(const Sheet &sheet)
+{
+    static const QStringList codeWords = [] {
+        QStringList out;
+        for (const char *w : {"الرمز", "massar", "code massar", "cne", "رقم التلميذ", "رمز مسار",
+                              "رمز التلميذ", "رقم مسار", "رمز الطالب", "رقم طالب", "كود مسار", "رقم التسجيل"})
+            out.append(headerKey(QString::fromUtf8(w)));
+        return out;
+    }();
+    for (int r = 0; r < 15 && r < sheet.rows.size(); ++r) {
+        Columns c;
+        bool code = false, name = false;
+        for (int i = 0; i < sheet.rows.at(r).size(); ++i) {
+            const QString key = headerKey(text(sheet, r, i));
+            if (key.isEmpty())
+                continue;
+            const auto has = [&](std::initializer_list<const char *> words) {
+                for (const char *w : words) {
+                    if (key.contains(headerKey(QString::fromUtf8(w))))
+                        return true;
+                }
+                return false;
+            };
+            bool isCode = false;
+            for (const QString &w : codeWords)
+                isCode = isCode || key.contains(w);
+            if (isCode) {
+                c.code = i;
+                code = true;
+            } else if (has({"النسب"}) || (containsWord(key, QStringLiteral("nom")) &&
+                                          !key.contains(QStringLiteral("prenom")))) {
+                c.last = i;
+                name = true;
+            } else if (has({"الإسم", "الاسم", "prenom"})) {
+                c.first = i;
+                name = true;
+            } else if (has({"النوع", "الجنس", "sexe"})) {
+                c.gender = i;
+            } else if (!has({"مكان", "lieu", "ville", "place", "محل", "بلد"}) &&
+                       has({"تاريخ", "date", "naissance", "ميلاد", "dob", "birth"})) {
+                c.birth = i;
+            } else if (has({"ر.ت", "numero", "الترتيبي"})) {
+                c.numero = i;
+            }
+        }
+        if (code && name) {
+            c.header = r;
+            return c;
+        }
+    }
+    return {};
+}
+
+std::optional<MassarClassSheet> readSheet(const Sheet &sheet)
+{
+    if (sheet.rows.isEmpty())
+        return std::nullopt;
+    const Columns c = columnsOf(sheet);
+    if (c.header < 0)
+        return std::nullopt;
+    MassarClassSheet out;
+    out.sheetName = sheet.name;
+    out.className = classNameOf(sheet);
+    out.level = detectLevel(levelTextOf(sheet), out.className);
+    out.schoolYear = schoolYearOf(sheet);
+
+    for (int r = c.header + 1; r < sheet.rows.size(); ++r) {
+        const QList<Cell> &cells = sheet.rows.at(r);
+        const auto reaches = [&](int i) { return i >= 0 && i < cells.size(); };
+        bool blank = true;
+        bool total = false;
+        for (int i = 0; i < cells.size(); ++i) {
+            const QString t = text(sheet, r, i);
+            blank = blank && t.isEmpty();
+            total = total || (!t.isEmpty() && isTotalLine(t));
+        }
+        if (blank || total)
+            continue;
+        const QString code = text(sheet, r, c.code).trimmed();
+        const QString last = text(sheet, r, c.last).trimmed();
+        const QString first = text(sheet, r, c.first).trimmed();
+        const QString name = QString(last + u' ' + first).trimmed();
+        // A repeated header, by whole cells: a family name that begins with "nom" is a student.
+        if ((code.isEmpty() && name.isEmpty()) || isHeaderCode(code) || isHeaderName(last, first))
+            continue;
+
+        StudentListRow row;
+        const QString numero = text(sheet, r, c.numero).trimmed();
+        row.numero = numero.isEmpty() ? QString::number(out.students.size() + 1) : numero;
+        if (!code.isEmpty())
+            row.massarCode = code;
+        row.name = name;
+        if (reaches(c.gender)) {
+            const std::optional<QString> gender = StudentFileParser::readGender(text(sheet, r, c.gender));
+            row.gender = gender.value_or(QStringLiteral("M"));
+            row.genderRead = gender.has_value();
+        }
+        if (reaches(c.birth))
+            row.birthDate = parseMassarDate(text(sheet, r, c.birth).trimmed());
+        constexpr int kF = 5;
+        if (!row.birthDate && reaches(kF) && c.birth != kF)
+            row.birthDate = parseMassarDate(text(sheet, r, kF).trimmed());
+        for (int i = 4; i <= 8 && !row.birthDate; ++i) {
+            if (reaches(i) && i != c.code && i != c.last && i != c.first)
+                row.birthDate = parseMassarDate(text(sheet, r, i).trimmed());
+        }
+        out.students.append(row);
+    }
+    if (out.students.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes)
+{
+    const auto fail = [](const QString &error) {
+        platform::Log::line(QStringLiteral("MassarExcelSyncService: Erreur de parsing du classeur (") +
+                            error + u')');
+    };
+    QString error;
+    const auto book = platform::xlsx::readWorkbook(bytes, &error);
+    if (!book) {
+        fail(error);
+        return {};
+    }
+    QList<MassarClassSheet> sheets;
+    try {
+        for (const Sheet &sheet : book->sheets) {
+            if (auto read = readSheet(sheet))
+                sheets.append(*read);
+        }
+    } catch (const std::bad_alloc &) {
+        fail(QStringLiteral("out of memory"));
+    } catch (const std::exception &e) {
+        fail(QString::fromUtf8(e.what()));
+    }
+    return sheets;
+}
+
+std::optional<QString> parseMassarDate(const std::optional<QString> &text)
+{
+    return StudentFileParser::normalizeDate(text);
+}
+
+QString normalizeText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || u == 0x00A0 || u == 0xFEFF ||
+            (u >= 0x064B && u <= 0x065F) || u == 0x0670)
+            continue;
+        switch (u) {
+        case 0x0623: // أ
+        case 0x0625: // إ
+        case 0x0622: // آ
+            out.append(QChar(0x0627));
+            break;
+        case 0x0629: // ة
+            out.append(QChar(0x0647));
+            break;
+        case 0x0649: // ى
+        case 0x0626: // ئ
+            out.append(QChar(0x064A));
+            break;
+        case 0x0624: // ؤ
+            out.append(QChar(0x0648));
+            break;
+        default:
+            out.append(c);
+        }
+    }
+    return out.toLower().simplified();
+}
+
+QString parseMassarGender(const QString &text)
+{
+    return data::normalizeGender(text).value_or(QStringLiteral("M"));
+}
+
+QString detectLevel(const QString &levelText, const QString &className)
+{
+    const QString t = levelText.trimmed().toLower();
+    if (containsAny(t, {"إقليم", "اقليم", "جهة", "مديرية", "ثانوية", "مؤسسة"}))
+        return className.isEmpty() ? QStringLiteral("TC") : detectLevelFromCode(className);
+    struct Rule
+    {
+        const char *level;
+        std::initializer_list<const char *> words;
+    };
+    static const Rule rules[] = {
+        {"TC", {"جذع", "tronc", "tc"}},
+        {"2BAC", {"ثانية باك", "ثانية بكالوريا", "2bac", "2ème bac", "2eme bac"}},
+        {"1BAC", {"أولى باك", "اولى باك", "أولى بكالوريا", "اولى بكالوريا", "1bac", "1ère bac", "1ere bac"}},
+        {"3AC", {"ثالثة إعدادي", "ثالثة اعدادي", "3ac", "3ème collège", "3apic", "3asc"}},
+        {"2AC", {"ثانية إعدادي", "ثانية اعدادي", "2ac", "2ème collège", "2apic", "2asc"}},
+        {"1AC", {"أولى إعدادي", "اولى اعدادي", "1ac", "1ère collège", "1apic", "1asc"}},
+    };
+    for (const Rule &rule : rules) {
+        if (containsAny(t, rule.words))
+            return QString::fromLatin1(rule.level);
+    }
+    return detectLevelFromCode(className.isEmpty() ? levelText : className);
+}
+
+QString detectLevelFromCode(const QString &code)
+{
+    const QString t = code.toUpper().trimmed();
+    const auto starts = [&](std::initializer_list<const char *> prefixes) {
+        for (const char *p : prefixes) {
+            if (t.startsWith(QLatin1String(p)))
+                return true;
+        }
+        return false;
+    };
+    if (t.contains(QLatin1String("TCSF")) || t.contains(QLatin1String("TCL")) ||
+        t.startsWith(QLatin1String("TC")) || t.contains(QLatin1String("TRONC")))
+        return QStringLiteral("TC");
+    if (starts({"2BAC"}) || containsAny(t, {"2BACL", "2BACSE", "2BACSM"}))
+        return QStringLiteral("2BAC");
+    if (starts({"1BAC"}) || containsAny(t, {"1BACL", "1BACSE", "1BACSM"}))
+        return QStringLiteral("1BAC");
+    if (starts({"3AC", "3APIC", "3ASC"}))
+        return QStringLiteral("3AC");
+    if (starts({"2AC", "2APIC", "2ASC"}))
+        return QStringLiteral("2AC");
+    if (starts({"1AC", "1APIC", "1ASC"}))
+        return QStringLiteral("1AC");
+    return QStringLiteral("TC");
+}
+
+} // namespace zoz::massar

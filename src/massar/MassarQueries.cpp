@@ -1,0 +1,177 @@
+#include "massar/MassarQueries.h"
+
+#include "data/DependentTables.h"
+#include "data/repositories/RepositorySupport.h"
+#include "data/repositories/StudentNumbering.h"
+#include "data/repositories/StudentTransfer.h"
+#include "data/sql/Database.h"
+#include "platform/text/DateTimeText.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace zoz::massar {
+
+namespace {
+
+using data::Database;
+using data::Row;
+using data::Rows;
+
+const QString kStale =
+    QStringLiteral("La classe a changé depuis la comparaison avec le fichier : relancez l'import.");
+
+bool inClass(Database &tx, qint64 studentId, qint64 classroomId)
+{
+    return !tx.query(QStringLiteral(
+                         "SELECT id FROM student WHERE id = ? AND (classroom_id = ? OR classroom_id = ?)"),
+                     {studentId, classroomId, data::repo::idText(classroomId)})
+                .isEmpty();
+}
+
+// The row's values written on a stored student; the class is the caller's.
+Row valuesOf(const MassarStudentMatch &m)
+{
+    Row row{{QStringLiteral("name"), m.name}, {QStringLiteral("gender"), m.gender}};
+    if (m.birthDate)
+        row.insert(QStringLiteral("birth_date"), *m.birthDate);
+    if (m.massarCode)
+        row.insert(QStringLiteral("massar_code"), *m.massarCode);
+    if (m.numero)
+        row.insert(QStringLiteral("numero"), *m.numero);
+    return row;
+}
+
+QVariant orNull(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
+}
+
+void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64 classroomId)
+{
+    for (const data::StudentRecord &s : diff.struckOff) {
+        if (s.id && *s.id >= 1 && !inClass(tx, *s.id, classroomId))
+            throw data::RepositoryError(kStale);
+    }
+    for (const MassarStudentMatch &m : diff.kept) {
+        if (!m.studentId || !inClass(tx, *m.studentId, classroomId))
+            throw data::RepositoryError(kStale);
+    }
+    for (const MassarStudentMatch &m : diff.transferred) {
+        const bool there =
+            m.studentId &&
+            (m.formerClassroomId && *m.formerClassroomId >= 1
+                 ? inClass(tx, *m.studentId, *m.formerClassroomId)
+                 : !tx.query(QStringLiteral("SELECT id FROM student WHERE id = ?"), {*m.studentId})
+                        .isEmpty());
+        if (!there)
+            throw data::RepositoryError(kStale);
+    }
+    for (const auto *list : {&diff.kept, &diff.transferred, &diff.newcomers}) {
+        for (const MassarStudentMatch &m : *list) {
+            if (m.row < 0 || m.row >= rowCount)
+                throw data::RepositoryArgumentError(QStringLiteral("Ligne de fichier inconnue."));
+        }
+    }
+}
+
+} // namespace
+
+ClassComparison readClassComparison(Database &db, qint64 classroomId)
+{
+    const Rows classroom =
+        db.query(QStringLiteral("SELECT id, school_year_id FROM classroom WHERE id = ?"), {classroomId});
+    if (classroom.isEmpty())
+        throw data::RepositoryError(QStringLiteral("Classe introuvable."));
+    ClassComparison out;
+    out.classStudents = data::classStudentsInOrder(db, classroomId);
+    // The other classes of the same school year, and students of no class (or of a class that
+    // no longer exists); last year's classes never give a match.
+    const Rows rows =
+        db.query(QStringLiteral("SELECT s.*, c.name AS classroom_name FROM student s "
+                                "LEFT JOIN classroom c ON c.id = CAST(s.classroom_id AS INTEGER) "
+                                "WHERE c.id IS NULL OR c.school_year_id IS ? ORDER BY s.id"),
+                 {classroom.first().value(QStringLiteral("school_year_id"))});
+    for (const Row &row : rows) {
+        const data::StudentRecord s = data::studentFromRow(row);
+        out.year.students.append(s);
+        const QVariant name = row.value(QStringLiteral("classroom_name"));
+        if (s.classroomId && !name.isNull())
+            out.year.classNames.insert(*s.classroomId, name.toString());
+    }
+    return out;
+}
+
+void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const QList<StudentListRow> &rows,
+                              qint64 classroomId)
+{
+    refuseStale(tx, diff, int(rows.size()), classroomId);
+    QHash<int, qint64> idOfRow;
+
+    for (const data::StudentRecord &s : diff.struckOff) {
+        if (!s.id || *s.id < 1)
+            continue;
+        data::dependents::removeDependents(tx, data::dependents::Owner::Student, QStringLiteral("?"),
+                                           {*s.id});
+        tx.remove(QStringLiteral("student"), QStringLiteral("id = ?"), {*s.id});
+    }
+
+    // Students the sheet names are never taken for a copy of a transferred one.
+    QSet<qint64> claimed;
+    for (const auto *list : {&diff.kept, &diff.transferred}) {
+        for (const MassarStudentMatch &m : *list)
+            claimed.insert(*m.studentId);
+    }
+    QList<qint64> formerClasses;
+    for (const MassarStudentMatch &m : diff.transferred) {
+        const qint64 id = *m.studentId;
+        if (id < 1)
+            continue;
+        const qint64 former = m.formerClassroomId.value_or(0);
+        if (former >= 1 && !formerClasses.contains(former))
+            formerClasses.append(former);
+        Row values = valuesOf(m);
+        values.insert(QStringLiteral("classroom_id"), classroomId);
+        tx.update(QStringLiteral("student"), values, QStringLiteral("id = ?"), {id});
+        QSet<qint64> others = claimed;
+        others.remove(id);
+        const qint64 holder = data::moveStudentRecords(tx, id, former, classroomId,
+                                                       data::CycleMatch::SameSportAndSemester, others);
+        if (holder != id)
+            tx.update(QStringLiteral("student"), valuesOf(m), QStringLiteral("id = ?"), {holder});
+        idOfRow.insert(m.row, holder);
+    }
+    for (qint64 former : std::as_const(formerClasses))
+        data::renumberClassStudents(tx, former);
+
+    for (const MassarStudentMatch &m : diff.kept) {
+        if (*m.studentId < 1)
+            continue;
+        tx.update(QStringLiteral("student"), valuesOf(m), QStringLiteral("id = ?"), {*m.studentId});
+        idOfRow.insert(m.row, *m.studentId);
+    }
+
+    for (const MassarStudentMatch &m : diff.newcomers) {
+        const qint64 id =
+            tx.insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), classroomId},
+                                                  {QStringLiteral("name"), m.name},
+                                                  {QStringLiteral("gender"), m.gender},
+                                                  {QStringLiteral("massar_code"), orNull(m.massarCode)},
+                                                  {QStringLiteral("birth_date"), orNull(m.birthDate)},
+                                                  {QStringLiteral("numero"), orNull(m.numero)},
+                                                  {QStringLiteral("is_exempted"), 0},
+                                                  {QStringLiteral("created_at"), platform::nowIso()}});
+        idOfRow.insert(m.row, id);
+    }
+
+    // The sheet's order, row by row on the student each row placed (a later row of the same
+    // student wins), then 1 to n.
+    for (int i = 0; i < rows.size(); ++i) {
+        if (idOfRow.contains(i))
+            tx.update(QStringLiteral("student"), {{QStringLiteral("numero"), QString::number(i + 1)}},
+                      QStringLiteral("id = ?"), {idOfRow.value(i)});
+    }
+    data::renumberClassStudents(tx, classroomId);
+}
+
+} // namespace zoz::massar
