@@ -73,6 +73,10 @@ quint16 le16(const QByteArray &b, qsizetype at)
 {
     return quint16(quint8(b[at]) | quint8(b[at + 1]) << 8);
 }
+quint32 le32(const QByteArray &b, qsizetype at)
+{
+    return quint32(le16(b, at)) | quint32(le16(b, at + 2)) << 16;
+}
 void set32(QByteArray &b, qsizetype at, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
@@ -80,6 +84,29 @@ void set32(QByteArray &b, qsizetype at, quint32 v)
 }
 
 } // namespace
+
+QList<RawEntry> rawEntries(const QByteArray &zip)
+{
+    QList<RawEntry> out;
+    const qsizetype end = zip.lastIndexOf("PK\x05\x06");
+    if (end < 0)
+        return out;
+    qsizetype at = le32(zip, end + 16);
+    for (int i = 0; i < le16(zip, end + 10) && zip.mid(at, 4) == "PK\x01\x02"; ++i) {
+        RawEntry e;
+        e.method = le16(zip, at + 10);
+        e.crc = le32(zip, at + 16);
+        const quint32 size = le32(zip, at + 20);
+        const int nameLength = le16(zip, at + 28);
+        e.name = zip.mid(at + 46, nameLength);
+        const quint32 local = le32(zip, at + 42);
+        const qsizetype data = local + 30 + le16(zip, local + 26) + le16(zip, local + 28);
+        e.compressed = zip.mid(data, size);
+        out.append(e);
+        at += 46 + nameLength + le16(zip, at + 30) + le16(zip, at + 32);
+    }
+    return out;
+}
 
 QByteArray withDeclaredSize(const QByteArray &zip, const QByteArray &name, quint32 size)
 {

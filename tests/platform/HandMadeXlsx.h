@@ -35,4 +35,15 @@ QList<Entry> workbookEntries(const QList<Sheet> &sheets, bool withRels = true);
 // and in the central directory.
 QByteArray withDeclaredSize(const QByteArray &zip, const QByteArray &name, quint32 size);
 
+// Each entry as the central directory lists it, with its compressed bytes as stored.
+struct RawEntry
+{
+    QByteArray name;
+    int method = 0;
+    quint32 crc = 0;
+    QByteArray compressed;
+    bool operator==(const RawEntry &) const = default;
+};
+QList<RawEntry> rawEntries(const QByteArray &zip);
+
 } // namespace handmade
