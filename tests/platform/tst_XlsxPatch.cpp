@@ -452,6 +452,12 @@ print(json.dumps([ws['H3'].value, ws['H47'].value, ws['M3'].value, ws['A3'].valu
             << QByteArray("<sheetData><row r=\"1\"/><row><c/><c><v>7</v></c></row><row r=\"3\"><c "
                           "r=\"A3\"><v>8</v></c>"
                           "</row><row r=\"5\"/></sheetData>");
+        QTest::newRow("a row numbered past the int range")
+            << QByteArray("<sheetData><row r=\"99999999999\"/><row/></sheetData>")
+            << Edit([](WorksheetPatch &s) { s.setNumber(3, 0, QStringLiteral("1")); })
+            << QByteArray(
+                   "<sheetData><row r=\"3\"><c r=\"A3\"><v>1</v></c></row><row r=\"99999999999\"/><row/>"
+                   "</sheetData>");
         QTest::newRow("hidden rows: those the sheet holds")
             << QByteArray(
                    "<sheetData><row r=\"1\"/><row r=\"2\" hidden=\"0\"/><row r=\"5\" hidden=\"true\"/><row "

@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 #include <cstring>
-#include <new>
+#include <limits>
 
 namespace zoz::platform::xlsx {
 
@@ -86,7 +86,7 @@ template <typename Visit> void forEachRow(const pugi::xml_node &sheetData, Visit
             continue;
         const int given = r.attribute("r").as_int();
         const int number = given >= 1 ? given : next;
-        next = number + 1;
+        next = number < std::numeric_limits<int>::max() ? number + 1 : number;
         if (!visit(Positioned{r, number}))
             return;
     }
