@@ -123,8 +123,9 @@ void BM_PatchMarksSheet45(benchmark::State &state)
         sheet->hideRows({1, 2, 5, 8, 15});
         sheet->setColumn(12, 25, false);
         sheet->setColumn(13, 10, true);
+        const std::optional<int> style = sheet->columnStyle(QStringLiteral("H"));
         for (int row = 4; row <= 48; ++row) {
-            sheet->setNumber(row, 7, QStringLiteral("14.2500"), sheet->columnStyle(QStringLiteral("H")));
+            sheet->setNumber(row, 7, QStringLiteral("14.2500"), style);
             sheet->setInlineString(row, 12, QStringLiteral("Très bonne maîtrise et participation active."),
                                    0);
         }

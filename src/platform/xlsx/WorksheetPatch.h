@@ -40,7 +40,8 @@ public:
     // entries stay sorted by min and never overlap; a sheet without <cols> gets one just before
     // <sheetData>.
     void setColumn(int column, std::optional<double> width, bool hidden);
-    // The "s" of the column's first styled cell from the top; letters such as "M".
+    // The "s" of the column's first styled cell from the top; letters such as "M". It reads the
+    // whole sheet: ask once per column, before the edits.
     std::optional<int> columnStyle(const QString &letters) const;
     // The number of cell styles (cellXfs) of the styles part; 0 without one.
     int cellStyleCount() const;
