@@ -1,9 +1,17 @@
 // Reading student lists: a 45-student workbook, and wide sparse workbooks whose rows each hold
-// one value at column 2046, so that every row is padded to 2047 cells when it is kept.
+// one value at column 2046, so that every row is padded to 2047 cells when it is kept. Then a
+// 30-sheet workbook read whole against the bare inflate of its entries, and the patch of one
+// marks sheet against a plain copy of the archive.
 #include "domain/massar/StudentFileParser.h"
+#include "platform/xlsx/WorksheetPatch.h"
+#include "platform/xlsx/XlsxPatch.h"
+#include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/ZipArchive.h"
+#include "platform/xlsx/ZipWriter.h"
 #include "testkit/XlsxFixture.h"
 
 #include <QCoreApplication>
+#include <QDate>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +58,101 @@ void BM_ReadWideSparse(benchmark::State &state)
         QStringLiteral("%1 KB, %2 students read").arg(bytes.size() / 1024).arg(students).toStdString());
 }
 BENCHMARK(BM_ReadWideSparse)->Arg(200)->Arg(1900)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+QList<QVariantList> students45()
+{
+    QList<QVariantList> rows{{QStringLiteral("Code"), QStringLiteral("Nom"), QStringLiteral("Prénom"),
+                              QStringLiteral("Date de naissance")}};
+    for (int i = 1; i <= 45; ++i)
+        rows.append({QStringLiteral("J13%1").arg(i, 5, 10, QChar(u'0')), QStringLiteral("Nom %1").arg(i),
+                     QStringLiteral("Prénom %1").arg(i), QDate(2008, 1 + i % 12, 1 + i % 28)});
+    return rows;
+}
+
+QByteArray workbook30()
+{
+    QList<zoz::testkit::FixtureSheet> sheets;
+    for (int i = 1; i <= 30; ++i)
+        sheets.append({QStringLiteral("TC-%1").arg(i), students45()});
+    return makeXlsx(sheets);
+}
+
+void BM_ReadWorkbook30Sheets(benchmark::State &state)
+{
+    const QByteArray bytes = workbook30();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zoz::platform::xlsx::readWorkbook(bytes));
+    state.SetLabel(QStringLiteral("30 sheets of 45 students, %1 KB").arg(bytes.size() / 1024).toStdString());
+}
+BENCHMARK(BM_ReadWorkbook30Sheets)->Unit(benchmark::kMillisecond);
+
+// The floor under the read: every entry of the same archive inflated, nothing parsed.
+void BM_InflateWorkbook30Sheets(benchmark::State &state)
+{
+    using zoz::platform::xlsx::ZipArchive;
+    const QByteArray bytes = workbook30();
+    for (auto _ : state) {
+        QString error;
+        const auto zip = ZipArchive::open(bytes, &error);
+        qint64 inflated = 0;
+        for (const QString &name : zip->entryNames())
+            inflated += zip->read(name, 64 << 20, &error).value_or(QByteArray()).size();
+        benchmark::DoNotOptimize(inflated);
+    }
+}
+BENCHMARK(BM_InflateWorkbook30Sheets)->Unit(benchmark::kMillisecond);
+
+QByteArray marksTemplate45()
+{
+    QList<QVariantList> rows{{QStringLiteral("Lycée")}, {QStringLiteral("Classe")}};
+    for (const QVariantList &student : students45())
+        rows.append(student + QVariantList{QVariant(), QVariant(), QVariant(), QStringLiteral("note")});
+    return makeXlsx({{QStringLiteral("Garde"), {{QStringLiteral("x")}}}, {QStringLiteral("Notes"), rows}});
+}
+
+// The marks of 45 students and their appreciations written into one sheet of the template.
+void BM_PatchMarksSheet45(benchmark::State &state)
+{
+    using namespace zoz::platform::xlsx;
+    const QByteArray bytes = marksTemplate45();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        PatchResult<XlsxPatch> patch = XlsxPatch::open(bytes);
+        const PatchResult<QString> part = patch->worksheetPart(QStringLiteral("Notes"));
+        PatchResult<WorksheetPatch> sheet = WorksheetPatch::parse(*patch->read(*part));
+        sheet->hideRows({1, 2, 5, 8, 15});
+        sheet->setColumn(12, 25, false);
+        sheet->setColumn(13, 10, true);
+        const std::optional<int> style = sheet->columnStyle(QStringLiteral("H"));
+        for (int row = 4; row <= 48; ++row) {
+            sheet->setNumber(row, 7, QStringLiteral("14.2500"), style);
+            sheet->setInlineString(row, 12, QStringLiteral("Très bonne maîtrise et participation active."),
+                                   0);
+        }
+        patch->replace(*part, sheet->toBytes());
+        size = patch->finish()->size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetLabel(
+        QStringLiteral("%1 KB in, %2 KB out").arg(bytes.size() / 1024).arg(size / 1024).toStdString());
+}
+BENCHMARK(BM_PatchMarksSheet45)->Unit(benchmark::kMillisecond);
+
+// A plain copy of the same template: open it, inflate every entry and deflate it again.
+void BM_CopyMarksTemplate45(benchmark::State &state)
+{
+    using namespace zoz::platform::xlsx;
+    const QByteArray bytes = marksTemplate45();
+    for (auto _ : state) {
+        QString error;
+        const auto zip = ZipArchive::open(bytes, &error);
+        ZipWriter out;
+        for (const QString &name : zip->entryNames())
+            out.addFile(name, zip->read(name, 64 << 20, &error).value_or(QByteArray()));
+        benchmark::DoNotOptimize(out.finish());
+    }
+}
+BENCHMARK(BM_CopyMarksTemplate45)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

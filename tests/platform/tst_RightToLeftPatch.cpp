@@ -1,3 +1,4 @@
+#include "HandMadeXlsx.h"
 #include "platform/xlsx/RightToLeftPatch.h"
 #include "platform/xlsx/ZipArchive.h"
 #include "platform/xlsx/ZipWriter.h"
@@ -71,6 +72,26 @@ private Q_SLOTS:
         QString error;
         QCOMPARE(ZipArchive::open(patched, &error)->entryNames(),
                  (QStringList{"[Content_Types].xml", "xl/workbook.xml", "xl/worksheets/sheet1.xml"}));
+    }
+
+    // Only the sheets it changes are written anew; every other entry keeps its compressed bytes.
+    void untouchedEntriesKeepTheirBytes()
+    {
+        const QByteArray turned = kHead + "<sheetViews><sheetView/></sheetViews>" + kTail;
+        const QByteArray already =
+            kHead + "<sheetViews><sheetView rightToLeft=\"1\" workbookViewId=\"0\"/></sheetViews>" + kTail;
+        const QByteArray bytes = handmade::zipOf({{QStringLiteral("[Content_Types].xml"), "<Types/>"},
+                                                  {QStringLiteral("xl/workbook.xml"), kWorkbook, true},
+                                                  {QStringLiteral("xl/worksheets/sheet1.xml"), turned},
+                                                  {QStringLiteral("xl/worksheets/sheet2.xml"), already},
+                                                  {QStringLiteral("xl/styles.xml"), QByteArray(5000, 's')}});
+        const QList<handmade::RawEntry> before = handmade::rawEntries(bytes);
+        const QList<handmade::RawEntry> after = handmade::rawEntries(enforceRightToLeft(bytes));
+        QCOMPARE(after.size(), 5);
+        for (int i = 0; i < after.size(); ++i) {
+            QCOMPARE(after[i].name, before[i].name);
+            QCOMPARE(after[i] == before[i], after[i].name != "xl/worksheets/sheet1.xml");
+        }
     }
 
     void leavesASheetThatIsNotUtf8()

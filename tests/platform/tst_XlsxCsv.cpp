@@ -1,3 +1,4 @@
+#include "HandMadeXlsx.h"
 #include "platform/csv/CsvReader.h"
 #include "platform/xlsx/XlsxReader.h"
 #include "platform/xlsx/ZipArchive.h"
@@ -138,6 +139,86 @@ private Q_SLOTS:
             QCOMPARE(book->sheets.first().rows.size(), 400);
         else
             QCOMPARE(why, xlsx::ReadFailure::TooLarge);
+    }
+
+    // Sizes that lie, legacy files and sheets that are not worksheets.
+    void refusesOrLeavesOut_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maxPartBytes"); // 0: the default
+        QTest::addColumn<int>("failure");         // -1: read
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<QString>("firstText"); // A1 of the first sheet
+        QList<QVariantList> rows;
+        for (int i = 0; i < 2000; ++i)
+            rows.append({i, i * 2, i * 3});
+        QTest::newRow("a part declared small that inflates past the cap")
+            << handmade::withDeclaredSize(makeXlsx({{QStringLiteral("Liste"), rows}}),
+                                          "xl/worksheets/sheet1.xml", 100)
+            << qint64(10000) << int(xlsx::ReadFailure::TooLarge) << QStringList{} << QString();
+        QTest::newRow("compound-file signature of a legacy .xls")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0') << qint64(0)
+            << int(xlsx::ReadFailure::LegacyXls) << QStringList{} << QString();
+
+        const QByteArray liste =
+            handmade::worksheetXml("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c></row>");
+        QList<handmade::Entry> charts = handmade::workbookEntries(
+            {{QStringLiteral("Graphique"), QStringLiteral("chartsheets/sheet1.xml"),
+              QStringLiteral("chartsheet")},
+             {QStringLiteral("Liste"), QStringLiteral("worksheets/sheet1.xml")},
+             {QStringLiteral("Macro"), QStringLiteral("dialogsheets/sheet1.xml"),
+              QStringLiteral("dialogsheet")},
+             {QStringLiteral("Notes"), QStringLiteral("/xl/worksheets/sheet2.xml")}});
+        charts << handmade::Entry{QStringLiteral("xl/chartsheets/sheet1.xml"), "<chartsheet/>"}
+               << handmade::Entry{QStringLiteral("xl/dialogsheets/sheet1.xml"), "<dialogsheet/>"}
+               << handmade::Entry{QStringLiteral("xl/worksheets/sheet1.xml"), liste}
+               << handmade::Entry{QStringLiteral("xl/worksheets/sheet2.xml"), handmade::worksheetXml({})};
+        QTest::newRow("chart and dialog sheets are not sheets")
+            << handmade::zipOf(charts) << qint64(0) << -1 << QStringList{"Liste", "Notes"}
+            << QStringLiteral("Nom");
+
+        QList<handmade::Entry> backslashes =
+            handmade::workbookEntries({{QStringLiteral("Liste"), QStringLiteral("worksheets\\sheet1.xml")}});
+        backslashes[3].name = QStringLiteral("xl\\_rels\\workbook.xml.rels");
+        backslashes << handmade::Entry{QStringLiteral("xl\\worksheets\\sheet1.xml"), liste, true};
+        QTest::newRow("backslashes in names and targets") << handmade::zipOf(backslashes) << qint64(0) << -1
+                                                          << QStringList{"Liste"} << QStringLiteral("Nom");
+
+        QList<handmade::Entry> doctype =
+            handmade::workbookEntries({{QStringLiteral("Liste"), QStringLiteral("worksheets/sheet1.xml")}});
+        doctype << handmade::Entry{
+            QStringLiteral("xl/worksheets/sheet1.xml"),
+            "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY boom \"BOOM\"><!ENTITY far SYSTEM "
+            "\"file:///etc/passwd\">]><worksheet><sheetData><row r=\"1\"><c r=\"A1\" "
+            "t=\"inlineStr\"><is><t>&boom;&far;"
+            "</t></is></c></row></sheetData></worksheet>"};
+        QTest::newRow("a DOCTYPE's entities are not expanded")
+            << handmade::zipOf(doctype) << qint64(0) << -1 << QStringList{"Liste"}
+            << QStringLiteral("&boom;&far;");
+    }
+    void refusesOrLeavesOut()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxPartBytes);
+        QFETCH(int, failure);
+        QFETCH(QStringList, sheets);
+        QFETCH(QString, firstText);
+        xlsx::Limits limits;
+        if (maxPartBytes > 0)
+            limits.maxPartBytes = maxPartBytes;
+        QString error;
+        xlsx::ReadFailure why = xlsx::ReadFailure::NotAWorkbook;
+        const auto book = xlsx::readWorkbook(bytes, &error, limits, &why);
+        QVERIFY2(book.has_value() == (failure < 0), qPrintable(error));
+        if (!book) {
+            QCOMPARE(int(why), failure);
+            return;
+        }
+        QStringList names;
+        for (const xlsx::Sheet &sheet : book->sheets)
+            names.append(sheet.name);
+        QCOMPARE(names, sheets);
+        QCOMPARE(book->sheets.first().rows.value(0).value(0).text, firstText);
     }
 
     // The limits count cells that hold a value, each row as wide as it is kept.
@@ -339,6 +420,35 @@ private Q_SLOTS:
         QCOMPARE(csv::parse(text, o, &report), rows);
         QCOMPARE(report.unclosedQuoteLines, unclosedQuoteLines);
         QCOMPARE(report.truncated, truncated);
+    }
+
+    void csvSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("semicolons under a one-cell title line")
+            << QStringLiteral("Liste de la classe TC-1\r\nN°;Nom;Prénom;Date\r\n1;Alami;Hind;12/05/2008\r\n")
+            << QStringLiteral(";");
+        QTest::newRow("commas, LF only")
+            << QStringLiteral("Nom,Prénom\nAlami,Hind\nTazi,Ali\n") << QStringLiteral(",");
+        QTest::newRow("commas inside quotes do not count")
+            << QStringLiteral("\"Alami, Hind, Sara\";12\n\"Tazi, Ali\";13\n") << QStringLiteral(";");
+        QTest::newRow("semicolons inside quotes do not count")
+            << QStringLiteral("\"a;b;c\",1\n\"d;e\",2\n") << QStringLiteral(",");
+        QTest::newRow("a doubled quote stays inside")
+            << QStringLiteral("\"say \"\"a;b\"\"\",1\n") << QStringLiteral(",");
+        QTest::newRow("a tie") << QStringLiteral("a;b,c\n") << QStringLiteral(";");
+        QTest::newRow("nothing to count") << QStringLiteral("Liste\n") << QStringLiteral(";");
+        QString late = QStringLiteral("Titre\n").repeated(10) + QStringLiteral("a,b,c,d\n");
+        QTest::newRow("only the first ten lines count") << late << QStringLiteral(";");
+        QTest::newRow("CR alone ends a line")
+            << QStringLiteral("T\rT\rT\rT\rT\rT\rT\rT\rT\rT\ra,b") << QStringLiteral(";");
+    }
+    void csvSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QCOMPARE(csv::detectSeparator(text), separator.at(0));
     }
 
     void csvDecoding_data()

@@ -249,26 +249,8 @@ StudentListRead readCsvList(const QByteArray &bytes)
     const QString text = platform::csv::decode(bytes, &encoding);
     platform::csv::Options options;
     platform::csv::Report report;
-    // The separator is the one that splits the header line the more: a one-cell title line
-    // above it says nothing. The header lies within the first 25 lines, so only they are read
-    // twice.
-    qsizetype cut = -1;
-    for (int line = 0; line < 26; ++line) {
-        cut = text.indexOf(u'\n', cut + 1);
-        if (cut < 0)
-            break;
-    }
-    const QString head = cut < 0 ? text : text.left(cut);
-    platform::csv::Options commas = options;
-    commas.separator = u',';
-    const QList<QStringList> semicolonHead = cellTexts(platform::csv::parse(head, options));
-    const int semicolonWidth = StudentFileParser::headerWidth(semicolonHead);
-    const int commaWidth = StudentFileParser::headerWidth(cellTexts(platform::csv::parse(head, commas)));
-    const bool useCommas = semicolonWidth < 0 && commaWidth < 0
-                               ? !semicolonHead.isEmpty() && semicolonHead.first().size() <= 1
-                               : commaWidth > semicolonWidth;
-    if (useCommas)
-        options = commas;
+    // Counted over the first lines: a one-cell title line above a ";" header keeps ";".
+    options.separator = platform::csv::detectSeparator(text);
     QList<QVariantList> rows = platform::csv::parse(text, options, &report);
     QList<QStringList> texts = cellTexts(rows);
     rows.clear();

@@ -58,6 +58,44 @@ QString decode(const QByteArray &bytes, Encoding *encoding)
     return text;
 }
 
+QChar detectSeparator(const QString &text)
+{
+    constexpr int kLines = 10;
+    int semicolons = 0;
+    int commas = 0;
+    int line = 0;
+    bool inQuotes = false;
+    bool fieldStart = true;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n && line < kLines; ++i) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"')
+                    ++i;
+                else
+                    inQuotes = false;
+            }
+            continue;
+        }
+        if (c == u'"' && fieldStart) {
+            inQuotes = true;
+            fieldStart = false;
+        } else if (c == u';' || c == u',') {
+            ++(c == u';' ? semicolons : commas);
+            fieldStart = true;
+        } else if (c == u'\n' || c == u'\r') {
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+            ++line;
+            fieldStart = true;
+        } else {
+            fieldStart = false;
+        }
+    }
+    return commas > semicolons ? u',' : u';';
+}
+
 QList<QVariantList> parse(const QString &text, const Options &options, Report *report)
 {
     QList<QVariantList> rows;

@@ -33,6 +33,10 @@ struct Report
 // them.
 QList<QVariantList> parse(const QString &text, const Options &options = {}, Report *report = nullptr);
 
+// The field separator of a CSV text: ";" or ",", whichever occurs more often outside quotes over
+// the first ten lines; ";" on a tie. A quote opens a quoted field only at the start of a field.
+QChar detectSeparator(const QString &text);
+
 enum class Encoding { Utf8, Utf16LittleEndian, Utf16BigEndian, Latin1 };
 
 // UTF-16 when the bytes start with its byte-order mark (FF FE or FE FF), else UTF-8 when they are

@@ -1,8 +1,7 @@
 #include "platform/xlsx/RightToLeftPatch.h"
 
 #include "platform/Log.h"
-#include "platform/xlsx/ZipArchive.h"
-#include "platform/xlsx/ZipWriter.h"
+#include "platform/xlsx/XlsxPatch.h"
 
 #include <QStringDecoder>
 
@@ -10,12 +9,9 @@ namespace zoz::platform::xlsx {
 
 namespace {
 
-constexpr qint64 kMaxEntryBytes = 256LL * 1024 * 1024;
-
-bool isSheetPart(QString name)
+bool isSheetPart(const QString &part)
 {
-    name.replace(u'\\', u'/');
-    return name.contains(u"worksheets/") && name.endsWith(u".xml");
+    return part.contains(u"worksheets/") && part.endsWith(u".xml");
 }
 
 std::optional<QString> strictUtf8(const QByteArray &bytes)
@@ -52,35 +48,32 @@ QString rightToLeftSheetXml(const QString &xml)
 
 QByteArray enforceRightToLeft(const QByteArray &xlsx)
 {
-    QString error;
     const auto fail = [&xlsx](const QString &why) {
         Log::program(QStringLiteral("Right-to-left patch skipped: ") + why);
         return xlsx;
     };
-    const std::unique_ptr<ZipArchive> in = ZipArchive::open(xlsx, &error);
-    if (!in)
-        return fail(error);
-    ZipWriter out;
-    for (const QString &name : in->entryNames()) {
-        if (name.endsWith(u'/'))
-            continue; // a folder entry
-        std::optional<QByteArray> content = in->read(name, kMaxEntryBytes, &error);
+    PatchResult<XlsxPatch> patch = XlsxPatch::open(xlsx);
+    if (!patch)
+        return fail(patch.error());
+    for (const QString &part : patch->parts()) {
+        if (!isSheetPart(part))
+            continue;
+        const PatchResult<QByteArray> content = patch->read(part);
         if (!content)
-            return fail(error);
-        if (isSheetPart(name)) {
-            if (const std::optional<QString> text = strictUtf8(*content)) {
-                const QString patched = rightToLeftSheetXml(*text);
-                if (patched != *text)
-                    content = patched.toUtf8();
-            }
-        }
-        if (!out.addFile(name, *content, &error))
-            return fail(error);
+            return fail(content.error());
+        const std::optional<QString> text = strictUtf8(*content);
+        if (!text)
+            continue;
+        const QString patched = rightToLeftSheetXml(*text);
+        if (patched == *text)
+            continue;
+        if (const PatchResult<> replaced = patch->replace(part, patched.toUtf8()); !replaced)
+            return fail(replaced.error());
     }
-    const QByteArray bytes = out.finish(&error);
-    if (bytes.isEmpty())
-        return fail(error);
-    return bytes;
+    const PatchResult<QByteArray> bytes = patch->finish();
+    if (!bytes)
+        return fail(bytes.error());
+    return *bytes;
 }
 
 } // namespace zoz::platform::xlsx

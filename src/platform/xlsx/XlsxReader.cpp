@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxReader.h"
 
+#include "platform/xlsx/WorkbookParts.h"
 #include "platform/xlsx/ZipArchive.h"
 
 #include <QHash>
@@ -67,22 +68,32 @@ QString stringItem(const pugi::xml_node &si)
     return out;
 }
 
-// Resolves a relationship target against the folder of the part that names it.
-QString resolveTarget(const QString &baseFolder, const QString &target)
+struct Relationship
 {
-    if (target.startsWith(u'/'))
-        return target.mid(1);
-    QStringList parts = QString(baseFolder + target).split(u'/', Qt::SkipEmptyParts);
-    QStringList out;
-    for (const QString &p : parts) {
-        if (p == u"..") {
-            if (!out.isEmpty())
-                out.removeLast();
-        } else if (p != u".") {
-            out.append(p);
-        }
+    QString target;
+    QString type;
+};
+
+QHash<QString, Relationship> relationships(const QByteArray &bytes, const QString &folder)
+{
+    QHash<QString, Relationship> out;
+    pugi::xml_document doc;
+    if (!parseXml(doc, bytes, nullptr, {}))
+        return out;
+    for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
+        if (localName(r) != QLatin1String("Relationship"))
+            continue;
+        out.insert(QString::fromUtf8(r.attribute("Id").value()),
+                   {resolveTarget(folder, QString::fromUtf8(r.attribute("Target").value())),
+                    QString::fromUtf8(r.attribute("Type").value())});
     }
-    return out.join(u'/');
+    return out;
+}
+
+bool isTooLarge(const QString &why)
+{
+    return why.startsWith(QLatin1String("part too large")) ||
+           why.startsWith(QLatin1String("archive too large"));
 }
 
 // The value of one <c> element; Empty when it holds nothing readable.
@@ -151,6 +162,103 @@ Cell readCell(const pugi::xml_node &c, const QList<QString> &shared, const QList
 }
 
 } // namespace
+
+QString resolveTarget(const QString &baseFolder, const QString &target)
+{
+    QString path = target;
+    path.replace(u'\\', u'/');
+    if (!path.startsWith(u'/'))
+        path.prepend(baseFolder);
+    QStringList out;
+    for (const QString &p : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (p == u"..") {
+            if (!out.isEmpty())
+                out.removeLast();
+        } else if (p != u".") {
+            out.append(p);
+        }
+    }
+    return out.join(u'/');
+}
+
+bool isCompoundFile(const QByteArray &bytes)
+{
+    return bytes.startsWith(QByteArrayView("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+std::optional<WorkbookParts> readWorkbookParts(const ZipArchive &zip, const Limits &limits, QString *error,
+                                               bool *tooLarge)
+{
+    *tooLarge = false;
+    auto fail = [&](const QString &why) -> std::optional<WorkbookParts> {
+        *tooLarge = isTooLarge(why);
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    WorkbookParts parts;
+    parts.workbook = QStringLiteral("xl/workbook.xml");
+    QString partError;
+    if (zip.contains(QStringLiteral("_rels/.rels"))) {
+        auto rels = zip.read(QStringLiteral("_rels/.rels"), limits.maxPartBytes, &partError);
+        if (!rels)
+            return fail(partError);
+        for (const Relationship &r : relationships(*rels, {})) {
+            if (r.type.endsWith(QLatin1String("/officeDocument")))
+                parts.workbook = r.target;
+        }
+    }
+    const qsizetype slash = parts.workbook.lastIndexOf(u'/');
+    const QString folder = parts.workbook.left(slash + 1);
+    auto workbookXml = zip.read(parts.workbook, limits.maxPartBytes, &partError);
+    if (!workbookXml)
+        return fail(isTooLarge(partError) ? partError
+                                          : QStringLiteral("not an xlsx workbook (") + partError + u')');
+    parts.sharedStrings = folder + QStringLiteral("sharedStrings.xml");
+    parts.styles = folder + QStringLiteral("styles.xml");
+    QHash<QString, Relationship> targets;
+    const QString relsPath =
+        folder + QStringLiteral("_rels/") + parts.workbook.mid(folder.size()) + QStringLiteral(".rels");
+    if (zip.contains(relsPath)) {
+        auto rels = zip.read(relsPath, limits.maxPartBytes, &partError);
+        if (!rels)
+            return fail(partError);
+        targets = relationships(*rels, folder);
+        for (const Relationship &r : std::as_const(targets)) {
+            if (r.type.endsWith(QLatin1String("/sharedStrings")))
+                parts.sharedStrings = r.target;
+            else if (r.type.endsWith(QLatin1String("/styles")))
+                parts.styles = r.target;
+        }
+    }
+
+    pugi::xml_document wb;
+    if (!parseXml(wb, *workbookXml, &partError, parts.workbook))
+        return fail(partError);
+    const pugi::xml_node root = child(wb, "workbook");
+    if (pugi::xml_node pr = child(root, "workbookPr")) {
+        const QString v = QString::fromUtf8(pr.attribute("date1904").value());
+        parts.date1904 = v == u"1" || v == u"true";
+    }
+    for (pugi::xml_node s = child(root, "sheets").first_child(); s; s = s.next_sibling()) {
+        if (localName(s) != QLatin1String("sheet"))
+            continue;
+        QString rid;
+        for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute()) {
+            const QLatin1String n(a.name());
+            if (n == QLatin1String("r:id") ||
+                (rid.isEmpty() && (n == QLatin1String("id") || n.endsWith(QLatin1String(":id")))))
+                rid = QString::fromUtf8(a.value());
+        }
+        const Relationship r = targets.value(rid);
+        if (r.type.endsWith(QLatin1String("/chartsheet")) || r.type.endsWith(QLatin1String("/dialogsheet")))
+            continue;
+        if (parts.sheets.size() >= limits.maxSheets)
+            return fail(QStringLiteral("archive too large: too many sheets"));
+        parts.sheets.append({QString::fromUtf8(s.attribute("name").value()), r.target});
+    }
+    return parts;
+}
 
 bool parseCellReference(const QString &ref, int *column, int *row)
 {
@@ -258,12 +366,12 @@ std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *er
             *failure = ReadFailure::TooLarge;
         return fail(why);
     };
-    auto failPart = [&](const QString &why) {
-        return why.startsWith(QLatin1String("part too large")) ||
-                       why.startsWith(QLatin1String("archive too large"))
-                   ? tooLarge(why)
-                   : fail(why);
-    };
+    auto failPart = [&](const QString &why) { return isTooLarge(why) ? tooLarge(why) : fail(why); };
+    if (isCompoundFile(bytes)) {
+        if (failure)
+            *failure = ReadFailure::LegacyXls;
+        return fail(QStringLiteral("a legacy .xls workbook (compound file)"));
+    }
     QString zipError;
     bool tooManyEntries = false;
     auto zip = ZipArchive::open(bytes, &zipError, limits.maxEntries, &tooManyEntries);
@@ -273,57 +381,15 @@ std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *er
         return fail(QStringLiteral("not an xlsx workbook (") + zipError + u')');
     zip->setInflatedBudget(limits.maxTotalBytes);
 
-    // Workbook part from the package relationships, "xl/workbook.xml" when they say nothing.
-    QString workbookPath = QStringLiteral("xl/workbook.xml");
-    if (auto rels = zip->read(QStringLiteral("_rels/.rels"), limits.maxPartBytes, nullptr)) {
-        pugi::xml_document doc;
-        if (parseXml(doc, *rels, nullptr, {})) {
-            for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
-                const QString type = QString::fromUtf8(r.attribute("Type").value());
-                if (type.endsWith(QStringLiteral("/officeDocument")))
-                    workbookPath = resolveTarget({}, QString::fromUtf8(r.attribute("Target").value()));
-            }
-        }
-    }
-    const QString folder =
-        workbookPath.contains(u'/') ? workbookPath.left(workbookPath.lastIndexOf(u'/') + 1) : QString();
-    QString partError;
-    auto workbookXml = zip->read(workbookPath, limits.maxPartBytes, &partError);
-    if (!workbookXml && partError.contains(QLatin1String("too large")))
-        return failPart(partError);
-    if (!workbookXml)
-        return fail(QStringLiteral("not an xlsx workbook (") + partError + u')');
-
-    QHash<QString, QString> targets; // relationship id -> part
-    const QString relsPath =
-        folder + QStringLiteral("_rels/") + workbookPath.mid(folder.size()) + QStringLiteral(".rels");
-    QString sharedStringsPath = folder + QStringLiteral("sharedStrings.xml");
-    QString stylesPath = folder + QStringLiteral("styles.xml");
-    if (auto rels = zip->read(relsPath, limits.maxPartBytes, nullptr)) {
-        pugi::xml_document doc;
-        if (parseXml(doc, *rels, nullptr, {})) {
-            for (pugi::xml_node r = child(doc, "Relationships").first_child(); r; r = r.next_sibling()) {
-                const QString target =
-                    resolveTarget(folder, QString::fromUtf8(r.attribute("Target").value()));
-                const QString type = QString::fromUtf8(r.attribute("Type").value());
-                targets.insert(QString::fromUtf8(r.attribute("Id").value()), target);
-                if (type.endsWith(QStringLiteral("/sharedStrings")))
-                    sharedStringsPath = target;
-                else if (type.endsWith(QStringLiteral("/styles")))
-                    stylesPath = target;
-            }
-        }
-    }
-
+    bool partsTooLarge = false;
+    const std::optional<WorkbookParts> parts = readWorkbookParts(*zip, limits, &zipError, &partsTooLarge);
+    if (!parts)
+        return partsTooLarge ? tooLarge(zipError) : fail(zipError);
     Workbook book;
-    pugi::xml_document wb;
-    if (!parseXml(wb, *workbookXml, error, workbookPath))
-        return std::nullopt;
-    const pugi::xml_node wbRoot = child(wb, "workbook");
-    if (pugi::xml_node pr = child(wbRoot, "workbookPr")) {
-        const QString v = QString::fromUtf8(pr.attribute("date1904").value());
-        book.date1904 = v == u"1" || v == u"true";
-    }
+    book.date1904 = parts->date1904;
+    QString partError;
+    const QString &sharedStringsPath = parts->sharedStrings;
+    const QString &stylesPath = parts->styles;
 
     QList<QString> shared;
     if (zip->contains(sharedStringsPath)) {
@@ -358,20 +424,10 @@ std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *er
     }
 
     qint64 cells = 0;
-    for (pugi::xml_node s = child(child(wbRoot, "sheets"), "sheet"); s; s = s.next_sibling()) {
-        if (localName(s) != QLatin1String("sheet"))
-            continue;
-        if (book.sheets.size() >= limits.maxSheets)
-            return tooLarge(QStringLiteral("too many sheets"));
+    for (const WorkbookParts::SheetPart &entry : parts->sheets) {
         Sheet sheet;
-        sheet.name = QString::fromUtf8(s.attribute("name").value());
-        QString rid;
-        for (pugi::xml_attribute a = s.first_attribute(); a; a = a.next_attribute()) {
-            const QLatin1String n(a.name());
-            if (n == QLatin1String("r:id") || n.endsWith(QLatin1String(":id")))
-                rid = QString::fromUtf8(a.value());
-        }
-        const QString part = targets.value(rid);
+        sheet.name = entry.name;
+        const QString &part = entry.part;
         if (part.isEmpty() || !zip->contains(part)) {
             book.sheets.append(sheet); // a sheet without a readable part has no rows
             continue;

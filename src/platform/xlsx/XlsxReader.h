@@ -24,8 +24,10 @@ struct Cell
 struct Sheet
 {
     QString name;
-    // Rows by position (row 1 of the sheet is index 0); each row holds its cells by column
-    // position up to its last cell that holds a value.
+    // Rows by position: rows[i] is the workbook's row i + 1. Each row holds its cells by column
+    // position (A is 0) up to its last cell that holds a value. A row or cell without an "r"
+    // reference takes the position after the one before it; WorksheetPatch finds rows and cells
+    // by the same rule, so an edit lands in the row read here.
     QList<QList<Cell>> rows;
     // Rows past the row limit held values and were left out.
     bool truncated = false;
@@ -33,7 +35,7 @@ struct Sheet
 
 struct Workbook
 {
-    QList<Sheet> sheets; // in the workbook's order
+    QList<Sheet> sheets; // the worksheets in the workbook's order; chart and dialog sheets are not sheets
     bool date1904 = false;
 };
 
@@ -52,11 +54,13 @@ struct Limits
     qint64 maxCells = 4000000;
 };
 
-// Why a workbook was refused.
-enum class ReadFailure { NotAWorkbook, TooLarge };
+// Why a workbook was refused: not a workbook, past the limits (entries, bytes, sheets, rows,
+// columns, cells), or a legacy .xls file (the compound-file signature), which is not read.
+enum class ReadFailure { NotAWorkbook, TooLarge, LegacyXls };
 
 // Reads an xlsx workbook from its bytes. Part names inside the archive are only looked up, never
-// used as file paths; XML is parsed without entities or DTDs. None, with the reason, when the
+// used as file paths; XML is parsed without entities or DTDs. Sizes are checked on what the
+// central directory declares and again on what is inflated. None, with the reason, when the
 // bytes are not a readable workbook or exceed the limits (memory exhaustion included).
 std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr,
                                      const Limits &limits = {}, ReadFailure *failure = nullptr);

@@ -1,5 +1,7 @@
 #include "platform/xlsx/ZipArchive.h"
 
+#include <QHash>
+
 #include <zip.h>
 
 namespace zoz::platform::xlsx {
@@ -9,6 +11,8 @@ struct ZipArchive::Impl
     QByteArray bytes; // the source keeps pointing at this buffer
     zip_t *archive = nullptr;
     qint64 budget = -1; // inflated bytes still allowed; -1: unbounded
+    QStringList names;
+    QHash<QString, zip_uint64_t> indexByKey;
     ~Impl()
     {
         if (archive)
@@ -54,7 +58,22 @@ std::unique_ptr<ZipArchive> ZipArchive::open(const QByteArray &bytes, QString *e
             *tooLarge = true;
         return nullptr;
     }
+    for (zip_int64_t i = 0; i < entries; ++i) {
+        const char *name = zip_get_name(out->d->archive, zip_uint64_t(i), 0);
+        const QString text = name ? QString::fromUtf8(name) : QString();
+        out->d->names.append(text);
+        const QString key = keyOf(text);
+        if (!out->d->indexByKey.contains(key)) // the first of a key wins
+            out->d->indexByKey.insert(key, zip_uint64_t(i));
+    }
     return out;
+}
+
+QString ZipArchive::keyOf(const QString &name)
+{
+    QString key = name;
+    key.replace(u'\\', u'/');
+    return key;
 }
 
 void ZipArchive::setInflatedBudget(qint64 bytes)
@@ -64,26 +83,21 @@ void ZipArchive::setInflatedBudget(qint64 bytes)
 
 QStringList ZipArchive::entryNames() const
 {
-    QStringList names;
-    const zip_int64_t n = zip_get_num_entries(d->archive, 0);
-    for (zip_int64_t i = 0; i < n && i < 100000; ++i) {
-        if (const char *name = zip_get_name(d->archive, zip_uint64_t(i), 0))
-            names.append(QString::fromUtf8(name));
-    }
-    return names;
+    return d->names;
 }
 
-bool ZipArchive::contains(const QString &name) const
+bool ZipArchive::contains(const QString &key) const
 {
-    return zip_name_locate(d->archive, name.toUtf8().constData(), 0) >= 0;
+    return d->indexByKey.contains(keyOf(key));
 }
 
-std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes, QString *error) const
+std::optional<QByteArray> ZipArchive::read(const QString &key, qint64 maxBytes, QString *error) const
 {
-    const QByteArray key = name.toUtf8();
+    const QString name = keyOf(key);
+    const auto found = d->indexByKey.constFind(name);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat(d->archive, key.constData(), 0, &st) != 0) {
+    if (found == d->indexByKey.cend() || zip_stat_index(d->archive, *found, 0, &st) != 0) {
         if (error)
             *error = QStringLiteral("missing part ") + name;
         return std::nullopt;
@@ -93,7 +107,7 @@ std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes,
             *error = QStringLiteral("part too large: ") + name;
         return std::nullopt;
     }
-    zip_file_t *file = zip_fopen(d->archive, key.constData(), 0);
+    zip_file_t *file = zip_fopen_index(d->archive, *found, 0);
     if (!file) {
         if (error)
             *error = QStringLiteral("cannot open part ") + name;

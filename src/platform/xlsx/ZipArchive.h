@@ -10,7 +10,8 @@
 namespace zoz::platform::xlsx {
 
 // A zip archive read from memory, with a size cap on every entry read and, when set, a budget
-// for all the bytes inflated over its life.
+// for all the bytes inflated over its life. Entries are found by their key: the name with every
+// backslash read as "/" (the first entry of a key wins); a key is never used as a file path.
 class ZipArchive
 {
 public:
@@ -25,11 +26,15 @@ public:
     // Every later read counts its inflated bytes against this budget (unbounded by default).
     void setInflatedBudget(qint64 bytes);
 
+    // The names as stored, in archive order.
     QStringList entryNames() const;
-    bool contains(const QString &name) const;
+    bool contains(const QString &key) const;
     // The entry's decompressed bytes; none when missing, larger than maxBytes, past the inflated
     // budget (error then starts with "part too large" or "archive too large") or unreadable.
-    std::optional<QByteArray> read(const QString &name, qint64 maxBytes, QString *error) const;
+    std::optional<QByteArray> read(const QString &key, qint64 maxBytes, QString *error) const;
+
+    // A name as a key: every backslash read as "/".
+    static QString keyOf(const QString &name);
 
 private:
     ZipArchive() = default;

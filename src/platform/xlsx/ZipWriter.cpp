@@ -51,7 +51,7 @@ ZipWriter::ZipWriter()
 
 ZipWriter::~ZipWriter() = default;
 
-bool ZipWriter::addFile(const QString &name, const QByteArray &content, QString *error)
+bool ZipWriter::addFile(const QString &name, const QByteArray &content, QString *error, Method method)
 {
     if (!d->archive) {
         setError(error, d->openError.isEmpty() ? QStringLiteral("archive closed") : d->openError);
@@ -64,8 +64,14 @@ bool ZipWriter::addFile(const QString &name, const QByteArray &content, QString 
         return false;
     }
     const QByteArray utf8 = name.toUtf8();
-    if (zip_file_add(d->archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+    const zip_int64_t index = zip_file_add(d->archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8);
+    if (index < 0) {
         zip_source_free(source);
+        setError(error, QString::fromUtf8(zip_strerror(d->archive)));
+        return false;
+    }
+    if (method == Method::Store &&
+        zip_set_file_compression(d->archive, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0) {
         setError(error, QString::fromUtf8(zip_strerror(d->archive)));
         return false;
     }

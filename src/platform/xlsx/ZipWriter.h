@@ -7,7 +7,7 @@
 
 namespace zoz::platform::xlsx {
 
-// A zip archive built in memory: files added in order, each deflated, then encoded at once.
+// A zip archive built in memory: files added in order, deflated unless told, then encoded at once.
 class ZipWriter
 {
 public:
@@ -16,8 +16,11 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
+    enum class Method { Deflate, Store };
+
     // The name is stored as given (UTF-8), never read as a path.
-    bool addFile(const QString &name, const QByteArray &content, QString *error = nullptr);
+    bool addFile(const QString &name, const QByteArray &content, QString *error = nullptr,
+                 Method method = Method::Deflate);
     // A folder entry ("xl/").
     bool addDirectory(const QString &name, QString *error = nullptr);
     // The archive's bytes; empty with a message in error when it cannot be encoded. Ends the
