@@ -128,6 +128,9 @@ const QString kTooLarge =
 const QString kNotAWorkbook = QStringLiteral(
     "❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au format .xlsx ou .csv, "
     "puis choisissez-le à nouveau.");
+const QString kLegacyXls = QStringLiteral(
+    "❌ Format .xls non pris en charge : enregistrez le fichier au format .xlsx (Excel 2007 ou plus "
+    "récent), puis choisissez-le à nouveau.");
 const QString kEncodingGuessed =
     QStringLiteral("⚠️ Encodage du fichier deviné (Latin-1) : vérifiez les accents des noms.");
 
@@ -202,7 +205,9 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
     const auto book = platform::xlsx::readWorkbook(bytes, &error, limits, &failure);
     if (!book) {
         platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
-        out.error = failure == platform::xlsx::ReadFailure::TooLarge ? kTooLarge : kNotAWorkbook;
+        out.error = failure == platform::xlsx::ReadFailure::TooLarge    ? kTooLarge
+                    : failure == platform::xlsx::ReadFailure::LegacyXls ? kLegacyXls
+                                                                        : kNotAWorkbook;
         return out;
     }
     try {

@@ -438,8 +438,8 @@ private Q_SLOTS:
             << QStringLiteral("ancienne.xls")
             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0') << 0 << QString()
             << QStringList{}
-            << str("❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au "
-                   "format .xlsx ou .csv, puis choisissez-le à nouveau.");
+            << str("❌ Format .xls non pris en charge : enregistrez le fichier au format .xlsx "
+                   "(Excel 2007 ou plus récent), puis choisissez-le à nouveau.");
     }
     void tellsTheTeacher()
     {
