@@ -12,6 +12,7 @@ class QWidget;
 namespace zoz::app {
 class LocalMutationPort;
 class ScreenRegistry;
+class TourTarget;
 } // namespace zoz::app
 
 namespace zoz::assessment {
@@ -38,6 +39,8 @@ struct AssessmentServices
     // The export options, from a subsystem built above; the control stays hidden while the hook
     // is empty.
     std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
+    // Walks the one-time showcase over the given targets, in order; false when it could not.
+    std::function<bool(const QList<app::TourTarget *> &targets)> showcase = {};
 };
 
 // "/classes/:id/assessment" (query "cycleId"). Also empties the stored groups' cache whenever the
