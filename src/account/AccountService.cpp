@@ -2,6 +2,8 @@
 
 #include "account/AccountError.h"
 #include "platform/async/Async.h"
+#include "platform/async/Timeout.h"
+#include "app/startup/GuidanceSettings.h"
 #include "account/DatabaseBackupService.h"
 #include "account/EmailMask.h"
 #include "account/SignedInUser.h"
@@ -30,6 +32,12 @@ namespace {
 
 const QString kOnboardingEntry = QStringLiteral("has_completed_onboarding");
 const QString kStoreEnabledKey = QStringLiteral("pelmi_store_enabled");
+const QString kPromoEnabledKey = QStringLiteral("pelmi_promo_modal_enabled");
+const QString kPromoTitleKey = QStringLiteral("pelmi_promo_modal_title");
+const QString kPromoMessageKey = QStringLiteral("pelmi_promo_modal_message");
+const QString kPromoSkuKey = QStringLiteral("pelmi_promo_modal_sku");
+const QString kPromoImageKey = QStringLiteral("pelmi_promo_modal_image_url");
+const QString kPromoVersionKey = QStringLiteral("pelmi_promo_modal_version");
 
 std::optional<bool> sessionOf(const platform::backend::BackendClient *client)
 {
@@ -68,18 +76,6 @@ void logLine(const QString &text)
     platform::Log::program(text);
 }
 
-bool isPresent(const QVariantMap &row, const QString &column)
-{
-    const auto it = row.constFind(column);
-    return it != row.constEnd() && it->isValid() && !it->isNull();
-}
-
-// The boolean true, or a text that is exactly "true".
-bool isTrue(const QVariant &value)
-{
-    return value.toString() == u"true";
-}
-
 } // namespace
 
 AccountService &AccountService::instance()
@@ -103,6 +99,7 @@ AccountService::AccountService(SessionProbe probe, ConfigurationReader reader, S
     , m_sync(sync ? sync : &SyncService::instance())
     , m_local(local)
     , m_client(&platform::backend::BackendClient::instance)
+    , m_supportWhatsapp(app::builtInSupportWhatsapp())
 {}
 
 QFuture<bool> AccountService::checkOnboardingCompleted()
@@ -182,30 +179,64 @@ QFuture<void> AccountService::fetchAppConfiguration()
 
 void AccountService::applyAppConfiguration(const QVariantMap &row)
 {
-    if (isPresent(row, QStringLiteral("store_enabled")))
-        Preferences::setBool(kStoreEnabledKey, isTrue(row.value(QStringLiteral("store_enabled"))));
-    if (isPresent(row, QStringLiteral("support_whatsapp"))) {
-        QString digits;
-        for (const QChar c : row.value(QStringLiteral("support_whatsapp")).toString().trimmed())
-            if (c >= u'0' && c <= u'9')
-                digits.append(c);
-        if (!digits.isEmpty())
-            m_supportWhatsapp = digits;
-    }
-    if (isPresent(row, QStringLiteral("promo_modal_enabled")))
-        Preferences::setBool(QStringLiteral("pelmi_promo_modal_enabled"),
-                             isTrue(row.value(QStringLiteral("promo_modal_enabled"))));
-    for (const char *column :
-         {"promo_modal_title", "promo_modal_message", "promo_modal_sku", "promo_modal_image_url"}) {
-        const QString name = QString::fromLatin1(column);
-        if (isPresent(row, name))
-            Preferences::setString(QStringLiteral("pelmi_") + name, row.value(name).toString());
-    }
-    if (isPresent(row, QStringLiteral("promo_modal_version"))) {
-        bool ok = false;
-        const qint64 version = row.value(QStringLiteral("promo_modal_version")).toString().toLongLong(&ok);
-        Preferences::setInt(QStringLiteral("pelmi_promo_modal_version"), ok ? version : 0);
-    }
+    const auto config = guidance::AppConfiguration::fromMap(row);
+    if (config.storeEnabled)
+        Preferences::setBool(kStoreEnabledKey, *config.storeEnabled);
+    if (config.supportWhatsapp)
+        m_supportWhatsapp = *config.supportWhatsapp;
+    if (config.promoModalEnabled)
+        Preferences::setBool(kPromoEnabledKey, *config.promoModalEnabled);
+    const std::pair<const std::optional<QString> &, const QString &> texts[] = {
+        {config.promoModalTitle, kPromoTitleKey},
+        {config.promoModalMessage, kPromoMessageKey},
+        {config.promoModalSku, kPromoSkuKey},
+        {config.promoModalImageUrl, kPromoImageKey}};
+    for (const auto &[value, key] : texts)
+        if (value)
+            Preferences::setString(key, *value);
+    if (config.promoModalVersion)
+        Preferences::setInt(kPromoVersionKey, *config.promoModalVersion);
+}
+
+bool AccountService::promoModalEnabled() const
+{
+    return m_preferencesLoaded && Preferences::getBool(kPromoEnabledKey, false);
+}
+
+QString AccountService::promoModalTitle() const
+{
+    return m_preferencesLoaded ? Preferences::getString(kPromoTitleKey) : QString();
+}
+
+QString AccountService::promoModalMessage() const
+{
+    return m_preferencesLoaded ? Preferences::getString(kPromoMessageKey) : QString();
+}
+
+QString AccountService::promoModalImageUrl() const
+{
+    return m_preferencesLoaded ? Preferences::getString(kPromoImageKey) : QString();
+}
+
+qint64 AccountService::promoModalVersion() const
+{
+    return m_preferencesLoaded ? Preferences::getInt(kPromoVersionKey, 0) : 0;
+}
+
+QFuture<guidance::SupportContacts> AccountService::readSupportContacts(int timeoutMs)
+{
+    platform::backend::BackendClient *client = m_client();
+    if (!client)
+        return platform::failedFuture<guidance::SupportContacts>("backend not available");
+    const auto read =
+        client->selectOne(platform::backend::RestQuery(QStringLiteral("app_configuration"))
+                              .select({QStringLiteral("support_whatsapp"), QStringLiteral("support_email")})
+                              .eq(QStringLiteral("id"), 1)
+                              .limit(1));
+    return platform::onContext(platform::withTimeout(read, timeoutMs, this), this)
+        .then([](const std::optional<QVariantMap> &row) {
+            return row ? guidance::SupportContacts::fromMap(*row) : guidance::SupportContacts{};
+        });
 }
 
 bool AccountService::isStoreEnabled() const

@@ -45,6 +45,12 @@ public:
     QFuture<void> markOnboardingCompleted() override;
     QFuture<void> fetchAppConfiguration() override;
     bool isStoreEnabled() const override;
+    bool promoModalEnabled() const override;
+    QString promoModalTitle() const override;
+    QString promoModalMessage() const override;
+    QString promoModalImageUrl() const override;
+    qint64 promoModalVersion() const override;
+    QFuture<guidance::SupportContacts> readSupportContacts(int timeoutMs) override;
     bool takeSignInNeededNotice() override;
     QFuture<void> signOut(bool removeSafetyCopy = false) override;
     // From the metadata of the backend client's current user.
@@ -53,8 +59,7 @@ public:
     // Copies the configuration row's store and promotion columns into the preferences and keeps
     // the support number; a null or missing column leaves what was stored.
     void applyAppConfiguration(const QVariantMap &row);
-    // Digits of the support WhatsApp number, empty until the configuration gave one.
-    QString supportWhatsapp() const { return m_supportWhatsapp; }
+    QString supportWhatsapp() const override { return m_supportWhatsapp; }
     bool hasPreferencesHandle() const { return m_preferencesLoaded; }
 
     // The final sync of a sign-out waits at most this long.

@@ -4,6 +4,7 @@
 #include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
 #include "app/router/RouterView.h"
+#include "app/tour/TourOverlay.h"
 #include "app/router/StartupRedirect.h"
 #include "app/settings/SettingsNotifier.h"
 #include "app/startup/BackendStart.h"
@@ -67,6 +68,7 @@ PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry 
     m_router = new AppRouter(StartupRedirect(account, guidance, signedIn), this);
     registerShellScreens(m_registry);
     m_context = ShellContext{m_router, &account, &guidance, signedIn};
+    guidance.setRouter(m_router);
     connect(&account, &AccountPort::changed, m_router, &AppRouter::refresh);
 
     loadAppFonts();
@@ -76,6 +78,7 @@ PelmiApp::PelmiApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry 
     m_window = window ? std::move(window) : createMainWindow();
     m_router->go(QStringLiteral("/"));
     m_window->setCentralWidget(new RouterView(m_registry, m_context, m_window.get()));
+    new TourOverlay(m_window.get()); // above every screen
     m_window->show();
 }
 

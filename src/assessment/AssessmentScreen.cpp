@@ -1,5 +1,6 @@
 #include "assessment/AssessmentScreen.h"
 
+#include "app/tour/Showcase.h"
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/OpenLater.h"
@@ -26,6 +27,7 @@
 #include "platform/async/Async.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QMenu>
 #include <QHeaderView>
 #include <QLabel>
@@ -37,6 +39,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace zoz::assessment {
 
@@ -307,6 +310,32 @@ void AssessmentScreen::renderActions()
     shown.exports = bool(m_services.showExportOptions);
     shown.saveEnabled = !s.isSaving && !s.isLoading;
     m_bar->render(shown);
+}
+
+void AssessmentScreen::showEvent(QShowEvent *event)
+{
+    app::ScreenScaffold::showEvent(event);
+    if (std::exchange(m_showcaseScheduled, true))
+        return;
+    QTimer::singleShot(0, this, &AssessmentScreen::startShowcase);
+}
+
+void AssessmentScreen::startShowcase()
+{
+    if (!m_services.showcase || !isVisible())
+        return;
+    app::startShowcaseOnce(
+        this, QStringLiteral("has_seen_showcase_assessment"),
+        [this] {
+            QList<app::TourTarget *> targets;
+            if (m_compact || !m_notifier)
+                return targets;
+            if (isEnduranceActivity(m_notifier->state().sportName()))
+                targets.append(liveRaceTarget());
+            targets.append(interpretationTarget());
+            return targets;
+        },
+        QStringLiteral("AssessmentScreen: Showcase error: "), m_services.showcase);
 }
 
 void AssessmentScreen::resizeEvent(QResizeEvent *event)

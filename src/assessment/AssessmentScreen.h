@@ -98,8 +98,11 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // The one-time walk-through over "Course en direct" (endurance runs) and "Interprétation Bilan".
+    void startShowcase();
     void buildActions();
     void renderActions();
     std::optional<qint64> lapCycleId() const;
@@ -111,6 +114,7 @@ private:
 
     app::ShellContext m_context;
     AssessmentServices m_services;
+    bool m_showcaseScheduled = false;
     QPointer<AssessmentNotifier> m_notifier;
     AssessmentTableModel *m_model = nullptr;
 

@@ -12,6 +12,7 @@ class QWidget;
 namespace zoz::app {
 class LocalMutationPort;
 class ScreenRegistry;
+class TourTarget;
 } // namespace zoz::app
 
 namespace zoz::assessment {
@@ -40,6 +41,8 @@ struct AssessmentServices
     // The export options, from a subsystem built above, over what the screen holds (saved or
     // not); the control stays hidden while the hook is empty.
     std::function<void(QWidget *context, AssessmentNotifier &notifier)> showExportOptions = {};
+    // Walks the one-time showcase over the given targets, in order; false when it could not.
+    std::function<bool(const QList<app::TourTarget *> &targets)> showcase = {};
 };
 
 // "/classes/:id/assessment" (query "cycleId"). Also empties the stored groups' cache whenever the

@@ -1,6 +1,7 @@
 #include "classes/ClassHubScreen.h"
 
 #include "app/router/AppRouter.h"
+#include "app/tour/ContextualCoachTip.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
@@ -147,6 +148,7 @@ ClassHubScreen::ClassHubScreen(const app::ShellContext &context, ClassesServices
     connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { m_notifier->load(); });
     m_stack->addWidget(m_errorView);
     setBody(m_stack);
+    new app::ContextualCoachTip(guidance::classHubTip(), context.account, this);
     connect(m_notifier, &ClassHubNotifier::changed, this, &ClassHubScreen::render);
     render();
     m_notifier->load();

@@ -2,6 +2,7 @@
 
 #include "app/bus/AppRefreshBus.h"
 #include "app/ports/LocalMutationPort.h"
+#include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
@@ -123,7 +124,7 @@ QWidget *ClassesScreen::buildContent()
     layout->addLayout(row);
 
     if (m_services.storePromoBanner) {
-        if (QWidget *banner = m_services.storePromoBanner(QStringLiteral("classes"), column))
+        if (QWidget *banner = m_services.storePromoBanner(QStringLiteral("classes"), m_context, column))
             layout->addWidget(banner);
     }
 
@@ -140,9 +141,14 @@ void ClassesScreen::showEvent(QShowEvent *event)
         return;
     m_firstFrameDone = true;
     QTimer::singleShot(0, this, [this] {
-        if (m_services.tourAtCreateClass && m_services.tourAtCreateClass())
+        if (tourAtCreateClass())
             openCreateClassDialog();
     });
+}
+
+bool ClassesScreen::tourAtCreateClass() const
+{
+    return m_context.guidance && m_context.guidance->step() == guidance::CoachOnboardingStep::createClass;
 }
 
 void ClassesScreen::onDataRestored()
@@ -223,6 +229,13 @@ CreateClassDialog *ClassesScreen::openCreateClassDialog()
     auto *dialog = new CreateClassDialog(m_services.hub);
     connect(dialog, &CreateClassDialog::createRequested, this,
             [this](const NewClassroom &request) { onClassCreated(request); });
+    if (tourAtCreateClass()) {
+        QPointer<app::GuidancePort> guidance(m_context.guidance);
+        dialog->showTourBanner([guidance] {
+            if (guidance)
+                guidance->finishTour();
+        });
+    }
     dialog->fitTo(window());
     app::BottomSheet::open(
         this, dialog, {.fullHeight = true, .accessibleName = QStringLiteral("Créer une nouvelle classe")});
@@ -249,9 +262,8 @@ QFuture<std::optional<data::Classroom>> ClassesScreen::onClassCreated(const NewC
             if (created) {
                 if (m_services.mutations)
                     m_services.mutations->notifyLocalMutation();
-                if (m_services.tourAtCreateClass && m_services.tourAtCreateClass() &&
-                    m_services.showCoachCongratsClassDialog)
-                    m_services.showCoachCongratsClassDialog(this, QString::number(created->id));
+                if (tourAtCreateClass() && isVisible())
+                    m_context.guidance->showCoachCongratsClassDialog(this, QString::number(created->id));
             } else {
                 const QString error = notifier && notifier->state().error
                                           ? *notifier->state().error

@@ -40,12 +40,10 @@ struct NewClassroom;
 struct ClassesServices
 {
     app::LocalMutationPort *mutations = nullptr;
-    // The guided tour stands at its class-creation step.
-    std::function<bool()> tourAtCreateClass = {};
-    std::function<void(QWidget *context, const QString &classId)> showCoachCongratsClassDialog = {};
     // Import of several classes from one school workbook; done() reloads the list.
     std::function<void(QWidget *context, std::function<void()> done)> pickMultiClassMassarWorkbook = {};
-    std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+    std::function<QWidget *(const QString &placement, const app::ShellContext &shell, QWidget *parent)>
+        storePromoBanner = {};
     // The Massar marks workbook of one class with its students; while empty, the class hub hides
     // its "Exporter les notes" card.
     std::function<void(QWidget *context, const data::Classroom &classroom,
@@ -103,6 +101,8 @@ protected:
 private:
     QWidget *buildContent();
     void onDataRestored();
+    // The guided tour stands at its class-creation step.
+    bool tourAtCreateClass() const;
     void render();
     void openExemptedList();
 

@@ -1,4 +1,6 @@
 #include "classes/CreateClassDialog.h"
+
+#include "app/tour/GuidedTourStepBanner.h"
 #include "classes/ClassroomsNotifier.h"
 
 #include "platform/async/Async.h"
@@ -96,6 +98,23 @@ const QStringList &CreateClassDialog::timeChoices()
                                    QStringLiteral("15:30"), QStringLiteral("16:00"), QStringLiteral("16:30"),
                                    QStringLiteral("17:00"), QStringLiteral("18:00")};
     return times;
+}
+
+void CreateClassDialog::showTourBanner(std::function<void()> onQuit)
+{
+    if (m_tourBanner)
+        return;
+    m_tourBanner = new app::GuidedTourStepBanner(
+        app::GuidedTourStepBanner::createClassTexts(), {},
+        [this, onQuit = std::move(onQuit)] {
+            if (app::BottomSheet *sheet = app::BottomSheet::of(this))
+                sheet->close();
+            if (onQuit)
+                onQuit();
+        },
+        this);
+    if (auto *box = qobject_cast<QVBoxLayout *>(layout()))
+        box->insertWidget(1, m_tourBanner);
 }
 
 CreateClassDialog::CreateClassDialog(data::RepositoryHub *hub, platform::FileDialogs *files, QWidget *parent)

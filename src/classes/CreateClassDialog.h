@@ -8,6 +8,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
+
 #include <optional>
 
 class QLabel;
@@ -63,6 +65,11 @@ public:
     const QList<data::ScheduleSlot> &weeklySlots() const { return m_slots; }
     QPushButton *submitButton() const { return m_submit; }
     QWidget *fileTile() const { return m_fileTile; }
+
+    // The guided tour's banner above the first field; its quit action closes the sheet, then
+    // runs onQuit.
+    void showTourBanner(std::function<void()> onQuit);
+    QWidget *tourBanner() const { return m_tourBanner; }
 
     void selectLevel(const QString &level);
     void selectColor(const QString &hex);
@@ -137,6 +144,7 @@ private:
     QList<data::ScheduleSlot> m_slots;
     bool m_submitting = false;
     bool m_colorChosen = false; // by the teacher, on a swatch
+    QWidget *m_tourBanner = nullptr;
 };
 
 } // namespace zoz::classes

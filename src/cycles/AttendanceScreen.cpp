@@ -1,6 +1,7 @@
 #include "cycles/AttendanceScreen.h"
 
 #include "app/router/AppRouter.h"
+#include "app/tour/ContextualCoachTip.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
@@ -79,6 +80,7 @@ AttendanceScreen::AttendanceScreen(const app::ShellContext &context, qint64 clas
     m_stack->addWidget(retryPage(&m_errorText, [this] { loadData(); }));
     m_stack->addWidget(buildContent());
     setBody(m_stack);
+    new app::ContextualCoachTip(guidance::attendanceTip(), context.account, this);
 
     connect(m_notifier, &AttendanceNotifier::changed, this, &AttendanceScreen::render);
     render();

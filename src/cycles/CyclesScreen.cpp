@@ -1,5 +1,8 @@
 #include "cycles/CyclesScreen.h"
 
+#include "app/ports/GuidancePort.h"
+#include "app/tour/GuidedTourStepBanner.h"
+
 #include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
@@ -124,6 +127,7 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     m_stack = app::loadingStack(page.scroll);
     m_stack->addWidget(buildConfiguration());
     setBody(m_stack);
+    showTourBanner();
 
     connect(m_notifier, &CyclesNotifier::changed, this, &CyclesScreen::render);
     connect(m_settings, &assessment::CycleEvaluationSettingsNotifier::changed, this, [this] {
@@ -132,6 +136,28 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     });
     render();
     loadData();
+}
+
+void CyclesScreen::showTourBanner()
+{
+    app::GuidancePort *guidance = m_context.guidance;
+    if (!guidance || guidance->step() != guidance::CoachOnboardingStep::configureCriteria)
+        return;
+    QPointer<app::GuidancePort> tour(guidance);
+    QPointer<app::AppRouter> router(m_context.router);
+    auto *banner = new app::GuidedTourStepBanner(
+        app::GuidedTourStepBanner::configureCriteriaTexts(),
+        [tour, router] {
+            if (tour)
+                tour->setStep(guidance::CoachOnboardingStep::configureAssiduity);
+            if (router)
+                router->go(QStringLiteral("/penalties"));
+        },
+        [tour] {
+            if (tour)
+                tour->finishTour();
+        });
+    banner->floatAtBottom(this, 600);
 }
 
 QWidget *CyclesScreen::buildConfiguration()

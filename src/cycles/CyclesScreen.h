@@ -85,6 +85,8 @@ public:
 
 private:
     QWidget *buildConfiguration();
+    // The guided tour's banner while it stands at configureCriteria.
+    void showTourBanner();
     void render();
     void renderList();
     void renderSheet();

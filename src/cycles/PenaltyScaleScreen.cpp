@@ -1,5 +1,8 @@
 #include "cycles/PenaltyScaleScreen.h"
 
+#include "app/ports/GuidancePort.h"
+#include "app/tour/GuidedTourStepBanner.h"
+
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
@@ -68,6 +71,32 @@ QFrame *card(QWidget *parent)
 
 } // namespace
 
+void PenaltyScaleScreen::showTourBanner()
+{
+    app::GuidancePort *guidance = m_context.guidance;
+    if (!guidance || guidance->step() != guidance::CoachOnboardingStep::configureAssiduity)
+        return;
+    QPointer<app::GuidancePort> tour(guidance);
+    QPointer<app::AppRouter> router(m_context.router);
+    auto *banner = new app::GuidedTourStepBanner(
+        app::GuidedTourStepBanner::configureAssiduityTexts(),
+        [this, tour, router] {
+            if (!tour)
+                return;
+            platform::onContext(tour->saveTourCompleted(), this).then([tour, router] {
+                const auto classId = tour ? tour->tourClassId() : std::nullopt;
+                if (router)
+                    router->go(classId && !classId->isEmpty() ? QStringLiteral("/classes/") + *classId
+                                                              : QStringLiteral("/classes"));
+            });
+        },
+        [tour] {
+            if (tour)
+                tour->finishTour();
+        });
+    banner->floatAtBottom(this, 800);
+}
+
 PenaltyScaleScreen::PenaltyScaleScreen(const app::ShellContext &context, app::LocalMutationPort *mutations,
                                        QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Configurer les pénalités"), parent)
@@ -99,6 +128,7 @@ PenaltyScaleScreen::PenaltyScaleScreen(const app::ShellContext &context, app::Lo
 
     m_stack = app::loadingStack(buildContent());
     setBody(m_stack);
+    showTourBanner();
     connect(m_notifier, &PenaltiesNotifier::changed, this, &PenaltyScaleScreen::render);
     render();
     loadScale();

@@ -43,6 +43,8 @@ public:
 
 private:
     QWidget *buildContent();
+    // The guided tour's banner while it stands at configureAssiduity.
+    void showTourBanner();
     void render();
     void syncEditors();
     void commitEditors();

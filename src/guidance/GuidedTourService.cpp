@@ -1,8 +1,14 @@
 #include "guidance/GuidedTourService.h"
 
+#include "app/router/AppRouter.h"
+#include "app/tour/ContextualCoachTip.h"
+#include "domain/guidance/CoachTips.h"
+#include "guidance/CoachDialog.h"
 #include "platform/async/Async.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+
+#include <QWidget>
 
 #include <exception>
 
@@ -13,11 +19,11 @@ using platform::Preferences;
 namespace {
 
 const QString kTourCompletedKey = QStringLiteral("pelmi_guided_tour_completed_v1");
-const QString kCoachTipPrefix = QStringLiteral("coach_tip_seen_");
 
-QString errorText(const std::exception &e)
+void logFailure(const char *what, const std::exception &e)
 {
-    return QString::fromUtf8(e.what());
+    platform::Log::line(QStringLiteral("GuidedTourService: ") + QString::fromUtf8(what) +
+                        QStringLiteral(" (") + platform::errorText(e) + u')');
 }
 
 } // namespace
@@ -50,27 +56,31 @@ QFuture<void> GuidedTourService::markProductTourSeen()
         m_hasPreferences = true;
         Preferences::setBool(app::kProductTourSeenKey, true);
     } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("GuidedTourService: Erreur markProductTourSeen (") + errorText(e) +
-                            u')');
+        logFailure("Erreur markProductTourSeen", e);
     }
     return platform::readyFuture();
 }
 
-QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
+QFuture<bool> GuidedTourService::isTourPending()
 {
-    Q_UNUSED(context)
     try {
-        Preferences::remove(kTourCompletedKey);
-        for (const QString &key : Preferences::keys())
-            if (key.startsWith(kCoachTipPrefix))
-                Preferences::remove(key);
+        m_hasPreferences = true;
+        return platform::readyFuture(!Preferences::getBool(kTourCompletedKey, false));
     } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("GuidedTourService: Erreur resetAllTipsAndTour (") + errorText(e) +
-                            u')');
+        // A broken store never forces the tour on the teacher.
+        logFailure("Erreur lors de la lecture du statut", e);
     }
-    // The welcome dialog over the context comes with the tour's dialogs; the step restarts now.
-    setStep(CoachOnboardingStep::welcome);
-    return platform::readyFuture();
+    return platform::readyFuture(false);
+}
+
+void GuidedTourService::setRouter(app::AppRouter *router)
+{
+    m_router = router;
+}
+
+CoachDialog *GuidedTourService::openDialog() const
+{
+    return m_dialog;
 }
 
 CoachOnboardingStep GuidedTourService::setStep(CoachOnboardingStep step)
@@ -80,6 +90,91 @@ CoachOnboardingStep GuidedTourService::setStep(CoachOnboardingStep step)
         Q_EMIT stepChanged(step);
     }
     return step;
+}
+
+void GuidedTourService::go(const QString &location)
+{
+    if (m_router)
+        m_router->go(location);
+}
+
+void GuidedTourService::startTour(QWidget *context)
+{
+    setStep(CoachOnboardingStep::welcome);
+    if (!context)
+        return;
+    auto *dialog = new CoachDialog(welcomeTexts(), context->window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog = dialog;
+    // A click beside the dialog only closes it: the step stays welcome, the tour pending.
+    connect(dialog, &CoachDialog::mainChosen, this, [this] {
+        setStep(CoachOnboardingStep::createClass);
+        go(QStringLiteral("/classes"));
+    });
+    connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
+    dialog->open();
+}
+
+void GuidedTourService::showCoachCongratsClassDialog(QWidget *context, const QString &classId)
+{
+    m_tourClassId = classId;
+    setStep(CoachOnboardingStep::congratsClassAndGoCycles);
+    if (!context)
+        return;
+    try {
+        auto *dialog = new CoachDialog(congratsTexts(), context->window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_dialog = dialog;
+        connect(dialog, &CoachDialog::mainChosen, this, [this] {
+            setStep(CoachOnboardingStep::configureCriteria);
+            go(QStringLiteral("/cycles"));
+        });
+        connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
+        dialog->open();
+    } catch (const std::exception &e) {
+        logFailure("showCoachCongratsClassDialog", e);
+    }
+}
+
+QFuture<void> GuidedTourService::saveTourCompleted()
+{
+    try {
+        m_hasPreferences = true;
+        Preferences::setBool(kTourCompletedKey, true);
+    } catch (const std::exception &e) {
+        logFailure("Erreur lors de l'enregistrement", e);
+    }
+    setStep(CoachOnboardingStep::completedAtClassHub);
+    return platform::readyFuture();
+}
+
+QFuture<void> GuidedTourService::finishTour()
+{
+    setStep(CoachOnboardingStep::none);
+    m_tourClassId.reset();
+    saveTourCompleted();
+    setStep(CoachOnboardingStep::none);
+    m_tourClassId.reset();
+    return platform::readyFuture();
+}
+
+QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
+{
+    try {
+        const QStringList keys = Preferences::keys();
+        for (const QString &key : keys)
+            if (key == kTourCompletedKey || key.startsWith(kCoachTipSeenPrefix))
+                Preferences::remove(key);
+        app::ContextualCoachTip::resetSessionDismissals();
+        m_tourClassId.reset();
+        if (context)
+            startTour(context);
+        else
+            setStep(CoachOnboardingStep::welcome);
+    } catch (const std::exception &e) {
+        logFailure("Erreur resetAllTipsAndTour", e);
+    }
+    return platform::readyFuture();
 }
 
 } // namespace zoz::guidance

@@ -4,6 +4,8 @@
 #include "account/AccountService.h"
 #include "account/SyncService.h"
 #include "app/dashboard/DashboardScreen.h"
+#include "app/startup/GuidanceSettings.h"
+#include "app/tour/Showcase.h"
 #include "assessment/AssessmentScreens.h"
 #include "association/AssociationScreens.h"
 #include "classes/ClassesScreens.h"
@@ -15,16 +17,46 @@
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+#include "guidance/StorePromoBanner.h"
+#include "guidance/StorePromoDialog.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
 #include "data/RepositoryHub.h"
 #include "reports/analytics/SummativeExports.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/PictureFetch.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
+
+#include <QUrl>
 
 namespace zoz::assembly {
 
 namespace {
+
+void walkShowcase(const QList<app::TourTarget *> &targets)
+{
+    app::walkTourTargets(targets);
+}
+
+// The shell's account and router, the hosted backend and the configured picture hosts.
+guidance::StorePromoServices storePromoServices(const app::ShellContext &shell)
+{
+    guidance::StorePromoServices services;
+    services.account = shell.account;
+    services.router = shell.router;
+    services.readPromotion = [](const QString &placement) {
+        return guidance::readStorePromotion(platform::backend::BackendClient::instance(), placement);
+    };
+    services.fetchPicture = [](const QUrl &url) { return platform::backend::fetchPicture(url); };
+    services.trusted = app::trustedImageHosts();
+    return services;
+}
+
+QWidget *storePromoBanner(const QString &placement, const app::ShellContext &shell, QWidget *parent)
+{
+    return new guidance::StorePromoBanner(placement, storePromoServices(shell), parent);
+}
 
 app::dashboard::DashboardServices dashboardServices()
 {
@@ -35,6 +67,10 @@ app::dashboard::DashboardServices dashboardServices()
                                           const data::StudentRecord &student) {
         return classes::showStudentProfileSheet(anchor, classroom, student);
     };
+    services.showStorePromoPopup = [](QWidget *context, const app::ShellContext &shell) {
+        guidance::showStorePromoPopup(context, storePromoServices(shell));
+    };
+    services.storePromoBanner = &storePromoBanner;
     return services;
 }
 
@@ -53,12 +89,10 @@ classes::ClassesServices classesServices()
                                     qint64 studentId) {
         return marks::computeStudentCycleGrade(hub, classroomId, cycleId, studentId);
     };
-    services.tourAtCreateClass = [] {
-        return guidance::GuidedTourService::instance().step() == guidance::CoachOnboardingStep::createClass;
-    };
     services.openGroupsAndBibs = [](QWidget *context, qint64 classroomId) {
         livetests::openGroupsAndBibs(context, classroomId, liveTestsServices());
     };
+    services.storePromoBanner = &storePromoBanner;
     return services;
 }
 
@@ -74,6 +108,7 @@ assessment::AssessmentServices assessmentServices()
     services.showExportOptions = [](QWidget *context, assessment::AssessmentNotifier &notifier) {
         reports::showSummativeExportOptions(context, notifier, {&data::RepositoryHub::instance()});
     };
+    services.showcase = &app::walkTourTargets;
     return services;
 }
 
@@ -92,6 +127,7 @@ physicaltests::PhysicalTestsServices physicalTestsServices()
         return livetests::openSprintWave(context, classroomId, distance, live);
     };
     services.hasGroups = true;
+    services.showcase = &app::walkTourTargets;
     return services;
 }
 
@@ -109,9 +145,13 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
-            cycles::registerCyclesScreens(registry, {&account::SyncService::instance()});
+            cycles::registerCyclesScreens(registry, {.mutations = &account::SyncService::instance(),
+                                                     .criteriaShowcase = [](app::TourTarget *target) {
+                                                         app::walkTourTargets({target});
+                                                     }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
-            diagnostic::registerDiagnosticScreens(registry, {&account::SyncService::instance()});
+            diagnostic::registerDiagnosticScreens(
+                registry, {.mutations = &account::SyncService::instance(), .showcase = &walkShowcase});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());

@@ -1,5 +1,7 @@
 #include "physical_tests/PhysicalTestsScreen.h"
 
+#include "app/tour/Showcase.h"
+#include "app/tour/TourTarget.h"
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/AppIcons.h"
@@ -36,11 +38,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace zoz::physicaltests {
 
@@ -112,6 +116,24 @@ QPushButton *chip(const QString &label, const QString &value, const QString &col
 
 } // namespace
 
+void PhysicalTestsScreen::showEvent(QShowEvent *event)
+{
+    app::ScreenScaffold::showEvent(event);
+    if (std::exchange(m_showcaseScheduled, true))
+        return;
+    QTimer::singleShot(0, this, &PhysicalTestsScreen::startShowcase);
+}
+
+void PhysicalTestsScreen::startShowcase()
+{
+    if (!m_services.showcase || !m_importTarget || !isVisible())
+        return;
+    app::startShowcaseOnce(
+        this, QStringLiteral("has_seen_showcase_physical_tests"),
+        [this] { return QList<app::TourTarget *>{m_importTarget}; },
+        QStringLiteral("PhysicalTestsScreen: Showcase error: "), m_services.showcase);
+}
+
 PhysicalTestsScreen::PhysicalTestsScreen(const app::ShellContext &context, qint64 classroomId,
                                          PhysicalTestsServices services, QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Tests Physiques · Classe"), parent)
@@ -134,7 +156,11 @@ PhysicalTestsScreen::PhysicalTestsScreen(const app::ShellContext &context, qint6
         import->setAutoRaise(true);
         connect(import, &QToolButton::clicked, this,
                 [this] { reloadWhen(m_services.importMassarSport(this, m_classroomId)); });
-        addAction(import);
+        m_importTarget = new app::TourTarget(
+            QStringLiteral("importMassarAnchor"),
+            QStringLiteral("Importez directement le fichier Excel d'élèves exporté depuis Massar."), import,
+            this);
+        addAction(m_importTarget);
     }
     m_export = new QToolButton(this);
     m_export->setIcon(app::appIcon(app::AppIcon::pdf, Qt::white));

@@ -58,8 +58,14 @@ public:
     QFuture<exportkit::ExportResult> exportAnalyticReport(bool multiClass);
     QFuture<exportkit::ExportResult> exportMassarSport();
     QFuture<exportkit::ExportResult> exportRawResults();
+    // The import button's showcase target; null without the import.
+    app::TourTarget *importTarget() const { return m_importTarget; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void startShowcase();
     QWidget *buildContent();
     void render();
     QWidget *studentCard(const Student &student);
@@ -73,6 +79,8 @@ private:
     app::ShellContext m_context;
     qint64 m_classroomId;
     PhysicalTestsServices m_services;
+    app::TourTarget *m_importTarget = nullptr;
+    bool m_showcaseScheduled = false;
     PhysicalTestsController *m_controller;
     QString m_genderFilter = QStringLiteral("ALL");
     QStackedWidget *m_stack = nullptr;

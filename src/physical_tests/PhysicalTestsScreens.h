@@ -3,6 +3,8 @@
 #include <QFuture>
 #include <QString>
 
+#include <QList>
+
 #include <functional>
 
 class QWidget;
@@ -10,6 +12,7 @@ class QWidget;
 namespace zoz::app {
 class LocalMutationPort;
 class ScreenRegistry;
+class TourTarget;
 } // namespace zoz::app
 
 namespace zoz::physicaltests {
@@ -27,6 +30,8 @@ struct PhysicalTestsServices
     bool hasGroups = false;
     // The Massar Sport workbook import; true when something was imported.
     std::function<QFuture<bool>(QWidget *context, qint64 classroomId)> importMassarSport = {};
+    // Walks the one-time showcase over the given targets, in order; false when it could not.
+    std::function<bool(const QList<app::TourTarget *> &targets)> showcase = {};
 };
 
 // "/classes/:id/physical-tests".

@@ -1,4 +1,5 @@
 #include "account/AccountService.h"
+#include "app/startup/GuidanceSettings.h"
 #include "platform/async/Async.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -198,7 +199,7 @@ private Q_SLOTS:
         service.applyAppConfiguration(row);
         QCOMPARE(Preferences::getBool(QStringLiteral("pelmi_store_enabled")), store);
         QCOMPARE(Preferences::getInt(QStringLiteral("pelmi_promo_modal_version")), version);
-        QCOMPARE(service.supportWhatsapp(), whatsapp);
+        QCOMPARE(service.supportWhatsapp(), whatsapp.isEmpty() ? app::builtInSupportWhatsapp() : whatsapp);
     }
 
     void unreachableConfigurationIsOnlyLogged()

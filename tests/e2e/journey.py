@@ -186,6 +186,21 @@ def press(name, roles=BUTTONS, **kw):
     return acc
 
 
+def dismiss(name, timeout=10):
+    """Presses a one-time coach control when it shows within timeout; goes on without it."""
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        try:
+            for acc in walk(program()):
+                if (acc.name or '') == name and role(acc) in BUTTONS and showing(acc):
+                    act(acc, 'press')
+                    return True
+        except Exception:
+            pass
+        time.sleep(0.2)
+    return False
+
+
 def set_text(name, value, **kw):
     acc = find(name, ('text', 'password text', 'entry'), **kw)
     if not acc.queryEditableText().setTextContents(value):
@@ -254,6 +269,7 @@ def sign_up(j):
 
 def create_class(j):
     j.step('a class from a list file, through the file dialog')
+    dismiss('Quitter le guide')  # the guided tour's welcome on a new installation
     press('Toutes les classes', timeout=60)
     press('Ajouter une classe')
     set_text('Nom de la classe', CLASS_NAME)
@@ -265,6 +281,7 @@ def create_class(j):
     find('liste_TC.csv (4 élèves)', ('label',), starts=True)
     press('Créer la classe')
     press(CLASS_NAME, starts=True)
+    dismiss('Compris')  # the class hub's coach tip, once
 
 
 def create_cycle(j):
@@ -301,6 +318,7 @@ def roll_call(j):
     j.step("session 1's roll call")
     press('Appel / Présences')
     press("Séance 1 : Faire l'appel")
+    dismiss('Compris')  # the roll call's coach tip, once
     grid = find('Appel de la séance', ('table',))
     poll(lambda: grid.queryTable().nRows == len(ROLL_CALL), 'the roll call lists the 4 students')
     for student, (state, _) in ROLL_CALL.items():

@@ -1,8 +1,11 @@
+#include "app/tour/ContextualCoachTip.h"
+#include "guidance/CoachDialog.h"
 #include "guidance/GuidedTourService.h"
 #include "platform/Preferences.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +56,102 @@ private Q_SLOTS:
         GuidedTourService nextRun;
         nextRun.loadProductTourFlag().waitForFinished();
         QVERIFY(nextRun.productTourSeen());
+    }
+
+    void isTourPending_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: absent
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("never completed") << "" << true;
+        QTest::newRow("completed") << "true" << false;
+        QTest::newRow("stored false") << "false" << true;
+    }
+    void isTourPending()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, pending);
+        if (!stored.isEmpty())
+            Preferences::setString(QStringLiteral("pelmi_guided_tour_completed_v1"), stored);
+        GuidedTourService service;
+        QCOMPARE(service.isTourPending().result(), pending);
+    }
+
+    void stepsThroughTheTour()
+    {
+        GuidedTourService service;
+        QWidget screen;
+        screen.show();
+        service.startTour(&screen);
+        QCOMPARE(service.step(), CoachOnboardingStep::welcome);
+        QVERIFY(service.openDialog());
+        QCOMPARE(service.openDialog()->mainButton()->objectName(), QStringLiteral("coach_welcome_start"));
+        service.openDialog()->mainButton()->click();
+        QCOMPARE(service.step(), CoachOnboardingStep::createClass);
+
+        service.showCoachCongratsClassDialog(&screen, QStringLiteral("12"));
+        QCOMPARE(service.step(), CoachOnboardingStep::congratsClassAndGoCycles);
+        QCOMPARE(service.tourClassId(), std::optional<QString>(QStringLiteral("12")));
+        QCOMPARE(service.openDialog()->mainButton()->objectName(),
+                 QStringLiteral("coach_congrats_go_cycles"));
+        service.openDialog()->mainButton()->click();
+        QCOMPARE(service.step(), CoachOnboardingStep::configureCriteria);
+        service.setStep(CoachOnboardingStep::configureAssiduity);
+
+        service.saveTourCompleted().waitForFinished();
+        QCOMPARE(service.step(), CoachOnboardingStep::completedAtClassHub);
+        QCOMPARE(service.tourClassId(), std::optional<QString>(QStringLiteral("12"))); // the class to open
+        QVERIFY(!service.isTourPending().result());
+    }
+
+    void welcomeAnswers_data()
+    {
+        QTest::addColumn<bool>("quit"); // false: closed beside the dialog
+        QTest::newRow("Quitter le guide") << true;
+        QTest::newRow("closed beside") << false;
+    }
+    void welcomeAnswers()
+    {
+        QFETCH(bool, quit);
+        GuidedTourService service;
+        QWidget screen;
+        screen.show();
+        service.startTour(&screen);
+        if (quit)
+            service.openDialog()->quitButton()->click();
+        else
+            service.openDialog()->reject();
+        QCOMPARE(service.step(), quit ? CoachOnboardingStep::none : CoachOnboardingStep::welcome);
+        QCOMPARE(Preferences::getBool(QStringLiteral("pelmi_guided_tour_completed_v1")), quit);
+        QCOMPARE(service.isTourPending().result(), !quit);
+    }
+
+    void finishTourCountsAsCompleted()
+    {
+        GuidedTourService service;
+        service.showCoachCongratsClassDialog(nullptr, QStringLiteral("7")); // no screen: the step only
+        QCOMPARE(service.step(), CoachOnboardingStep::congratsClassAndGoCycles);
+        QVERIFY(!service.openDialog());
+        service.finishTour().waitForFinished();
+        QCOMPARE(service.step(), CoachOnboardingStep::none);
+        QVERIFY(!service.tourClassId());
+        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_guided_tour_completed_v1")));
+    }
+
+    void resetOpensTheWelcomeAndShowsDismissedTipsAgain()
+    {
+        app::ContextualCoachTip tip({QStringLiteral("class_hub"), {}, {}, {}}, nullptr);
+        tip.dismissForSession();
+        QVERIFY(app::ContextualCoachTip::dismissedThisSession().contains(QStringLiteral("class_hub")));
+        GuidedTourService service;
+        service.showCoachCongratsClassDialog(nullptr, QStringLiteral("7"));
+        QWidget screen;
+        screen.show();
+        service.resetAllTipsAndTour(&screen).waitForFinished();
+        QVERIFY(app::ContextualCoachTip::dismissedThisSession().isEmpty());
+        QVERIFY(!service.tourClassId());
+        QCOMPARE(service.step(), CoachOnboardingStep::welcome);
+        QVERIFY(service.openDialog()); // the welcome over the screen
+        service.openDialog()->reject();
     }
 
     void resetForgetsTourAndTipsOnly()

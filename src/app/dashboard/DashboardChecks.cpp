@@ -107,7 +107,7 @@ void DashboardChecks::runAfterFirstFrame()
     showAnnouncements();
     startGuidedTourIfNeeded();
     if (m_host && m_services.showStorePromoPopup)
-        m_services.showStorePromoPopup(m_host);
+        m_services.showStorePromoPopup(m_host, m_context);
 }
 
 void DashboardChecks::onApplicationStateChanged(Qt::ApplicationState state)

@@ -263,7 +263,7 @@ QWidget *DashboardScreen::buildContent()
 
     // 7. Closing sections.
     if (m_services.storePromoBanner) {
-        if (QWidget *banner = m_services.storePromoBanner(QStringLiteral("dashboard"), column))
+        if (QWidget *banner = m_services.storePromoBanner(QStringLiteral("dashboard"), m_context, column))
             layout->addWidget(banner);
     }
     auto *all = new QPushButton(QStringLiteral("Toutes les classes →"), column);

@@ -15,6 +15,7 @@ class QWidget;
 namespace zoz::app {
 
 class CloudSyncPort;
+struct ShellContext;
 
 namespace dashboard {
 
@@ -44,8 +45,9 @@ struct DashboardServices
     std::function<QFuture<std::optional<AppNotice>>()> fetchNotice = {};
     std::function<std::optional<QString>()> closedUpdateVersion = {};
     std::function<QFuture<void>(QWidget *context, const AppNotice &notice, bool dismissible)> showNotice = {};
-    std::function<void(QWidget *context)> showStorePromoPopup = {};
-    std::function<QWidget *(const QString &placement, QWidget *parent)> storePromoBanner = {};
+    std::function<void(QWidget *context, const ShellContext &shell)> showStorePromoPopup = {};
+    std::function<QWidget *(const QString &placement, const ShellContext &shell, QWidget *parent)>
+        storePromoBanner = {};
 };
 
 } // namespace dashboard

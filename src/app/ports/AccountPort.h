@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ports/AccountIdentity.h"
+#include "domain/guidance/AppConfiguration.h"
+#include "platform/async/Async.h"
 
 #include <QFuture>
 #include <QObject>
@@ -27,6 +29,22 @@ public:
     // Refreshes the cached remote configuration in the background; never fails.
     virtual QFuture<void> fetchAppConfiguration() = 0;
     virtual bool isStoreEnabled() const = 0;
+    // The promotion pop-up's settings as the last configuration read left them; false, "" or 0
+    // before the preferences handle is obtained.
+    virtual bool promoModalEnabled() const { return false; }
+    virtual QString promoModalTitle() const { return {}; }
+    virtual QString promoModalMessage() const { return {}; }
+    virtual QString promoModalImageUrl() const { return {}; }
+    virtual qint64 promoModalVersion() const { return 0; }
+    // Digits of the support WhatsApp number: the built-in one until the configuration gives one.
+    virtual QString supportWhatsapp() const { return {}; }
+    // The support contacts of the configuration row; fails when the backend does not answer
+    // within timeoutMs.
+    virtual QFuture<guidance::SupportContacts> readSupportContacts(int timeoutMs)
+    {
+        (void)timeoutMs;
+        return platform::failedFuture<guidance::SupportContacts>("backend not available");
+    }
     // True once per run when the teacher's data opened without a session because no keychain
     // keeps the sign-in on this system: the cloud sync waits for the teacher to sign in again.
     virtual bool takeSignInNeededNotice() { return false; }

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "domain/guidance/CoachOnboardingStep.h"
 #include "platform/async/Async.h"
 
 #include <QFuture>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class QWidget;
 
 namespace zoz::app {
+
+class AppRouter;
 
 // Preference that records, per preferences store, that the first-launch product tour was seen.
 inline constexpr QLatin1StringView kProductTourSeenKey("pelmi_has_seen_product_tour_v1");
@@ -33,6 +39,24 @@ public:
     virtual QFuture<bool> isTourPending() { return platform::readyFuture(false); }
     // Starts the guided tour over context.
     virtual void startTour(QWidget *context) { (void)context; }
+
+    // Where the tour's dialogs and banners navigate; set once the shell's router exists.
+    virtual void setRouter(AppRouter *router) { (void)router; }
+    // The tour's current step, read by the screens that carry a step of it when they build.
+    virtual guidance::CoachOnboardingStep step() const { return guidance::CoachOnboardingStep::none; }
+    virtual guidance::CoachOnboardingStep setStep(guidance::CoachOnboardingStep step) { return step; }
+    // Quits the tour at any step: it counts as completed.
+    virtual QFuture<void> finishTour() { return platform::readyFuture(); }
+    // Records the tour as completed, then sets completedAtClassHub.
+    virtual QFuture<void> saveTourCompleted() { return platform::readyFuture(); }
+    // The id, as text, of the class created during the tour.
+    virtual std::optional<QString> tourClassId() const { return std::nullopt; }
+    // After the tour's first class: keeps its id and congratulates over context.
+    virtual void showCoachCongratsClassDialog(QWidget *context, const QString &classId)
+    {
+        (void)context;
+        (void)classId;
+    }
 };
 
 } // namespace zoz::app

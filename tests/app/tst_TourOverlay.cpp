@@ -1,0 +1,208 @@
+#include "app/tour/GuidedTourStepBanner.h"
+#include "app/tour/Showcase.h"
+#include "app/tour/TourOverlay.h"
+#include "app/tour/TourTarget.h"
+#include "platform/Log.h"
+#include "platform/Preferences.h"
+#include "testkit/TempProfile.h"
+#include "testkit/TestMain.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace zoz;
+using namespace zoz::app;
+
+namespace {
+
+// A window with its overlay and three targets, "b" hidden.
+struct TourWindow
+{
+    QWidget window;
+    TourOverlay *overlay = nullptr;
+    QHash<QString, TourTarget *> targets;
+
+    TourWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        for (const char *key : {"a", "b", "c"}) {
+            auto *button = new QPushButton(QString::fromLatin1(key));
+            auto *target = new TourTarget(QString::fromLatin1(key), QStringLiteral("Décrit ") + key, button);
+            layout->addWidget(target);
+            targets.insert(QString::fromLatin1(key), target);
+        }
+        layout->addStretch(1);
+        targets.value(QStringLiteral("b"))->hide();
+        overlay = new TourOverlay(&window);
+        window.resize(500, 400);
+        window.show();
+    }
+};
+
+} // namespace
+
+class TestTourOverlay : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<testkit::TempProfile> m_profile;
+
+private Q_SLOTS:
+    void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
+    void cleanup()
+    {
+        platform::Log::setSink({});
+        m_profile.reset();
+    }
+
+    void walksVisibleTargetsInOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QStringList>("walked");
+        QTest::newRow("all") << QStringList{"c", "a"} << QStringList{"c", "a"};
+        QTest::newRow("hidden and missing keys are skipped")
+            << QStringList{"b", "zz", "a", "c"} << QStringList{"a", "c"};
+        QTest::newRow("nothing to show") << QStringList{"b", "zz"} << QStringList{};
+    }
+    void walksVisibleTargetsInOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, walked);
+        TourWindow w;
+        QVERIFY(TourTarget(QStringLiteral("x"), {}, new QWidget).host() == nullptr);
+        QCOMPARE(w.targets.value(QStringLiteral("a"))->host(), &w.window);
+        QCOMPARE(TourOverlay::of(w.targets.value(QStringLiteral("a"))), w.overlay);
+        QSignalSpy finished(w.overlay, &TourOverlay::finished);
+        QCOMPARE(w.overlay->start(keys), !walked.isEmpty());
+        QStringList seen;
+        while (w.overlay->isActive()) {
+            seen << w.overlay->currentKey();
+            QVERIFY(w.overlay->isVisible());
+            QCOMPARE(w.overlay->nextButton()->text(),
+                     seen.size() == walked.size() ? QStringLiteral("Terminer") : QStringLiteral("Suivant"));
+            w.overlay->nextButton()->click();
+        }
+        QCOMPARE(seen, walked);
+        QVERIFY(!w.overlay->isVisible());
+        QCOMPARE(finished.count(), walked.isEmpty() ? 0 : 1);
+    }
+
+    void skipEndsTheWalk()
+    {
+        TourWindow w;
+        QSignalSpy finished(w.overlay, &TourOverlay::finished);
+        QVERIFY(w.overlay->start(QStringList{"a", "c"}));
+        w.overlay->skipButton()->click();
+        QVERIFY(!w.overlay->isActive());
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void outlinesTheTargetAndDimsTheRest()
+    {
+        TourWindow w;
+        QVERIFY(w.overlay->start(QStringList{"c"}));
+        TourTarget *target = w.targets.value(QStringLiteral("c"));
+        const QRect expected =
+            QRect(target->mapTo(&w.window, QPoint()), target->size()).adjusted(-8, -8, 8, 8);
+        QCOMPARE(w.overlay->highlightRect(), expected);
+        QVERIFY(w.overlay->card()->isVisible());
+        QVERIFY(!w.overlay->card()->geometry().intersects(target->geometry()));
+        QImage shot(w.window.size(), QImage::Format_ARGB32);
+        shot.fill(Qt::white);
+        w.overlay->render(&shot, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QColor inside = shot.pixelColor(expected.center());
+        const QColor outside = shot.pixelColor(
+            expected.center().x(),
+            expected.bottom() + 30 < w.window.height() ? expected.bottom() + 30 : expected.top() - 30);
+        QCOMPARE(inside, QColor(Qt::white));
+        QVERIFY2(outside.lightness() < 140, qPrintable(outside.name()));
+        // Radius 8: the corner of the outlined area stays dimmed.
+        QVERIFY(shot.pixelColor(expected.topLeft() + QPoint(1, 1)).lightness() < 200);
+    }
+
+    void showcaseRunsOncePerFlag()
+    {
+        TourWindow w;
+        int walks = 0;
+        const auto walk = [&walks](const QList<TourTarget *> &targets) {
+            ++walks;
+            return walkTourTargets(targets);
+        };
+        const auto targets = [&w] { return QList<TourTarget *>{w.targets.value(QStringLiteral("a"))}; };
+        QVERIFY(startShowcaseOnce(&w.window, QStringLiteral("has_seen_showcase_x"), targets,
+                                  QStringLiteral("X: "), walk));
+        QVERIFY(w.overlay->isActive());
+        QVERIFY(platform::Preferences::getBool(QStringLiteral("has_seen_showcase_x")));
+        w.overlay->skip();
+        QVERIFY(!startShowcaseOnce(&w.window, QStringLiteral("has_seen_showcase_x"), targets,
+                                   QStringLiteral("X: "), walk));
+        QCOMPARE(walks, 1);
+    }
+
+    void showcaseWithoutOverlayIsLoggedAndNotRetried()
+    {
+        QStringList log;
+        platform::Log::setSink([&log](const QString &line) { log << line; });
+        QWidget bare;
+        bare.show();
+        QVERIFY(!startShowcaseOnce(&bare, QStringLiteral("has_seen_showcase_y"), {},
+                                   QStringLiteral("YScreen: Showcase error: "), {}));
+        QCOMPARE(log.filter(QStringLiteral("YScreen: Showcase error: ")).size(), 1);
+        QVERIFY(platform::Preferences::getBool(QStringLiteral("has_seen_showcase_y")));
+    }
+
+    void bannerQuitHidesThenQuits_data()
+    {
+        QTest::addColumn<bool>("closeIcon");
+        QTest::newRow("Quitter le guide") << false;
+        QTest::newRow("close icon") << true;
+    }
+    void bannerQuitHidesThenQuits()
+    {
+        QFETCH(bool, closeIcon);
+        QWidget screen;
+        int nexts = 0;
+        int quits = 0;
+        bool hiddenWhenQuit = false;
+        GuidedTourStepBanner *banner = nullptr;
+        banner = new GuidedTourStepBanner(
+            GuidedTourStepBanner::configureCriteriaTexts(), [&nexts] { ++nexts; },
+            [&] {
+                ++quits;
+                hiddenWhenQuit = banner->isHidden();
+            },
+            &screen);
+        banner->floatAtBottom(&screen, 600);
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(banner->isVisible());
+        QVERIFY(banner->width() <= 600);
+        QVERIFY(banner->geometry().bottom() <= screen.height());
+        QVERIFY(banner->nextButton());
+        QCOMPARE(banner->nextButton()->objectName(), QStringLiteral("coach_cycle_next"));
+        banner->nextButton()->click();
+        QCOMPARE(nexts, 1);
+        if (closeIcon)
+            banner->closeButton()->click();
+        else
+            banner->quitButton()->click();
+        QCOMPARE(quits, 1);
+        QVERIFY(hiddenWhenQuit);
+        QVERIFY(banner->isHiddenByTeacher());
+    }
+
+    void bannerWithoutActionHasNoMainButton()
+    {
+        GuidedTourStepBanner withLabel(GuidedTourStepBanner::configureAssiduityTexts(), {}, [] {});
+        QVERIFY(!withLabel.nextButton());
+        GuidedTourStepBanner first(
+            GuidedTourStepBanner::createClassTexts(), [] {}, [] {});
+        QVERIFY(!first.nextButton()); // no label
+    }
+};
+
+ZOZ_TEST_CLASS(TestTourOverlay)
+#include "tst_TourOverlay.moc"
