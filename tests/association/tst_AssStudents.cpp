@@ -1,6 +1,7 @@
 #include "AssFixture.h"
 
 #include "app/widgets/SnackBar.h"
+#include "association/AssExports.h"
 #include "association/AssFilterBar.h"
 #include "association/AssScreen.h"
 #include "association/AssStudentImport.h"
@@ -135,10 +136,14 @@ private Q_SLOTS:
         QVERIFY(await(done));
         const std::optional<AssImportResult> r = done.result();
         QVERIFY(r);
-        QCOMPARE(r->created, QFETCH(int, created));
-        QCOMPARE(r->updated, QFETCH(int, updated));
-        QCOMPARE(r->keptClass, QFETCH(int, kept));
-        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student")), QFETCH(qint64, studentsAfter));
+        QFETCH(int, created);
+        QCOMPARE(r->created, created);
+        QFETCH(int, updated);
+        QCOMPARE(r->updated, updated);
+        QFETCH(int, kept);
+        QCOMPARE(r->keptClass, kept);
+        QFETCH(qint64, studentsAfter);
+        QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student")), studentsAfter);
         QCOMPARE(m_port.count, 1);
         // The student of another class stays in it; the one without class takes the chosen one.
         QCOMPARE(f.count(QStringLiteral("SELECT classroom_id FROM student WHERE id = ?"), {other}), tc1);
