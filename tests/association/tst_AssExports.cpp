@@ -244,8 +244,8 @@ private Q_SLOTS:
         QVERIFY2(sheet.ok, qPrintable(sheet.message));
         QCOMPARE(sheet.message,
                  QStringLiteral("✅ Feuille d'équipe PDF générée : Feuille_Equipe_U15_Filles__lite.pdf"));
-        const QString t = pdfText(sheet.path);
-        QVERIFY(t.contains(QStringLiteral("FEUILLE D'EQUIPE ASS : U15 FILLES/ÉLITE")));
+        const QString t = pdfText(sheet.path).simplified();
+        QVERIFY2(t.contains(QStringLiteral("FEUILLE D'EQUIPE ASS : U15 FILLES/ÉLITE")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Effectif : 3 joueur(s)")));
         QVERIFY(t.contains(QStringLiteral("Capitaine *")));
         QVERIFY(t.contains(QStringLiteral("150cm/45kg (IMC:20.0)")));
@@ -261,7 +261,7 @@ private Q_SLOTS:
         const AssExportOutcome list = exportStudentsPdf(in);
         QVERIFY2(list.ok, qPrintable(list.message));
         QCOMPARE(QFileInfo(list.path).fileName(), QStringLiteral("Rapport_Eleves_ASS_2026-03-01.pdf"));
-        const QString l = pdfText(list.path);
+        const QString l = pdfText(list.path).simplified();
         QVERIFY(l.contains(QStringLiteral("ASSOCIATION SPORTIVE SCOLAIRE (ASS)")));
         QVERIFY(l.contains(QStringLiteral("Filtre : F · U12")));
         QVERIFY(l.contains(QStringLiteral("Total : 2 élève(s)")));

@@ -274,10 +274,11 @@ private Q_SLOTS:
         QCOMPARE(snackOver(s.get()),
                  QStringLiteral("✅ Profil élève existant Ali Benani mis à jour sans doublon !"));
         QCOMPARE(f.count(QStringLiteral("SELECT count(*) FROM student")), 2);
-        QCOMPARE(f.db()
-                     .scalar(QStringLiteral("SELECT parent_phone FROM student WHERE massar_code = 'K100'"))
-                     .toString(),
-                 QStringLiteral("0611"));
+        QCOMPARE(
+            f.db()
+                .scalar(QStringLiteral("SELECT parent_phone FROM student WHERE UPPER(massar_code) = 'K100'"))
+                .toString(),
+            QStringLiteral("0611"));
         QCOMPARE(m_port.count, 2);
     }
 
@@ -372,6 +373,9 @@ private Q_SLOTS:
                                                           {QStringLiteral("student_id"), ali},
                                                           {QStringLiteral("sub_criterion_id"), sub},
                                                           {QStringLiteral("points_earned"), 14}});
+        f.db().execute(
+            QStringLiteral("INSERT OR IGNORE INTO physical_tests (test_code, test_name, quality, unit) "
+                           "VALUES ('END_SHUTTLE_20M', 'Navette', 'Endurance', 'paliers')"));
         // Stage 9 of the shuttle run ends at 12.5 km/h.
         f.db().insert(QStringLiteral("student_test_results"),
                       {{QStringLiteral("student_id"), sara},
