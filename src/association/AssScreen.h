@@ -4,6 +4,7 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "association/AssTeamsNotifier.h"
 #include "domain/association/AssTeam.h"
+#include "domain/massar/StudentFileParser.h"
 #include "domain/school/StudentRecord.h"
 
 #include <QFuture>
@@ -11,7 +12,7 @@
 
 #include <functional>
 
-class QListWidget;
+class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
@@ -25,20 +26,38 @@ class LocalMutationPort;
 namespace zoz::data {
 class RepositoryHub;
 }
+namespace zoz::platform {
+class FileDialogs;
+class Launcher;
+} // namespace zoz::platform
 
 namespace zoz::association {
 
+class AssFilterBar;
+class AssTalentDetectionModal;
 class AssignMemberDialog;
 class CreateTeamDialog;
 class EditMemberDialog;
+class ExportChoiceSheet;
+class ImportPreviewDialog;
+class ManualAddDialog;
+class StudentCard;
+class StudentDetailsSheet;
 class TeamCard;
 class TeamSheet;
+struct AssExportOutcome;
+struct AssImportResult;
+struct StudentsExportInput;
+struct TeamExportInput;
 
 struct AssociationServices
 {
     app::LocalMutationPort *mutations = nullptr;
     // Where the notifier reads; the program's own when null.
     data::RepositoryHub *hub = nullptr;
+    // The system's when null.
+    platform::Launcher *launcher = nullptr;
+    platform::FileDialogs *fileDialogs = nullptr;
 };
 
 // "Association Sportive (ASS)" at "/ass": the school's students and the association's teams of
@@ -54,9 +73,12 @@ public:
     QTabBar *tabs() const { return m_tabs; }
     QStackedWidget *tabPages() const { return m_pages; }
     QList<TeamCard *> teamCards() const { return m_cards; }
-    // The header row's and the teams tab's slots for the next parts of the screen.
     QWidget *headerRow() const { return m_header; }
-    QWidget *filterBar() const { return m_filters; }
+    AssFilterBar *filterBar() const { return m_filters; }
+    // The cards made so far (a page at a time as the list scrolls).
+    QList<StudentCard *> studentCards() const { return m_studentCards; }
+    // The students the filters keep, in load order.
+    QList<data::StudentRecord> filteredStudents() const;
 
     QFuture<void> loadData();
     CreateTeamDialog *openCreateTeamDialog();
@@ -69,25 +91,65 @@ public:
     QFuture<bool> deleteTeam(const AssTeam &team);
     QFuture<bool> removeMember(const AssTeamMember &member);
 
+    StudentDetailsSheet *showStudentDetailsSheet(const data::StudentRecord &student,
+                                                 const std::optional<AssTeamMember> &membership,
+                                                 const std::optional<AssTeam> &team);
+    // Null with a message when the filters keep nobody.
+    ExportChoiceSheet *showStudentsExportSheet();
+    ExportChoiceSheet *showTeamExportSheet(const QList<AssTeamMember> &members, const AssTeam &team);
+    // Each writes its file into the association's export folder, then tells the outcome in a
+    // snack bar; a PDF written is then shared (on a desktop: its folder shown).
+    AssExportOutcome exportTeamExcel(const QList<AssTeamMember> &members, const AssTeam &team);
+    AssExportOutcome exportTeamPdf(const QList<AssTeamMember> &members, const AssTeam &team);
+    AssExportOutcome exportStudentsExcel();
+    AssExportOutcome exportStudentsPdf();
+
+    AssTalentDetectionModal *openTalentDetection();
+    ManualAddDialog *showManualAddDialog();
+    // Picks a list (xlsx, xls, csv) and opens its preview; null when nothing is shown.
+    ImportPreviewDialog *importStudentsFile();
+    ImportPreviewDialog *showImportPreviewDialog(const QString &fileName,
+                                                 const massar::StudentListRead &read);
+    QFuture<std::optional<AssImportResult>> confirmImport(const QList<massar::StudentListRow> &rows,
+                                                          std::optional<qint64> classId);
+    // The import's summary from its counts.
+    static QString importMessage(const AssImportResult &result);
+
 private:
     QWidget *buildContent();
+    QWidget *buildHeader();
+    QWidget *buildStudentsTab();
+    TeamExportInput teamInput(const QList<AssTeamMember> &members, const AssTeam &team) const;
+    StudentsExportInput studentsInput() const;
+    void tell(const AssExportOutcome &outcome, bool share);
     QWidget *buildTeamsTab();
     void render();
     void renderTeams();
     void renderStudents();
+    void appendStudentCards();
     void showMessage(const QString &text);
+    void showToned(const QString &text, const QColor &color, int ms = 4000);
     QFuture<bool> afterConfirmation(const app::ConfirmOptions &ask, std::function<QFuture<bool>()> write,
                                     const QString &doneMessage);
 
     app::ShellContext m_context;
+    data::RepositoryHub *m_hub;
+    platform::Launcher *m_launcher;
+    platform::FileDialogs *m_fileDialogs;
     QPointer<AssTeamsNotifier> m_notifier;
     QStackedWidget *m_stack = nullptr;
     app::LoadErrorView *m_errorView = nullptr;
     QWidget *m_header = nullptr;
-    QWidget *m_filters = nullptr;
+    AssFilterBar *m_filters = nullptr;
+    QLabel *m_studentCount = nullptr;
+    QLabel *m_teamCount = nullptr;
+    QStackedWidget *m_studentPages = nullptr;
+    QVBoxLayout *m_studentList = nullptr;
+    QList<StudentCard *> m_studentCards;
+    // What the filters keep; cards are made a page at a time as the list is scrolled.
+    QList<data::StudentRecord> m_kept;
     QTabBar *m_tabs = nullptr;
     QStackedWidget *m_pages = nullptr;
-    QListWidget *m_students = nullptr;
     QStackedWidget *m_teamsPages = nullptr;
     QVBoxLayout *m_cardList = nullptr;
     QList<TeamCard *> m_cards;

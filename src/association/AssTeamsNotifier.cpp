@@ -10,6 +10,8 @@
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
+#include <stdexcept>
+
 namespace zoz::association {
 
 struct AssTeamsNotifier::Snapshot
@@ -336,6 +338,63 @@ QFuture<bool> AssTeamsNotifier::saveMemberDetails(bool isCaptain, qint64 members
                 repo->setCaptain(membershipId, teamId);
             return repo->updateMember(isCaptain, membershipId, jerseyNumber, position);
         });
+    });
+}
+
+template <typename T, typename Work>
+QFuture<std::optional<T>> AssTeamsNotifier::saveStudents(const char *operation, Work work)
+{
+    const QString name = QString::fromLatin1(operation);
+    QFuture<T> saved = m_hub->run(work);
+    return platform::onContext(saved, this).then([this, name](QFuture<T> f) {
+        try {
+            T result = f.result();
+            if (m_mutations)
+                m_mutations->notifyLocalMutation();
+            loadData();
+            return std::optional<T>(std::move(result));
+        } catch (const std::exception &e) {
+            logFailure(name, platform::errorText(e));
+        } catch (...) {
+            logFailure(name, QStringLiteral("erreur inconnue"));
+        }
+        fail(QStringLiteral("❌ Erreur lors de l'enregistrement"));
+        return std::optional<T>();
+    });
+}
+
+QFuture<std::optional<data::StudentUpsertResult>>
+AssTeamsNotifier::saveManualStudent(const data::StudentRecord &record)
+{
+    return saveStudents<data::StudentUpsertResult>("saveManualStudent", [record](data::RepositoryHub &hub) {
+        const data::StudentUpsertResult r = hub.studentRepository()->upsertStudentByIdentity(record);
+        if (r.studentId < 1)
+            throw std::runtime_error("student upsert returned no id");
+        return r;
+    });
+}
+
+QFuture<std::optional<AssImportResult>>
+AssTeamsNotifier::importStudents(const QList<data::StudentRecord> &records, std::optional<qint64> classId)
+{
+    return saveStudents<AssImportResult>("importStudents", [records, classId](data::RepositoryHub &hub) {
+        return importStudentRecords(hub, records, classId);
+    });
+}
+
+QFuture<std::optional<int>> AssTeamsNotifier::countInOtherClass(const QList<data::StudentRecord> &records,
+                                                                qint64 classId)
+{
+    QFuture<int> read = m_hub->run([records, classId](data::RepositoryHub &hub) {
+        return association::countInOtherClass(hub, records, classId);
+    });
+    return platform::onContext(read, this).then([](QFuture<int> f) {
+        try {
+            return std::optional<int>(f.result());
+        } catch (const std::exception &e) {
+            logFailure(QStringLiteral("countInOtherClass"), platform::errorText(e));
+        }
+        return std::optional<int>();
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "association/AssStudentImport.h"
 #include "domain/association/AssDirectory.h"
 #include "domain/association/AssTeam.h"
 
@@ -74,6 +75,14 @@ public:
     QFuture<bool> saveMemberDetails(bool isCaptain, qint64 membershipId, std::optional<int> jerseyNumber,
                                     const QString &position, qint64 schoolYearId, qint64 teamId);
 
+    // Students added by hand or imported: one transaction, reported once, then loadData(). None
+    // on failure (errorText set, details logged).
+    QFuture<std::optional<data::StudentUpsertResult>> saveManualStudent(const data::StudentRecord &record);
+    QFuture<std::optional<AssImportResult>> importStudents(const QList<data::StudentRecord> &records,
+                                                           std::optional<qint64> classId);
+    // How many of the records are students of another class than classId (none when unread).
+    QFuture<std::optional<int>> countInOtherClass(const QList<data::StudentRecord> &records, qint64 classId);
+
     struct Snapshot;
 
 Q_SIGNALS:
@@ -83,6 +92,8 @@ private:
     enum class Reload { teams, everything };
     template <typename Write>
     QFuture<bool> write(const char *operation, Reload reload, qint64 schoolYearId, Write writeFn);
+    template <typename T, typename Work>
+    QFuture<std::optional<T>> saveStudents(const char *operation, Work work);
     void apply(const Snapshot &snapshot);
     void setState(AssState state);
     void fail(const QString &text);

@@ -28,7 +28,7 @@ QToolButton *rowButton(const QString &name, app::AppIcon icon, const QColor &col
 } // namespace
 
 MemberRow::MemberRow(const AssTeamMember &member, QWidget *parent)
-    : QFrame(parent)
+    : app::ClickableCard(parent)
     , m_member(member)
 {
     setObjectName(QStringLiteral("memberRow"));

@@ -2,15 +2,15 @@
 
 #include "domain/association/AssTeam.h"
 
-#include <QFrame>
+#include "app/widgets/ClickableCard.h"
 
 class QToolButton;
 
 namespace zoz::association {
 
 // One member in the team sheet: jersey number, name, the captain's badge, position, and the
-// edit and removal actions.
-class MemberRow : public QFrame
+// edit and removal actions. A press elsewhere on the row opens the student's details.
+class MemberRow : public app::ClickableCard
 {
     Q_OBJECT
 public:

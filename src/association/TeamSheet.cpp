@@ -1,5 +1,7 @@
 #include "association/TeamSheet.h"
 
+#include "app/theme/AppColors.h"
+#include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "association/AssTeamsNotifier.h"
 #include "association/AssWidgets.h"
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zoz::association {
@@ -38,6 +41,14 @@ TeamSheet::TeamSheet(AssTeamsNotifier *notifier, const AssTeam &team, QWidget *p
     texts->addWidget(m_title);
     texts->addWidget(m_summary);
     header->addLayout(texts, 1);
+    m_export = new QToolButton(this);
+    m_export->setIcon(app::appIcon(app::AppIcon::upload, app::colors::primary));
+    m_export->setIconSize(QSize(22, 22));
+    m_export->setAutoRaise(true);
+    m_export->setToolTip(QStringLiteral("Exporter l'équipe (PDF / Excel)"));
+    m_export->setAccessibleName(m_export->toolTip());
+    connect(m_export, &QToolButton::clicked, this, [this] { Q_EMIT exportRequested(m_team, m_members); });
+    header->addWidget(m_export);
     m_add = new QPushButton(QStringLiteral("Ajouter joueur"), this);
     m_add->setAccessibleName(m_add->text());
     connect(m_add, &QPushButton::clicked, this, [this] {
@@ -94,6 +105,7 @@ void TeamSheet::render()
         if (m.teamId == m_team.id)
             members.append(m);
     }
+    m_members = members;
     m_title->setText(m_team.name);
     m_summary->setText(QStringLiteral("Discipline : ") + m_team.sport + QStringLiteral(" · ") +
                        QString::number(members.size()) + QStringLiteral(" membres"));
@@ -122,6 +134,7 @@ void TeamSheet::render()
         auto *row = new MemberRow(m, body);
         connect(row, &MemberRow::editRequested, this, [this, m] { Q_EMIT editRequested(m); });
         connect(row, &MemberRow::removeRequested, this, [this, m] { Q_EMIT removeRequested(m); });
+        connect(row, &MemberRow::clicked, this, [this, m] { Q_EMIT detailsRequested(m, m_team); });
         m_list->addWidget(row);
         m_rows.append(row);
     }

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 namespace zoz::association {
@@ -27,12 +28,16 @@ public:
     QList<MemberRow *> rows() const { return m_rows; }
     QPushButton *addButton() const { return m_add; }
     QLabel *summary() const { return m_summary; }
+    QToolButton *exportButton() const { return m_export; }
 
 Q_SIGNALS:
     // The sheet closes first.
     void addPlayerRequested(const association::AssTeam &team);
     void editRequested(const association::AssTeamMember &member);
     void removeRequested(const association::AssTeamMember &member);
+    void detailsRequested(const association::AssTeamMember &member, const association::AssTeam &team);
+    // The team's members as listed, by student name.
+    void exportRequested(const association::AssTeam &team, const QList<association::AssTeamMember> &members);
 
 private:
     void render();
@@ -43,6 +48,8 @@ private:
     QLabel *m_title = nullptr;
     QLabel *m_summary = nullptr;
     QPushButton *m_add = nullptr;
+    QToolButton *m_export = nullptr;
+    QList<AssTeamMember> m_members;
     QVBoxLayout *m_list = nullptr;
     QList<MemberRow *> m_rows;
 };

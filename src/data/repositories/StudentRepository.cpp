@@ -166,27 +166,46 @@ bool StudentRepository::updateStudent(const StudentRecord &student)
     });
 }
 
-StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentRecord &student)
+namespace {
+
+// The first row that is the same person: the Massar code, else the name with the birth date,
+// else the name in the given class.
+Rows findIdentity(Database &db, const StudentRecord &student)
 {
-    auto db = m_helper.database();
     const QString name = student.name.trimmed();
     const QString code = student.massarCode.value_or(QString()).trimmed();
     const QString birth = student.birthDate.value_or(QString()).trimmed();
+    Rows found;
+    if (!code.isEmpty())
+        found = db.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"),
+                         {code.toUpper()});
+    if (found.isEmpty() && !name.isEmpty() && !birth.isEmpty())
+        found = db.query(
+            QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
+            {name.toLower(), birth});
+    if (found.isEmpty() && !name.isEmpty() && student.classroomId)
+        found = db.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND "
+                                        "(classroom_id = ? OR classroom_id = ?)"),
+                         {name.toLower(), *student.classroomId, repo::idText(*student.classroomId)});
+    return found;
+}
 
+} // namespace
+
+std::optional<StudentRecord> StudentRepository::findStudentByIdentity(const StudentRecord &student)
+{
+    const Rows found = findIdentity(*m_helper.database(), student);
+    if (found.isEmpty())
+        return std::nullopt;
+    return studentFromRow(found.first());
+}
+
+StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentRecord &student)
+{
+    auto db = m_helper.database();
     std::optional<StudentUpsertResult> result;
     db->transaction([&](Database &tx) {
-        Rows found;
-        if (!code.isEmpty())
-            found = tx.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"),
-                             {code.toUpper()});
-        if (found.isEmpty() && !name.isEmpty() && !birth.isEmpty())
-            found = tx.query(
-                QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
-                {name.toLower(), birth});
-        if (found.isEmpty() && !name.isEmpty() && student.classroomId)
-            found = tx.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND "
-                                            "(classroom_id = ? OR classroom_id = ?)"),
-                             {name.toLower(), *student.classroomId, repo::idText(*student.classroomId)});
+        const Rows found = findIdentity(tx, student);
         if (found.isEmpty()) {
             result = StudentUpsertResult{insertStudent(student), true};
             return;

@@ -30,6 +30,8 @@ public:
     // The student that is the same person (Massar code, else name and birth date, else name in
     // the class) updated with what is known of him, else a new student.
     StudentUpsertResult upsertStudentByIdentity(const StudentRecord &student);
+    // The stored student upsertStudentByIdentity would update, if any.
+    std::optional<StudentRecord> findStudentByIdentity(const StudentRecord &student);
     bool deleteStudent(qint64 id);
     bool setExempted(qint64 id, bool exempted);
 

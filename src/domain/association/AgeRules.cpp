@@ -148,9 +148,13 @@ std::optional<int> ageFromBirthDate(const std::optional<QString> &text)
 
 QString assAgeCategory(const std::optional<QString> &text)
 {
-    const std::optional<int> age = ageFromBirthDate(text);
+    return categoryForAge(ageFromBirthDate(text), QStringLiteral("—"));
+}
+
+QString categoryForAge(std::optional<int> age, const QString &unknown)
+{
     if (!age)
-        return QStringLiteral("—");
+        return unknown;
     if (*age <= 12)
         return QStringLiteral("U12");
     if (*age <= 15)

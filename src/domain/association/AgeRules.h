@@ -21,6 +21,8 @@ int ageOn(const QDate &birth, const QDate &on);
 
 // From parseBirthDate; none for a date in the future.
 std::optional<int> ageFromBirthDate(const std::optional<QString> &text);
+// "U12" up to 12 (a negative age included), "U15" to 15, "U18" to 18, else "+18"; unknown for none.
+QString categoryForAge(std::optional<int> age, const QString &unknown);
 // "U12", "U15", "U18", "+18", or "—" when the age is unknown.
 QString assAgeCategory(const std::optional<QString> &text);
 // "17/04/2009 (12 ans)", the date alone for a date in the future, or "N/A".
