@@ -23,11 +23,11 @@ const QString kAssociation = QStringLiteral("Association Sportive Scolaire (ASS)
 
 ElementPtr pageHeader(QList<ElementPtr> left, QList<ElementPtr> right)
 {
-    return column(
-        {row({expanded(column(std::move(left))), column(std::move(right), {.cross = CrossAxis::end})},
-             {.cross = CrossAxis::start}),
-         gap(6), rule(1, kBlue), gap(8)},
-        {.cross = CrossAxis::stretch});
+    return column({row({expanded(column(std::move(left), {.cross = CrossAxis::stretch}), 3),
+                        expanded(column(std::move(right), {.cross = CrossAxis::end}), 2)},
+                       {.cross = CrossAxis::start}),
+                   gap(6), rule(1, kBlue), gap(8)},
+                  {.cross = CrossAxis::stretch});
 }
 
 ElementPtr pageFooter(const PageContext &page, double size)

@@ -248,7 +248,9 @@ private Q_SLOTS:
         QVERIFY2(t.contains(QStringLiteral("FEUILLE D'EQUIPE ASS : U15 FILLES/ÉLITE")), qPrintable(t));
         QVERIFY(t.contains(QStringLiteral("Effectif : 3 joueur(s)")));
         QVERIFY(t.contains(QStringLiteral("Capitaine *")));
-        QVERIFY(t.contains(QStringLiteral("150cm/45kg (IMC:20.0)")));
+        // The biometry cell wraps after the weight.
+        QVERIFY(t.contains(QStringLiteral("150cm/45kg")));
+        QVERIFY(t.contains(QStringLiteral("(IMC:20.0)")));
         QVERIFY(t.contains(QStringLiteral("13 a (U15)")));
         QVERIFY(t.contains(QStringLiteral("Page 1 sur 1")));
 
