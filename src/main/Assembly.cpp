@@ -15,6 +15,7 @@
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
+#include "health/MedicalRecordScreen.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
@@ -23,6 +24,16 @@ namespace zoz::assembly {
 
 namespace {
 
+classes::MedicalRecordOpener medicalRecordOpener()
+{
+    return [](QWidget *context, const std::optional<QString> &level, const std::optional<QString> &className,
+              const data::StudentRecord &student) {
+        health::MedicalRecordServices services;
+        services.mutations = &account::SyncService::instance();
+        return health::MedicalRecordScreen::show(context, level, className, student, services);
+    };
+}
+
 app::dashboard::DashboardServices dashboardServices()
 {
     app::dashboard::DashboardServices services;
@@ -30,7 +41,8 @@ app::dashboard::DashboardServices dashboardServices()
     services.studentAvatar = &classes::numberedStudentAvatar;
     services.showStudentProfileSheet = [](QWidget *anchor, const std::optional<data::Classroom> &classroom,
                                           const data::StudentRecord &student) {
-        return classes::showStudentProfileSheet(anchor, classroom, student);
+        return classes::showStudentProfileSheet(anchor, classroom, student, std::nullopt, std::nullopt,
+                                                medicalRecordOpener());
     };
     return services;
 }
@@ -39,6 +51,7 @@ classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
     services.mutations = &account::SyncService::instance();
+    services.openMedicalRecord = medicalRecordOpener();
     services.studentCycleGrade = [](data::RepositoryHub &hub, qint64 classroomId, qint64 cycleId,
                                     qint64 studentId) {
         return marks::computeStudentCycleGrade(hub, classroomId, cycleId, studentId);

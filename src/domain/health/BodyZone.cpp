@@ -117,18 +117,6 @@ QList<BodyInjury> withoutZoneId(const QList<BodyInjury> &injuries, const QString
     return out;
 }
 
-std::optional<BodyZone> zoneAtPoint(const QString &side, double x, double y)
-{
-    // Later zones lie on top; the half-open test gives a shared edge to the zone it starts.
-    const QList<BodyZone> &zones = zonesForSide(side);
-    for (auto it = zones.crbegin(); it != zones.crend(); ++it) {
-        const QRectF &r = it->rect;
-        if (x >= r.left() && x < r.right() && y >= r.top() && y < r.bottom())
-            return *it;
-    }
-    return std::nullopt;
-}
-
 const QList<InjuryKind> &injuryKinds()
 {
     static const QList<InjuryKind> kinds{

@@ -34,9 +34,6 @@ QList<BodyInjury> withoutZone(const QList<BodyInjury> &injuries, const QString &
 QList<BodyInjury> withInjury(const QList<BodyInjury> &injuries, const BodyInjury &injury);
 // The list without every injury of exactly that zone id (a chip's remove cross).
 QList<BodyInjury> withoutZoneId(const QList<BodyInjury> &injuries, const QString &zoneId);
-// The zone of either side under a point of the drawing area (fractions); a shared edge belongs to
-// the zone whose left or top edge it is.
-std::optional<BodyZone> zoneAtPoint(const QString &side, double x, double y);
 
 // One of the injury kinds the editor offers.
 struct InjuryKind

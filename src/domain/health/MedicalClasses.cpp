@@ -151,11 +151,6 @@ bool labelMatches(const PointRule &rule, const QString &label)
     return true;
 }
 
-QString fileNameOf(QString name)
-{
-    return QStringLiteral("Rapport_Medical_") + name + QStringLiteral(".pdf");
-}
-
 } // namespace
 
 QPointF injuryPoint(const BodyInjury &injury, double w, double h)
@@ -183,14 +178,7 @@ QString savedReportFileName(const QString &studentName)
                           u == u'_' || (u >= 0x0600 && u <= 0x06FF);
         out.append(kept ? c : QChar(u'_'));
     }
-    return fileNameOf(out);
-}
-
-QString sharedReportFileName(const QString &studentName)
-{
-    QString name = studentName;
-    name.replace(QLatin1Char(' '), QLatin1Char('_'));
-    return fileNameOf(name);
+    return QStringLiteral("Rapport_Medical_") + out + QStringLiteral(".pdf");
 }
 
 } // namespace zoz::health

@@ -47,9 +47,7 @@ QString reportGenderLabel(bool girl);
 QPointF injuryPoint(const BodyInjury &injury, double w, double h);
 
 // "Rapport_Medical_" + the name with every character outside ASCII letters, digits, "_" and the
-// Arabic block replaced by "_" + ".pdf".
+// Arabic block replaced by "_" + ".pdf"; the saved and the shared report alike.
 QString savedReportFileName(const QString &studentName);
-// "Rapport_Medical_" + the name with its blanks replaced by "_" + ".pdf".
-QString sharedReportFileName(const QString &studentName);
 
 } // namespace zoz::health

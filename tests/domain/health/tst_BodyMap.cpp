@@ -98,28 +98,6 @@ private Q_SLOTS:
                  (QStringList{"head_back:entorse", "knee_l:entorse"}));
     }
 
-    void hitTest_data()
-    {
-        QTest::addColumn<QString>("side");
-        QTest::addColumn<double>("x");
-        QTest::addColumn<double>("y");
-        QTest::addColumn<QString>("zone");
-        QTest::newRow("head") << "front" << 0.5 << 0.05 << "head";
-        QTest::newRow("right shoulder on the left") << "front" << 0.2 << 0.2 << "shoulder_r";
-        QTest::newRow("shared edge thorax/abdomen") << "front" << 0.5 << 0.33 << "abdomen";
-        QTest::newRow("outside every zone") << "front" << 0.02 << 0.02 << "";
-        QTest::newRow("calf") << "back" << 0.7 << 0.9 << "calf_l";
-    }
-    void hitTest()
-    {
-        QFETCH(QString, side);
-        QFETCH(double, x);
-        QFETCH(double, y);
-        QFETCH(QString, zone);
-        const std::optional<BodyZone> z = zoneAtPoint(side, x, y);
-        QCOMPARE(z ? z->id : QString(), zone);
-    }
-
     void kinds_data()
     {
         QTest::addColumn<QString>("type");

@@ -122,9 +122,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         QFETCH(QString, saved);
-        QFETCH(QString, shared);
         QCOMPARE(savedReportFileName(name), saved);
-        QCOMPARE(sharedReportFileName(name), shared);
     }
 };
 
