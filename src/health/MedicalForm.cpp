@@ -1,6 +1,7 @@
 #include "health/MedicalForm.h"
 
 #include "domain/physical_tests/EntryText.h"
+#include "domain/physical_tests/PhysicalTestRules.h"
 #include "domain/physical_tests/ShuttleRun.h"
 #include "platform/Clock.h"
 #include "platform/text/DecimalFormat.h"
@@ -82,6 +83,13 @@ std::optional<QString> vmaTextFromShuttle(double resultValue)
     if (!vma)
         return std::nullopt;
     return platform::formatFixed(*vma, 2);
+}
+
+std::optional<QString> bmiBandOf(std::optional<double> bmi)
+{
+    if (!bmi)
+        return std::nullopt;
+    return physicaltests::bmiCategory(platform::roundHalfAwayFromZero(*bmi, 2));
 }
 
 std::optional<QStringList> withCondition(const QStringList &conditions, const QString &typed)

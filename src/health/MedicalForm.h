@@ -40,6 +40,10 @@ bool vmaNeedsShuttleValue(const QString &vmaText);
 // The shuttle-run result as the form's VMA ("12.50"); none when the result gives no speed.
 std::optional<QString> vmaTextFromShuttle(double resultValue);
 
+// The physical tests' BMI band of a BMI, read at their two decimals so both screens agree; none
+// without a BMI.
+std::optional<QString> bmiBandOf(std::optional<double> bmi);
+
 // The list with the typed condition appended (trimmed); none when empty or already listed.
 std::optional<QStringList> withCondition(const QStringList &conditions, const QString &typed);
 

@@ -372,8 +372,8 @@ QFuture<void> MedicalRecordScreen::pickPhoto()
 {
     const std::optional<platform::PickedFile> picked =
         m_services.files->pickFile(this, {.title = QStringLiteral("Photo de l'élève"),
-                               .extensions = platform::PhotoStore::allowedExtensions(),
-                               .withContent = false});
+                                          .extensions = platform::PhotoStore::allowedExtensions(),
+                                          .withContent = false});
     if (!picked)
         return platform::readyFuture();
     return platform::onContext(m_notifier->pickPhoto(picked->path), this)

@@ -5,7 +5,7 @@
 #include "app/widgets/Labels.h"
 #include "domain/health/MedicalClasses.h"
 #include "domain/physical_tests/EntryText.h"
-#include "domain/physical_tests/PhysicalTestRules.h"
+#include "health/MedicalForm.h"
 #include "health/BodyMapEditor.h"
 #include "health/MedicalRecordNotifier.h"
 #include "platform/Clock.h"
@@ -173,8 +173,7 @@ QWidget *MedicalRecordSections::biometrics()
     const data::StudentRecord &s = m_notifier->student();
     const std::optional<int> age = computeAge(s.birthDate.value_or(QString()), platform::Clock::today());
     const std::optional<double> bmi = computeBmi(s.weightKg, s.heightCm);
-    const MeasureClass bmiClass =
-        recordBmiClass(bmi ? std::optional<QString>(physicaltests::bmiCategory(*bmi)) : std::nullopt);
+    const MeasureClass bmiClass = recordBmiClass(bmiBandOf(bmi));
     const QString birth =
         s.birthDate && !s.birthDate->isEmpty() ? *s.birthDate : QStringLiteral("Non renseigné");
     QList<QFrame *> tiles{

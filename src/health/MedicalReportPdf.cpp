@@ -1,7 +1,7 @@
 #include "health/MedicalReportPdf.h"
 
 #include "domain/health/MedicalClasses.h"
-#include "domain/physical_tests/PhysicalTestRules.h"
+#include "health/MedicalForm.h"
 #include "domain/school/SchoolLevel.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/Layout.h"
@@ -188,8 +188,7 @@ ElementPtr measureTile(const QString &caption, const QString &value, const QColo
 ElementPtr measures(const StudentMedicalRecord &record, const data::StudentRecord &student)
 {
     const std::optional<double> bmi = computeBmi(student.weightKg, student.heightCm);
-    const MeasureClass bmiClass =
-        reportBmiClass(bmi ? std::optional<QString>(physicaltests::bmiCategory(*bmi)) : std::nullopt);
+    const MeasureClass bmiClass = reportBmiClass(bmiBandOf(bmi));
     const QColor ink(0x26, 0x32, 0x38);
     const QString bmiText =
         bmi ? platform::formatFixed(*bmi, 1) + QStringLiteral(" (") + bmiClass.label + u')'
@@ -232,14 +231,14 @@ ElementPtr carePlan(const StudentMedicalRecord &record)
             {.cross = CrossAxis::center})};
     if (pai && filled(record.paiProtocol)) {
         children.append(gap(4));
-        children.append(
-            box({.padding = Edges::all(6),
-                 .fill = Qt::white,
-                 .border = Border::all(1, QColor(0xE5, 0x73, 0x73)),
-                 .radius = 4,
-                 .expandWidth = true},
-                line(QStringLiteral("Protocole de secours / Urgence : ") + cut(record.paiProtocol->trimmed(), 300),
-                     style(8.5, true, kDeepRed), {}, 3)));
+        children.append(box({.padding = Edges::all(6),
+                             .fill = Qt::white,
+                             .border = Border::all(1, QColor(0xE5, 0x73, 0x73)),
+                             .radius = 4,
+                             .expandWidth = true},
+                            line(QStringLiteral("Protocole de secours / Urgence : ") +
+                                     cut(record.paiProtocol->trimmed(), 200),
+                                 style(8.5, true, kDeepRed), {}, 2)));
     }
     children.append(gap(6));
     if (record.maladies.isEmpty())
@@ -247,8 +246,8 @@ ElementPtr carePlan(const StudentMedicalRecord &record)
                              style(8.5, false, kGrey)));
     else
         children.append(line(QStringLiteral("Pathologies & Affections signalées : ") +
-                                 cut(record.maladies.join(QStringLiteral(", ")), 300),
-                             style(8.5, true, kRed), {}, 3));
+                                 cut(record.maladies.join(QStringLiteral(", ")), 200),
+                             style(8.5, true, kRed), {}, 2));
     return pai ? sectionBox(children, QColor(0xFF, 0xEB, 0xEE), 1.2, QColor(0xEF, 0x53, 0x50))
                : sectionBox(children);
 }
@@ -282,15 +281,15 @@ void paintSchema(QPainter &p, const QRectF &r, const QList<BodyInjury> &injuries
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x90, 0xA4, 0xAE));
     for (const auto &[x, y] : std::initializer_list<std::pair<double, double>>{{0.28, 0.8},
-                               {0.72, 0.8},
-                               {0.18, 0.65},
-                               {0.82, 0.65},
-                               {0.12, 0.5},
-                               {0.88, 0.5},
-                               {0.35, 0.26},
-                               {0.65, 0.26},
-                               {0.33, 0.07},
-                               {0.67, 0.07}})
+                                                                               {0.72, 0.8},
+                                                                               {0.18, 0.65},
+                                                                               {0.82, 0.65},
+                                                                               {0.12, 0.5},
+                                                                               {0.88, 0.5},
+                                                                               {0.35, 0.26},
+                                                                               {0.65, 0.26},
+                                                                               {0.33, 0.07},
+                                                                               {0.67, 0.07}})
         p.drawEllipse(at(x, y), 1.8, 1.8);
     for (const BodyInjury &injury : injuries) {
         const QPointF point = injuryPoint(injury, W, H);
@@ -359,18 +358,18 @@ ElementPtr injuriesSection(const StudentMedicalRecord &record)
     }
     return sectionBox(
         {title(QStringLiteral("3. ANTÉCÉDENTS TRAUMATIQUES & SCHÉMA CORPOREL (السوابق الإصابية والكسور)")),
-         gap(6), row({schema, hgap(10), expanded(side)})});
+         gap(6), row({fixedWidth(95, schema), hgap(10), expanded(side)})});
 }
 
 ElementPtr observations(const StudentMedicalRecord &record)
 {
-    const QString notes = cut(record.medicalReport.value_or(QString()).trimmed(), 1000);
+    const QString notes = cut(record.medicalReport.value_or(QString()).trimmed(), 800);
     return sectionBox(
         {title(QStringLiteral(
              "4. OBSERVATIONS DE L'ENSEIGNANT & AMÉNAGEMENTS POUR L'ADMINISTRATION (ملاحظات الأستاذ)")),
          gap(4),
          line(notes.isEmpty() ? QStringLiteral("Aucune observation spécifique renseignée.") : notes,
-              style(8, false, kDarkGrey), {}, 10)});
+              style(8, false, kDarkGrey), {}, 8)});
 }
 
 exportkit::ExportResult writeBuilt(const QByteArray &bytes, const QString &error, const QString &fileName)

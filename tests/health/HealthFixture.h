@@ -46,14 +46,19 @@ public:
                                                        {QStringLiteral("gender"), gender}});
         return s;
     }
-    void addShuttle(qint64 studentId, double value, const QString &date, qint64 session)
+    void addShuttle(qint64 studentId, double value, const QString &date, qint64 session,
+                    const QString &code = QStringLiteral("END_SHUTTLE_20M"),
+                    const QString &name = QStringLiteral("Course navette 20 m (Luc Léger)"))
     {
-        db().insert(QStringLiteral("student_test_results"),
-                    {{QStringLiteral("student_id"), studentId},
-                     {QStringLiteral("session_id"), session},
-                     {QStringLiteral("test_code"), QStringLiteral("END_SHUTTLE_20M")},
-                     {QStringLiteral("result_value"), value},
-                     {QStringLiteral("measured_date"), date}});
+        db().execute(
+            QStringLiteral("INSERT OR IGNORE INTO physical_tests (test_code, test_name, quality, unit) "
+                           "VALUES (?, ?, 'Endurance', 'paliers')"),
+            {code, name});
+        db().insert(QStringLiteral("student_test_results"), {{QStringLiteral("student_id"), studentId},
+                                                             {QStringLiteral("session_id"), session},
+                                                             {QStringLiteral("test_code"), code},
+                                                             {QStringLiteral("result_value"), value},
+                                                             {QStringLiteral("measured_date"), date}});
     }
 
     CountedMutations mutations;

@@ -128,6 +128,7 @@ private Q_SLOTS:
         QVERIFY(deleted->deleteButton());
         deleted->deleteButton()->click();
         QCOMPARE(ids(m_changes.last()), (QStringList{"knee_l:entorse:-"}));
+        e->setInjuries(m_changes.last());
         QToolButton *remove = nullptr;
         for (QToolButton *b : e->findChildren<QToolButton *>()) {
             if (b->accessibleName().startsWith(QStringLiteral("Retirer knee_l")))

@@ -7,6 +7,7 @@
 #include "testkit/TestMain.h"
 
 #include <QImage>
+#include <QSemaphore>
 #include <QTest>
 
 using namespace zoz;
@@ -158,8 +159,14 @@ private Q_SLOTS:
         const data::StudentRecord s = f.addStudent(QStringLiteral("Ali"));
         f.addShuttle(*s.id, 9, QStringLiteral("2025-01-01"), 1);
         f.addShuttle(*s.id, 11, QStringLiteral("2025-01-01"), 2);
+        // Another test on a later day is no shuttle run; one named so is.
+        f.addShuttle(*s.id, 5, QStringLiteral("2025-02-01"), 3, QStringLiteral("SPRINT_60M"),
+                     QStringLiteral("Vitesse 60 m"));
         auto n = loaded(s);
         QCOMPARE(n->state().form.vmaText, QStringLiteral("13.50"));
+        f.addShuttle(*s.id, 4, QStringLiteral("2025-03-01"), 4, QStringLiteral("ENDU_X"),
+                     QStringLiteral("Navette du lycée"));
+        QCOMPARE(loaded(s)->state().form.vmaText, QStringLiteral("10.00"));
     }
 
     // The certificate columns another screen wrote stay; one row per student.
@@ -217,6 +224,12 @@ private Q_SLOTS:
         f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, vma, medical_report) "
                                       "VALUES (?, 14, 'suivi')"),
                        {*s.id});
+        // The worker is held while the record loads.
+        QSemaphore gate;
+        QFuture<int> held = data::RepositoryHub::instance().run([&gate](data::RepositoryHub &) {
+            gate.acquire();
+            return 0;
+        });
         MedicalRecordNotifier loading(s, &f.mutations);
         QFuture<void> pending = loading.load();
         QVERIFY(loading.state().isLoading);
@@ -224,6 +237,8 @@ private Q_SLOTS:
         QFuture<MedicalRecordNotifier::SaveOutcome> early = loading.save();
         QVERIFY(early.isFinished());
         QVERIFY(!early.result().saved);
+        gate.release();
+        QVERIFY(await(held));
         QVERIFY(await(pending));
         QCOMPARE(loading.state().form.notesText, QStringLiteral("suivi"));
 

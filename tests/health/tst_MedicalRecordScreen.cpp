@@ -13,6 +13,7 @@
 #include "testkit/TestMain.h"
 
 #include <QImage>
+#include <QSemaphore>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,7 +138,17 @@ private Q_SLOTS:
     void saveAndReopen()
     {
         const data::StudentRecord s = f.addStudent(QStringLiteral("Sara"), QStringLiteral("F"));
-        QVERIFY(!open(s)->saveButton()->isEnabled());
+        {
+            // Held on the worker, the load leaves the save disabled.
+            QSemaphore gate;
+            QFuture<int> held = data::RepositoryHub::instance().run([&gate](data::RepositoryHub &) {
+                gate.acquire();
+                return 0;
+            });
+            QVERIFY(!open(s)->saveButton()->isEnabled());
+            gate.release();
+            QVERIFY(await(held));
+        }
         m_window.reset(new QWidget);
         m_window->resize(1000, 800);
         m_window->show();

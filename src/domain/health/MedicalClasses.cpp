@@ -22,8 +22,8 @@ std::optional<double> computeBmi(std::optional<double> weightKg, std::optional<d
 {
     if (!weightKg || !heightCm || *weightKg <= 0 || *heightCm <= 0)
         return std::nullopt;
-    const double m = *heightCm / 100.0;
-    return *weightKg / (m * m);
+    // In cm² first: 64 kg at 160 cm is 25 exactly, not 24.999…
+    return *weightKg * 10000.0 / (*heightCm * *heightCm);
 }
 
 MeasureClass recordBmiClass(const std::optional<QString> &band)
