@@ -363,13 +363,13 @@ ElementPtr injuriesSection(const StudentMedicalRecord &record)
 
 ElementPtr observations(const StudentMedicalRecord &record)
 {
-    const QString notes = cut(record.medicalReport.value_or(QString()).trimmed(), 800);
+    const QString notes = cut(record.medicalReport.value_or(QString()).trimmed(), 500);
     return sectionBox(
         {title(QStringLiteral(
              "4. OBSERVATIONS DE L'ENSEIGNANT & AMÉNAGEMENTS POUR L'ADMINISTRATION (ملاحظات الأستاذ)")),
          gap(4),
          line(notes.isEmpty() ? QStringLiteral("Aucune observation spécifique renseignée.") : notes,
-              style(8, false, kDarkGrey), {}, 8)});
+              style(8, false, kDarkGrey), {}, 5)});
 }
 
 exportkit::ExportResult writeBuilt(const QByteArray &bytes, const QString &error, const QString &fileName)

@@ -25,7 +25,7 @@ class MedicalReportPdf
 {
 public:
     // At most this many injuries are listed; the schema marks them all.
-    static constexpr int kMaxListedInjuries = 6;
+    static constexpr int kMaxListedInjuries = 4;
 
     static exportkit::pdf::PdfDocument document(const std::optional<QString> &level,
                                                 const std::optional<QString> &className,

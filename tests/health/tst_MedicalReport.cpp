@@ -143,8 +143,6 @@ private Q_SLOTS:
         r.medicalReport = QString(QStringLiteral("Observation très longue de l'enseignant. ")).repeated(120);
         const QString path = written(r, pupil(QStringLiteral("Élève Un")));
         QVERIFY(!path.isEmpty());
-        QFile::remove(QStringLiteral("/tmp/i59_report.pdf"));
-        QFile::copy(path, QStringLiteral("/tmp/i59_report.pdf"));
         QCOMPARE(pdfPageCount(path), 1);
         QVERIFY(pdfText(path).contains(QStringLiteral("…")));
     }
