@@ -284,6 +284,9 @@ QWidget *ClassManageScreen::studentCard(const data::StudentRecord &student)
     };
     entry(QStringLiteral("Voir profil"), {},
           [](ClassManageScreen *s, const data::StudentRecord &st) { s->showStudentPanel(st); });
+    if (m_services.openMedicalRecord)
+        entry(QStringLiteral("🩺 Carnet Médical"), {},
+              [](ClassManageScreen *s, const data::StudentRecord &st) { s->openMedicalRecord(st); });
     entry(student.isExempted ? QStringLiteral("Réintégrer en EPS") : QStringLiteral("Dispenser d'EPS"), {},
           [](ClassManageScreen *s, const data::StudentRecord &st) { s->toggleExemption(st); });
     entry(QStringLiteral("Transférer de classe"), {},
@@ -389,6 +392,21 @@ QFuture<void> ClassManageScreen::openTransferDialog(const data::StudentRecord &s
             promise->finish();
         });
     return opened;
+}
+
+QFuture<bool> ClassManageScreen::openMedicalRecord(const data::StudentRecord &student)
+{
+    if (!m_services.openMedicalRecord)
+        return platform::readyFuture(false);
+    const std::optional<data::Classroom> &classroom = m_notifier->state().classroom;
+    const std::optional<QString> level = classroom ? std::optional<QString>(classroom->level) : std::nullopt;
+    const std::optional<QString> name = classroom ? std::optional<QString>(classroom->name) : std::nullopt;
+    return platform::onContext(m_services.openMedicalRecord(this, level, name, student), this)
+        .then([this](bool saved) {
+            if (saved)
+                loadData();
+            return saved;
+        });
 }
 
 void ClassManageScreen::confirmTransfer(const data::StudentRecord &student,

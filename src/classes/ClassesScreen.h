@@ -2,6 +2,7 @@
 
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
+#include "classes/MedicalRecordOpener.h"
 #include "classes/ClassroomsNotifier.h"
 #include "domain/marks/StudentCycleGrade.h"
 #include "domain/school/Classroom.h"
@@ -57,6 +58,8 @@ struct ClassesServices
     std::function<std::optional<marks::StudentCycleGrade>(data::RepositoryHub &, qint64 classroomId,
                                                           qint64 cycleId, qint64 studentId)>
         studentCycleGrade = {};
+    // A student's medical record; while empty, its entries are hidden.
+    MedicalRecordOpener openMedicalRecord = {};
     // Where the notifiers read and what tells of a replaced database; the program's own when null.
     data::RepositoryHub *hub = nullptr;
     app::AppRefreshBus *bus = nullptr;

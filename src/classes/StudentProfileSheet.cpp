@@ -3,6 +3,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardDecoration.h"
+#include "app/widgets/OpenLater.h"
 #include "classes/StudentAvatar.h"
 #include "classes/StudentProfileNotifier.h"
 #include "domain/physical_tests/PhysicalProfileCalculator.h"
@@ -100,7 +101,7 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
                                          const std::optional<data::Classroom> &classroom,
                                          const std::optional<QString> &className,
                                          const std::optional<QString> &level, QWidget *parent,
-                                         data::RepositoryHub *hub)
+                                         data::RepositoryHub *hub, MedicalRecordOpener openMedicalRecord)
     : QWidget(parent)
     , m_student(student)
     , m_classroom(classroom)
@@ -145,6 +146,23 @@ StudentProfileSheet::StudentProfileSheet(const data::StudentRecord &student,
     if (!numero.isEmpty())
         chips->addWidget(chip(QStringLiteral("N° : ") + numero, app::colors::primary.name(),
                               QStringLiteral("rgba(0, 87, 255, 0.1)"), body));
+    if (openMedicalRecord) {
+        auto *medical = new QPushButton(QStringLiteral("🩺 Carnet Médical"), body);
+        medical->setObjectName(QStringLiteral("medicalRecord"));
+        medical->setAccessibleName(QStringLiteral("Carnet Médical"));
+        medical->setStyleSheet(
+            QStringLiteral("QPushButton { color: #009688; background: rgba(0, 150, 136, 0.1);"
+                           " border: none; border-radius: 10px; font-size: 12px;"
+                           " font-weight: 800; padding: 4px 10px; }"));
+        connect(medical, &QPushButton::clicked, this, [this, openMedicalRecord] {
+            QWidget *context = parentWidget() ? parentWidget()->window() : nullptr;
+            if (app::BottomSheet *sheet = app::BottomSheet::of(this))
+                sheet->close();
+            app::openLater(context, [context, openMedicalRecord, level = m_level, name = m_className,
+                                     pupil = m_student] { openMedicalRecord(context, level, name, pupil); });
+        });
+        chips->addWidget(medical);
+    }
     if (student.isExempted)
         chips->addWidget(
             chip(QStringLiteral("DISPENSÉ EPS"), QStringLiteral("white"), app::colors::error.name(), body));
@@ -321,10 +339,13 @@ void StudentProfileSheet::renderAttendance()
 QFuture<void> showStudentProfileSheet(QWidget *anchor, const std::optional<data::Classroom> &classroom,
                                       const data::StudentRecord &student,
                                       const std::optional<QString> &className,
-                                      const std::optional<QString> &level)
+                                      const std::optional<QString> &level,
+                                      MedicalRecordOpener openMedicalRecord)
 {
     auto *sheet =
-        app::BottomSheet::open(anchor, new StudentProfileSheet(student, classroom, className, level),
+        app::BottomSheet::open(anchor,
+                               new StudentProfileSheet(student, classroom, className, level, nullptr, nullptr,
+                                                       std::move(openMedicalRecord)),
                                {.fullHeight = true, .accessibleName = QStringLiteral("Fiche élève")});
     return sheet->result().then([](const QVariant &) {});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/MedicalRecordOpener.h"
 #include "domain/school/Classroom.h"
 #include "domain/school/StudentRecord.h"
 
@@ -26,7 +27,8 @@ class StudentProfileSheet : public QWidget
 public:
     StudentProfileSheet(const data::StudentRecord &student, const std::optional<data::Classroom> &classroom,
                         const std::optional<QString> &className, const std::optional<QString> &level,
-                        QWidget *parent = nullptr, data::RepositoryHub *hub = nullptr);
+                        QWidget *parent = nullptr, data::RepositoryHub *hub = nullptr,
+                        MedicalRecordOpener openMedicalRecord = {});
 
     const data::StudentRecord &student() const { return m_student; }
     // The given class name, else none ("Non assignée" on screen).
@@ -46,10 +48,12 @@ private:
 };
 
 // Opens the student's file in a bottom sheet; the class name and level default to the
-// classroom's. Completes when the sheet closes.
+// classroom's. Completes when the sheet closes. With an opener, its "🩺 Carnet Médical" chip
+// closes the sheet and opens the student's medical record.
 QFuture<void> showStudentProfileSheet(QWidget *anchor, const std::optional<data::Classroom> &classroom,
                                       const data::StudentRecord &student,
                                       const std::optional<QString> &className = std::nullopt,
-                                      const std::optional<QString> &level = std::nullopt);
+                                      const std::optional<QString> &level = std::nullopt,
+                                      MedicalRecordOpener openMedicalRecord = {});
 
 } // namespace zoz::classes

@@ -19,6 +19,7 @@
 #include "guidance/GuidedTourService.h"
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
+#include "health/MedicalRecordScreen.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
@@ -58,6 +59,16 @@ QWidget *storePromoBanner(const QString &placement, const app::ShellContext &she
     return new guidance::StorePromoBanner(placement, storePromoServices(shell), parent);
 }
 
+classes::MedicalRecordOpener medicalRecordOpener()
+{
+    return [](QWidget *context, const std::optional<QString> &level, const std::optional<QString> &className,
+              const data::StudentRecord &student) {
+        health::MedicalRecordServices services;
+        services.mutations = &account::SyncService::instance();
+        return health::MedicalRecordScreen::show(context, level, className, student, services);
+    };
+}
+
 app::dashboard::DashboardServices dashboardServices()
 {
     app::dashboard::DashboardServices services;
@@ -65,7 +76,8 @@ app::dashboard::DashboardServices dashboardServices()
     services.studentAvatar = &classes::numberedStudentAvatar;
     services.showStudentProfileSheet = [](QWidget *anchor, const std::optional<data::Classroom> &classroom,
                                           const data::StudentRecord &student) {
-        return classes::showStudentProfileSheet(anchor, classroom, student);
+        return classes::showStudentProfileSheet(anchor, classroom, student, std::nullopt, std::nullopt,
+                                                medicalRecordOpener());
     };
     services.showStorePromoPopup = [](QWidget *context, const app::ShellContext &shell) {
         guidance::showStorePromoPopup(context, storePromoServices(shell));
@@ -85,6 +97,7 @@ classes::ClassesServices classesServices()
 {
     classes::ClassesServices services;
     services.mutations = &account::SyncService::instance();
+    services.openMedicalRecord = medicalRecordOpener();
     services.studentCycleGrade = [](data::RepositoryHub &hub, qint64 classroomId, qint64 cycleId,
                                     qint64 studentId) {
         return marks::computeStudentCycleGrade(hub, classroomId, cycleId, studentId);

@@ -114,6 +114,42 @@ private Q_SLOTS:
         orphan.studentId = 9999;
         QVERIFY(!medical()->saveMedicalRecord(orphan));
     }
+
+    void medicalColumnUpsert()
+    {
+        const qint64 s = m_students[0];
+        QCOMPARE(medical()->findMedicalRecord(s),
+                 std::optional<std::optional<StudentMedicalRecord>>(std::optional<StudentMedicalRecord>()));
+        // Inserted with defaults for the columns not given.
+        QVERIFY(medical()->upsertMedicalColumns(s, {{QStringLiteral("vma"), 12.5}}));
+        StudentMedicalRecord first = **medical()->findMedicalRecord(s);
+        QCOMPARE(first.vma, 12.5);
+        QCOMPARE(first.lateraliteMain, QStringLiteral("droite"));
+        f.db().execute(QStringLiteral("UPDATE student_medical_record SET has_medical_certificate = 1, "
+                                      "certificate_path = 'c.png' WHERE student_id = ?"),
+                       {s});
+        // Updated in place: same row, the other columns kept.
+        QVERIFY(medical()->upsertMedicalColumns(
+            s, {{QStringLiteral("fc_repos"), 70}, {QStringLiteral("vma"), QVariant()}}));
+        const StudentMedicalRecord second = **medical()->findMedicalRecord(s);
+        QCOMPARE(second.id, first.id);
+        QCOMPARE(second.fcRepos, 70);
+        QCOMPARE(second.vma, std::nullopt);
+        QVERIFY(second.hasMedicalCertificate);
+        QCOMPARE(second.certificatePath, QStringLiteral("c.png"));
+        QCOMPARE(
+            f.count(QStringLiteral("SELECT count(*) FROM student_medical_record WHERE student_id = ?"), {s}),
+            1);
+
+        // A column outside the record's own never reaches the statement.
+        QVERIFY(!medical()->upsertMedicalColumns(s, {{QStringLiteral("student_id = 1; --"), 1}}));
+        QVERIFY(!medical()->upsertMedicalColumns(9999, {{QStringLiteral("vma"), 1.0}}));
+
+        // A failed read is not "no record".
+        f.db().execute(QStringLiteral("ALTER TABLE student_medical_record RENAME TO moved_away"));
+        QCOMPARE(medical()->findMedicalRecord(s), std::nullopt);
+        f.db().execute(QStringLiteral("ALTER TABLE moved_away RENAME TO student_medical_record"));
+    }
 };
 
 ZOZ_TEST_CLASS(TestGroupAndMedicalRepositories)

@@ -2,6 +2,7 @@
 
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
+#include "platform/Clock.h"
 
 namespace zoz::data {
 
@@ -38,6 +39,64 @@ std::optional<StudentMedicalRecord> MedicalRecordRepository::getMedicalRecord(qi
         return StudentMedicalRecord::fromMap(rows.first());
     } catch (const std::exception &) {
         return std::nullopt;
+    }
+}
+
+std::optional<std::optional<StudentMedicalRecord>>
+MedicalRecordRepository::findMedicalRecord(qint64 studentId)
+{
+    try {
+        const Rows rows = m_db->query(
+            QStringLiteral("SELECT * FROM student_medical_record WHERE student_id = ? LIMIT 1"), {studentId});
+        if (rows.isEmpty())
+            return std::optional<StudentMedicalRecord>();
+        return std::optional<StudentMedicalRecord>(StudentMedicalRecord::fromMap(rows.first()));
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+bool MedicalRecordRepository::upsertMedicalColumns(qint64 studentId, const QVariantMap &columns)
+{
+    static const QStringList allowed{
+        QStringLiteral("fc_repos"),
+        QStringLiteral("ird"),
+        QStringLiteral("vma"),
+        QStringLiteral("lateralite_main"),
+        QStringLiteral("lateralite_pied"),
+        QStringLiteral("maladies_json"),
+        QStringLiteral("has_pai"),
+        QStringLiteral("pai_protocol"),
+        QStringLiteral("body_injuries_json"),
+        QStringLiteral("medical_report"),
+        QStringLiteral("has_medical_certificate"),
+        QStringLiteral("certificate_path"),
+    };
+    QStringList names{QStringLiteral("student_id")};
+    QStringList sets;
+    QVariantList args{studentId};
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        if (!allowed.contains(it.key()))
+            return false;
+        names.append(it.key());
+        sets.append(it.key() + QStringLiteral(" = excluded.") + it.key());
+        args.append(it.value());
+    }
+    names.append(QStringLiteral("updated_at"));
+    sets.append(QStringLiteral("updated_at = excluded.updated_at"));
+    args.append(platform::Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    QStringList marks;
+    for (int i = 0; i < names.size(); ++i)
+        marks.append(QStringLiteral("?"));
+    try {
+        m_db->execute(
+            QStringLiteral("INSERT INTO student_medical_record (") + names.join(QStringLiteral(", ")) +
+                QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) +
+                QStringLiteral(") ON CONFLICT(student_id) DO UPDATE SET ") + sets.join(QStringLiteral(", ")),
+            args);
+        return true;
+    } catch (const std::exception &) {
+        return false;
     }
 }
 
