@@ -38,6 +38,7 @@ private Q_SLOTS:
         QTest::newRow("arabic girl") << QStringLiteral("أنثى") << QStringLiteral("F");
         QTest::newRow("Garçon") << QStringLiteral("Garçon") << QStringLiteral("M");
         QTest::newRow("m") << QStringLiteral("m") << QStringLiteral("M");
+        QTest::newRow("G for garçon") << QStringLiteral(" G ") << QStringLiteral("M");
         QTest::newRow("arabic boy") << QStringLiteral("ذكر") << QStringLiteral("M");
         QTest::newRow("none") << QString() << QString();
         QTest::newRow("unknown") << QStringLiteral("x") << QString();
