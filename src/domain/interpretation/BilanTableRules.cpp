@@ -1,6 +1,7 @@
 #include "domain/interpretation/BilanTableRules.h"
 
 #include "domain/school/SchoolLevel.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
 
@@ -73,6 +74,28 @@ QList<StudentProgression> visibleStudents(const BilanTableFilter &filter,
                          return compareRows(filter, a, b) < 0;
                      });
     return out;
+}
+
+QString gainPercentText(double gain)
+{
+    QString text = platform::formatFixed(gain, 1);
+    if (text == u"-0.0")
+        text = QStringLiteral("0.0");
+    return (text.startsWith(u'-') ? text : QStringLiteral("+") + text) + u'%';
+}
+
+QString shareText(const ProgressionSummary &summary, int count)
+{
+    return QString::number(count) + QStringLiteral(" (") + platform::formatFixed(summary.shareOf(count), 1) +
+           QStringLiteral("%)");
+}
+
+QString criterionSummaryText(const CriterionProgressionStats &stats)
+{
+    const QString td = stats.meanTd ? platform::formatFixed(*stats.meanTd, 2) + QStringLiteral(" (TD)")
+                                    : QStringLiteral("-");
+    return td + QStringLiteral(" ➔ ") + platform::formatFixed(stats.meanTb, 2) + QStringLiteral(" (TB) · ") +
+           platform::formatFixed(stats.acquiredRate(), 0) + QStringLiteral("% Acquis (N3/N4)");
 }
 
 QString endOfCycleLevelLabel(int globalLevel)

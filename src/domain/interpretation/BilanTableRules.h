@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/interpretation/ProgressionSummary.h"
 #include "domain/interpretation/StudentInterpretation.h"
 
 #include <QList>
@@ -29,6 +30,13 @@ int compareRows(const BilanTableFilter &filter, const StudentProgression &a, con
 // The rows kept by the filters, sorted; ties keep the loader's order.
 QList<StudentProgression> visibleStudents(const BilanTableFilter &filter,
                                           const QList<StudentProgression> &rows);
+
+// The summary's texts. "+12.3%", "+0.0%", "-5.6%".
+QString gainPercentText(double gain);
+// "<count> (<share>%)" with one decimal.
+QString shareText(const ProgressionSummary &summary, int count);
+// "2.00 (TD) ➔ 3.00 (TB) · 67% Acquis (N3/N4)", "-" for the TD part without any TD level.
+QString criterionSummaryText(const CriterionProgressionStats &stats);
 
 // The end-of-cycle card's texts.
 // "Niveau 1 · Non Acquis / Débutant" ... "Niveau 4 · Expert / Confirmé", "Non Évalué" otherwise.

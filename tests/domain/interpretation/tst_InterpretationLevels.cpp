@@ -581,6 +581,35 @@ private Q_SLOTS:
         QCOMPARE(profileLetterColor(QStringLiteral("E")), 0xFFEEEEEEu);
     }
 
+    void summaryTexts_data()
+    {
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("-5.6") << -5.6 << "-5.6%";
+        QTest::newRow("0") << 0.0 << "+0.0%";
+        QTest::newRow("12.3") << 12.3 << "+12.3%";
+        QTest::newRow("rounds to zero") << -0.04 << "+0.0%";
+        QTest::newRow("-5.56 rounds half away") << -5.55 << "-5.6%";
+    }
+    void summaryTexts()
+    {
+        QFETCH(double, gain);
+        QFETCH(QString, text);
+        QCOMPARE(gainPercentText(gain), text);
+        // An empty class: shares 0.0%, a criterion without levels.
+        const ProgressionSummary empty =
+            InterpretationCalculator::summarizeProgression({{1, "Technique", "individual", 3}}, {});
+        QCOMPARE(shareText(empty, 0), QStringLiteral("0 (0.0%)"));
+        QCOMPARE(criterionSummaryText(empty.criteria.first()),
+                 QStringLiteral("- ➔ 0.00 (TB) · 0% Acquis (N3/N4)"));
+        CriterionProgressionStats stats;
+        stats.n2Count = 1;
+        stats.n3Count = 2;
+        stats.meanTb = 8.0 / 3;
+        stats.meanTd = 2.0;
+        QCOMPARE(criterionSummaryText(stats), QStringLiteral("2.00 (TD) ➔ 2.67 (TB) · 67% Acquis (N3/N4)"));
+    }
+
 private:
     // Six rows in class order: numbers 1, 2, 3, 4, 12 and none.
     static QList<StudentProgression> sampleRows()
