@@ -12,6 +12,8 @@
 #include "gymnastics/GymBilanComparisonScreen.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/BilanInterpretationScreen.h"
+#include "interpretation/BilanTableModel.h"
+#include "app/widgets/StudentGridView.h"
 #include "interpretation/InterpretationScreens.h"
 #include "platform/Clock.h"
 #include "testkit/Await.h"

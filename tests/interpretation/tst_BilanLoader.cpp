@@ -244,32 +244,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<bool>("empty");
-        QTest::newRow("no cycle of its own: none of another class") << "college"
-                                                                    << "" << true;
+        QTest::addColumn<QString>("shown"); // the cycle shown: "handball", or "" for none
+        // The 1AC class has no cycle of its own: the shared one, never the TC class's.
+        QTest::newRow("no route cycle: the shared one") << "college"
+                                                        << ""
+                                                        << "handball";
+        QTest::newRow("no cycle at all") << "college noshared"
+                                         << ""
+                                         << "";
         QTest::newRow("route cycle of another class") << "college blank"
-                                                      << "Ce cycle appartient à une autre classe." << false;
-        QTest::newRow("shared cycle for the 1AC class") << "college handball"
-                                                        << "" << false;
+                                                      << "Ce cycle appartient à une autre classe."
+                                                      << "";
+        QTest::newRow("route cycle shared by every class") << "college handball"
+                                                           << ""
+                                                           << "handball";
         QTest::newRow("missing class") << "none"
-                                       << "Classe introuvable." << false;
+                                       << "Classe introuvable."
+                                       << "";
     }
     void resolution()
     {
         QFETCH(QString, which);
         QFETCH(QString, error);
-        QFETCH(bool, empty);
+        QFETCH(QString, shown);
         const QStringList parts = which.split(u' ');
         const qint64 classId = parts[0] == u"college" ? m_s->college : 9999;
         std::optional<qint64> cycleId;
-        if (parts.size() > 1)
+        if (parts.size() > 1 && parts[1] == u"noshared")
+            m_s->db().execute(QStringLiteral("DELETE FROM cycle WHERE id = ?"), {m_s->handball});
+        else if (parts.size() > 1)
             cycleId = parts[1] == u"blank" ? m_s->blank : m_s->handball;
         BilanInterpretationNotifier n;
         QVERIFY(await(n.load(classId, cycleId)));
         QCOMPARE(n.state().error.value_or(QString()), error);
-        QCOMPARE(n.noCycleMessage().has_value(), empty);
-        if (empty)
-            QVERIFY(!n.state().cycle);
+        QCOMPARE(n.state().cycle ? std::optional(n.state().cycle->id) : std::nullopt,
+                 shown.isEmpty() ? std::nullopt : std::optional(m_s->handball));
+        QCOMPARE(n.noCycleMessage().has_value(), error.isEmpty() && shown.isEmpty());
+        // The cycle has criteria at TC and 2BAC only: the 1AC class gets neither level's.
+        if (n.state().cycle)
+            QCOMPARE(labelsOf(n.state().criteria), labelsOf(assessment::fallbackCriteria()));
     }
 
     void enduranceCycle()

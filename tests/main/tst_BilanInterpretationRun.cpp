@@ -9,6 +9,7 @@
 #include "data/sql/Database.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/BilanInterpretationScreen.h"
+#include "interpretation/BilanTableModel.h"
 #include "main/Assembly.h"
 #include "testkit/TestMain.h"
 
