@@ -53,6 +53,9 @@ BilanInterpretationScreen::BilanInterpretationScreen(const app::ShellContext &co
     , m_notifier(new BilanInterpretationNotifier(this))
     , m_model(new BilanTableModel(m_notifier, this))
 {
+    // The wide bar's buttons would otherwise hold the window wider than the compact layout needs;
+    // the resize event switches to the menu before they are squeezed.
+    setMinimumWidth(360);
     setBackAction([this] { goBack(); });
     m_guide = barButton(kGuideTip, int(app::AppIcon::timer));
     connect(m_guide, &QToolButton::clicked, this,
@@ -164,7 +167,8 @@ void BilanInterpretationScreen::reload()
 
 int BilanInterpretationScreen::namesColumnWidth() const
 {
-    return m_stack->width() < kWideTable ? 190 : 250;
+    // The screen's own width: its children are laid out only after its resize event.
+    return width() < kWideTable ? 190 : 250;
 }
 
 void BilanInterpretationScreen::resizeEvent(QResizeEvent *event)

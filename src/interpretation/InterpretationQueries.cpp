@@ -47,12 +47,12 @@ InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 cla
         out.error = resolved.error;
         return out;
     }
-    out.cycle = resolved.cycle;
     out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
     if (!out.classroom) {
         out.error = QStringLiteral("Classe introuvable.");
         return out;
     }
+    out.cycle = resolved.cycle;
     out.level = data::levelOrTc(out.classroom->level);
     for (const data::StudentRecord &s :
          data::classStudentsInOrder(*hub.cycleRepository()->database(), classroomId)) {

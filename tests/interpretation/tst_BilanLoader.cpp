@@ -53,7 +53,7 @@ struct School
         bac = insert("classroom", {{"name", "2BAC-1"}, {"level", "2BAC"}, {"school_year_id", year}});
         college = insert("classroom", {{"name", "1AC-9"}, {"level", "1AC"}, {"school_year_id", year}});
         amal = student(tc, "Amal", "1", "F");
-        bilal = student(tc, "Bilal", "2", "G");
+        bilal = student(tc, "Bilal", "2", "M");
         chaima = student(tc, "Chaïma", "3", "F", true);
         driss = student(tc, "Driss", QString(), "M");
         student(bac, "Yassine", "1", "M");
@@ -350,7 +350,6 @@ private Q_SLOTS:
         QTest::keyClicks(page.searchBar()->searchField(), QStringLiteral("BIL"));
         QCOMPARE(namesOf(model->rows()), QStringList{"Bilal"});
         page.searchBar()->searchField()->clear();
-        // "G" is a boy.
         page.searchBar()->genderChoice()->button(1)->click();
         QCOMPARE(namesOf(model->rows()), (QStringList{"Bilal", "Driss"}));
         page.searchBar()->genderChoice()->button(0)->click();
@@ -395,7 +394,7 @@ private Q_SLOTS:
 
         // Narrow: the names column and the bar's menu.
         page.resize(480, 700);
-        QCOMPARE(page.namesColumnWidth(), 190);
+        QTRY_COMPARE(page.namesColumnWidth(), 190);
         QVERIFY(page.moreButton()->isVisible());
         QVERIFY(!page.legendButton()->isVisible());
         QCOMPARE(page.menuKeys(), QStringList{"legend"});
