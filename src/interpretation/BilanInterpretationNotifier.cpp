@@ -1,30 +1,13 @@
 #include "interpretation/BilanInterpretationNotifier.h"
 
-#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
-#include "data/repositories/ClassroomRepository.h"
-#include "data/repositories/CycleRepository.h"
-#include "data/repositories/EvaluationRepository.h"
-#include "data/repositories/StudentNumbering.h"
+#include "domain/assessment/SportClassifiers.h"
 #include "domain/cycles/CycleRules.h"
+#include "domain/school/SchoolLevel.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
 namespace zoz::interpretation {
-
-namespace {
-
-const QString kLoadError = QStringLiteral("Impossible de charger l'interprétation du bilan de cette classe.");
-const QString kMissingClass = QStringLiteral("Cette classe est introuvable.");
-
-struct Loaded
-{
-    std::optional<data::Classroom> classroom;
-    std::optional<data::Cycle> cycle;
-    gymnastics::GymBilanInputs gymInputs;
-};
-
-} // namespace
 
 BilanInterpretationNotifier::BilanInterpretationNotifier(QObject *parent, data::RepositoryHub *hub)
     : QObject(parent)
@@ -39,7 +22,7 @@ void BilanInterpretationNotifier::setState(BilanInterpretationState state)
 
 bool BilanInterpretationNotifier::isGymSport(const QString &sportName)
 {
-    return sportName.toLower().contains(QStringLiteral("gym"));
+    return assessment::isGymnasticsActivity(sportName);
 }
 
 QString BilanInterpretationNotifier::className() const
@@ -48,14 +31,60 @@ QString BilanInterpretationNotifier::className() const
     return name.isEmpty() ? QStringLiteral("Classe") : name;
 }
 
-QString BilanInterpretationNotifier::sportName() const
+QString BilanInterpretationNotifier::sportOrEps() const
 {
-    return m_state.cycle ? m_state.cycle->sportName : QString();
+    return m_state.cycle ? m_state.cycle->sportName : QStringLiteral("EPS");
+}
+
+std::optional<QString> BilanInterpretationNotifier::noCycleMessage() const
+{
+    if (m_state.isLoading || m_state.error || m_state.cycle)
+        return std::nullopt;
+    return QStringLiteral(
+        "Aucun cycle pour cette classe : créez un cycle et saisissez ses tests pour en lire "
+        "l'interprétation.");
+}
+
+bool BilanInterpretationNotifier::isEndurance() const
+{
+    return m_state.cycle && assessment::isEnduranceActivity(m_state.cycle->sportName);
+}
+
+bool BilanInterpretationNotifier::isAthletics() const
+{
+    return m_state.cycle && assessment::isAthleticsActivity(m_state.cycle->sportName);
+}
+
+bool BilanInterpretationNotifier::isGym() const
+{
+    return m_state.cycle && isGymSport(m_state.cycle->sportName);
 }
 
 bool BilanInterpretationNotifier::offersGymComparison() const
 {
-    return m_state.classroom && !m_state.error && m_state.cycle && isGymSport(m_state.cycle->sportName);
+    return !m_state.isLoading && m_state.classroom && !m_state.error && isGym();
+}
+
+gymnastics::GymBilanInputs BilanInterpretationNotifier::gymInputs() const
+{
+    gymnastics::GymBilanInputs in;
+    if (m_state.classroom && !m_state.classroom->name.isEmpty())
+        in.className = m_state.classroom->name;
+    if (m_state.classroom && !m_state.classroom->level.isEmpty())
+        in.level = m_state.classroom->level;
+    if (m_state.cycle)
+        in.cycleLabel = cycles::formatCycleLabel(*m_state.cycle);
+    in.students = m_state.students;
+    for (const data::StudentRecord &s : std::as_const(in.students)) {
+        const std::optional<QString> gender = data::normalizeGender(s.gender.value_or(QString()));
+        if (gender == QStringLiteral("M"))
+            ++in.boysCount;
+        else if (gender == QStringLiteral("F"))
+            ++in.girlsCount;
+    }
+    in.diagnostic = m_state.gymMasteries;
+    in.routines = m_state.gymRoutineEvals;
+    return in;
 }
 
 QFuture<void> BilanInterpretationNotifier::load(qint64 classroomId, std::optional<qint64> cycleId)
@@ -63,53 +92,72 @@ QFuture<void> BilanInterpretationNotifier::load(qint64 classroomId, std::optiona
     BilanInterpretationState s = m_state;
     s.isLoading = true;
     s.error.reset();
-    setState(s);
-    return platform::onContext(m_hub->run([classroomId, cycleId](data::RepositoryHub &hub) {
-               Loaded out;
-               out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
-               if (!out.classroom)
-                   return out;
-               if (cycleId)
-                   out.cycle = hub.cycleRepository()->getCycleById(*cycleId);
-               gymnastics::GymBilanInputs &in = out.gymInputs;
-               if (out.classroom && !out.classroom->name.isEmpty())
-                   in.className = out.classroom->name;
-               if (out.classroom && !out.classroom->level.isEmpty())
-                   in.level = out.classroom->level;
-               if (!out.cycle || !isGymSport(out.cycle->sportName))
-                   return out;
-               in.cycleLabel = cycles::formatCycleLabel(*out.cycle);
-               in.students = data::classStudentsInOrder(*hub.databaseHelper().database(), classroomId);
-               for (const data::StudentRecord &student : std::as_const(in.students)) {
-                   const QString gender = student.gender.value_or(QString()).toUpper();
-                   if (gender == u"M" || gender == u"G")
-                       ++in.boysCount;
-                   else if (gender == u"F")
-                       ++in.girlsCount;
-               }
-               auto evaluations = hub.evaluationRepository();
-               in.diagnostic = evaluations->getGymDiagnosticEvals(out.cycle->id);
-               in.routines = evaluations->getGymRoutineEvals(out.cycle->id);
-               return out;
-           }),
-                               this)
-        .then([this](QFuture<Loaded> f) {
-            BilanInterpretationState next = m_state;
+    setState(std::move(s));
+    QFuture<BilanInterpretationData> work = m_hub->run([classroomId, cycleId](data::RepositoryHub &hub) {
+        return readBilanInterpretation(hub, classroomId, cycleId);
+    });
+    return platform::onContext(work, this).then([this](QFuture<BilanInterpretationData> f) {
+        BilanInterpretationState next;
+        next.filter = m_state.filter;
+        next.isLoading = false;
+        try {
+            static_cast<BilanInterpretationData &>(next) = f.result();
+        } catch (const std::exception &e) {
+            platform::Log::line(QStringLiteral("Error loading interpretation bilan: ") +
+                                platform::errorText(e));
+            next = m_state;
             next.isLoading = false;
-            try {
-                Loaded loaded = f.result();
-                next.classroom = std::move(loaded.classroom);
-                next.cycle = std::move(loaded.cycle);
-                next.gymInputs = std::move(loaded.gymInputs);
-                if (!next.classroom)
-                    next.error = kMissingClass;
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Error loading bilan interpretation: ") +
-                                    platform::errorText(e));
-                next.error = kLoadError;
-            }
-            setState(next);
-        });
+            next.error = QStringLiteral("Impossible de charger l'interprétation du bilan de cette classe.");
+        }
+        setState(std::move(next));
+    });
+}
+
+void BilanInterpretationNotifier::setFilter(const BilanTableFilter &filter)
+{
+    if (filter == m_state.filter)
+        return;
+    BilanInterpretationState next = m_state;
+    next.filter = filter;
+    setState(std::move(next));
+}
+
+void BilanInterpretationNotifier::setSearchText(const QString &text)
+{
+    BilanTableFilter f = m_state.filter;
+    f.searchText = text;
+    setFilter(f);
+}
+
+void BilanInterpretationNotifier::setSortKey(const QString &key)
+{
+    BilanTableFilter f = m_state.filter;
+    f.sortKey = key;
+    setFilter(f);
+}
+
+void BilanInterpretationNotifier::toggleAscending()
+{
+    BilanTableFilter f = m_state.filter;
+    f.ascending = !f.ascending;
+    setFilter(f);
+}
+
+void BilanInterpretationNotifier::setGenderFilter(const QString &filter)
+{
+    BilanTableFilter f = m_state.filter;
+    f.genderFilter = filter;
+    setFilter(f);
+}
+
+QList<StudentProgression> BilanInterpretationNotifier::visibleStudents() const
+{
+    return interpretation::visibleStudents(m_state.filter, m_state.progressions);
+}
+
+ProgressionSummary BilanInterpretationNotifier::summary() const
+{
+    return InterpretationCalculator::summarizeProgression(m_state.criteria, m_state.progressions);
 }
 
 } // namespace zoz::interpretation

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "domain/gymnastics/GymBilanComparison.h"
-#include "domain/school/Classroom.h"
-#include "domain/school/Cycle.h"
+#include "domain/interpretation/BilanTableRules.h"
+#include "interpretation/InterpretationQueries.h"
 
 #include <QFuture>
 #include <QObject>
@@ -15,19 +15,17 @@ class RepositoryHub;
 
 namespace zoz::interpretation {
 
-struct BilanInterpretationState
+struct BilanInterpretationState : BilanInterpretationData
 {
-    bool isLoading = false;
-    std::optional<QString> error;
-    std::optional<data::Classroom> classroom;
-    std::optional<data::Cycle> cycle;
-    // What the gymnastics comparison opens with, read with the page.
-    gymnastics::GymBilanInputs gymInputs;
+    bool isLoading = true;
+    BilanTableFilter filter; // the bar's choices; kept across loads
+
+    QString sportName() const { return cycle ? cycle->sportName : QString(); }
 };
 
-// The bilan interpretation page of one class and cycle: the class, the cycle and, for a
-// floor-gymnastics cycle, the inputs of its diagnostic-to-bilan comparison, read on the database
-// worker of the hub it was given.
+// The bilan interpretation of one class and cycle: every student's diagnostic (TD) levels beside
+// his summative (TB) ones, read in one unit of work on the database worker of the hub it was
+// given. Nothing here writes the database.
 class BilanInterpretationNotifier : public QObject
 {
     Q_OBJECT
@@ -40,16 +38,34 @@ public:
 
     // "Classe" for a class without a name.
     QString className() const;
-    QString sportName() const;
+    // The cycle's sport name; "EPS" without a cycle.
+    QString sportOrEps() const;
+    // The French sentence of the empty page when the class has no cycle to read.
+    std::optional<QString> noCycleMessage() const;
+    bool isEndurance() const;
+    bool isAthletics() const;
+    bool isGym() const;
     // The cycle's sport name, in lower case, contains "gym".
     bool offersGymComparison() const;
     static bool isGymSport(const QString &sportName);
+    // What the gymnastics comparison opens with.
+    gymnastics::GymBilanInputs gymInputs() const;
+
+    // The bar: each change rebuilds the table from the same rows.
+    void setSearchText(const QString &text);
+    void setSortKey(const QString &key);
+    void toggleAscending();
+    void setGenderFilter(const QString &filter);
+    QList<StudentProgression> visibleStudents() const;
+    // Over every row, whatever the bar shows.
+    ProgressionSummary summary() const;
 
 Q_SIGNALS:
     void changed();
 
 private:
     void setState(BilanInterpretationState state);
+    void setFilter(const BilanTableFilter &filter);
 
     data::RepositoryHub *m_hub;
     BilanInterpretationState m_state;

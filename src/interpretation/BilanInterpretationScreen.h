@@ -2,6 +2,7 @@
 
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
+#include "interpretation/InterpretationScreens.h"
 
 #include <QDialog>
 #include <QFuture>
@@ -10,14 +11,14 @@
 #include <optional>
 
 class QLabel;
-class QPushButton;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
-class QVBoxLayout;
 
 namespace zoz::app {
 class LoadErrorView;
-}
+class StudentGridView;
+} // namespace zoz::app
 
 namespace zoz::gymnastics {
 class GymBilanComparisonScreen;
@@ -26,45 +27,85 @@ class GymBilanComparisonScreen;
 namespace zoz::interpretation {
 
 class BilanInterpretationNotifier;
+class BilanNameHeader;
+class BilanSearchBar;
+class BilanTableModel;
+class EndOfCycleCard;
 
-// "/classes/:id/assessment/interpretation": the interpretations offered for the class's cycle;
-// for a floor-gymnastics cycle, the diagnostic-to-bilan comparison.
+// "/classes/:id/assessment/interpretation": every student's diagnostic (TD) levels beside his
+// summative (TB) ones for the class's cycle, with the progression; the search, gender and sort
+// bar; the legend, the class summary, the end-of-cycle card and, for a floor-gymnastics cycle,
+// the diagnostic-to-bilan comparison.
 class BilanInterpretationScreen : public app::ScreenScaffold
 {
     Q_OBJECT
 public:
     BilanInterpretationScreen(const app::ShellContext &context, qint64 classroomId,
-                              std::optional<qint64> cycleId, QWidget *parent = nullptr);
+                              std::optional<qint64> cycleId, InterpretationServices services = {},
+                              QWidget *parent = nullptr);
 
     BilanInterpretationNotifier *notifier() const { return m_notifier; }
+    BilanTableModel *model() const { return m_model; }
     QFuture<void> loaded() const { return m_loaded; }
 
-    // The app bar button and the page's entry of the gymnastics comparison; hidden for any other
-    // sport.
+    // App bar: icon buttons from 600 wide, else the summary and the "Actions complémentaires" menu.
+    QToolButton *guideButton() const { return m_guide; }
     QToolButton *gymBarButton() const { return m_gymBar; }
-    QPushButton *gymEntry() const { return m_gymEntry; }
-    QLabel *noteLabel() const { return m_note; }
-    app::LoadErrorView *errorView() const { return m_errorView; }
+    QToolButton *summaryButton() const { return m_summary; }
+    QToolButton *exportButton() const { return m_export; }
+    QToolButton *legendButton() const { return m_legend; }
+    QToolButton *moreButton() const { return m_more; }
+    // The menu's entries shown now, by key: "excel", "legend", "gym", "course".
+    QStringList menuKeys() const;
+    void runMenuAction(const QString &key);
 
-    // Opens the comparison over this page; it closes itself.
+    BilanSearchBar *searchBar() const { return m_bar; }
+    app::StudentGridView *grid() const { return m_grid; }
+    app::LoadErrorView *errorView() const { return m_errorView; }
+    QLabel *emptyLabel() const { return m_empty; }
+    int namesColumnWidth() const;
+
+    // Each opens its dialog over the screen and returns it; it deletes itself when closed.
+    EndOfCycleCard *openEndOfCycleCard(int row);
+    QDialog *showLegend();
+    QDialog *showProgressionSummary();
     gymnastics::GymBilanComparisonScreen *openGymComparison();
     gymnastics::GymBilanComparisonScreen *gymComparison() const;
+    void showEnduranceGuide();
+    void showExportOptions();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void reload();
     void render();
+    void renderActions();
+    void layOutTable();
     void goBack();
+    QToolButton *barButton(const QString &tip, int icon);
 
     app::ShellContext m_context;
     qint64 m_classroomId;
     std::optional<qint64> m_cycleId;
+    InterpretationServices m_services;
     BilanInterpretationNotifier *m_notifier;
+    BilanTableModel *m_model;
     QFuture<void> m_loaded;
     QStackedWidget *m_stack = nullptr;
     app::LoadErrorView *m_errorView = nullptr;
+    QLabel *m_empty = nullptr;
+    BilanSearchBar *m_bar = nullptr;
+    app::StudentGridView *m_grid = nullptr;
+    BilanNameHeader *m_names = nullptr;
+    QLabel *m_corner = nullptr;
+    QToolButton *m_guide = nullptr;
     QToolButton *m_gymBar = nullptr;
-    QPushButton *m_gymEntry = nullptr;
-    QLabel *m_note = nullptr;
+    QToolButton *m_summary = nullptr;
+    QToolButton *m_export = nullptr;
+    QToolButton *m_legend = nullptr;
+    QToolButton *m_more = nullptr;
+    QMenu *m_menu = nullptr;
     QPointer<QDialog> m_comparison; // the comparison screen while it is open
 };
 

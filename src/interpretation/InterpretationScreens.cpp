@@ -5,13 +5,14 @@
 
 namespace zoz::interpretation {
 
-void registerInterpretationScreens(app::ScreenRegistry &registry)
+void registerInterpretationScreens(app::ScreenRegistry &registry, InterpretationServices services)
 {
     registry.add(QStringLiteral("/classes/:id/assessment/interpretation"),
-                 [](const app::RouteMatch &match, const app::ShellContext &context) {
+                 [services](const app::RouteMatch &match, const app::ShellContext &context) {
                      const std::optional<qint64> cycleId =
                          app::parseIdParameter(match.queryParameters.value(QStringLiteral("cycleId")));
-                     return new BilanInterpretationScreen(context, match.id(QStringLiteral("id")), cycleId);
+                     return new BilanInterpretationScreen(context, match.id(QStringLiteral("id")), cycleId,
+                                                          services);
                  });
 }
 

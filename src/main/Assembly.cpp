@@ -175,7 +175,9 @@ app::ProgramParts programParts()
                                         {&account::SyncService::instance(),
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
-        [](app::ScreenRegistry &registry) { interpretation::registerInterpretationScreens(registry); },
+        [](app::ScreenRegistry &registry) {
+            interpretation::registerInterpretationScreens(registry, {&account::SyncService::instance()});
+        },
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});
         },

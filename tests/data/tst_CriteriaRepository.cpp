@@ -196,6 +196,9 @@ private Q_SLOTS:
         QVERIFY(criteria()->getCommonCriteria(QStringLiteral("1AC"), QStringLiteral("Football")).isEmpty());
         // A "%" in the name is a letter, not a pattern that matches every sport.
         QVERIFY(criteria()->getCommonCriteria(QStringLiteral("TC"), QStringLiteral("%")).isEmpty());
+        // Nor does an empty or blank name.
+        QVERIFY(criteria()->getCommonCriteria(QStringLiteral("TC"), QString()).isEmpty());
+        QVERIFY(criteria()->getCommonCriteria(QStringLiteral("TC"), QStringLiteral("  ")).isEmpty());
 
         const qint64 mine = criteria()->saveCommonCriterion(
             QStringLiteral(" Placement "), QStringLiteral("1AC"), QStringLiteral("Football"),

@@ -12,6 +12,8 @@
 #include "gymnastics/GymBilanComparisonScreen.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/BilanInterpretationScreen.h"
+#include "interpretation/BilanTableModel.h"
+#include "app/widgets/StudentGridView.h"
 #include "interpretation/InterpretationScreens.h"
 #include "platform/Clock.h"
 #include "testkit/Await.h"
@@ -183,27 +185,30 @@ private Q_SLOTS:
     void page_data()
     {
         QTest::addColumn<QString>("which"); // the class and the cycle of the location
-        QTest::addColumn<bool>("offered");
-        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("gym");
+        QTest::addColumn<QString>("sport"); // of the cycle shown; empty: no table
         QTest::addColumn<QString>("error");
-        QTest::newRow("1AC gymnastics") << "college gym" << true << "Comparez"
+        QTest::newRow("1AC gymnastics") << "college gym" << true << "Gymnastique au sol"
                                         << "";
-        QTest::newRow("TC gymnastics in capitals") << "lycee gym" << true << "Comparez"
+        QTest::newRow("TC gymnastics in capitals") << "lycee gym" << true << "GYMNASTIQUE"
                                                    << "";
-        QTest::newRow("football") << "college football" << false << "Aucune interprétation"
+        QTest::newRow("football") << "college football" << false << "Football"
                                   << "";
-        QTest::newRow("no cycle") << "college none" << false << "Choisissez un cycle"
-                                  << "";
-        QTest::newRow("cycle id not a number") << "college abc" << false << "Choisissez un cycle"
+        // Without a route cycle, the class's own first cycle of the year.
+        QTest::newRow("no cycle id") << "college none" << true << "Gymnastique au sol"
+                                     << "";
+        QTest::newRow("cycle id not a number") << "college abc" << true << "Gymnastique au sol"
                                                << "";
-        QTest::newRow("unknown class") << "missing gym" << false << ""
-                                       << "Cette classe est introuvable.";
+        QTest::newRow("cycle of another class") << "lycee football" << false << ""
+                                                << "Ce cycle appartient à une autre classe.";
+        QTest::newRow("unknown class") << "missing none" << false << ""
+                                       << "Classe introuvable.";
     }
     void page()
     {
         QFETCH(QString, which);
-        QFETCH(bool, offered);
-        QFETCH(QString, note);
+        QFETCH(bool, gym);
+        QFETCH(QString, sport);
         QFETCH(QString, error);
         const QStringList parts = which.split(u' ');
         const qint64 classId = parts[0] == u"college" ? m_f->college
@@ -221,19 +226,23 @@ private Q_SLOTS:
         Opened opened(location);
         BilanInterpretationScreen *screen = opened.screen();
         QVERIFY(screen);
+        screen->resize(1000, 700);
         QVERIFY(await(screen->loaded()));
         screen->show();
-        QCOMPARE(screen->gymBarButton()->isVisible(), offered);
-        QCOMPARE(screen->gymEntry()->isVisible(), offered);
-        // The "&" of the entry's text is shown, not taken for a shortcut mark.
-        QCOMPARE(QKeySequence::mnemonic(screen->gymEntry()->text()), QKeySequence());
+        QCOMPARE(screen->gymBarButton()->isVisible(), gym);
+        QCOMPARE(screen->legendButton()->isVisible(), error.isEmpty());
+        // No export is offered until the exports are handed in.
+        QVERIFY(!screen->exportButton()->isVisible());
         if (error.isEmpty()) {
-            QVERIFY2(screen->noteLabel()->text().startsWith(note), qPrintable(screen->noteLabel()->text()));
+            QCOMPARE(screen->notifier()->state().cycle->sportName, sport);
+            QVERIFY(screen->grid()->isVisible());
             QVERIFY(!screen->errorView()->isVisible());
+            QCOMPARE(screen->model()->rowCount(), int(screen->notifier()->state().students.size()));
         } else {
             QVERIFY(screen->errorView()->isVisible());
             QCOMPARE(screen->errorView()->message(), error);
             QVERIFY(!screen->openGymComparison());
+            QVERIFY(!screen->summaryButton()->isVisible());
         }
     }
 
@@ -259,7 +268,7 @@ private Q_SLOTS:
         BilanInterpretationNotifier notifier;
         QVERIFY(await(
             notifier.load(college ? m_f->college : m_f->lycee, college ? m_f->collegeGym : m_f->lyceeGym)));
-        const gymnastics::GymBilanInputs &in = notifier.state().gymInputs;
+        const gymnastics::GymBilanInputs in = notifier.gymInputs();
         QFETCH(QString, className);
         QFETCH(QString, level);
         QFETCH(QString, cycleLabel);
@@ -297,7 +306,7 @@ private Q_SLOTS:
             const QByteArray tag = college ? "1ac" : "tc";
             shot(page, "interpretation_page_" + tag);
 
-            QTest::mouseClick(page->gymEntry(), Qt::LeftButton);
+            QTest::mouseClick(page->gymBarButton(), Qt::LeftButton);
             gymnastics::GymBilanComparisonScreen *comparison = page->gymComparison();
             QVERIFY(comparison);
             QVERIFY(comparison->isVisible());

@@ -9,6 +9,7 @@
 #include "data/sql/Database.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/BilanInterpretationScreen.h"
+#include "interpretation/BilanTableModel.h"
 #include "main/Assembly.h"
 #include "testkit/TestMain.h"
 
@@ -20,7 +21,7 @@
 using namespace zoz;
 
 // The program as the executable assembles it: the summative screen's "Interprétation Bilan" of a
-// floor-gymnastics cycle opens the interpretation page, which offers the gymnastics comparison.
+// floor-gymnastics cycle opens the bilan interpretation, which offers the gymnastics comparison.
 class TestBilanInterpretationRun : public QObject
 {
     Q_OBJECT
@@ -78,10 +79,12 @@ private Q_SLOTS:
         auto *page = testkit::shownPage<interpretation::BilanInterpretationScreen>(program);
         QTRY_VERIFY_WITH_TIMEOUT(!page->notifier()->state().isLoading, 20000);
         QVERIFY(page->notifier()->offersGymComparison());
-        QCOMPARE(page->notifier()->state().gymInputs.students.size(), 1);
-        QCOMPARE(page->notifier()->state().gymInputs.cycleLabel,
+        QCOMPARE(page->notifier()->gymInputs().students.size(), 1);
+        QCOMPARE(page->notifier()->gymInputs().cycleLabel,
                  QStringLiteral("Cycle 2 - Gymnastique au sol (S1)"));
-        QVERIFY(page->gymEntry()->isVisibleTo(page));
+        // The comparison is offered from the bar, or from its menu in a narrow window.
+        QVERIFY(page->gymBarButton()->isVisibleTo(page) || page->menuKeys().contains(QStringLiteral("gym")));
+        QCOMPARE(page->model()->rowCount(), 1);
     }
 };
 

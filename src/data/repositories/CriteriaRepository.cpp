@@ -507,6 +507,9 @@ bool CriteriaRepository::deleteAssessmentCriterion(qint64 criterionId)
 QList<QVariantMap> CriteriaRepository::getCommonCriteria(const QString &level, const QString &sportName)
 {
     seedCommonCriteria();
+    // An empty name would become the pattern "%%" and match every sport of the level.
+    if (sportName.trimmed().isEmpty())
+        return {};
     auto db = m_helper.database();
     const Rows rows =
         db->query(QStringLiteral("SELECT c.*, COUNT(s.id) as sub_count FROM common_assessment_criterion c "

@@ -29,10 +29,10 @@ std::optional<QString> normalizeGender(const QString &gender)
                                    QStringLiteral("female"),  QStringLiteral("femme"),
                                    QStringLiteral("انثى"),    QStringLiteral("أنثى"),
                                    QStringLiteral("بنت"),     QStringLiteral("bint")};
-    static const QStringList boys{QStringLiteral("m"),      QStringLiteral("garçon"),
-                                  QStringLiteral("garcon"), QStringLiteral("masculin"),
-                                  QStringLiteral("male"),   QStringLiteral("homme"),
-                                  QStringLiteral("ذكر"),    QStringLiteral("ولد")};
+    static const QStringList boys{
+        QStringLiteral("m"),      QStringLiteral("g"),        QStringLiteral("garçon"),
+        QStringLiteral("garcon"), QStringLiteral("masculin"), QStringLiteral("male"),
+        QStringLiteral("homme"),  QStringLiteral("ذكر"),      QStringLiteral("ولد")};
     const QString key = gender.trimmed().toLower();
     if (girls.contains(key))
         return QStringLiteral("F");

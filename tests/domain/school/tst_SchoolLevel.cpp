@@ -39,6 +39,7 @@ private Q_SLOTS:
         QTest::newRow("Bint") << QStringLiteral(" Bint ") << QStringLiteral("F");
         QTest::newRow("Garçon") << QStringLiteral("Garçon") << QStringLiteral("M");
         QTest::newRow("m") << QStringLiteral("m") << QStringLiteral("M");
+        QTest::newRow("G for garçon") << QStringLiteral(" G ") << QStringLiteral("M");
         QTest::newRow("arabic boy") << QStringLiteral("ذكر") << QStringLiteral("M");
         QTest::newRow("none") << QString() << QString();
         QTest::newRow("unknown") << QStringLiteral("x") << QString();

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "domain/diagnostic/DiagnosticEvalState.h"
+#include "domain/interpretation/ProgressionSummary.h"
+#include "domain/interpretation/StudentInterpretation.h"
+#include "domain/school/AssessmentCriterion.h"
+#include "domain/school/GymRoutineEval.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace zoz::interpretation {
+
+// Selections and points are keyed "<student id>_<sub-criterion id>".
+using SelectionMap = QMap<QString, QString>;
+using PointsMap = QMap<QString, double>;
+using DiagnosticSubCriteria = QMap<qint64, diagnostic::DiagnosticSubCriterion>;
+using AssessmentSubCriteria = QMap<qint64, data::AssessmentSubCriterion>;
+using GymMasteries = QMap<QString, data::MasteryLevel>;
+
+// The level arithmetic of the interpretations; every operation is pure.
+class InterpretationCalculator
+{
+public:
+    // <= 0 gives 0, <= 1.49 gives 1, <= 2.49 gives 2, <= 3.49 gives 3, else 4.
+    static int roundMeanLevel(double mean);
+    // Mean of the two levels: <= 1.5 "A", <= 2.5 "B", >= 3.5 "D", else "C".
+    static QString profileLetter(int a, int b);
+    // The official scale's points in fixed bands: <= 2.5 gives 1, <= 5 gives 2, <= 7.5 gives 3,
+    // else 4; 0 for a performance not above 0. The scale's points stop at 6 or 7, so 4 is out of
+    // reach on purpose.
+    static int athleticsPerformanceLevel(const QString &gender, const QString &schoolLevel,
+                                         const QString &sportName, double performance);
+    // The level a stored selection key gives on a descriptor of that practice level.
+    static int selectionLevel(const QString &selectedKey, qint64 practiceLevel);
+
+    static StudentInterpretation
+    buildStudentInterpretation(const QString &schoolLevel,
+                               const QList<diagnostic::DiagnosticCriterion> &criteria,
+                               const SelectionMap &selections, bool isAthletics,
+                               std::optional<double> performance, const QString &sportName,
+                               const data::StudentRecord &student, const DiagnosticSubCriteria &subCriteria);
+
+    // diagnosticCriteria in the order of compareCriteriaIndividualFirst.
+    static StudentProgression
+    buildStudentProgression(const QString &schoolLevel, const QList<data::AssessmentCriterion> &criteria,
+                            const QList<diagnostic::DiagnosticCriterion> &diagnosticCriteria,
+                            const std::optional<StudentInterpretation> &diagnostic,
+                            const PointsMap &evaluations, bool isAthletics, std::optional<double> performance,
+                            const QString &sportName, const data::StudentRecord &student,
+                            const AssessmentSubCriteria &subCriteria);
+
+    static StudentInterpretation buildGymInterpretation(const GymMasteries &masteries,
+                                                        const data::StudentRecord &student);
+    static StudentProgression buildGymProgression(const GymMasteries &masteries,
+                                                  const std::optional<data::GymRoutineEval> &routine,
+                                                  const QString &schoolLevel,
+                                                  const data::StudentRecord &student);
+
+    // The class's progression. Exempted students count nowhere. The two class means and the
+    // three counts are taken over the same students: those with a TD global level of 1 or more
+    // and a TB global level of 1 or more.
+    static ProgressionSummary summarizeProgression(const QList<data::AssessmentCriterion> &criteria,
+                                                   const QList<StudentProgression> &progressions);
+};
+
+// Same type: by id; otherwise the "individual" one first.
+int compareCriteriaIndividualFirst(const diagnostic::DiagnosticCriterion &a,
+                                   const diagnostic::DiagnosticCriterion &b);
+int compareCriteriaIndividualFirst(const data::AssessmentCriterion &a, const data::AssessmentCriterion &b);
+QList<diagnostic::DiagnosticCriterion> sortedIndividualFirst(QList<diagnostic::DiagnosticCriterion> criteria);
+
+// 0xAARRGGBB: 1 red #FF6B6B, 2 orange #FFA94D, 3 blue #4DABF7, 4 green #51CF66, else grey #BDBDBD.
+quint32 interpretationLevelColor(int level);
+
+} // namespace zoz::interpretation

@@ -1,0 +1,413 @@
+#include "interpretation/BilanTableModel.h"
+
+#include "assessment/NameRowSource.h"
+#include "domain/athletics/RunTime.h"
+#include "domain/diagnostic/DiagnosticLevelLabels.h"
+#include "domain/endurance/EnduranceLevels.h"
+#include "domain/endurance/RunTimeFormat.h"
+#include "domain/interpretation/InterpretationCalculator.h"
+#include "domain/school/SchoolLevel.h"
+#include "endurance/EnduranceCells.h"
+#include "interpretation/BilanInterpretationNotifier.h"
+#include "platform/text/DecimalFormat.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace zoz::interpretation {
+
+namespace {
+
+constexpr quint32 kGrey = 0xFF9E9E9E;
+constexpr quint32 kDarkGrey = 0xFF424242;
+constexpr quint32 kLightGrey = 0xFFEEEEEE;
+constexpr quint32 kFrameGrey = 0xFFBDBDBD;
+constexpr quint32 kGreen = 0xFF2B8A3E;
+constexpr quint32 kRed = 0xFFC92A2A;
+constexpr quint32 kOrange = 0xFFE67700;
+constexpr quint32 kPurple = 0xFF7048E8;
+
+quint32 withAlpha(quint32 argb, int alpha)
+{
+    return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
+}
+
+BilanCellPart dash()
+{
+    return {QStringLiteral("-"), kGrey};
+}
+
+BilanCellPart tbBadge(int level)
+{
+    if (level < 1)
+        return dash();
+    const quint32 c = interpretationLevelColor(level);
+    return {levelText(level), c, withAlpha(c, 0x2E), c, true};
+}
+
+BilanCellPart tdBadge(std::optional<int> level)
+{
+    if (!level || *level < 1)
+        return dash();
+    return {levelText(*level), kDarkGrey, kLightGrey, kFrameGrey, true};
+}
+
+BilanCellPart meanPart(double mean, int level)
+{
+    if (!(mean > 0))
+        return dash();
+    QString text = meanText(mean);
+    if (level > 0)
+        text += u'\n' + levelText(level);
+    return {text, level > 0 ? interpretationLevelColor(level) : kGrey, 0, 0, true};
+}
+
+BilanCellPart progressionBadge(int delta)
+{
+    if (delta >= 1)
+        return {QStringLiteral("+") + QString::number(delta), 0xFFFFFFFF, kGreen, 0, true};
+    if (delta < 0)
+        return {QString::number(delta), 0xFFFFFFFF, kRed, 0, true};
+    return {QStringLiteral("="), 0xFFFFFFFF, kOrange, 0, true};
+}
+
+QList<BilanCellPart> globalParts(int tb, std::optional<int> td, int delta)
+{
+    const BilanCellPart tbPart =
+        tb >= 1 ? BilanCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
+                : BilanCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
+    return {tbPart, tdBadge(td), progressionBadge(delta)};
+}
+
+QString oneDecimal(double value)
+{
+    return platform::formatFixed(value, 1);
+}
+
+BilanColumn makeColumn(BilanColumn::Kind kind, const QString &header, QStringList sub, int width = 84,
+                       quint32 subFill = 0)
+{
+    BilanColumn c;
+    c.kind = kind;
+    c.header = header;
+    c.subLabels = std::move(sub);
+    c.width = width;
+    c.subFill = subFill;
+    return c;
+}
+
+const QStringList kTbTd{QStringLiteral("TB"), QStringLiteral("TD")};
+const QStringList kGlobalSub{QStringLiteral("TB"), QStringLiteral("TD"), QStringLiteral("Prog.")};
+const QString kGlobalHeader = QStringLiteral("Niveau Global & Progression");
+
+// One student's two runs as the endurance columns read them.
+struct RunSide
+{
+    const endurance::CourseDureeEval *run = nullptr;
+    std::optional<endurance::EnduranceRunAnalysis> analysis;
+};
+
+} // namespace
+
+QString levelText(int level)
+{
+    return level >= 1 ? QStringLiteral("N") + QString::number(level) : QStringLiteral("-");
+}
+
+QString meanText(double mean)
+{
+    return mean > 0 ? oneDecimal(mean) : QStringLiteral("-");
+}
+
+QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
+{
+    const BilanInterpretationState &s = notifier.state();
+    QList<BilanColumn> out;
+    if (notifier.isEndurance()) {
+        const int laps = endurance::enduranceLapColumnCount(s.enduranceConfig);
+        using K = BilanColumn::Kind;
+        out.append(makeColumn(K::runTime, QStringLiteral("Temps Course"), kTbTd));
+        out.append(makeColumn(K::stops, QStringLiteral("Arrêts"), kTbTd));
+        for (int j = 1; j <= laps; ++j) {
+            BilanColumn c = makeColumn(K::lap, QStringLiteral("Tour %1\n(vitesse)").arg(j),
+                                       {QStringLiteral("TB (Tps/Vit)")}, 75);
+            c.lap = j;
+            out.append(c);
+        }
+        out.append(makeColumn(K::speed, QStringLiteral("Vit. Moy."), kTbTd, 84, 0xFFF3F0FF));
+        out.append(makeColumn(K::minMax, QStringLiteral("Min / Max"), {QStringLiteral("km/h (TB)")}, 75));
+        out.append(makeColumn(K::paceProfile, QStringLiteral("Profil Allure"), kTbTd, 150));
+        out.append(makeColumn(K::timeLevel, QStringLiteral("Niv. Produit"), kTbTd));
+        out.append(makeColumn(K::regularityLevel, QStringLiteral("Niv. Régul."), kTbTd));
+        out.append(makeColumn(K::stopsLevel, QStringLiteral("Niv. Arrêts"), kTbTd));
+        out.append(makeColumn(K::enduranceGlobal, kGlobalHeader, kGlobalSub, 126));
+        return out;
+    }
+    const bool gym = notifier.isGym();
+    const bool athletics = !gym && notifier.isAthletics();
+    QList<BilanColumn> collective;
+    for (const data::AssessmentCriterion &c : s.criteria) {
+        BilanColumn col = makeColumn(BilanColumn::Kind::levelPair, c.label, kTbTd);
+        col.criterionId = c.id;
+        (c.type.toLower() == u"collective" ? collective : out).append(col);
+    }
+    out.append(makeColumn(BilanColumn::Kind::individualMean,
+                          athletics ? QStringLiteral("Moy. Processus")
+                          : gym     ? QStringLiteral("Moy. Difficultés")
+                                    : QStringLiteral("Moy. Indiv"),
+                          kTbTd, 84, 0xFFE7F5FF));
+    if (athletics)
+        out.append(makeColumn(BilanColumn::Kind::product, QStringLiteral("Performance"), kTbTd));
+    else
+        out.append(collective);
+    out.append(makeColumn(BilanColumn::Kind::collectiveMean,
+                          athletics ? QStringLiteral("Niv. Produit")
+                          : gym     ? QStringLiteral("Moy. Composition")
+                                    : QStringLiteral("Moy. Coll"),
+                          kTbTd, 84, 0xFFFFF4E6));
+    out.append(makeColumn(BilanColumn::Kind::global, kGlobalHeader, kGlobalSub, 126));
+    return out;
+}
+
+BilanTableModel::BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent)
+    : app::StudentGridModel(parent)
+    , m_notifier(notifier)
+{
+    connect(notifier, &BilanInterpretationNotifier::changed, this, &BilanTableModel::rebuild);
+    rebuild();
+}
+
+void BilanTableModel::rebuild()
+{
+    if (!m_notifier)
+        return;
+    const QList<BilanColumn> columns = bilanColumns(*m_notifier);
+    const QList<StudentProgression> rows = m_notifier->visibleStudents();
+    m_rows = rows;
+    if (columns != m_columns) {
+        m_columns = columns;
+        QList<app::GridColumn> grid;
+        for (const BilanColumn &c : std::as_const(m_columns))
+            grid.append(app::GridColumn::readOnly(QStringLiteral("c%1").arg(grid.size()),
+                                                  QString(c.header).replace(u'\n', u' ')));
+        setColumns(grid);
+        return;
+    }
+    stateChanged();
+}
+
+int BilanTableModel::blockWidth() const
+{
+    int w = 0;
+    for (const BilanColumn &c : m_columns)
+        w += c.width;
+    return w;
+}
+
+QString BilanTableModel::studentName(int row) const
+{
+    return assessment::numberedName(m_rows.at(row).student);
+}
+
+QVariant BilanTableModel::cellValue(int row, int column) const
+{
+    const QList<BilanCellPart> parts = cellParts(row, column);
+    const QStringList &labels = m_columns.at(column).subLabels;
+    QStringList spoken;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString text = QString(parts[i].text).replace(u'\n', u' ');
+        spoken.append(labels.size() == parts.size() ? labels[i] + u' ' + text : text);
+    }
+    return spoken.join(QStringLiteral(" · "));
+}
+
+Qt::ItemFlags BilanTableModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant BilanTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const BilanColumn &col = m_columns.at(index.column());
+    if (role == PartsRole)
+        return QVariant::fromValue(cellParts(index.row(), index.column()));
+    if (role == Qt::BackgroundRole) {
+        if (col.kind == BilanColumn::Kind::global)
+            return QBrush(QColor::fromRgba(
+                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
+        return QBrush(index.row() % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
+    }
+    return app::StudentGridModel::data(index, role);
+}
+
+QVariant BilanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == SubLabelsRole)
+            return m_columns.at(section).subLabels;
+        if (role == SubFillRole)
+            return m_columns.at(section).subFill;
+        if (role == Qt::ToolTipRole)
+            return QString(m_columns.at(section).header).replace(u'\n', u' ');
+    }
+    return app::StudentGridModel::headerData(section, orientation, role);
+}
+
+QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
+{
+    const BilanColumn &col = m_columns.at(column);
+    const StudentProgression &p = m_rows.at(row);
+    using K = BilanColumn::Kind;
+    switch (col.kind) {
+    case K::levelPair:
+        return {tbBadge(p.levelByCriterion.value(col.criterionId, 0)),
+                tdBadge(p.tdLevelByCriterion.value(col.criterionId, 0))};
+    case K::individualMean:
+        return {meanPart(p.individualMean, p.individualLevel),
+                meanPart(p.tdIndividualMean, p.tdIndividualLevel)};
+    case K::collectiveMean:
+        return {meanPart(p.collectiveMean, p.collectiveLevel),
+                meanPart(p.tdCollectiveMean, p.tdCollectiveLevel)};
+    case K::product: {
+        const BilanCellPart perf = p.performance && *p.performance > 0
+                                       ? BilanCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
+                                       : dash();
+        const BilanCellPart level =
+            p.performanceLevel >= 1 ? BilanCellPart{levelText(p.performanceLevel),
+                                                    interpretationLevelColor(p.performanceLevel), 0, 0, true}
+                                    : dash();
+        return {perf, level};
+    }
+    case K::global:
+        return globalParts(p.globalLevel, p.tdGlobalLevel, p.deltaLevels);
+    default:
+        return enduranceParts(row, col);
+    }
+}
+
+QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
+{
+    const BilanInterpretationState &s = m_notifier->state();
+    const StudentProgression &p = m_rows.at(row);
+    const qint64 id = p.student.id.value_or(0);
+    const QString gender = p.student.gender.value_or(QStringLiteral("M"));
+    const endurance::CourseDureeConfig config =
+        s.enduranceConfig ? *s.enduranceConfig
+                          : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
+    const auto side = [&](const QMap<qint64, endurance::CourseDureeEval> &runs) {
+        RunSide out;
+        const auto it = runs.constFind(id);
+        if (it == runs.cend())
+            return out;
+        out.run = &*it;
+        if (!it->lapTimes.isEmpty())
+            out.analysis = endurance::enduranceResultFor(config, it->lapTimes, it->totalTimeSeconds, gender);
+        return out;
+    };
+    const RunSide tb = side(s.bilanRuns);
+    const RunSide td = side(s.diagnosticRuns);
+    // The row's own performance is stored as minutes.seconds.
+    const std::optional<double> performanceSeconds =
+        p.performance && *p.performance > 0 ? std::optional(athletics::runValueToSeconds(*p.performance))
+                                            : std::nullopt;
+    const auto timeOf = [](const RunSide &r) -> std::optional<double> {
+        return r.run && r.run->totalTimeSeconds && *r.run->totalTimeSeconds > 0 ? r.run->totalTimeSeconds
+                                                                                : std::nullopt;
+    };
+    const std::optional<double> tbTime =
+        tb.run && tb.run->totalTimeSeconds ? tb.run->totalTimeSeconds : performanceSeconds;
+    const auto timeLevel = [&](std::optional<double> time) {
+        return endurance::enduranceTimeLevel(gender, s.level, time);
+    };
+    const auto profileLevel = [](const RunSide &r) {
+        return r.analysis ? endurance::paceProfileLevel(r.analysis->profileKey) : 1;
+    };
+    const auto stopsLevelOf = [](const RunSide &r) {
+        return r.run ? diagnostic::stopsLevel(r.run->stopsCount) : 1;
+    };
+    const auto levelPart = [](int level) {
+        return BilanCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey, 0, 0,
+                             true};
+    };
+    const auto speedPart = [](const RunSide &r) {
+        return r.analysis && r.analysis->meanSpeedKmh > 0
+                   ? BilanCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
+                   : dash();
+    };
+    const auto profilePart = [](const RunSide &r) {
+        if (!r.analysis)
+            return dash();
+        const quint32 c = endurance::paceProfileColor(r.analysis->profileKey).rgba();
+        return BilanCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c, withAlpha(c, 0x26), c,
+                             true};
+    };
+    using K = BilanColumn::Kind;
+    switch (col.kind) {
+    case K::runTime: {
+        const std::optional<double> t = timeOf(tb) ? timeOf(tb) : performanceSeconds;
+        return {t ? BilanCellPart{endurance::formatRunTime(t), kDarkGrey, 0, 0, true} : dash(),
+                timeOf(td) ? BilanCellPart{endurance::formatRunTime(timeOf(td)), kDarkGrey, 0, 0, true}
+                           : dash()};
+    }
+    case K::stops: {
+        const auto stops = [](const RunSide &r, quint32 none) {
+            if (!r.run)
+                return dash();
+            const qint64 n = r.run->stopsCount;
+            return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : none, 0, 0, true};
+        };
+        return {stops(tb, kGreen), stops(td, kGrey)};
+    }
+    case K::lap: {
+        const int ownLaps = int(data::isGirl(gender) ? config.lapsGirls : config.lapsBoys);
+        if (col.lap > ownLaps)
+            return {{QStringLiteral("—"), kGrey}};
+        if (!tb.analysis || tb.analysis->lapTimes.size() < col.lap)
+            return {dash()};
+        const double lapTime = tb.analysis->lapTimes.at(col.lap - 1);
+        QString text = QStringLiteral("--:--");
+        if (lapTime > 0) {
+            const int whole = int(lapTime);
+            text = QStringLiteral("%1:%2")
+                       .arg(whole / 60, 2, 10, QLatin1Char('0'))
+                       .arg(whole % 60, 2, 10, QLatin1Char('0'));
+        }
+        if (tb.analysis->lapSpeedsKmh.size() >= col.lap)
+            text += u'\n' + oneDecimal(tb.analysis->lapSpeedsKmh.at(col.lap - 1)) + u'k';
+        return {{text, kDarkGrey, 0, 0, false}};
+    }
+    case K::speed:
+        return {speedPart(tb), speedPart(td)};
+    case K::minMax:
+        if (tb.analysis && tb.analysis->minSpeedKmh > 0)
+            return {{oneDecimal(tb.analysis->minSpeedKmh) + u'-' + oneDecimal(tb.analysis->maxSpeedKmh),
+                     kPurple, 0, 0, true}};
+        return {dash()};
+    case K::paceProfile:
+        return {profilePart(tb), profilePart(td)};
+    case K::timeLevel:
+        return {levelPart(timeLevel(tbTime)),
+                levelPart(timeLevel(td.run ? td.run->totalTimeSeconds : std::nullopt))};
+    case K::regularityLevel:
+        return {levelPart(profileLevel(tb)), levelPart(profileLevel(td))};
+    case K::stopsLevel:
+        return {levelPart(stopsLevelOf(tb)), levelPart(stopsLevelOf(td))};
+    case K::enduranceGlobal: {
+        const int tbLevel =
+            tb.analysis
+                ? endurance::combinedEnduranceLevel(timeLevel(tbTime), profileLevel(tb), stopsLevelOf(tb))
+                : p.globalLevel;
+        const int tdLevel = td.analysis
+                                ? endurance::combinedEnduranceLevel(timeLevel(td.run->totalTimeSeconds),
+                                                                    profileLevel(td), stopsLevelOf(td))
+                                : p.tdGlobalLevel.value_or(1);
+        return globalParts(tbLevel, tdLevel, tbLevel - tdLevel);
+    }
+    default:
+        return {dash()};
+    }
+}
+
+} // namespace zoz::interpretation

@@ -1,0 +1,156 @@
+#include "interpretation/InterpretationQueries.h"
+
+#include "assessment/AssessmentQueries.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/ClassroomRepository.h"
+#include "data/repositories/CourseDureeRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "data/repositories/StudentNumbering.h"
+#include "diagnostic/DiagnosticQueries.h"
+#include "domain/assessment/AssessmentEvalState.h"
+#include "domain/assessment/SportClassifiers.h"
+#include "domain/school/SchoolLevel.h"
+#include "platform/Log.h"
+#include "platform/async/Async.h"
+
+#include <functional>
+
+namespace zoz::interpretation {
+
+namespace {
+
+QString evalKey(qint64 studentId, qint64 subCriterionId)
+{
+    return QString::number(studentId) + u'_' + QString::number(subCriterionId);
+}
+
+// A read whose failure leaves its part empty; the load goes on.
+void tolerant(const char *what, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error loading interpretation bilan ") +
+                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
+    }
+}
+
+} // namespace
+
+InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId,
+                                            std::optional<qint64> routeCycleId)
+{
+    InterpretationClass out;
+    const cycles::CycleResolution resolved = assessment::resolveCycle(hub, classroomId, routeCycleId);
+    if (resolved.error) {
+        out.error = resolved.error;
+        return out;
+    }
+    out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
+    if (!out.classroom) {
+        out.error = QStringLiteral("Classe introuvable.");
+        return out;
+    }
+    out.cycle = resolved.cycle;
+    out.level = data::levelOrTc(out.classroom->level);
+    for (const data::StudentRecord &s :
+         data::classStudentsInOrder(*hub.cycleRepository()->database(), classroomId)) {
+        if (!s.isExempted)
+            out.students.append(s);
+    }
+    return out;
+}
+
+BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64 classroomId,
+                                                std::optional<qint64> routeCycleId)
+{
+    BilanInterpretationData out;
+    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
+    if (out.error || !out.cycle)
+        return out;
+
+    const qint64 cycleId = out.cycle->id;
+    const QString sport = out.cycle->sportName;
+    const bool athletics = assessment::isAthleticsActivity(sport);
+    const bool endurance = assessment::isEnduranceActivity(sport);
+    const bool gym = assessment::isGymnasticsActivity(sport);
+    std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
+    auto evaluations = hub.evaluationRepository();
+
+    // The summative and the diagnostic test read the same criteria of the cycle at the class's
+    // level (else the bank's for the sport), as their own screens do.
+    const assessment::CycleCriterionRows rows =
+        assessment::readCycleCriterionRows(hub, cycleId, out.level, sport.trimmed());
+    QList<data::AssessmentSubCriterion> subs;
+    QList<diagnostic::DiagnosticSubCriterion> diagnosticSubs;
+    if (rows.rows.isEmpty() && !endurance) {
+        out.criteria = assessment::fallbackCriteria();
+        subs = assessment::fallbackSubCriteria();
+        out.diagnosticCriteria = diagnostic::defaultDiagnosticCriteria();
+        diagnosticSubs = diagnostic::defaultDiagnosticSubCriteria();
+    } else {
+        assessment::readCriterionRows(rows.rows, &out.criteria, &subs);
+        diagnostic::readDiagnosticRows(rows.rows, &out.diagnosticCriteria, &diagnosticSubs);
+    }
+    out.diagnosticCriteria = sortedIndividualFirst(out.diagnosticCriteria);
+    AssessmentSubCriteria subsById;
+    for (const data::AssessmentSubCriterion &s : std::as_const(subs))
+        subsById.insert(s.id, s);
+    DiagnosticSubCriteria diagnosticSubsById;
+    for (const diagnostic::DiagnosticSubCriterion &s : std::as_const(diagnosticSubs))
+        diagnosticSubsById.insert(s.id, s);
+
+    PointsMap points;
+    for (const data::AssessmentEval &e : evaluations->getAssessmentEvals(cycleId))
+        points.insert(evalKey(e.studentId, e.subCriterionId), e.pointsEarned);
+    SelectionMap selections;
+    for (const data::DiagnosticEval &e : evaluations->getDiagnosticEvals(cycleId))
+        selections.insert(evalKey(e.studentId, e.subCriterionId),
+                          e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
+
+    QMap<qint64, double> performances, diagnosticPerformances;
+    if (athletics) {
+        tolerant("performances", [&] { performances = assessment::storedPerformances(*db, cycleId); });
+        tolerant("diagnostic performances",
+                 [&] { diagnosticPerformances = diagnostic::diagnosticPerformances(*db, cycleId); });
+    }
+    if (endurance) {
+        tolerant("endurance", [&] {
+            out.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, out.level);
+            out.bilanRuns =
+                hub.courseDureeRepository()->getCourseDureeEvals(cycleId, QStringLiteral("bilan"));
+            out.diagnosticRuns =
+                hub.courseDureeRepository()->getCourseDureeEvals(cycleId, QStringLiteral("diagnostic"));
+        });
+    }
+    if (gym) {
+        out.gymMasteries = evaluations->getGymDiagnosticEvals(cycleId);
+        out.gymRoutineEvals = evaluations->getGymRoutineEvals(cycleId);
+    }
+
+    const auto performanceOf = [](const QMap<qint64, double> &map, qint64 id) {
+        const auto it = map.constFind(id);
+        return it == map.cend() ? std::nullopt : std::optional<double>(*it);
+    };
+    for (const data::StudentRecord &s : std::as_const(out.students)) {
+        const qint64 id = s.id.value_or(0);
+        if (gym) {
+            const auto routine = out.gymRoutineEvals.constFind(id);
+            out.progressions.append(InterpretationCalculator::buildGymProgression(
+                out.gymMasteries.value(id),
+                routine == out.gymRoutineEvals.cend() ? std::nullopt : std::optional(*routine), out.level,
+                s));
+            continue;
+        }
+        const StudentInterpretation td = InterpretationCalculator::buildStudentInterpretation(
+            out.level, out.diagnosticCriteria, selections, athletics,
+            performanceOf(diagnosticPerformances, id), sport, s, diagnosticSubsById);
+        out.progressions.append(InterpretationCalculator::buildStudentProgression(
+            out.level, out.criteria, out.diagnosticCriteria, td, points, athletics,
+            performanceOf(performances, id), sport, s, subsById));
+    }
+    return out;
+}
+
+} // namespace zoz::interpretation
