@@ -67,11 +67,16 @@ class TestSummativeExportRun : public QObject
                     }
                 }
             });
+        // The result dialog runs its own loop: it is closed from a poll, never from a wait.
+        bool resultShown = false;
+        testkit::rejectNextDialog(screen, nullptr, [&](QDialog *dialog) {
+            resultShown = qobject_cast<exportkit::ExportResultDialog *>(dialog) != nullptr;
+            return resultShown;
+        });
         QVERIFY(screen->exportButton()->isVisibleTo(screen));
         screen->exportButton()->click();
         QTRY_VERIFY(picked);
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<exportkit::ExportResultDialog *>(shownDialog()), 20000);
-        shownDialog()->reject();
+        QTRY_VERIFY_WITH_TIMEOUT(resultShown, 20000);
         QTRY_VERIFY(!shownDialog());
     }
 
