@@ -5,7 +5,9 @@
 #include "app/ports/GuidancePort.h"
 #include "app/router/RouterView.h"
 #include "app/startup/Startup.h"
+#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
 #include "testkit/TempProfile.h"
 
 #include <QCoreApplication>
@@ -14,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <utility>
 
 namespace zoz::testkit {
 
@@ -38,6 +41,36 @@ public:
 private:
     std::unique_ptr<TempProfile> m_profile;
 };
+
+// A class of this school year with `students` numbered students (boys and girls in turn) and a
+// cycle of its own; gives the class and cycle ids.
+inline std::pair<qint64, qint64> seedClassWithCycle(const QString &name, const QString &level, int students,
+                                                    const QString &sport)
+{
+    auto &hub = data::RepositoryHub::instance();
+    const qint64 year = hub.getActiveSchoolYearId().result();
+    return hub
+        .run([=](data::RepositoryHub &h) {
+            auto &db = *h.databaseHelper().database();
+            const qint64 cls =
+                db.insert(QStringLiteral("classroom"), {{QStringLiteral("name"), name},
+                                                        {QStringLiteral("level"), level},
+                                                        {QStringLiteral("school_year_id"), year}});
+            for (int i = 1; i <= students; ++i)
+                db.insert(QStringLiteral("student"),
+                          {{QStringLiteral("classroom_id"), cls},
+                           {QStringLiteral("name"), QStringLiteral("Élève %1").arg(i)},
+                           {QStringLiteral("numero"), QString::number(i)},
+                           {QStringLiteral("gender"), i % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
+            const qint64 cycle = db.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
+                                                                     {QStringLiteral("classroom_id"), cls},
+                                                                     {QStringLiteral("cycle_number"), 1},
+                                                                     {QStringLiteral("semester"), 1},
+                                                                     {QStringLiteral("sport_name"), sport}});
+            return std::pair(cls, cycle);
+        })
+        .result();
+}
 
 // Starts the program as the executable does; a failure to start fails the test.
 inline void startProgram(app::Startup &startup)

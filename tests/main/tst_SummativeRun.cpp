@@ -45,31 +45,8 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        auto &hub = data::RepositoryHub::instance();
-        const qint64 year = hub.getActiveSchoolYearId().result();
-        const auto ids =
-            hub.run([year](data::RepositoryHub &h) {
-                   auto &db = *h.databaseHelper().database();
-                   const qint64 cls = db.insert(QStringLiteral("classroom"),
-                                                {{QStringLiteral("name"), QStringLiteral("1AC 2")},
-                                                 {QStringLiteral("level"), QStringLiteral("1AC")},
-                                                 {QStringLiteral("school_year_id"), year}});
-                   for (int i = 1; i <= 30; ++i)
-                       db.insert(
-                           QStringLiteral("student"),
-                           {{QStringLiteral("classroom_id"), cls},
-                            {QStringLiteral("name"), QStringLiteral("Élève %1").arg(i)},
-                            {QStringLiteral("numero"), QString::number(i)},
-                            {QStringLiteral("gender"), i % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
-                   const qint64 cycle = db.insert(
-                       QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
-                                                 {QStringLiteral("classroom_id"), cls},
-                                                 {QStringLiteral("cycle_number"), 1},
-                                                 {QStringLiteral("semester"), 1},
-                                                 {QStringLiteral("sport_name"), QStringLiteral("Football")}});
-                   return std::pair(cls, cycle);
-               })
-                .result();
+        const auto ids = testkit::seedClassWithCycle(QStringLiteral("1AC 2"), QStringLiteral("1AC"), 30,
+                                                     QStringLiteral("Football"));
 
         program.window()->resize(1280, 800);
         program.router()->go(QStringLiteral("/classes/%1?cycleId=%2&view=3").arg(ids.first).arg(ids.second));
