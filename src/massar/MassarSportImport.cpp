@@ -3,6 +3,7 @@
 #include "app/ports/LocalMutationPort.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
+#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/MedicalRecordRepository.h"
 #include "data/repositories/PhysicalTestRepository.h"

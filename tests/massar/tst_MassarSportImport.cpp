@@ -30,6 +30,9 @@ using namespace zoz;
 using namespace zoz::massar;
 using testkit::await;
 
+using Measures = QList<std::pair<QString, double>>;
+Q_DECLARE_METATYPE(Measures)
+
 namespace {
 
 class CountingMutations final : public app::LocalMutationPort
@@ -182,7 +185,7 @@ private Q_SLOTS:
         hub.run([](data::RepositoryHub &h) { return h.physicalTestRepository()->getPhysicalTests().size(); })
             .waitForFinished();
         const qint64 lastYear =
-            db().insert(QStringLiteral("school_year"), {{"name", "2019-2020"}, {"is_active", 0}});
+            db().insert(QStringLiteral("school_year"), {{"label", "2019-2020"}, {"is_active", 0}});
         m_class = db().insert(QStringLiteral("classroom"),
                               {{"name", "TC-1"}, {"level", "TC"}, {"school_year_id", year}});
         m_other = db().insert(QStringLiteral("classroom"),
@@ -340,12 +343,12 @@ private Q_SLOTS:
 
     void previewSummaries_data()
     {
-        QTest::addColumn<QList<std::pair<QString, double>>>("measures");
+        QTest::addColumn<Measures>("measures");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("none") << QList<std::pair<QString, double>>{}
+        QTest::newRow("none") << Measures{}
                               << QStringLiteral("Aucun test renseigné");
         QTest::newRow("named first, others after")
-            << QList<std::pair<QString, double>>{{"weight", 45},
+            << Measures{{"weight", 45},
                                                  {"heart_rate", 72},
                                                  {"jump_v", 35.5},
                                                  {"vma", 11.5}}
@@ -353,7 +356,7 @@ private Q_SLOTS:
     }
     void previewSummaries()
     {
-        QFETCH(QList<std::pair<QString, double>>, measures);
+        QFETCH(Measures, measures);
         QFETCH(QString, summary);
         ImportedStudentRow row;
         row.measures = measures;
@@ -371,7 +374,7 @@ private Q_SLOTS:
         db().insert(QStringLiteral("student_medical_record"),
                     {{"student_id", m_sara}, {"fc_repos", 74}, {"vma", 11.5}});
         db().insert(QStringLiteral("student_medical_record"), {{"student_id", m_omar}, {"fc_repos", 66}});
-        const QList<std::pair<QString, double>> saraResults{{"SPD_SPRINT_30", 5.12}, {"PWR_SLJ", 1.85},
+        const Measures saraResults{{"SPD_SPRINT_30", 5.12}, {"PWR_SLJ", 1.85},
                                                             {"PWR_VJ", 38.0},        {"PWR_MB_THROW", 520.0},
                                                             {"FLX_SIT_REACH", 12.0}, {"BAL_ONE_LEG", 21.0}};
         for (const auto &[code, v] : saraResults)

@@ -204,7 +204,7 @@ QString ImportedStudentRow::displayName() const
 {
     if (!fullName.isEmpty())
         return fullName;
-    return (lastName + u' ' + firstName).trimmed();
+    return QString(lastName + u' ' + firstName).trimmed();
 }
 
 QList<ImportedStudentRow> ExcelImportService::parseFile(const QByteArray &bytes, const QString &fileName)
@@ -318,7 +318,7 @@ QList<ImportedStudentRow> ExcelImportService::detectColumns(const QList<QStringL
             row.lastName = last;
             row.firstName = first;
         } else if (!last.isEmpty() || !first.isEmpty()) {
-            row.fullName = (last + u' ' + first).trimmed();
+            row.fullName = QString(last + u' ' + first).trimmed();
             row.lastName = last;
             row.firstName = first;
         }
