@@ -14,6 +14,7 @@
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
+#include "massar/MassarSportImport.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
@@ -140,6 +141,10 @@ physicaltests::PhysicalTestsServices physicalTestsServices()
         return livetests::openSprintWave(context, classroomId, distance, live);
     };
     services.hasGroups = true;
+    services.importMassarSport = [](QWidget *context, qint64 classroomId) {
+        const massar::MassarSportImportService importer({.mutations = &account::SyncService::instance()});
+        return importer.importMassarSportWorkbook(context, classroomId);
+    };
     services.showcase = &app::walkTourTargets;
     return services;
 }

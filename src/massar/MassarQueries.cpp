@@ -175,3 +175,22 @@ void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const Q
 }
 
 } // namespace zoz::massar
+
+namespace zoz::massar {
+
+void updateImportedStudent(data::Database &tx, qint64 studentId, std::optional<double> heightCm,
+                           std::optional<double> weightKg, const std::optional<QString> &birthDate)
+{
+    data::Row values;
+    if (heightCm)
+        values.insert(QStringLiteral("height_cm"), *heightCm);
+    if (weightKg)
+        values.insert(QStringLiteral("weight_kg"), *weightKg);
+    if (birthDate)
+        values.insert(QStringLiteral("birth_date"), *birthDate);
+    if (values.isEmpty())
+        return;
+    tx.update(QStringLiteral("student"), values, QStringLiteral("id = ?"), {studentId});
+}
+
+} // namespace zoz::massar

@@ -3,6 +3,9 @@
 #include "domain/massar/MassarClassDiff.h"
 
 #include <QList>
+#include <QString>
+
+#include <optional>
 
 namespace zoz::data {
 class Database;
@@ -27,5 +30,14 @@ ClassComparison readClassComparison(data::Database &db, qint64 classroomId);
 // difference that no longer fits the class (a student gone or moved since) is refused whole.
 void applyClassDiffStatements(data::Database &tx, const MassarClassDiff &diff,
                               const QList<StudentListRow> &rows, qint64 classroomId);
+
+} // namespace zoz::massar
+
+namespace zoz::massar {
+
+// Sets only the given columns of one student (height_cm, weight_kg, birth_date); throws on
+// failure.
+void updateImportedStudent(data::Database &tx, qint64 studentId, std::optional<double> heightCm,
+                           std::optional<double> weightKg, const std::optional<QString> &birthDate);
 
 } // namespace zoz::massar

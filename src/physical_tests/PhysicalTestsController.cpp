@@ -39,6 +39,7 @@ struct Loaded
     QList<data::PhysicalTest> battery;
     QList<data::AnthropometryRecord> records;
     QList<data::PhysicalTestResult> results;
+    QMap<qint64, double> medicalVma;
 };
 
 struct SaveWork
@@ -169,8 +170,11 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
                auto medical = hub.medicalRecordRepository();
                for (const Student &s : out.students) {
                    std::optional<qint64> heartRate;
-                   if (const auto record = medical->getMedicalRecord(s.id))
+                   if (const auto record = medical->getMedicalRecord(s.id)) {
                        heartRate = record->fcRepos;
+                       if (record->vma.value_or(0) > 0)
+                           out.medicalVma.insert(s.id, *record->vma);
+                   }
                    const auto row = tests->getLatestAnthropometry(s.id);
                    if (!row) {
                        if (s.heightCm.value_or(0) > 0 || s.weightKg.value_or(0) > 0 ||
@@ -217,6 +221,7 @@ QFuture<void> PhysicalTestsController::loadData(qint64 classroomId)
                 next.className = loaded.className;
                 next.students = loaded.students;
                 next.battery = loaded.battery;
+                next.medicalVma = loaded.medicalVma;
                 next.loading = false;
                 setState(next);
             } catch (const std::exception &e) {

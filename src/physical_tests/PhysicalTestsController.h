@@ -39,6 +39,7 @@ struct PhysicalTestsState
     QString className;
     QList<Student> students;
     QList<data::PhysicalTest> battery; // the screen's battery; the picker replaces it
+    QMap<qint64, double> medicalVma;   // the medical records' VMAs above 0
 
     // Entries changed since the load: only these are written.
     QSet<qint64> changedMeasurements;

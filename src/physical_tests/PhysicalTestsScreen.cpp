@@ -150,12 +150,11 @@ PhysicalTestsScreen::PhysicalTestsScreen(const app::ShellContext &context, qint6
 
     if (m_services.importMassarSport) {
         auto *import = new QToolButton(this);
+        m_import = import;
         import->setIcon(app::appIcon(app::AppIcon::upload, Qt::white));
-        import->setToolTip(QStringLiteral("Importer depuis Massar (Excel)"));
-        import->setAccessibleName(QStringLiteral("Importer depuis Massar (Excel)"));
         import->setAutoRaise(true);
-        connect(import, &QToolButton::clicked, this,
-                [this] { reloadWhen(m_services.importMassarSport(this, m_classroomId)); });
+        setImporting(false);
+        connect(import, &QToolButton::clicked, this, &PhysicalTestsScreen::importMassarSportWorkbook);
         m_importTarget = new app::TourTarget(
             QStringLiteral("importMassarAnchor"),
             QStringLiteral("Importez directement le fichier Excel d'élèves exporté depuis Massar."), import,
@@ -543,6 +542,34 @@ void PhysicalTestsScreen::openSprintWave(const QString &distance)
     reloadWhen(m_services.openSprintWave(this, m_classroomId, distance));
 }
 
+void PhysicalTestsScreen::importMassarSportWorkbook()
+{
+    if (m_importing || !m_services.importMassarSport)
+        return;
+    setImporting(true);
+    platform::onContext(m_services.importMassarSport(this, m_classroomId), this)
+        .then([this](bool reload) {
+            setImporting(false);
+            if (reload)
+                loadData();
+        })
+        .onFailed([this] { setImporting(false); });
+}
+
+void PhysicalTestsScreen::setImporting(bool importing)
+{
+    m_importing = importing;
+    if (!m_import)
+        return;
+    const QString label = importing ? QStringLiteral("Importation Massar en cours...")
+                                    : QStringLiteral("Importer depuis Massar (Excel)");
+    m_import->setEnabled(!importing);
+    m_import->setText(label);
+    m_import->setToolTip(label);
+    m_import->setAccessibleName(label);
+    m_import->setToolButtonStyle(importing ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
+}
+
 void PhysicalTestsScreen::reloadWhen(QFuture<bool> done)
 {
     platform::onContext(done, this).then([this](bool reload) {
@@ -633,6 +660,7 @@ QFuture<exportkit::ExportResult> PhysicalTestsScreen::exportMassarSport()
         if (profile.vma && *profile.vma > 0)
             input.vma.insert(profile.student.id, *profile.vma);
     }
+    input.medicalVma = s.medicalVma;
     input.students = s.students;
     input.results = s.results;
     const exportkit::ExportResult result = buildMassarSportWorkbook(input, platform::Clock::today());

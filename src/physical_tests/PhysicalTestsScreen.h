@@ -60,6 +60,8 @@ public:
     QFuture<exportkit::ExportResult> exportRawResults();
     // The import button's showcase target; null without the import.
     app::TourTarget *importTarget() const { return m_importTarget; }
+    // True from the import button's press to the end of its import.
+    bool isImporting() const { return m_importing; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,6 +75,8 @@ private:
     void openShuttleRun();
     void openSprintWave(const QString &distance);
     void reloadWhen(QFuture<bool> done);
+    void importMassarSportWorkbook();
+    void setImporting(bool importing);
     QString exportLabel() const;
     void exportFailed(const QString &prefix, const QString &detail);
 
@@ -80,6 +84,8 @@ private:
     qint64 m_classroomId;
     PhysicalTestsServices m_services;
     app::TourTarget *m_importTarget = nullptr;
+    QToolButton *m_import = nullptr;
+    bool m_importing = false;
     bool m_showcaseScheduled = false;
     PhysicalTestsController *m_controller;
     QString m_genderFilter = QStringLiteral("ALL");

@@ -107,8 +107,10 @@ exportkit::Workbook massarSportWorkbook(const MassarSportInput &input)
         const std::optional<data::AnthropometryRecord> record =
             found != input.anthropometry.constEnd() ? std::optional(*found) : std::nullopt;
         const auto vma = input.vma.constFind(student.id);
+        const auto medicalVma = input.medicalVma.constFind(student.id);
         const MassarSportRow row = massarSportRow(
-            student, record, vma != input.vma.constEnd() ? std::optional(*vma) : std::nullopt, input.results);
+            student, record, vma != input.vma.constEnd() ? std::optional(*vma) : std::nullopt, input.results,
+            medicalVma != input.medicalVma.constEnd() ? std::optional(*medicalVma) : std::nullopt);
 
         if (row.identifier.isEmpty())
             sheet.setStyle(r, 0, centred);

@@ -18,8 +18,9 @@ struct MassarSportInput
 {
     QMap<qint64, data::AnthropometryRecord> anthropometry;
     QString classLabel;
-    QMap<qint64, double> vma; // the profiles' VMAs above 0
-    QList<Student> students;  // exempted ones included
+    QMap<qint64, double> vma;        // the profiles' VMAs above 0
+    QMap<qint64, double> medicalVma; // the medical records' VMAs above 0
+    QList<Student> students;         // exempted ones included
     QMap<QString, data::PhysicalTestResult> results;
 };
 

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPromise>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTest>
 
 using namespace zoz;
@@ -155,6 +157,47 @@ private Q_SLOTS:
         for (const QString &text :
              {QStringLiteral("\n450 cm"), QStringLiteral("\n4.25 s"), QStringLiteral("\n360 s (15.0 km/h)")})
             QVERIFY2(anyChip(screen.cardList(), text), qPrintable(chipTexts(screen.cardList()).join(u'|')));
+    }
+
+    // While the import's future runs, its button is disabled and says so; a second press is
+    // ignored; its end reloads the screen.
+    void importBusyState()
+    {
+        PhysicalTestsFixture f;
+        int calls = 0;
+        QPromise<bool> pending;
+        PhysicalTestsServices services;
+        services.importMassarSport = [&](QWidget *, qint64) {
+            ++calls;
+            pending.start();
+            return pending.future();
+        };
+        PhysicalTestsScreen screen({}, f.classroom, services);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        QToolButton *button = nullptr;
+        for (QToolButton *b : screen.findChildren<QToolButton *>()) {
+            if (b->accessibleName() == QStringLiteral("Importer depuis Massar (Excel)"))
+                button = b;
+        }
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QVERIFY(screen.isImporting());
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->accessibleName(), QStringLiteral("Importation Massar en cours..."));
+        QCOMPARE(button->text(), QStringLiteral("Importation Massar en cours..."));
+        button->click();
+        QCOMPARE(calls, 1);
+        f.insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), f.classroom},
+                                             {QStringLiteral("name"), QStringLiteral("Nouveau")},
+                                             {QStringLiteral("numero"), QStringLiteral("9")},
+                                             {QStringLiteral("gender"), QStringLiteral("M")}});
+        pending.addResult(true);
+        pending.finish();
+        QVERIFY(testkit::waitUntil([&] { return !screen.isImporting(); }));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->accessibleName(), QStringLiteral("Importer depuis Massar (Excel)"));
+        QVERIFY(testkit::waitUntil([&] { return screen.controller()->state().students.size() == 4; }));
     }
 
     void badClassShowsAnError()

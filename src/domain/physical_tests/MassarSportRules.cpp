@@ -59,7 +59,8 @@ QList<Student> massarStudentOrder(QList<Student> students)
 MassarSportRow massarSportRow(const Student &student,
                               const std::optional<data::AnthropometryRecord> &anthropometry,
                               std::optional<double> profileVma,
-                              const QMap<QString, data::PhysicalTestResult> &results)
+                              const QMap<QString, data::PhysicalTestResult> &results,
+                              std::optional<double> medicalVma)
 {
     MassarSportRow row;
     const QString code = student.massarCode.trimmed();
@@ -92,6 +93,8 @@ MassarSportRow massarSportRow(const Student &student,
                 1);
         }
     }
+    if (!row.vma)
+        row.vma = positive(medicalVma, 1);
     const qint64 id = student.id;
     row.sprint = positive(
         valueOf(firstPositiveResult(id,

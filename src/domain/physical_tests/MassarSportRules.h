@@ -40,10 +40,12 @@ std::optional<FoundResult> firstPositiveResult(qint64 studentId, const QStringLi
 // By number read as an integer; students without one after, by name.
 QList<Student> massarStudentOrder(QList<Student> students);
 
-// The row of one student. profileVma: the VMA of the student's physical profile, if any.
+// The row of one student. profileVma: the VMA of the student's physical profile, if any;
+// medicalVma: his medical record's, used when no endurance result gives one.
 MassarSportRow massarSportRow(const Student &student,
                               const std::optional<data::AnthropometryRecord> &anthropometry,
                               std::optional<double> profileVma,
-                              const QMap<QString, data::PhysicalTestResult> &results);
+                              const QMap<QString, data::PhysicalTestResult> &results,
+                              std::optional<double> medicalVma = std::nullopt);
 
 } // namespace zoz::physicaltests

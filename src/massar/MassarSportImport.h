@@ -1,0 +1,69 @@
+#pragma once
+
+#include "domain/massar/ExcelImportService.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+class QWidget;
+
+namespace zoz::app {
+class LocalMutationPort;
+}
+namespace zoz::data {
+class RepositoryHub;
+}
+namespace zoz::platform {
+class FileDialogs;
+}
+
+namespace zoz::massar {
+
+struct MassarSportImportServices
+{
+    data::RepositoryHub *hub = nullptr;          // the program's own when null
+    app::LocalMutationPort *mutations = nullptr; // none: the change is recorded nowhere
+    platform::FileDialogs *files = nullptr;      // the system's dialogs when null
+};
+
+// What one import wrote.
+struct SportImportOutcome
+{
+    int updatedStudents = 0;
+    QStringList writtenTests; // in the order first written
+};
+
+// Brings a physical-test results file into the students who already exist: picked, read,
+// previewed, then written in one transaction on the database worker.
+class MassarSportImportService
+{
+public:
+    explicit MassarSportImportService(MassarSportImportServices services = {});
+
+    // The file's bytes and name; none when cancelled, unreadable or empty.
+    std::optional<std::pair<QByteArray, QString>> pickFile(QWidget *parent) const;
+    // True on confirm, false on "Annuler", none when the dialog was closed otherwise.
+    static std::optional<bool> showPreview(QWidget *context, const QList<ImportedStudentRow> &rows);
+    // Every row in one transaction, then the class's chosen tests extended; the number of
+    // students updated. A failure writes nothing and reaches the future.
+    QFuture<int> importIntoClass(qint64 classroomId, const QList<ImportedStudentRow> &rows) const;
+    // The writes of the import, on the worker, inside the caller's transaction.
+    static SportImportOutcome importTransaction(data::RepositoryHub &hub, qint64 classroomId,
+                                                const QList<ImportedStudentRow> &rows, const QDate &today);
+
+    // The physical tests screen's import: true when the screen should reload.
+    QFuture<bool> importMassarSportWorkbook(QWidget *context, qint64 classroomId) const;
+
+private:
+    data::RepositoryHub *m_hub;
+    app::LocalMutationPort *m_mutations;
+    platform::FileDialogs *m_files;
+};
+
+} // namespace zoz::massar
