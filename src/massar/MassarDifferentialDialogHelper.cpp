@@ -130,15 +130,18 @@ void follow(MassarDifferentialSyncNotifier *flow, QPointer<QWidget> context, QPo
 
 } // namespace
 
+MassarDifferentialDialogHelper::Options::Options()
+    : files(&platform::FileDialogs::instance())
+{}
+
 MassarDifferentialSyncNotifier *MassarDifferentialDialogHelper::run(qint64 classroomId, const QString &className,
                                                                     QWidget *context, const QString &level,
                                                                     std::function<void()> done, Options options)
 {
-    if (!context)
+    if (!context || !options.files)
         return nullptr;
-    platform::FileDialogs *files = options.files ? options.files : &platform::FileDialogs::instance();
     const std::optional<platform::PickedFile> picked =
-        files->pickFile(context, {QStringLiteral("Choisir la liste Massar de la classe"),
+        options.files->pickFile(context, {QStringLiteral("Choisir la liste Massar de la classe"),
                                   {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
                                   true});
     if (!picked)

@@ -29,8 +29,9 @@ class MassarDifferentialDialogHelper
 public:
     struct Options
     {
+        Options(); // the program's own file dialogs
         MassarSyncServices services = {};
-        platform::FileDialogs *files = nullptr; // the program's own when null
+        platform::FileDialogs *files = nullptr;
     };
 
     // Returns the flow's notifier (owned by context's window; deleted when the flow ends), or

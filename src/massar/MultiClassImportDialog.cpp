@@ -9,7 +9,6 @@
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
 #include "classes/ClassColorPalette.h"
-#include "data/RepositoryHub.h"
 #include "massar/MassarDifferentialSyncNotifier.h"
 #include "massar/MultiClassImportNotifier.h"
 #include "platform/Log.h"
@@ -413,12 +412,15 @@ void MultiClassImportDialog::runImport()
     m_notifier->startImport();
 }
 
+MultiClassPickOptions::MultiClassPickOptions()
+    : files(&platform::FileDialogs::instance())
+{}
+
 void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, MultiClassPickOptions options)
 {
-    if (!context)
+    if (!context || !options.files)
         return;
-    platform::FileDialogs *files = options.files ? options.files : &platform::FileDialogs::instance();
-    const std::optional<platform::PickedFile> picked = files->pickFile(
+    const std::optional<platform::PickedFile> picked = options.files->pickFile(
         context, {QStringLiteral("Choisir le classeur Massar de l'établissement"),
                   {QStringLiteral("xlsx"), QStringLiteral("xls")}, true});
     if (!picked)
@@ -433,7 +435,6 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
         if (screen && screen->isVisible())
             app::SnackBar::show(screen, text, {.duration = kShort});
     };
-    data::RepositoryHub *hub = options.services.hub ? options.services.hub : &data::RepositoryHub::instance();
     platform::onContext(QtConcurrent::run([file = *picked]() mutable {
                             if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
                                 platform::FileDialogs::readContent(file);
@@ -445,7 +446,7 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
                             return out;
                         }),
                         context)
-        .then([say, hub, screen, done, services = options.services](Read read) -> QFuture<void> {
+        .then([say, screen, done, services = options.services](Read read) -> QFuture<void> {
             if (!read.readable) {
                 say(QStringLiteral("Impossible de lire le fichier sélectionné."));
                 return platform::readyFuture();
@@ -454,7 +455,7 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
                 say(QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel."));
                 return platform::readyFuture();
             }
-            return platform::onContext(hub->getActiveSchoolYearId(), screen.data())
+            return platform::onContext(MultiClassImportNotifier::activeSchoolYearId(services), screen.data())
                 .then([screen, done, services, sheets = read.sheets](qint64 year) {
                     if (!screen || !screen->isVisible())
                         return;

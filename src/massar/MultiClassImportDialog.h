@@ -69,8 +69,9 @@ private:
 
 struct MultiClassPickOptions
 {
+    MultiClassPickOptions(); // the program's own file dialogs
     MassarSyncServices services = {};
-    platform::FileDialogs *files = nullptr; // the program's own when null
+    platform::FileDialogs *files = nullptr;
 };
 
 // The classes list's "Import Multi-Classes (Établissement)": the workbook picked and read off the

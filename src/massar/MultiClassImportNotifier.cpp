@@ -29,7 +29,24 @@ QList<data::ScheduleSlot> scheduleSlots(const QList<WeeklySlotChoice> &choices)
     return out;
 }
 
+// Where the school year is read; the program's hub when none is given.
+class YearReader
+{
+public:
+    explicit YearReader(data::RepositoryHub *hub);
+    data::RepositoryHub *hub;
+};
+
+YearReader::YearReader(data::RepositoryHub *given)
+    : hub(given ? given : &data::RepositoryHub::instance())
+{}
+
 } // namespace
+
+QFuture<qint64> MultiClassImportNotifier::activeSchoolYearId(MassarSyncServices services)
+{
+    return YearReader(services.hub).hub->getActiveSchoolYearId();
+}
 
 MultiClassImportNotifier::MultiClassImportNotifier(QList<MassarClassSheet> sheets, qint64 schoolYearId,
                                                    MassarSyncServices services, QObject *parent)

@@ -44,6 +44,9 @@ public:
     const QList<MassarClassSheet> &sheets() const { return m_sheets; }
     qint64 schoolYearId() const { return m_schoolYearId; }
 
+    // The school year the import takes: the active one.
+    static QFuture<qint64> activeSchoolYearId(MassarSyncServices services);
+
     static const QStringList &dayOptions();
     static const QStringList &slotOptions();
 
