@@ -6,6 +6,7 @@
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "data/sql/SqlError.h"
 #include "domain/massar/MassarClassDiff.h"
 #include "massar/MassarExcelSyncService.h"
 #include "massar/MultiClassImportQueries.h"
