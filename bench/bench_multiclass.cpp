@@ -37,15 +37,23 @@ QByteArray schoolWorkbook()
     QList<testkit::FixtureSheet> sheets;
     for (int s = 0; s < kSheets; ++s) {
         const QString name = QStringLiteral("TC-%1").arg(s + 1);
-        QList<QVariantList> rows{{QString::fromUtf8("المملكة المغربية")}, {}, {}, {}, {},
-                                 {QString::fromUtf8("المستوى"), QVariant(), QStringLiteral("TC"), QVariant(), QVariant(),
-                                  QVariant(), QStringLiteral("2024/2025")},
-                                 {QString::fromUtf8("القسم"), QVariant(), name}, {}, {}};
+        QList<QVariantList> rows{{QString::fromUtf8("المملكة المغربية")},
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 {QString::fromUtf8("المستوى"), QVariant(), QStringLiteral("TC"), QVariant(),
+                                  QVariant(), QVariant(), QStringLiteral("2024/2025")},
+                                 {QString::fromUtf8("القسم"), QVariant(), name},
+                                 {},
+                                 {}};
         rows.append({QString::fromUtf8("ر.ت"), QString::fromUtf8("رقم التلميذ"), QString::fromUtf8("النسب"),
-                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"), QString::fromUtf8("تاريخ الازدياد")});
+                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"),
+                     QString::fromUtf8("تاريخ الازدياد")});
         for (int i = 0; i < kStudents; ++i)
             rows.append({i + 1, QStringLiteral("J%1").arg(s * 100 + i), QStringLiteral("Nom%1").arg(i),
-                         QStringLiteral("Prenom%1").arg(s), i % 2 ? QString::fromUtf8("أنثى") : QString::fromUtf8("ذكر"),
+                         QStringLiteral("Prenom%1").arg(s),
+                         i % 2 ? QString::fromUtf8("أنثى") : QString::fromUtf8("ذكر"),
                          QStringLiteral("12/03/2009")});
         sheets.append({name, rows});
     }
@@ -73,8 +81,9 @@ struct Fixture
         request.schoolYearId = year;
         for (int p = 0; p < kTicked; ++p) {
             request.personalClassIndexes.append(p * 3);
-            request.slotsByClass.insert(p * 3, {{QStringLiteral("Lundi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)},
-                                                {QStringLiteral("Mardi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)}});
+            request.slotsByClass.insert(
+                p * 3, {{QStringLiteral("Lundi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)},
+                        {QStringLiteral("Mardi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)}});
         }
         auto db = DatabaseHelper::instance().database();
         db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
@@ -177,32 +186,38 @@ void BM_MultiClassImport_RawSqlite(benchmark::State &state)
             const massar::MassarClassSheet &sheet = f.request.sheets[p];
             if (!f.request.personalClassIndexes.contains(p)) {
                 for (const massar::StudentListRow &s : sheet.students) {
-                    if (raw.run("SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?", {*s.massarCode})
+                    if (raw.run("SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?",
+                                {*s.massarCode})
                             .isEmpty())
-                        raw.run("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, class_name, "
+                        raw.run("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, "
+                                "class_name, "
                                 "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                                {*s.massarCode, s.name, s.gender, s.birthDate.value_or(QString()), sheet.className,
-                                 sheet.level, f.year});
+                                {*s.massarCode, s.name, s.gender, s.birthDate.value_or(QString()),
+                                 sheet.className, sheet.level, f.year});
                 }
                 continue;
             }
-            raw.run("SELECT id FROM classroom WHERE name = ? AND school_year_id = ?", {sheet.className, f.year});
-            raw.run("INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
-                    "VALUES (?, ?, ?, 0, ?, ?)",
-                    {sheet.className, sheet.level, f.year, QStringLiteral("#AED6F1"), QStringLiteral("#AED6F1")});
+            raw.run("SELECT id FROM classroom WHERE name = ? AND school_year_id = ?",
+                    {sheet.className, f.year});
+            raw.run(
+                "INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
+                "VALUES (?, ?, ?, 0, ?, ?)",
+                {sheet.className, sheet.level, f.year, QStringLiteral("#AED6F1"), QStringLiteral("#AED6F1")});
             const qint64 id = sqlite3_last_insert_rowid(raw.db);
             raw.run("DELETE FROM class_schedule WHERE classroom_id = ?", {id});
             for (int k = 0; k < 2; ++k)
-                raw.run("INSERT INTO class_schedule (classroom_id, school_year_id, day_of_week, start_time, "
-                        "end_time) VALUES (?, ?, ?, ?, ?)",
-                        {id, f.year, QStringLiteral("Lundi"), QStringLiteral("08:00"), QStringLiteral("09:00")});
+                raw.run(
+                    "INSERT INTO class_schedule (classroom_id, school_year_id, day_of_week, start_time, "
+                    "end_time) VALUES (?, ?, ?, ?, ?)",
+                    {id, f.year, QStringLiteral("Lundi"), QStringLiteral("08:00"), QStringLiteral("09:00")});
             raw.run("SELECT id FROM student WHERE classroom_id = ?", {id});
             int n = 0;
             for (const massar::StudentListRow &s : sheet.students) {
                 raw.run("SELECT id FROM student WHERE massar_code = ?", {*s.massarCode});
                 raw.run("INSERT INTO student (classroom_id, name, gender, massar_code, numero, birth_date, "
                         "is_exempted) VALUES (?, ?, ?, ?, ?, ?, 0)",
-                        {id, s.name, s.gender, *s.massarCode, QString::number(++n), s.birthDate.value_or(QString())});
+                        {id, s.name, s.gender, *s.massarCode, QString::number(++n),
+                         s.birthDate.value_or(QString())});
             }
         }
         raw.run("ROLLBACK");

@@ -125,12 +125,11 @@ QWidget *ClassManageScreen::buildContent()
         m_import->setAccessibleName(m_import->text());
         connect(m_import, &QPushButton::clicked, this, [this] {
             app::openLater(this, [this] {
-                m_services.startMassarDifferentialSync(this, m_notifier->classroomId(),
-                                                       m_notifier->state().classroom,
-                                                       [self = QPointer(this)] {
-                                                           if (self)
-                                                               self->loadData();
-                                                       });
+                m_services.startMassarDifferentialSync(
+                    this, m_notifier->classroomId(), m_notifier->state().classroom, [self = QPointer(this)] {
+                        if (self)
+                            self->loadData();
+                    });
             });
         });
         top->addWidget(m_import);

@@ -113,7 +113,8 @@ classes::ClassesServices classesServices()
                                               std::function<void()> done) {
         massar::MassarDifferentialDialogHelper::Options options;
         options.services.mutations = &account::SyncService::instance();
-        massar::MassarDifferentialDialogHelper::start(context, classroomId, classroom, std::move(done), options);
+        massar::MassarDifferentialDialogHelper::start(context, classroomId, classroom, std::move(done),
+                                                      options);
     };
     services.pickMultiClassMassarWorkbook = [](QWidget *context, std::function<void()> done) {
         massar::MultiClassPickOptions options;

@@ -60,7 +60,8 @@ QWidget *groupCard(const DiffGroupView &group, const QColor &color, app::AppIcon
     auto *mark = new QLabel(card);
     mark->setPixmap(app::iconPixmap(icon, color, 20, card->devicePixelRatioF()));
     head->addWidget(mark);
-    head->addWidget(text(group.title, QStringLiteral("font-weight: 700; color: %1;").arg(color.name()), card), 1);
+    head->addWidget(text(group.title, QStringLiteral("font-weight: 700; color: %1;").arg(color.name()), card),
+                    1);
     auto *badge = text(QString::number(group.count),
                        QStringLiteral("background: %1; color: white; border-radius: 9px; padding: 1px 8px; "
                                       "font-weight: 700;")
@@ -94,25 +95,31 @@ QWidget *groupCard(const DiffGroupView &group, const QColor &color, app::AppIcon
 
 QList<DiffGroupView> diffGroupViews(const MassarClassDiff &diff)
 {
-    DiffGroupView kept{QStringLiteral("Maintenus dans la classe"), int(diff.kept.size()),
-                       QStringLiteral("100% des notes et historiques conservés."), {}};
-    DiffGroupView moved{QStringLiteral("Transférés d'une autre classe"), int(diff.transferred.size()),
-                        diff.transferred.isEmpty()
-                            ? QStringLiteral("Aucun élève transféré.")
-                            : QStringLiteral("Historique d'évaluation et présences transférés automatiquement :"),
-                        {}};
+    DiffGroupView kept{QStringLiteral("Maintenus dans la classe"),
+                       int(diff.kept.size()),
+                       QStringLiteral("100% des notes et historiques conservés."),
+                       {}};
+    DiffGroupView moved{
+        QStringLiteral("Transférés d'une autre classe"),
+        int(diff.transferred.size()),
+        diff.transferred.isEmpty()
+            ? QStringLiteral("Aucun élève transféré.")
+            : QStringLiteral("Historique d'évaluation et présences transférés automatiquement :"),
+        {}};
     for (const MassarStudentMatch &m : diff.transferred) {
         const QString from = m.formerClassName.value_or(QString()).trimmed();
         moved.names << withCode(m.name, m.massarCode) + QStringLiteral(" — depuis ") +
                            (from.isEmpty() ? QStringLiteral("Autre classe") : from);
     }
-    DiffGroupView added{QStringLiteral("Nouveaux élèves à ajouter"), int(diff.newcomers.size()),
+    DiffGroupView added{QStringLiteral("Nouveaux élèves à ajouter"),
+                        int(diff.newcomers.size()),
                         diff.newcomers.isEmpty() ? QStringLiteral("Aucun nouvel élève.")
                                                  : QStringLiteral("Seront inscrits dans la classe :"),
                         {}};
     for (const MassarStudentMatch &m : diff.newcomers)
         added.names << withCode(m.name, m.massarCode);
-    DiffGroupView gone{QStringLiteral("Radiés / Sortants de la classe"), int(diff.struckOff.size()),
+    DiffGroupView gone{QStringLiteral("Radiés / Sortants de la classe"),
+                       int(diff.struckOff.size()),
                        diff.struckOff.isEmpty() ? QStringLiteral("Aucun élève à retirer.")
                                                 : QStringLiteral("Absents du fichier Excel (radiés) :"),
                        {}};
@@ -160,9 +167,9 @@ MassarDiffPreviewDialog::MassarDiffPreviewDialog(const MassarClassSheet &sheet, 
     school->setPixmap(app::iconPixmap(app::AppIcon::school, app::colors::primary, 28, devicePixelRatioF()));
     boxRow->addWidget(school);
     auto *boxLines = new QVBoxLayout;
-    boxLines->addWidget(text(QStringLiteral("Classe : ") + sheet.className + QStringLiteral(" (Niveau ") +
-                                 sheet.level + u')',
-                             QStringLiteral("font-weight: 700;"), box));
+    boxLines->addWidget(
+        text(QStringLiteral("Classe : ") + sheet.className + QStringLiteral(" (Niveau ") + sheet.level + u')',
+             QStringLiteral("font-weight: 700;"), box));
     boxLines->addWidget(text(QStringLiteral("Année scolaire : ") + sheet.schoolYear + QStringLiteral(" · ") +
                                  QString::number(sheet.students.size()) +
                                  QStringLiteral(" élèves dans le fichier"),
@@ -171,8 +178,8 @@ MassarDiffPreviewDialog::MassarDiffPreviewDialog(const MassarClassSheet &sheet, 
     column->addWidget(box);
 
     if (warning) {
-        auto *line = text(*warning,
-                          QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), content);
+        auto *line = text(
+            *warning, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), content);
         line->setObjectName(QStringLiteral("otherClassWarning"));
         column->addWidget(line);
     }

@@ -30,8 +30,8 @@ void showOutcome(QWidget *window, const MassarDifferentialSyncState &state)
     if (!window || state.message.isEmpty())
         return;
     app::SnackOptions options;
-    options.duration = state.tone == SyncTone::Success ? std::chrono::milliseconds(5000)
-                                                       : std::chrono::milliseconds(4000);
+    options.duration =
+        state.tone == SyncTone::Success ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(4000);
     if (state.tone == SyncTone::Success)
         options.background = app::colors::success;
     else if (state.tone == SyncTone::Failure)
@@ -91,15 +91,14 @@ void follow(MassarDifferentialSyncNotifier *flow, QPointer<QWidget> context, QPo
             const MassarClassSheet *sheet = flow->sheet();
             platform::onContext(
                 app::ConfirmDialog::ask(
-                    context,
-                    {.title = QStringLiteral("Fichier d'une autre classe"),
-                     .message = state.otherClassWarning.value_or(QString()) +
-                                QStringLiteral("\n\nLes élèves de ") + flow->target().className +
-                                QStringLiteral(" absents de la liste de ") + sheet->className +
-                                QStringLiteral(" seront radiés. Continuer quand même ?"),
-                     .confirmLabel = QStringLiteral("Mettre à jour quand même"),
-                     .destructive = true,
-                     .warningIcon = true}),
+                    context, {.title = QStringLiteral("Fichier d'une autre classe"),
+                              .message = state.otherClassWarning.value_or(QString()) +
+                                         QStringLiteral("\n\nLes élèves de ") + flow->target().className +
+                                         QStringLiteral(" absents de la liste de ") + sheet->className +
+                                         QStringLiteral(" seront radiés. Continuer quand même ?"),
+                              .confirmLabel = QStringLiteral("Mettre à jour quand même"),
+                              .destructive = true,
+                              .warningIcon = true}),
                 flow)
                 .then([flow](bool yes) {
                     if (yes)
@@ -134,21 +133,21 @@ MassarDifferentialDialogHelper::Options::Options()
     : files(&platform::FileDialogs::instance())
 {}
 
-MassarDifferentialSyncNotifier *MassarDifferentialDialogHelper::run(qint64 classroomId, const QString &className,
-                                                                    QWidget *context, const QString &level,
-                                                                    std::function<void()> done, Options options)
+MassarDifferentialSyncNotifier *
+MassarDifferentialDialogHelper::run(qint64 classroomId, const QString &className, QWidget *context,
+                                    const QString &level, std::function<void()> done, Options options)
 {
     if (!context || !options.files)
         return nullptr;
-    const std::optional<platform::PickedFile> picked =
-        options.files->pickFile(context, {QStringLiteral("Choisir la liste Massar de la classe"),
-                                  {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
-                                  true});
+    const std::optional<platform::PickedFile> picked = options.files->pickFile(
+        context, {QStringLiteral("Choisir la liste Massar de la classe"),
+                  {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")},
+                  true});
     if (!picked)
         return nullptr;
     QPointer<QWidget> window = context->window();
-    auto *flow = new MassarDifferentialSyncNotifier({classroomId, className, level}, options.services,
-                                                    window.data());
+    auto *flow =
+        new MassarDifferentialSyncNotifier({classroomId, className, level}, options.services, window.data());
     follow(flow, QPointer<QWidget>(context), window, std::move(done));
     flow->start(*picked);
     return flow;
@@ -156,10 +155,11 @@ MassarDifferentialSyncNotifier *MassarDifferentialDialogHelper::run(qint64 class
 
 MassarDifferentialSyncNotifier *
 MassarDifferentialDialogHelper::start(QWidget *context, qint64 classroomId,
-                                      const std::optional<data::Classroom> &classroom, std::function<void()> done,
-                                      Options options)
+                                      const std::optional<data::Classroom> &classroom,
+                                      std::function<void()> done, Options options)
 {
-    const QString name = classroom ? classroom->name : QStringLiteral("Classe ") + QString::number(classroomId);
+    const QString name =
+        classroom ? classroom->name : QStringLiteral("Classe ") + QString::number(classroomId);
     const QString level = classroom ? classroom->level : QStringLiteral("TC");
     return run(classroomId, name, context, level, std::move(done), std::move(options));
 }

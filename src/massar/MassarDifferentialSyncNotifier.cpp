@@ -81,8 +81,8 @@ void MassarDifferentialSyncNotifier::fail(const QString &message, SyncTone tone)
 
 void MassarDifferentialSyncNotifier::failWith(const std::exception_ptr &error)
 {
-    platform::Log::line(QStringLiteral("MassarDifferentialDialogHelper: Erreur (") + platform::errorText(error) +
-                        u')');
+    platform::Log::line(QStringLiteral("MassarDifferentialDialogHelper: Erreur (") +
+                        platform::errorText(error) + u')');
     fail(QStringLiteral("Erreur lors de la synchronisation Massar : ") + massarFailureText(error),
          SyncTone::Failure);
 }
@@ -150,11 +150,11 @@ QFuture<void> MassarDifferentialSyncNotifier::compare()
     // picked by the teacher.
     if (m_state.sheets.size() == 1 && !sheetMatchesClass(*chosen, m_target.className))
         m_state.otherClassWarning = QStringLiteral("Attention : ce fichier concerne la classe ") +
-                                    chosen->className + QStringLiteral(", pas ") + m_target.className +
-                                    u'.';
+                                    chosen->className + QStringLiteral(", pas ") + m_target.className + u'.';
     setStage(DifferentialStage::Comparing);
     return platform::onContext(
-               MassarExcelSyncService(m_services).computeClassDiff(chosen->students, m_target.classroomId), this)
+               MassarExcelSyncService(m_services).computeClassDiff(chosen->students, m_target.classroomId),
+               this)
         .then([this](QFuture<MassarClassDiff> done) {
             try {
                 m_state.diff = done.result();

@@ -23,7 +23,7 @@ struct DifferentialSyncTarget
 enum class DifferentialStage {
     Idle,
     Reading,
-    ChoosingSheet,        // several sheets, none of this class: the teacher picks one
+    ChoosingSheet, // several sheets, none of this class: the teacher picks one
     Comparing,
     Previewing,           // diff is set
     ConfirmingOtherClass, // the preview was confirmed for another class's sheet: asked again

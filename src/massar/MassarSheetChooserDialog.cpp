@@ -57,8 +57,8 @@ MassarSheetChooserDialog::MassarSheetChooserDialog(const QList<MassarClassSheet>
         texts->addWidget(line);
         inner->addLayout(texts, 1);
         auto *arrow = new QLabel(entry);
-        arrow->setPixmap(app::iconPixmap(app::AppIcon::arrowForward, app::colors::inkMuted, 18,
-                                         devicePixelRatioF()));
+        arrow->setPixmap(
+            app::iconPixmap(app::AppIcon::arrowForward, app::colors::inkMuted, 18, devicePixelRatioF()));
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(arrow);
         connect(entry, &QPushButton::clicked, this, [this, i] {

@@ -67,7 +67,8 @@ std::pair<QString, QString> slotTimes(const QString &slot)
             pieces.size() < 2 ? QStringLiteral("09:00") : pieces.at(1).trimmed()};
 }
 
-MultiClassImportOutcome importMultiClassTransaction(data::Database &tx, const MultiClassImportRequest &request,
+MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
+                                                    const MultiClassImportRequest &request,
                                                     bool stopBeforeDeletion)
 {
     MultiClassImportOutcome outcome;
@@ -97,7 +98,8 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx, const Mu
         if (!slots.isEmpty())
             replaceClassSlots(tx, classroomId, request.schoolYearId, slotRows(slots));
 
-        const MassarClassDiff diff = MassarExcelSyncService::computeClassDiff(tx, sheet.students, classroomId);
+        const MassarClassDiff diff =
+            MassarExcelSyncService::computeClassDiff(tx, sheet.students, classroomId);
         if (deletesStudents(diff)) {
             if (stopBeforeDeletion)
                 throw SafetyArchiveNeeded{};
@@ -133,7 +135,8 @@ void checkPoolTable(data::Database &db)
             platform::Log::line(QStringLiteral("Error validating ass_student_pool structure: missing ") +
                                 missing.join(QStringLiteral(", ")));
     } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error validating ass_student_pool structure: ") + platform::errorText(e));
+        platform::Log::line(QStringLiteral("Error validating ass_student_pool structure: ") +
+                            platform::errorText(e));
     }
 }
 
@@ -147,12 +150,14 @@ struct TrialDone
 
 } // namespace
 
-QFuture<MultiClassImportOutcome> MassarExcelSyncService::previewMultiClass(const MultiClassImportRequest &request) const
+QFuture<MultiClassImportOutcome>
+MassarExcelSyncService::previewMultiClass(const MultiClassImportRequest &request) const
 {
     return m_hub->run([request](data::RepositoryHub &hub) {
         auto db = hub.databaseHelper().database();
         try {
-            db->transaction([&](data::Database &tx) { throw TrialDone{importMultiClassTransaction(tx, request)}; });
+            db->transaction(
+                [&](data::Database &tx) { throw TrialDone{importMultiClassTransaction(tx, request)}; });
         } catch (TrialDone &done) {
             return std::move(done.outcome);
         }
@@ -160,7 +165,8 @@ QFuture<MultiClassImportOutcome> MassarExcelSyncService::previewMultiClass(const
     });
 }
 
-QFuture<MultiClassImportCounts> MassarExcelSyncService::importMultiClass(const MultiClassImportRequest &request) const
+QFuture<MultiClassImportCounts>
+MassarExcelSyncService::importMultiClass(const MultiClassImportRequest &request) const
 {
     QFuture<MultiClassImportCounts> imported = m_hub->run([request](data::RepositoryHub &hub) {
         auto db = hub.databaseHelper().database();

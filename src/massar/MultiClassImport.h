@@ -70,7 +70,8 @@ std::pair<QString, QString> slotTimes(const QString &slot);
 // sheets made or reused classes of the school year with their slots and their class difference.
 // When stopBeforeDeletion is set, a difference that would delete a student throws
 // SafetyArchiveNeeded before it writes, so the caller archives and runs again.
-MultiClassImportOutcome importMultiClassTransaction(data::Database &tx, const MultiClassImportRequest &request,
+MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
+                                                    const MultiClassImportRequest &request,
                                                     bool stopBeforeDeletion = false);
 
 struct SafetyArchiveNeeded

@@ -124,8 +124,8 @@ QWidget *MultiClassImportDialog::buildStepOne()
     auto *title = label(QStringLiteral("Import Multi-Classes"), {}, page);
     title->setFont(app::appFont(m_wide ? app::TextRole::titleLarge : app::TextRole::titleMedium));
     titles->addWidget(title);
-    titles->addWidget(label(m_notifier->detectedText(), QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()),
-                            page));
+    titles->addWidget(label(m_notifier->detectedText(),
+                            QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), page));
     head->addLayout(titles, 1);
     auto *close = new QToolButton(page);
     close->setIcon(app::appIcon(app::AppIcon::close, app::colors::ink));
@@ -134,12 +134,13 @@ QWidget *MultiClassImportDialog::buildStepOne()
     head->addWidget(close, 0, Qt::AlignTop);
     layout->addLayout(head);
 
-    auto *info = label(m_wide ? QStringLiteral("Cochez uniquement les classes que vous enseignez personnellement "
-                                               "cette année scolaire.\nLes élèves des autres classes non cochées "
-                                               "seront automatiquement enregistrés dans le vivier ASS.")
-                              : QStringLiteral("Cochez vos classes enseignées. Les autres élèves seront "
-                                               "enregistrés en ASS."),
-                       QStringLiteral("background: #EAF1FF; border-radius: 8px; padding: 10px; ") + body, page);
+    auto *info =
+        label(m_wide ? QStringLiteral("Cochez uniquement les classes que vous enseignez personnellement "
+                                      "cette année scolaire.\nLes élèves des autres classes non cochées "
+                                      "seront automatiquement enregistrés dans le vivier ASS.")
+                     : QStringLiteral("Cochez vos classes enseignées. Les autres élèves seront "
+                                      "enregistrés en ASS."),
+              QStringLiteral("background: #EAF1FF; border-radius: 8px; padding: 10px; ") + body, page);
     layout->addWidget(info);
 
     auto *row = new QHBoxLayout;
@@ -180,7 +181,8 @@ QWidget *MultiClassImportDialog::buildStepOne()
         line->addWidget(levelBadge(sheet.level, tile));
         line->addStretch(1);
         texts->addLayout(line);
-        texts->addWidget(label(subtitle, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), tile));
+        texts->addWidget(
+            label(subtitle, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), tile));
         tileRow->addLayout(texts, 1);
         tiles->addWidget(tile);
         m_boxes.append(box);
@@ -228,7 +230,8 @@ QWidget *MultiClassImportDialog::buildStepTwo()
     m_cards->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrolled(list, page), 1);
 
-    m_conflict = label({}, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), page);
+    m_conflict =
+        label({}, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), page);
     m_conflict->setObjectName(QStringLiteral("slotConflict"));
     layout->addWidget(m_conflict);
 
@@ -275,9 +278,10 @@ void MultiClassImportDialog::fillStepTwo()
     if (state.personalClassIndexes.isEmpty()) {
         m_cards->addWidget(label(QStringLiteral("Aucune classe cochée pour vos cours personnels."),
                                  QStringLiteral("font-weight: 700;"), list));
-        m_cards->addWidget(label(QStringLiteral("Toutes les ") + QString::number(sheets.size()) +
-                                     QStringLiteral(" classes seront enregistrées directement dans le vivier ASS."),
-                                 {}, list));
+        m_cards->addWidget(
+            label(QStringLiteral("Toutes les ") + QString::number(sheets.size()) +
+                      QStringLiteral(" classes seront enregistrées directement dans le vivier ASS."),
+                  {}, list));
         m_cards->addStretch(1);
         return;
     }
@@ -305,11 +309,12 @@ void MultiClassImportDialog::fillStepTwo()
             const WeeklySlotChoice shown = m_notifier->shownSlot(p, seance);
             auto *row = new QHBoxLayout;
             row->addWidget(label(rowName, {}, frame));
-            auto *day = choiceBox(MultiClassImportNotifier::dayOptions(), shown.day,
-                                  sheet.className + QStringLiteral(", ") + rowName + QStringLiteral(", jour"), frame);
-            auto *slot = choiceBox(MultiClassImportNotifier::slotOptions(), shown.slot,
-                                   sheet.className + QStringLiteral(", ") + rowName + QStringLiteral(", horaire"),
-                                   frame);
+            auto *day =
+                choiceBox(MultiClassImportNotifier::dayOptions(), shown.day,
+                          sheet.className + QStringLiteral(", ") + rowName + QStringLiteral(", jour"), frame);
+            auto *slot = choiceBox(
+                MultiClassImportNotifier::slotOptions(), shown.slot,
+                sheet.className + QStringLiteral(", ") + rowName + QStringLiteral(", horaire"), frame);
             row->addWidget(day, 1);
             row->addWidget(slot, 2);
             const auto store = [this, p, seance, day, slot] {
@@ -381,14 +386,15 @@ void MultiClassImportDialog::startImport()
                 strikes = strikes || change.struckOff > 0;
             }
             return app::ConfirmDialog::ask(
-                this, {.title = QStringLiteral("Classes déjà enregistrées"),
-                       .message = QStringLiteral("L'importation mettra à jour ces classes :\n\n") +
-                                  lines.join(u'\n') +
-                                  (strikes ? QStringLiteral("\n\nLes élèves radiés seront retirés de leur classe.")
-                                           : QString()),
-                       .confirmLabel = QStringLiteral("Importer"),
-                       .destructive = strikes,
-                       .warningIcon = strikes});
+                this,
+                {.title = QStringLiteral("Classes déjà enregistrées"),
+                 .message = QStringLiteral("L'importation mettra à jour ces classes :\n\n") +
+                            lines.join(u'\n') +
+                            (strikes ? QStringLiteral("\n\nLes élèves radiés seront retirés de leur classe.")
+                                     : QString()),
+                 .confirmLabel = QStringLiteral("Importer"),
+                 .destructive = strikes,
+                 .warningIcon = strikes});
         })
         .then([this](QFuture<bool> answer) {
             bool go = false;
@@ -398,8 +404,9 @@ void MultiClassImportDialog::startImport()
                 const std::exception_ptr error = std::current_exception();
                 platform::Log::line(QStringLiteral("MultiClassImportDialog: Erreur lors de l'importation (") +
                                     platform::errorText(error) + u')');
-                app::SnackBar::show(this, QStringLiteral("Erreur lors de l'importation : ") + massarFailureText(error),
-                                    {.duration = kShort, .background = app::colors::error});
+                app::SnackBar::show(
+                    this, QStringLiteral("Erreur lors de l'importation : ") + massarFailureText(error),
+                    {.duration = kShort, .background = app::colors::error});
             }
             render();
             if (go)
@@ -420,9 +427,10 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
 {
     if (!context || !options.files)
         return;
-    const std::optional<platform::PickedFile> picked = options.files->pickFile(
-        context, {QStringLiteral("Choisir le classeur Massar de l'établissement"),
-                  {QStringLiteral("xlsx"), QStringLiteral("xls")}, true});
+    const std::optional<platform::PickedFile> picked =
+        options.files->pickFile(context, {QStringLiteral("Choisir le classeur Massar de l'établissement"),
+                                          {QStringLiteral("xlsx"), QStringLiteral("xls")},
+                                          true});
     if (!picked)
         return;
     struct Read
@@ -469,10 +477,12 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
                 finished.waitForFinished();
             } catch (...) {
                 const std::exception_ptr error = std::current_exception();
-                platform::Log::line(QStringLiteral("Error picking multi-class Excel: ") + platform::errorText(error));
+                platform::Log::line(QStringLiteral("Error picking multi-class Excel: ") +
+                                    platform::errorText(error));
                 if (screen && screen->isVisible())
-                    app::SnackBar::show(screen, QStringLiteral("Erreur lors de la sélection : ") + massarFailureText(error),
-                                        {.duration = kShort, .background = app::colors::error});
+                    app::SnackBar::show(
+                        screen, QStringLiteral("Erreur lors de la sélection : ") + massarFailureText(error),
+                        {.duration = kShort, .background = app::colors::error});
             }
         });
 }

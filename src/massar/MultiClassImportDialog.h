@@ -29,8 +29,9 @@ class MultiClassImportDialog : public QDialog
 {
     Q_OBJECT
 public:
-    MultiClassImportDialog(QList<MassarClassSheet> sheets, qint64 schoolYearId, std::function<void()> onImported,
-                           MassarSyncServices services = {}, QWidget *parent = nullptr);
+    MultiClassImportDialog(QList<MassarClassSheet> sheets, qint64 schoolYearId,
+                           std::function<void()> onImported, MassarSyncServices services = {},
+                           QWidget *parent = nullptr);
 
     MultiClassImportNotifier *notifier() const { return m_notifier; }
     QList<QCheckBox *> classBoxes() const { return m_boxes; }
@@ -76,6 +77,7 @@ struct MultiClassPickOptions
 
 // The classes list's "Import Multi-Classes (Établissement)": the workbook picked and read off the
 // UI thread with the active school year, then the dialog; done() reloads the list after an import.
-void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, MultiClassPickOptions options = {});
+void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done,
+                                  MultiClassPickOptions options = {});
 
 } // namespace zoz::massar

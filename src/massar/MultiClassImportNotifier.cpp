@@ -89,8 +89,8 @@ QFuture<void> MultiClassImportNotifier::load()
 {
     const qint64 year = m_schoolYearId;
     return platform::onContext(m_services.hub->run([year](data::RepositoryHub &hub) {
-                                   return readYearTimetable(*hub.databaseHelper().database(), year);
-                               }),
+               return readYearTimetable(*hub.databaseHelper().database(), year);
+           }),
                                this)
         .then([this](QFuture<YearTimetable> done) {
             YearTimetable timetable;
@@ -119,7 +119,8 @@ QFuture<void> MultiClassImportNotifier::load()
                     if (row.value(QStringLiteral("classroom_id")).toLongLong() != found->id)
                         continue;
                     stored.append({row.value(QStringLiteral("day_of_week")).toString(),
-                                   row.value(QStringLiteral("start_time")).toString() + QStringLiteral(" - ") +
+                                   row.value(QStringLiteral("start_time")).toString() +
+                                       QStringLiteral(" - ") +
                                        row.value(QStringLiteral("end_time")).toString()});
                 }
                 if (!stored.isEmpty() && !m_editedSlots.contains(p)) {
@@ -298,9 +299,9 @@ MultiClassImportRequest MultiClassImportNotifier::request() const
 QString MultiClassImportNotifier::changeLine(const ClassImportChange &change)
 {
     return change.className + QStringLiteral(" : ") + QString::number(change.kept) +
-           QStringLiteral(" maintenus, ") + QString::number(change.transferred) + QStringLiteral(" transférés, ") +
-           QString::number(change.newcomers) + QStringLiteral(" nouveaux, ") + QString::number(change.struckOff) +
-           QStringLiteral(" radiés");
+           QStringLiteral(" maintenus, ") + QString::number(change.transferred) +
+           QStringLiteral(" transférés, ") + QString::number(change.newcomers) +
+           QStringLiteral(" nouveaux, ") + QString::number(change.struckOff) + QStringLiteral(" radiés");
 }
 
 QFuture<QList<ClassImportChange>> MultiClassImportNotifier::previewExistingClasses()

@@ -37,8 +37,8 @@ class MultiClassImportNotifier : public QObject
 {
     Q_OBJECT
 public:
-    MultiClassImportNotifier(QList<MassarClassSheet> sheets, qint64 schoolYearId, MassarSyncServices services = {},
-                             QObject *parent = nullptr);
+    MultiClassImportNotifier(QList<MassarClassSheet> sheets, qint64 schoolYearId,
+                             MassarSyncServices services = {}, QObject *parent = nullptr);
 
     const MultiClassImportState &state() const { return m_state; }
     const QList<MassarClassSheet> &sheets() const { return m_sheets; }

@@ -46,13 +46,15 @@ void upsertPoolRow(data::Database &tx, const PoolRow &row)
 {
     if (row.massarCode) {
         const auto id = firstId(tx.query(
-            QStringLiteral("SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1"),
+            QStringLiteral(
+                "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1"),
             {*row.massarCode}));
         if (id) {
             if (row.birthDate)
-                tx.execute(QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, birth_date = ?, "
-                                          "class_name = ?, level = ?, school_year_id = ? WHERE id = ?"),
-                           {row.name, row.gender, *row.birthDate, row.className, row.level, row.schoolYearId, *id});
+                tx.execute(
+                    QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, birth_date = ?, "
+                                   "class_name = ?, level = ?, school_year_id = ? WHERE id = ?"),
+                    {row.name, row.gender, *row.birthDate, row.className, row.level, row.schoolYearId, *id});
             else
                 tx.execute(QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, class_name = ?, "
                                           "level = ?, school_year_id = ? WHERE id = ?"),
@@ -61,24 +63,28 @@ void upsertPoolRow(data::Database &tx, const PoolRow &row)
         }
     } else {
         const auto id = firstId(tx.query(
-            QStringLiteral("SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1"),
+            QStringLiteral(
+                "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1"),
             {row.name, row.className}));
         if (id) {
             if (row.birthDate)
-                tx.execute(QStringLiteral("UPDATE ass_student_pool SET gender = ?, birth_date = ?, level = ?, "
-                                          "school_year_id = ? WHERE id = ?"),
-                           {row.gender, *row.birthDate, row.level, row.schoolYearId, *id});
+                tx.execute(
+                    QStringLiteral("UPDATE ass_student_pool SET gender = ?, birth_date = ?, level = ?, "
+                                   "school_year_id = ? WHERE id = ?"),
+                    {row.gender, *row.birthDate, row.level, row.schoolYearId, *id});
             else
-                tx.execute(QStringLiteral(
-                               "UPDATE ass_student_pool SET gender = ?, level = ?, school_year_id = ? WHERE id = ?"),
-                           {row.gender, row.level, row.schoolYearId, *id});
+                tx.execute(
+                    QStringLiteral(
+                        "UPDATE ass_student_pool SET gender = ?, level = ?, school_year_id = ? WHERE id = ?"),
+                    {row.gender, row.level, row.schoolYearId, *id});
             return;
         }
     }
-    tx.execute(QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, class_name, "
-                              "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-               {orNull(row.massarCode), row.name, row.gender, orNull(row.birthDate), row.className, row.level,
-                row.schoolYearId});
+    tx.execute(
+        QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, class_name, "
+                       "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {orNull(row.massarCode), row.name, row.gender, orNull(row.birthDate), row.className, row.level,
+         row.schoolYearId});
 }
 
 std::optional<qint64> findYearClass(data::Database &tx, const QString &name, qint64 schoolYearId)
@@ -90,19 +96,22 @@ std::optional<qint64> findYearClass(data::Database &tx, const QString &name, qin
 
 void reuseClass(data::Database &tx, qint64 classroomId, const QString &level)
 {
-    tx.execute(QStringLiteral("UPDATE classroom SET is_archived = 0, level = ? WHERE id = ?"), {level, classroomId});
+    tx.execute(QStringLiteral("UPDATE classroom SET is_archived = 0, level = ? WHERE id = ?"),
+               {level, classroomId});
 }
 
 qint64 createImportedClass(data::Database &tx, const QString &name, const QString &level, qint64 schoolYearId,
                            const QString &colorHex)
 {
-    tx.execute(QStringLiteral("INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
-                              "VALUES (?, ?, ?, 0, ?, ?)"),
-               {name, level, schoolYearId, colorHex, colorHex});
+    tx.execute(
+        QStringLiteral("INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
+                       "VALUES (?, ?, ?, 0, ?, ?)"),
+        {name, level, schoolYearId, colorHex, colorHex});
     return tx.lastInsertRowId();
 }
 
-void replaceClassSlots(data::Database &tx, qint64 classroomId, qint64 schoolYearId, const QList<SlotRow> &slots)
+void replaceClassSlots(data::Database &tx, qint64 classroomId, qint64 schoolYearId,
+                       const QList<SlotRow> &slots)
 {
     tx.execute(QStringLiteral("DELETE FROM class_schedule WHERE classroom_id = ?"), {classroomId});
     for (const SlotRow &slot : slots)
@@ -118,7 +127,8 @@ YearTimetable readYearTimetable(data::Database &db, qint64 schoolYearId)
                                                         "WHERE school_year_id = ? ORDER BY id"),
                                          {schoolYearId})) {
         const QVariant archived = row.value(QStringLiteral("is_archived"));
-        out.classes.append({row.value(QStringLiteral("id")).toLongLong(), row.value(QStringLiteral("name")).toString(),
+        out.classes.append({row.value(QStringLiteral("id")).toLongLong(),
+                            row.value(QStringLiteral("name")).toString(),
                             !archived.isNull() && archived.toInt() != 0});
     }
     // Class ids are matched as integers or as texts: older rows stored them as text.

@@ -44,7 +44,8 @@ struct SlotRow
     QString start;
     QString end;
 };
-void replaceClassSlots(data::Database &tx, qint64 classroomId, qint64 schoolYearId, const QList<SlotRow> &slots);
+void replaceClassSlots(data::Database &tx, qint64 classroomId, qint64 schoolYearId,
+                       const QList<SlotRow> &slots);
 
 // The classes of a school year and their weekly slots, for the import's timetable step.
 struct YearClass

@@ -43,7 +43,8 @@ inline QByteArray massarWorkbook(const QList<ListedClass> &classes)
                                  {},
                                  {}};
         rows.append({QString::fromUtf8("ر.ت"), QString::fromUtf8("رقم التلميذ"), QString::fromUtf8("النسب"),
-                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"), QString::fromUtf8("تاريخ الازدياد")});
+                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"),
+                     QString::fromUtf8("تاريخ الازدياد")});
         int n = 0;
         for (const ListedStudent &s : c.students)
             rows.append({++n, s.code.isEmpty() ? QVariant() : QVariant(s.code), s.last, s.first,

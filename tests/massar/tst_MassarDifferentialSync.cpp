@@ -27,8 +27,9 @@ data::Database &db()
     return *data::DatabaseHelper::instance().database();
 }
 
-const QList<ListedStudent> kTwo{{QStringLiteral("J1"), QStringLiteral("Alaoui"), QStringLiteral("Sara"), true},
-                                {QStringLiteral("J2"), QStringLiteral("Tazi"), QStringLiteral("Omar")}};
+const QList<ListedStudent> kTwo{
+    {QStringLiteral("J1"), QStringLiteral("Alaoui"), QStringLiteral("Sara"), true},
+    {QStringLiteral("J2"), QStringLiteral("Tazi"), QStringLiteral("Omar")}};
 
 platform::PickedFile file(const QByteArray &content, const QString &name = QStringLiteral("liste.xlsx"))
 {
@@ -41,9 +42,10 @@ platform::PickedFile file(const QByteArray &content, const QString &name = QStri
 QString studentsOf(qint64 classroomId)
 {
     QStringList out;
-    for (const data::Row &r : db().query(
-             QStringLiteral("SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)"),
-             {classroomId}))
+    for (const data::Row &r :
+         db().query(QStringLiteral(
+                        "SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)"),
+                    {classroomId}))
         out << r.value("name").toString();
     return out.join(QStringLiteral(", "));
 }
@@ -77,7 +79,8 @@ private Q_SLOTS:
         const qint64 year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
         m_bus = std::make_unique<app::AppRefreshBus>();
         m_archives = 0;
-        data::DatabaseHelper::instance().setBeforeDestructiveChange([this](const QString &) { ++m_archives; });
+        data::DatabaseHelper::instance().setBeforeDestructiveChange(
+            [this](const QString &) { ++m_archives; });
         m_class = db().insert(QStringLiteral("classroom"),
                               {{"name", "TC-3"}, {"level", "TC"}, {"school_year_id", year}});
         db().insert(QStringLiteral("student"), {{"classroom_id", m_class},
@@ -106,23 +109,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("taken"); // -1: the chooser opens
         QTest::addColumn<QString>("warning");
         const QString arabic = QString::fromUtf8("الأولى");
-        QTest::newRow("same name among several") << QStringLiteral("1BAC SE-2")
-                                                 << QStringList{"1BAC SE-1", "1BAC SE-2"} << 1 << QString();
-        QTest::newRow("blanks and dashes aside") << QStringLiteral("1BAC-SE2")
-                                                 << QStringList{"1BAC SE-1", "1BAC SE-2"} << 1 << QString();
-        QTest::newRow("case and blank") << QStringLiteral("2ac 1") << QStringList{"2AC-2", "2AC-1"} << 1
-                                        << QString();
+        QTest::newRow("same name among several")
+            << QStringLiteral("1BAC SE-2") << QStringList{"1BAC SE-1", "1BAC SE-2"} << 1 << QString();
+        QTest::newRow("blanks and dashes aside")
+            << QStringLiteral("1BAC-SE2") << QStringList{"1BAC SE-1", "1BAC SE-2"} << 1 << QString();
+        QTest::newRow("case and blank")
+            << QStringLiteral("2ac 1") << QStringList{"2AC-2", "2AC-1"} << 1 << QString();
         QTest::newRow("no Latin letter: the sheet without one")
             << arabic << QStringList{"TC-1", QString::fromUtf8("جذع")} << 1 << QString();
-        QTest::newRow("no Latin letter, every sheet has some") << arabic << QStringList{"TC-1", "TC-2"} << -1
-                                                               << QString();
-        QTest::newRow("several sheets, none of the class") << QStringLiteral("TC-3")
-                                                           << QStringList{"TC-1", "TC-2"} << -1 << QString();
+        QTest::newRow("no Latin letter, every sheet has some")
+            << arabic << QStringList{"TC-1", "TC-2"} << -1 << QString();
+        QTest::newRow("several sheets, none of the class")
+            << QStringLiteral("TC-3") << QStringList{"TC-1", "TC-2"} << -1 << QString();
         QTest::newRow("the only sheet, of another class")
             << QStringLiteral("TC-3") << QStringList{"TC-1"} << 0
             << QStringLiteral("Attention : ce fichier concerne la classe TC-1, pas TC-3.");
-        QTest::newRow("the only sheet, of the class") << QStringLiteral("TC 3") << QStringList{"TC-3"} << 0
-                                                      << QString();
+        QTest::newRow("the only sheet, of the class")
+            << QStringLiteral("TC 3") << QStringList{"TC-3"} << 0 << QString();
     }
     void choosesTheSheet()
     {
@@ -178,8 +181,9 @@ private Q_SLOTS:
         QVERIFY(await(flow->confirmOtherClass()));
         QCOMPARE(flow->state().stage, DifferentialStage::Finished);
         QCOMPARE(studentsOf(m_class), QStringLiteral("Alaoui Sara"));
-        QCOMPARE(flow->state().message,
-                 QStringLiteral("✅ Classe TC-3 synchronisée : 1 maintenus, 0 transférés, 0 nouveaux, 1 radiés."));
+        QCOMPARE(
+            flow->state().message,
+            QStringLiteral("✅ Classe TC-3 synchronisée : 1 maintenus, 0 transférés, 0 nouveaux, 1 radiés."));
         QCOMPARE(flow->state().tone, SyncTone::Success);
         QCOMPARE(m_archives, 1);
         QCOMPARE(m_bus->revision(), 1);
@@ -189,7 +193,8 @@ private Q_SLOTS:
     void readsAStudentList()
     {
         auto flow = notifier(QStringLiteral("TC-3"));
-        const QByteArray csv = QByteArrayLiteral("N°;Nom et prénom;Code Massar\n1;Alaoui Sara;J1\n2;Idrissi Nomane;\n");
+        const QByteArray csv =
+            QByteArrayLiteral("N°;Nom et prénom;Code Massar\n1;Alaoui Sara;J1\n2;Idrissi Nomane;\n");
         QVERIFY(await(flow->start(file(csv, QStringLiteral("liste.csv")))));
         QCOMPARE(flow->state().stage, DifferentialStage::Previewing);
         const MassarClassSheet *sheet = flow->sheet();
@@ -212,12 +217,13 @@ private Q_SLOTS:
         QTest::newRow("empty file") << QByteArray() << QString() << false
                                     << QStringLiteral("Impossible de lire le fichier sélectionné.")
                                     << int(SyncTone::Plain);
-        QTest::newRow("path that is gone") << QByteArray() << QStringLiteral("/nonexistent/liste.xlsx") << false
-                                           << QStringLiteral("Impossible de lire le fichier sélectionné.")
-                                           << int(SyncTone::Plain);
-        QTest::newRow("no student in it") << QByteArrayLiteral("bonjour\nrien ici\n") << QString() << false
-                                          << QStringLiteral("Aucune donnée d'élève valide trouvée dans ce fichier.")
-                                          << int(SyncTone::Plain);
+        QTest::newRow("path that is gone")
+            << QByteArray() << QStringLiteral("/nonexistent/liste.xlsx") << false
+            << QStringLiteral("Impossible de lire le fichier sélectionné.") << int(SyncTone::Plain);
+        QTest::newRow("no student in it")
+            << QByteArrayLiteral("bonjour\nrien ici\n") << QString() << false
+            << QStringLiteral("Aucune donnée d'élève valide trouvée dans ce fichier.")
+            << int(SyncTone::Plain);
         QTest::newRow("class gone") << massartest::massarWorkbook({{"TC-3", "TC", kTwo}}) << QString() << true
                                     << QStringLiteral("Erreur lors de la synchronisation Massar : ")
                                     << int(SyncTone::Failure);
@@ -277,46 +283,60 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("chips");
 
-        MassarClassSheet massar{QStringLiteral("TC-3"), QStringLiteral("TC-3"), QStringLiteral("TC"),
-                                QStringLiteral("2024/2025"), {}};
+        MassarClassSheet massar{QStringLiteral("TC-3"),
+                                QStringLiteral("TC-3"),
+                                QStringLiteral("TC"),
+                                QStringLiteral("2024/2025"),
+                                {}};
         massar.students.resize(5);
         MassarClassDiff every;
         every.kept = {match(QStringLiteral("Alaoui Sara"), QStringLiteral("J1"))};
-        every.transferred = {match(QStringLiteral("Kettani Hind"), QStringLiteral("J5"), QStringLiteral("TC-2")),
-                             match(QStringLiteral("Fassi Rim"))};
+        every.transferred = {
+            match(QStringLiteral("Kettani Hind"), QStringLiteral("J5"), QStringLiteral("TC-2")),
+            match(QStringLiteral("Fassi Rim"))};
         every.newcomers = {match(QStringLiteral("Amrani Youssef"), QStringLiteral("J9")),
                            match(QStringLiteral("Saidi Karim"))};
-        every.struckOff = {stored(QStringLiteral("Bennani Ali"), QStringLiteral("J4")), stored(QStringLiteral("Ouali Zineb"))};
-        QTest::newRow("every group") << massar << every << QString()
-                                     << QStringList{"Classe : TC-3 (Niveau TC)",
-                                                    "Année scolaire : 2024/2025 · 5 élèves dans le fichier",
-                                                    "Bilan des modifications détectées :",
-                                                    "Maintenus dans la classe",
-                                                    "100% des notes et historiques conservés.",
-                                                    "Transférés d'une autre classe",
-                                                    "Historique d'évaluation et présences transférés automatiquement :",
-                                                    "Nouveaux élèves à ajouter",
-                                                    "Seront inscrits dans la classe :",
-                                                    "Radiés / Sortants de la classe",
-                                                    "Absents du fichier Excel (radiés) :"}
-                                     << QStringList{"Kettani Hind (J5) — depuis TC-2", "Fassi Rim — depuis Autre classe",
-                                                    "Amrani Youssef (J9)", "Saidi Karim", "Bennani Ali (J4)",
-                                                    "Ouali Zineb"};
+        every.struckOff = {stored(QStringLiteral("Bennani Ali"), QStringLiteral("J4")),
+                           stored(QStringLiteral("Ouali Zineb"))};
+        QTest::newRow("every group")
+            << massar << every << QString()
+            << QStringList{"Classe : TC-3 (Niveau TC)",
+                           "Année scolaire : 2024/2025 · 5 élèves dans le fichier",
+                           "Bilan des modifications détectées :",
+                           "Maintenus dans la classe",
+                           "100% des notes et historiques conservés.",
+                           "Transférés d'une autre classe",
+                           "Historique d'évaluation et présences transférés automatiquement :",
+                           "Nouveaux élèves à ajouter",
+                           "Seront inscrits dans la classe :",
+                           "Radiés / Sortants de la classe",
+                           "Absents du fichier Excel (radiés) :"}
+            << QStringList{"Kettani Hind (J5) — depuis TC-2",
+                           "Fassi Rim — depuis Autre classe",
+                           "Amrani Youssef (J9)",
+                           "Saidi Karim",
+                           "Bennani Ali (J4)",
+                           "Ouali Zineb"};
         MassarClassDiff keptOnly;
         keptOnly.kept = every.kept;
         QTest::newRow("kept only") << massar << keptOnly << QString()
-                                   << QStringList{"100% des notes et historiques conservés.", "Aucun élève transféré.",
-                                                  "Aucun nouvel élève.", "Aucun élève à retirer."}
+                                   << QStringList{"100% des notes et historiques conservés.",
+                                                  "Aucun élève transféré.", "Aucun nouvel élève.",
+                                                  "Aucun élève à retirer."}
                                    << QStringList{};
-        MassarClassSheet csv{QStringLiteral("liste.csv"), QStringLiteral("TC-3"), QStringLiteral("TC"),
-                             QStringLiteral("En cours"), {}};
+        MassarClassSheet csv{QStringLiteral("liste.csv"),
+                             QStringLiteral("TC-3"),
+                             QStringLiteral("TC"),
+                             QStringLiteral("En cours"),
+                             {}};
         csv.students.resize(2);
         QTest::newRow("a student list") << csv << keptOnly << QString()
                                         << QStringList{"Classe : TC-3 (Niveau TC)",
                                                        "Année scolaire : En cours · 2 élèves dans le fichier"}
                                         << QStringList{};
         QTest::newRow("another class's sheet")
-            << massar << keptOnly << QStringLiteral("Attention : ce fichier concerne la classe TC-1, pas TC-3.")
+            << massar << keptOnly
+            << QStringLiteral("Attention : ce fichier concerne la classe TC-1, pas TC-3.")
             << QStringList{"Attention : ce fichier concerne la classe TC-1, pas TC-3."} << QStringList{};
     }
     void showsTheGroups()
@@ -337,7 +357,8 @@ private Q_SLOTS:
         for (const QLabel *label : dialog.findChildren<QLabel *>(QStringLiteral("nameChip")))
             chipTexts << label->text();
         QCOMPARE(chipTexts, chips);
-        QCOMPARE(dialog.findChildren<QLabel *>(QStringLiteral("otherClassWarning")).size(), warning.isEmpty() ? 0 : 1);
+        QCOMPARE(dialog.findChildren<QLabel *>(QStringLiteral("otherClassWarning")).size(),
+                 warning.isEmpty() ? 0 : 1);
         QCOMPARE(dialog.confirmButton()->text(), QStringLiteral("Confirmer la mise à jour"));
         QVERIFY(dialog.confirmButton()->isEnabled());
     }

@@ -42,6 +42,7 @@ data::Database &db()
     return *data::DatabaseHelper::instance().database();
 }
 
+// A row's cells come out in the order of their names: queries alias them c1, c2, ...
 QString rows(const QString &sql, const data::Args &args = {})
 {
     QStringList out;
@@ -54,13 +55,20 @@ QString rows(const QString &sql, const data::Args &args = {})
     return out.join(QStringLiteral("; "));
 }
 
-// Every row an import may touch, for "nothing changed".
-QString dump()
+// Every row an import may touch, one line each, for "nothing changed"; slots without their ids,
+// which an import that gives a class its slots writes anew.
+QStringList dump()
 {
     QStringList out;
-    for (const char *table : {"classroom", "class_schedule", "student", "ass_student_pool"})
-        out << rows(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) + QStringLiteral(" ORDER BY rowid"));
-    return out.join(u'\n');
+    for (const char *table : {"classroom", "student", "ass_student_pool"})
+        out << rows(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table) +
+                    QStringLiteral(" ORDER BY rowid"))
+                   .split(QStringLiteral("; "));
+    out << rows(QStringLiteral(
+                    "SELECT classroom_id AS c1, school_year_id AS c2, day_of_week AS c3, start_time AS c4, "
+                    "end_time AS c5 FROM class_schedule ORDER BY id"))
+               .split(QStringLiteral("; "));
+    return out;
 }
 
 const WeeklySlotChoice kMonday{QStringLiteral("Lundi"), QStringLiteral("08:00 - 09:00")};
@@ -106,7 +114,9 @@ class TestMultiClassImport : public QObject
     }
     qint64 classId(const QString &name)
     {
-        return db().scalar("SELECT id FROM classroom WHERE name = ? AND school_year_id = ?", {name, m_year}).toLongLong();
+        return db()
+            .scalar("SELECT id FROM classroom WHERE name = ? AND school_year_id = ?", {name, m_year})
+            .toLongLong();
     }
     std::unique_ptr<MultiClassImportNotifier> notifier()
     {
@@ -125,7 +135,8 @@ private Q_SLOTS:
         m_bus = std::make_unique<app::AppRefreshBus>();
         m_mutations.count = 0;
         m_archives = 0;
-        data::DatabaseHelper::instance().setBeforeDestructiveChange([this](const QString &) { ++m_archives; });
+        data::DatabaseHelper::instance().setBeforeDestructiveChange(
+            [this](const QString &) { ++m_archives; });
 
         m_tc2 = db().insert(QStringLiteral("classroom"), {{"name", "TC-2"},
                                                           {"level", "TC"},
@@ -133,8 +144,8 @@ private Q_SLOTS:
                                                           {"is_archived", 1},
                                                           {"color", "#123456"},
                                                           {"color_hex", "#123456"}});
-        const qint64 tc9 =
-            db().insert(QStringLiteral("classroom"), {{"name", "TC-9"}, {"level", "TC"}, {"school_year_id", m_year}});
+        const qint64 tc9 = db().insert(QStringLiteral("classroom"),
+                                       {{"name", "TC-9"}, {"level", "TC"}, {"school_year_id", m_year}});
         const auto slot = [this](qint64 c, const char *day, const char *start, const char *end) {
             db().insert(QStringLiteral("class_schedule"), {{"classroom_id", c},
                                                            {"school_year_id", m_year},
@@ -199,25 +210,33 @@ private Q_SLOTS:
                  first + u'|' + first + QStringLiteral("|TC"));
         QCOMPARE(rows("SELECT color_hex FROM classroom WHERE name = 'TC-4'"), third);
         QCOMPARE(classId(QStringLiteral("TC-2")), m_tc2);
-        QCOMPARE(rows("SELECT color, is_archived FROM classroom WHERE id = ?", {m_tc2}), QStringLiteral("#123456|0"));
-        QCOMPARE(rows("SELECT day_of_week, start_time, end_time FROM class_schedule WHERE classroom_id = ? ORDER BY id",
+        QCOMPARE(rows("SELECT color, is_archived FROM classroom WHERE id = ?", {m_tc2}),
+                 QStringLiteral("#123456|0"));
+        QCOMPARE(rows("SELECT day_of_week AS c1, start_time AS c2, end_time AS c3 FROM class_schedule WHERE "
+                      "classroom_id = ? "
+                      "ORDER BY id",
                       {m_tc2}),
                  QStringLiteral("Mardi|14:00|15:00; Jeudi|09:00|10:00"));
-        QCOMPARE(rows("SELECT day_of_week, start_time, end_time, school_year_id FROM class_schedule "
+        QCOMPARE(rows("SELECT day_of_week AS c1, start_time AS c2, end_time AS c3, school_year_id AS c4 FROM "
+                      "class_schedule "
                       "WHERE classroom_id = ? ORDER BY id",
                       {tc1}),
                  QStringLiteral("Lundi|08:00|09:00|%1; Mercredi|10:00|11:00|%1").arg(m_year));
 
         // The class difference ran for each personal sheet: Rim struck off after the archive.
-        QCOMPARE(rows("SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)", {m_tc2}),
-                 QStringLiteral("Kettani Hind; Amrani Youssef"));
-        QCOMPARE(rows("SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)", {tc1}),
-                 QStringLiteral("Alaoui Sara; Tazi Omar"));
+        QCOMPARE(
+            rows("SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)", {m_tc2}),
+            QStringLiteral("Kettani Hind; Amrani Youssef"));
+        QCOMPARE(
+            rows("SELECT name FROM student WHERE classroom_id = ? ORDER BY CAST(numero AS INTEGER)", {tc1}),
+            QStringLiteral("Alaoui Sara; Tazi Omar"));
         QCOMPARE(m_archives, 1);
 
         // The pool: codes in capitals, a stored code matched whatever its case and blanks and
         // kept as stored, birth dates kept when the file has none.
-        QCOMPARE(rows("SELECT massar_code, name, gender, birth_date, class_name, level, school_year_id "
+        QCOMPARE(rows("SELECT massar_code AS c1, name AS c2, gender AS c3, birth_date AS c4, class_name AS "
+                      "c5, level AS c6, "
+                      "school_year_id AS c7 "
                       "FROM ass_student_pool ORDER BY id"),
                  QStringLiteral("j888 |Zaki Amine|M|2010-01-01|1AC-3|1AC|%1; "
                                 "∅|Bennis Nadia|F|2009-01-01|1AC-3|1AC|%1; "
@@ -228,7 +247,7 @@ private Q_SLOTS:
         QCOMPARE(m_mutations.count, 1);
 
         // The same workbook again: nothing doubled, nothing struck off.
-        const QString before = dump();
+        const QStringList before = dump();
         QCOMPARE(*import(request()), (MultiClassImportCounts{3, 1, 9}));
         QCOMPARE(dump(), before);
         QCOMPARE(m_archives, 1);
@@ -240,7 +259,7 @@ private Q_SLOTS:
     {
         db().execute("CREATE TRIGGER refuse BEFORE INSERT ON student WHEN NEW.name = 'Amrani Youssef' "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-        const QString before = dump();
+        const QStringList before = dump();
         auto n = notifier();
         n->setSlot(3, 0, QStringLiteral("Samedi"), QStringLiteral("08:00 - 09:00"));
         n->setSlot(3, 1, QStringLiteral("Samedi"), QStringLiteral("09:00 - 10:00"));
@@ -261,7 +280,7 @@ private Q_SLOTS:
     // Before anything is written: each stored class's kept, transferred, new and struck-off counts.
     void previewsBeforeWriting()
     {
-        const QString before = dump();
+        const QStringList before = dump();
         auto n = notifier();
         auto future = n->previewExistingClasses();
         QVERIFY(await(future));
@@ -279,8 +298,10 @@ private Q_SLOTS:
     {
         auto n = notifier();
         QCOMPARE(n->state().existingClasses, (QMap<int, qint64>{{1, m_tc2}}));
-        QCOMPARE(n->shownSlot(1, 0), (WeeklySlotChoice{QStringLiteral("Mardi"), QStringLiteral("14:00 - 15:00")}));
-        QCOMPARE(n->shownSlot(1, 1), (WeeklySlotChoice{QStringLiteral("Jeudi"), QStringLiteral("09:00 - 10:00")}));
+        QCOMPARE(n->shownSlot(1, 0),
+                 (WeeklySlotChoice{QStringLiteral("Mardi"), QStringLiteral("14:00 - 15:00")}));
+        QCOMPARE(n->shownSlot(1, 1),
+                 (WeeklySlotChoice{QStringLiteral("Jeudi"), QStringLiteral("09:00 - 10:00")}));
         QVERIFY(!n->request().slotsByClass.contains(1));
         QCOMPARE(n->request().slotsByClass.value(0), (QList<WeeklySlotChoice>{kMonday, kWednesday}));
         n->setSlot(1, 1, QStringLiteral("Samedi"), QStringLiteral("11:00 - 12:00"));
@@ -296,9 +317,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("conflict");          // a part of the message; empty: none
         QTest::newRow("the untouched defaults clash")
             << QList<QVariantList>{}
-            << QStringLiteral("⚠️ Conflit d'horaire : Le créneau [Lundi 08:00-09:00] chevauche la séance de TC-1");
+            << QStringLiteral(
+                   "⚠️ Conflit d'horaire : Le créneau [Lundi 08:00-09:00] chevauche la séance de TC-4");
         QTest::newRow("edited apart")
-            << QList<QVariantList>{{3, 0, "Samedi", "08:00 - 09:00"}, {3, 1, "Samedi", "09:00 - 10:00"}} << QString();
+            << QList<QVariantList>{{3, 0, "Samedi", "08:00 - 09:00"}, {3, 1, "Samedi", "09:00 - 10:00"}}
+            << QString();
         QTest::newRow("a class outside the workbook")
             << QList<QVariantList>{{3, 0, "Samedi", "08:00 - 09:00"},
                                    {3, 1, "Samedi", "09:00 - 10:00"},
@@ -331,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(found);
         QVERIFY2(found->contains(conflict), qPrintable(*found));
         // Refused: nothing starts while the slots clash.
-        const QString before = dump();
+        const QStringList before = dump();
         QVERIFY(await(n->startImport()));
         QVERIFY(!n->state().importing && !n->state().importedText);
         QCOMPARE(dump(), before);
@@ -345,7 +368,8 @@ private Q_SLOTS:
         screen.resize(1000, 800);
         screen.show();
         int reloads = 0;
-        auto *dialog = new MultiClassImportDialog(m_sheets, m_year, [&] { ++reloads; }, services(), &screen);
+        auto *dialog = new MultiClassImportDialog(
+            m_sheets, m_year, [&] { ++reloads; }, services(), &screen);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<MultiClassImportDialog> guard(dialog);
         dialog->show();
@@ -367,7 +391,8 @@ private Q_SLOTS:
         QVERIFY2(dialog->importButton()->isEnabled(), qPrintable(dialog->conflictLabel()->text()));
 
         testkit::whenReady(
-            this, [] { return qobject_cast<app::ConfirmDialog *>(QApplication::activeModalWidget()) != nullptr; },
+            this,
+            [] { return qobject_cast<app::ConfirmDialog *>(QApplication::activeModalWidget()) != nullptr; },
             [] {
                 auto *confirm = qobject_cast<app::ConfirmDialog *>(QApplication::activeModalWidget());
                 confirm->confirmButton()->click();
