@@ -1,5 +1,7 @@
 #include "massar/MassarDiffPreviewDialog.h"
 #include "massar/MassarDifferentialSyncNotifier.h"
+#include "massar/MassarDifferentialDialogHelper.h"
+#include "massar/MassarSheetChooserDialog.h"
 
 #include "MassarWorkbooks.h"
 #include "app/bus/AppRefreshBus.h"
@@ -9,10 +11,15 @@
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
+#include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/SnackBar.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <utility>
 
 using namespace zoz;
 using namespace zoz::massar;
@@ -30,6 +37,16 @@ data::Database &db()
 const QList<ListedStudent> kTwo{
     {QStringLiteral("J1"), QStringLiteral("Alaoui"), QStringLiteral("Sara"), true},
     {QStringLiteral("J2"), QStringLiteral("Tazi"), QStringLiteral("Omar")}};
+
+class QueuedFiles final : public platform::FileDialogs
+{
+public:
+    std::optional<platform::PickedFile> answer;
+    std::optional<platform::PickedFile> pickFile(QWidget *, const platform::FilePickRequest &) override
+    {
+        return std::exchange(answer, std::nullopt);
+    }
+};
 
 platform::PickedFile file(const QByteArray &content, const QString &name = QStringLiteral("liste.xlsx"))
 {
@@ -205,6 +222,65 @@ private Q_SLOTS:
         QVERIFY(!flow->state().otherClassWarning);
         QCOMPARE(flow->state().diff->newcomers.size(), 1);
         QCOMPARE(flow->state().diff->struckOff.size(), 1);
+    }
+
+    // The flow on a screen: the chooser for a file of other classes, then the preview, the
+    // change, done() and the green summary; another class's only sheet asks again, and "Annuler"
+    // there changes nothing.
+    void helperOpensTheDialogs_data()
+    {
+        QTest::addColumn<QStringList>("sheets");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("chooser, preview, change") << QStringList{"TC-1", "TC-2"} << true;
+        QTest::newRow("another class, cancelled when asked again") << QStringList{"TC-1"} << false;
+    }
+    void helperOpensTheDialogs()
+    {
+        QFETCH(QStringList, sheets);
+        QFETCH(bool, changed);
+        QWidget screen;
+        screen.resize(900, 700);
+        screen.show();
+        QueuedFiles files;
+        MassarDifferentialDialogHelper::Options options;
+        options.files = &files;
+        options.services = {&data::RepositoryHub::instance(), m_bus.get(), nullptr};
+        QVERIFY(!MassarDifferentialDialogHelper::run(m_class, QStringLiteral("TC-3"), &screen, QStringLiteral("TC"),
+                                                     {}, options));
+
+        QList<ListedClass> classes;
+        for (const QString &name : sheets)
+            classes.append({name, QStringLiteral("TC"), {kTwo.first()}});
+        files.answer = file(massartest::massarWorkbook(classes));
+        int reloads = 0;
+        QPointer<MassarDifferentialSyncNotifier> flow = MassarDifferentialDialogHelper::run(
+            m_class, QStringLiteral("TC-3"), &screen, QStringLiteral("TC"), [&] { ++reloads; }, options);
+        QVERIFY(flow);
+        if (sheets.size() > 1) {
+            QTRY_VERIFY(screen.findChild<MassarSheetChooserDialog *>());
+            auto *chooser = screen.findChild<MassarSheetChooserDialog *>();
+            QCOMPARE(chooser->entries().size(), 2);
+            chooser->entries().at(1)->click();
+        }
+        QTRY_VERIFY(screen.findChild<MassarDiffPreviewDialog *>());
+        screen.findChild<MassarDiffPreviewDialog *>()->confirmButton()->click();
+        if (changed) {
+            QTRY_VERIFY(flow.isNull());
+            QCOMPARE(reloads, 1);
+            QCOMPARE(studentsOf(m_class), QStringLiteral("Alaoui Sara"));
+            QVERIFY(app::SnackBar::current(&screen));
+            QCOMPARE(app::SnackBar::current(&screen)->text(),
+                     QStringLiteral("✅ Classe TC-3 synchronisée : 1 maintenus, 0 transférés, 0 nouveaux, 1 radiés."));
+            return;
+        }
+        QTRY_VERIFY(screen.findChild<app::ConfirmDialog *>());
+        auto *again = screen.findChild<app::ConfirmDialog *>();
+        QVERIFY(again->windowTitle().contains(QStringLiteral("autre classe")));
+        again->cancelButton()->click();
+        QTRY_VERIFY(flow.isNull());
+        QCOMPARE(reloads, 0);
+        QCOMPARE(studentsOf(m_class), QStringLiteral("Alaoui Sara, Tazi Omar"));
+        QCOMPARE(m_bus->revision(), 0);
     }
 
     void failures_data()
