@@ -6,6 +6,7 @@
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/Labels.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
 #include "classes/ClassColorPalette.h"
@@ -423,9 +424,11 @@ MultiClassPickOptions::MultiClassPickOptions()
     : files(&platform::FileDialogs::instance())
 {}
 
-void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, MultiClassPickOptions options)
+namespace {
+
+void pickNow(QWidget *context, std::function<void()> done, MultiClassPickOptions options)
 {
-    if (!context || !options.files)
+    if (!options.files)
         return;
     const std::optional<platform::PickedFile> picked =
         options.files->pickFile(context, {QStringLiteral("Choisir le classeur Massar de l'établissement"),
@@ -485,6 +488,16 @@ void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, 
                         {.duration = kShort, .background = app::colors::error});
             }
         });
+}
+
+} // namespace
+
+void pickMultiClassMassarWorkbook(QWidget *context, std::function<void()> done, MultiClassPickOptions options)
+{
+    if (!context)
+        return;
+    // The system file dialog runs its own loop: the click that asked for it returns first.
+    app::openLater(context, [context, done = std::move(done), options] { pickNow(context, done, options); });
 }
 
 } // namespace zoz::massar

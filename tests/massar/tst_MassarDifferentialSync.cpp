@@ -245,8 +245,8 @@ private Q_SLOTS:
         MassarDifferentialDialogHelper::Options options;
         options.files = &files;
         options.services = {&data::RepositoryHub::instance(), m_bus.get(), nullptr};
-        QVERIFY(!MassarDifferentialDialogHelper::run(m_class, QStringLiteral("TC-3"), &screen, QStringLiteral("TC"),
-                                                     {}, options));
+        QVERIFY(!MassarDifferentialDialogHelper::run(m_class, QStringLiteral("TC-3"), &screen,
+                                                     QStringLiteral("TC"), {}, options));
 
         QList<ListedClass> classes;
         for (const QString &name : sheets)
@@ -270,7 +270,8 @@ private Q_SLOTS:
             QCOMPARE(studentsOf(m_class), QStringLiteral("Alaoui Sara"));
             QVERIFY(app::SnackBar::current(&screen));
             QCOMPARE(app::SnackBar::current(&screen)->text(),
-                     QStringLiteral("✅ Classe TC-3 synchronisée : 1 maintenus, 0 transférés, 0 nouveaux, 1 radiés."));
+                     QStringLiteral(
+                         "✅ Classe TC-3 synchronisée : 1 maintenus, 0 transférés, 0 nouveaux, 1 radiés."));
             return;
         }
         QTRY_VERIFY(screen.findChild<app::ConfirmDialog *>());

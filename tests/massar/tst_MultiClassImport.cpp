@@ -14,6 +14,8 @@
 #include "testkit/TestMain.h"
 #include "testkit/WhenReady.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/SnackBar.h"
+#include "platform/ui/FileDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +24,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+
+#include <utility>
 
 using namespace zoz;
 using namespace zoz::massar;
@@ -70,6 +74,16 @@ QStringList dump()
                .split(QStringLiteral("; "));
     return out;
 }
+
+class QueuedFiles final : public platform::FileDialogs
+{
+public:
+    std::optional<platform::PickedFile> answer;
+    std::optional<platform::PickedFile> pickFile(QWidget *, const platform::FilePickRequest &) override
+    {
+        return std::exchange(answer, std::nullopt);
+    }
+};
 
 const WeeklySlotChoice kMonday{QStringLiteral("Lundi"), QStringLiteral("08:00 - 09:00")};
 const WeeklySlotChoice kWednesday{QStringLiteral("Mercredi"), QStringLiteral("10:00 - 11:00")};
@@ -358,6 +372,61 @@ private Q_SLOTS:
         QVERIFY(await(n->startImport()));
         QVERIFY(!n->state().importing && !n->state().importedText);
         QCOMPARE(dump(), before);
+    }
+
+    // The classes list's action: nothing for a cancelled dialog, a message for an unreadable
+    // file or one without a class sheet, else the dialog on the active school year.
+    void picksAWorkbook_data()
+    {
+        QTest::addColumn<int>("answer"); // 0 cancelled, 1 empty, 2 not a workbook, 3 the workbook
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << 0 << QString();
+        QTest::newRow("empty file") << 1 << QStringLiteral("Impossible de lire le fichier sélectionné.");
+        QTest::newRow("not a class list")
+            << 2 << QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel.");
+        QTest::newRow("a school workbook") << 3 << QString();
+    }
+    void picksAWorkbook()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QWidget screen;
+        screen.resize(1000, 800);
+        screen.show();
+        QueuedFiles files;
+        if (answer > 0) {
+            platform::PickedFile f;
+            f.name = QStringLiteral("etablissement.xlsx");
+            f.content = answer == 2 ? QByteArrayLiteral("pas un classeur")
+                        : answer == 3
+                            ? massartest::massarWorkbook({{"TC-1", "TC", {{"J1", "Alaoui", "Sara", true}}},
+                                                          {"TC-5", "TC", {{"J2", "Tazi", "Omar"}}}})
+                            : QByteArray();
+            files.answer = f;
+        }
+        MultiClassPickOptions options;
+        options.files = &files;
+        options.services = services();
+        pickMultiClassMassarWorkbook(
+            &screen, [] {}, options);
+        if (answer == 3) {
+            QTRY_VERIFY(screen.findChild<MultiClassImportDialog *>());
+            auto *dialog = screen.findChild<MultiClassImportDialog *>();
+            QCOMPARE(dialog->notifier()->sheets().size(), 2);
+            QCOMPARE(dialog->notifier()->schoolYearId(), m_year);
+            QCOMPARE(dialog->notifier()->detectedText(), QStringLiteral("2 classes détectées"));
+            dialog->reject();
+            return;
+        }
+        if (message.isEmpty()) {
+            QTest::qWait(100);
+            QVERIFY(!screen.findChild<MultiClassImportDialog *>());
+            QVERIFY(!app::SnackBar::current(&screen));
+            return;
+        }
+        QTRY_VERIFY(app::SnackBar::current(&screen));
+        QCOMPARE(app::SnackBar::current(&screen)->text(), message);
+        QVERIFY(!screen.findChild<MultiClassImportDialog *>());
     }
 
     // The dialog: the clash disables "Lancer l'importation" with its message; changing the
