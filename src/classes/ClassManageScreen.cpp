@@ -5,11 +5,13 @@
 
 #include "app/router/AppRouter.h"
 #include "app/theme/AppColors.h"
+#include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ClickableCard.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "classes/ClassManageNotifier.h"
@@ -116,6 +118,22 @@ QWidget *ClassManageScreen::buildContent()
     m_add->setAccessibleName(m_add->text());
     connect(m_add, &QPushButton::clicked, this, [this] { openStudentForm(); });
     top->addWidget(m_add);
+    if (m_services.startMassarDifferentialSync) {
+        m_import = new QPushButton(QStringLiteral("Import Excel"), column);
+        m_import->setProperty("kind", QStringLiteral("outlined"));
+        m_import->setIcon(app::appIcon(app::AppIcon::upload, app::colors::primary));
+        m_import->setAccessibleName(m_import->text());
+        connect(m_import, &QPushButton::clicked, this, [this] {
+            app::openLater(this, [this] {
+                m_services.startMassarDifferentialSync(
+                    this, m_notifier->classroomId(), m_notifier->state().classroom, [self = QPointer(this)] {
+                        if (self)
+                            self->loadData();
+                    });
+            });
+        });
+        top->addWidget(m_import);
+    }
     layout->addLayout(top);
 
     auto *chips = new QHBoxLayout;

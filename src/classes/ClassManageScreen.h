@@ -50,6 +50,8 @@ public:
     // "Tous", "Garçons", "Filles", "Dispensés", by id.
     app::ChoiceGroup *filterChips() const { return m_chips; }
     QPushButton *addButton() const { return m_add; }
+    // "Import Excel"; null while no update hook is set.
+    QPushButton *importButton() const { return m_import; }
     // One card per listed student (a ClickableCard named after the student).
     QList<QWidget *> studentCards() const { return m_cards; }
     QLabel *emptyLabel() const { return m_empty; }
@@ -84,6 +86,7 @@ private:
     QStackedWidget *m_stack = nullptr;
     QLineEdit *m_search = nullptr;
     QPushButton *m_add = nullptr;
+    QPushButton *m_import = nullptr;
     app::ChoiceGroup *m_chips = nullptr;
     QVBoxLayout *m_list = nullptr;
     QList<QWidget *> m_cards;

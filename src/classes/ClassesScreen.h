@@ -43,6 +43,11 @@ struct ClassesServices
     app::LocalMutationPort *mutations = nullptr;
     // Import of several classes from one school workbook; done() reloads the list.
     std::function<void(QWidget *context, std::function<void()> done)> pickMultiClassMassarWorkbook = {};
+    // The update of one class from its latest Massar list (the class while loaded); done()
+    // reloads the students. While empty, the class-management screen hides "Import Excel".
+    std::function<void(QWidget *context, qint64 classroomId, const std::optional<data::Classroom> &classroom,
+                       std::function<void()> done)>
+        startMassarDifferentialSync = {};
     std::function<QWidget *(const QString &placement, const app::ShellContext &shell, QWidget *parent)>
         storePromoBanner = {};
     // The Massar marks workbook of one class with its students; while empty, the class hub hides

@@ -24,6 +24,8 @@
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
+#include "massar/MassarDifferentialDialogHelper.h"
+#include "massar/MultiClassImportDialog.h"
 #include "data/RepositoryHub.h"
 #include "reports/analytics/SummativeExports.h"
 #include "platform/backend/BackendClient.h"
@@ -107,6 +109,19 @@ classes::ClassesServices classesServices()
         livetests::openGroupsAndBibs(context, classroomId, liveTestsServices());
     };
     services.storePromoBanner = &storePromoBanner;
+    services.startMassarDifferentialSync = [](QWidget *context, qint64 classroomId,
+                                              const std::optional<data::Classroom> &classroom,
+                                              std::function<void()> done) {
+        massar::MassarDifferentialDialogHelper::Options options;
+        options.services.mutations = &account::SyncService::instance();
+        massar::MassarDifferentialDialogHelper::start(context, classroomId, classroom, std::move(done),
+                                                      options);
+    };
+    services.pickMultiClassMassarWorkbook = [](QWidget *context, std::function<void()> done) {
+        massar::MultiClassPickOptions options;
+        options.services.mutations = &account::SyncService::instance();
+        massar::pickMultiClassMassarWorkbook(context, std::move(done), options);
+    };
     return services;
 }
 

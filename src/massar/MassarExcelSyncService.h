@@ -19,6 +19,10 @@ class RepositoryHub;
 
 namespace zoz::massar {
 
+struct MultiClassImportCounts;
+struct MultiClassImportOutcome;
+struct MultiClassImportRequest;
+
 // What the service works with; the program's own where null.
 struct MassarSyncServices
 {
@@ -58,6 +62,12 @@ public:
     // reaches the future; nothing has changed and nothing is notified.
     QFuture<void> applyClassDiff(const MassarClassDiff &diff, const QList<StudentListRow> &rows,
                                  qint64 classroomId) const;
+
+    // A school workbook in one transaction (MultiClassImport.h), with the safety archive first
+    // when a class difference deletes a student; notified once after the commit.
+    QFuture<MultiClassImportCounts> importMultiClass(const MultiClassImportRequest &request) const;
+    // The same import run and rolled back: what it would do to each personal class.
+    QFuture<MultiClassImportOutcome> previewMultiClass(const MultiClassImportRequest &request) const;
 
 private:
     data::RepositoryHub *m_hub;

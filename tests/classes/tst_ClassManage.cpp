@@ -101,10 +101,11 @@ class TestClassManage : public QObject
             return nullptr;
         return n;
     }
-    ClassManageScreen *openScreen(qint64 classId)
+    ClassManageScreen *openScreen(qint64 classId, ClassesServices services = {})
     {
-        auto *screen = new ClassManageScreen({m_router.get(), nullptr, nullptr, {}}, classId,
-                                             {.mutations = &m_mutations});
+        services.mutations = &m_mutations;
+        auto *screen =
+            new ClassManageScreen({m_router.get(), nullptr, nullptr, {}}, classId, std::move(services));
         m_window->layout()->addWidget(screen);
         m_window->show();
         [&] { QTRY_VERIFY(!screen->notifier()->state().isLoading); }();
@@ -242,6 +243,48 @@ private Q_SLOTS:
         QVERIFY(screen->errorView()->isVisible());
         QCOMPARE(screen->errorView()->message(), QStringLiteral("Cette classe est introuvable."));
         QVERIFY(log.join('\n').contains("Error loading class students: "));
+    }
+
+    // "Import Excel" shows only with its hook; it hands the loaded class over, and the hook's
+    // done() reloads the list.
+    void importExcel_data()
+    {
+        QTest::addColumn<bool>("hooked");
+        QTest::newRow("no hook") << false;
+        QTest::newRow("hooked") << true;
+    }
+    void importExcel()
+    {
+        QFETCH(bool, hooked);
+        const qint64 classId = addClass("TC-3", "TC");
+        addStudent(classId, "Alaoui Sara", "1", "F");
+        ClassesServices services;
+        std::optional<data::Classroom> handed;
+        qint64 handedId = 0;
+        std::function<void()> done;
+        if (hooked)
+            services.startMassarDifferentialSync = [&](QWidget *, qint64 id,
+                                                       const std::optional<data::Classroom> &c,
+                                                       std::function<void()> reload) {
+                handedId = id;
+                handed = c;
+                done = std::move(reload);
+            };
+        ClassManageScreen *screen = openScreen(classId, services);
+        if (!hooked) {
+            QVERIFY(!screen->importButton());
+            return;
+        }
+        QCOMPARE(screen->importButton()->text(), QStringLiteral("Import Excel"));
+        QVERIFY(screen->importButton()->isEnabled());
+        screen->importButton()->click();
+        QTRY_VERIFY(done);
+        QCOMPARE(handedId, classId);
+        QCOMPARE(handed->name, QStringLiteral("TC-3"));
+        QCOMPARE(handed->level, QStringLiteral("TC"));
+        addStudent(classId, "Tazi Omar", "2");
+        done();
+        QTRY_COMPARE(listedNames(screen).size(), 2);
     }
 
     // Adding: the typed number places the student, the save is told to the sync; a refused form

@@ -1,0 +1,241 @@
+// A school workbook of 30 class sheets of 40 students, 8 of them ticked as the teacher's classes:
+// read from its bytes and imported in one transaction (classes, slots, class differences, pool
+// rows), against the same inserts and updates on a raw sqlite3 handle over a copy of the same
+// file. Both roll back, so every turn starts alike.
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
+#include "data/sql/Database.h"
+#include "massar/MassarExcelSyncService.h"
+#include "massar/MultiClassImport.h"
+#include "platform/KnownFolders.h"
+#include "platform/Log.h"
+#include "testkit/XlsxFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+using namespace zoz;
+using namespace zoz::data;
+using platform::KnownFolders;
+
+namespace {
+
+constexpr int kSheets = 30;
+constexpr int kStudents = 40;
+constexpr int kTicked = 8;
+
+struct Rollback
+{
+};
+
+QByteArray schoolWorkbook()
+{
+    QList<testkit::FixtureSheet> sheets;
+    for (int s = 0; s < kSheets; ++s) {
+        const QString name = QStringLiteral("TC-%1").arg(s + 1);
+        QList<QVariantList> rows{{QString::fromUtf8("المملكة المغربية")},
+                                 {},
+                                 {},
+                                 {},
+                                 {},
+                                 {QString::fromUtf8("المستوى"), QVariant(), QStringLiteral("TC"), QVariant(),
+                                  QVariant(), QVariant(), QStringLiteral("2024/2025")},
+                                 {QString::fromUtf8("القسم"), QVariant(), name},
+                                 {},
+                                 {}};
+        rows.append({QString::fromUtf8("ر.ت"), QString::fromUtf8("رقم التلميذ"), QString::fromUtf8("النسب"),
+                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"),
+                     QString::fromUtf8("تاريخ الازدياد")});
+        for (int i = 0; i < kStudents; ++i)
+            rows.append({i + 1, QStringLiteral("J%1").arg(s * 100 + i), QStringLiteral("Nom%1").arg(i),
+                         QStringLiteral("Prenom%1").arg(s),
+                         i % 2 ? QString::fromUtf8("أنثى") : QString::fromUtf8("ذكر"),
+                         QStringLiteral("12/03/2009")});
+        sheets.append({name, rows});
+    }
+    return testkit::makeXlsx(sheets);
+}
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString rawPath;
+    qint64 year = 0;
+    QByteArray bytes;
+    massar::MultiClassImportRequest request;
+
+    Fixture()
+    {
+        KnownFolders::setTestRunOverride(1);
+        KnownFolders::setOverride(KnownFolders::Folder::ApplicationSupport, dir.path());
+        KnownFolders::setOverride(KnownFolders::Folder::Databases, dir.filePath(QStringLiteral("databases")));
+        DatabaseHelper::instance().reset();
+        RepositoryHub::instance().reinitialize().waitForFinished();
+        year = RepositoryHub::instance().getActiveSchoolYearId().result();
+        bytes = schoolWorkbook();
+        request.sheets = massar::MassarExcelSyncService::parseWorkbook(bytes);
+        request.schoolYearId = year;
+        for (int p = 0; p < kTicked; ++p) {
+            request.personalClassIndexes.append(p * 3);
+            request.slotsByClass.insert(
+                p * 3, {{QStringLiteral("Lundi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)},
+                        {QStringLiteral("Mardi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)}});
+        }
+        auto db = DatabaseHelper::instance().database();
+        db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        rawPath = dir.filePath(QStringLiteral("raw.db"));
+        QFile::copy(db->path(), rawPath);
+    }
+};
+
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void BM_MultiClassImport_Service(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state) {
+        massar::MultiClassImportRequest request = f.request;
+        request.sheets = massar::MassarExcelSyncService::parseWorkbook(f.bytes);
+        massar::MultiClassImportCounts counts;
+        RepositoryHub::instance()
+            .run([&](RepositoryHub &hub) {
+                try {
+                    hub.databaseHelper().database()->transaction([&](Database &tx) {
+                        counts = massar::importMultiClassTransaction(tx, request).counts;
+                        throw Rollback{};
+                    });
+                } catch (const Rollback &) {
+                }
+            })
+            .waitForFinished();
+        if (counts.personalCount != kTicked || counts.totalStudents != kSheets * kStudents) {
+            state.SkipWithError("unexpected counts");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSheets * kStudents);
+}
+BENCHMARK(BM_MultiClassImport_Service)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParseWorkbook(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(massar::MassarExcelSyncService::parseWorkbook(f.bytes));
+}
+BENCHMARK(BM_ParseWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct Raw
+{
+    sqlite3 *db = nullptr;
+    QHash<QByteArray, sqlite3_stmt *> cache;
+    Raw()
+    {
+        sqlite3_open(fixture().rawPath.toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    }
+    ~Raw()
+    {
+        for (sqlite3_stmt *s : std::as_const(cache))
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    QList<qint64> run(const QByteArray &sql, std::initializer_list<QVariant> args = {})
+    {
+        sqlite3_stmt *&stmt = cache[sql];
+        if (!stmt)
+            sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        int i = 1;
+        for (const QVariant &a : args) {
+            if (a.isNull()) {
+                sqlite3_bind_null(stmt, i++);
+            } else if (a.typeId() == QMetaType::QString) {
+                const QByteArray t = a.toString().toUtf8();
+                sqlite3_bind_text(stmt, i++, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(stmt, i++, a.toLongLong());
+            }
+        }
+        QList<qint64> out;
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out.append(sqlite3_column_int64(stmt, 0));
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return out;
+    }
+};
+
+// The same writes: a pool row looked up by code and inserted per student of an unticked sheet;
+// per ticked sheet the class looked up and created, its slots replaced, its students inserted and
+// numbered.
+void BM_MultiClassImport_RawSqlite(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    Raw raw;
+    for (auto _ : state) {
+        raw.run("BEGIN");
+        for (int p = 0; p < f.request.sheets.size(); ++p) {
+            const massar::MassarClassSheet &sheet = f.request.sheets[p];
+            if (!f.request.personalClassIndexes.contains(p)) {
+                for (const massar::StudentListRow &s : sheet.students) {
+                    if (raw.run("SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?",
+                                {*s.massarCode})
+                            .isEmpty())
+                        raw.run("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, "
+                                "class_name, "
+                                "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                {*s.massarCode, s.name, s.gender, s.birthDate.value_or(QString()),
+                                 sheet.className, sheet.level, f.year});
+                }
+                continue;
+            }
+            raw.run("SELECT id FROM classroom WHERE name = ? AND school_year_id = ?",
+                    {sheet.className, f.year});
+            raw.run(
+                "INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
+                "VALUES (?, ?, ?, 0, ?, ?)",
+                {sheet.className, sheet.level, f.year, QStringLiteral("#AED6F1"), QStringLiteral("#AED6F1")});
+            const qint64 id = sqlite3_last_insert_rowid(raw.db);
+            raw.run("DELETE FROM class_schedule WHERE classroom_id = ?", {id});
+            for (int k = 0; k < 2; ++k)
+                raw.run(
+                    "INSERT INTO class_schedule (classroom_id, school_year_id, day_of_week, start_time, "
+                    "end_time) VALUES (?, ?, ?, ?, ?)",
+                    {id, f.year, QStringLiteral("Lundi"), QStringLiteral("08:00"), QStringLiteral("09:00")});
+            raw.run("SELECT id FROM student WHERE classroom_id = ?", {id});
+            int n = 0;
+            for (const massar::StudentListRow &s : sheet.students) {
+                raw.run("SELECT id FROM student WHERE massar_code = ?", {*s.massarCode});
+                raw.run("INSERT INTO student (classroom_id, name, gender, massar_code, numero, birth_date, "
+                        "is_exempted) VALUES (?, ?, ?, ?, ?, ?, 0)",
+                        {id, s.name, s.gender, *s.massarCode, QString::number(++n),
+                         s.birthDate.value_or(QString())});
+            }
+        }
+        raw.run("ROLLBACK");
+    }
+    state.SetItemsProcessed(state.iterations() * kSheets * kStudents);
+}
+BENCHMARK(BM_MultiClassImport_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    platform::Log::setQuiet(true);
+    benchmark::Initialize(&argc, argv);
+    fixture();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DatabaseHelper::instance().reset();
+    return 0;
+}

@@ -1,0 +1,144 @@
+#include "massar/MultiClassImportQueries.h"
+
+#include "data/Schema.h"
+#include "data/sql/Database.h"
+#include "data/sql/SqlError.h"
+
+namespace zoz::massar {
+
+namespace {
+
+QVariant orNull(const std::optional<QString> &v)
+{
+    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
+}
+
+std::optional<qint64> firstId(const data::Rows &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 id = rows.first().value(QStringLiteral("id")).toLongLong(&ok);
+    if (!ok)
+        throw data::SqlError(QStringLiteral("row id is not an integer"));
+    return id;
+}
+
+} // namespace
+
+QStringList poolColumns(data::Database &db)
+{
+    QStringList out;
+    for (const data::Row &row : db.query(QStringLiteral("PRAGMA table_info(ass_student_pool)")))
+        out << row.value(QStringLiteral("name")).toString().toLower();
+    return out;
+}
+
+void createPoolTable(data::Database &db, bool withIndex)
+{
+    db.execute(data::schema::createTable(QStringLiteral("ass_student_pool")));
+    if (withIndex)
+        db.execute(QStringLiteral(
+            "CREATE UNIQUE INDEX IF NOT EXISTS idx_ass_pool_massar ON ass_student_pool(massar_code)"));
+}
+
+void upsertPoolRow(data::Database &tx, const PoolRow &row)
+{
+    if (row.massarCode) {
+        const auto id = firstId(tx.query(
+            QStringLiteral(
+                "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1"),
+            {*row.massarCode}));
+        if (id) {
+            if (row.birthDate)
+                tx.execute(
+                    QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, birth_date = ?, "
+                                   "class_name = ?, level = ?, school_year_id = ? WHERE id = ?"),
+                    {row.name, row.gender, *row.birthDate, row.className, row.level, row.schoolYearId, *id});
+            else
+                tx.execute(QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, class_name = ?, "
+                                          "level = ?, school_year_id = ? WHERE id = ?"),
+                           {row.name, row.gender, row.className, row.level, row.schoolYearId, *id});
+            return;
+        }
+    } else {
+        const auto id = firstId(tx.query(
+            QStringLiteral(
+                "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1"),
+            {row.name, row.className}));
+        if (id) {
+            if (row.birthDate)
+                tx.execute(
+                    QStringLiteral("UPDATE ass_student_pool SET gender = ?, birth_date = ?, level = ?, "
+                                   "school_year_id = ? WHERE id = ?"),
+                    {row.gender, *row.birthDate, row.level, row.schoolYearId, *id});
+            else
+                tx.execute(
+                    QStringLiteral(
+                        "UPDATE ass_student_pool SET gender = ?, level = ?, school_year_id = ? WHERE id = ?"),
+                    {row.gender, row.level, row.schoolYearId, *id});
+            return;
+        }
+    }
+    tx.execute(
+        QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, class_name, "
+                       "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {orNull(row.massarCode), row.name, row.gender, orNull(row.birthDate), row.className, row.level,
+         row.schoolYearId});
+}
+
+std::optional<qint64> findYearClass(data::Database &tx, const QString &name, qint64 schoolYearId)
+{
+    return firstId(tx.query(
+        QStringLiteral("SELECT id FROM classroom WHERE name = ? AND school_year_id = ? ORDER BY id LIMIT 1"),
+        {name, schoolYearId}));
+}
+
+void reuseClass(data::Database &tx, qint64 classroomId, const QString &level)
+{
+    tx.execute(QStringLiteral("UPDATE classroom SET is_archived = 0, level = ? WHERE id = ?"),
+               {level, classroomId});
+}
+
+qint64 createImportedClass(data::Database &tx, const QString &name, const QString &level, qint64 schoolYearId,
+                           const QString &colorHex)
+{
+    tx.execute(
+        QStringLiteral("INSERT INTO classroom (name, level, school_year_id, is_archived, color, color_hex) "
+                       "VALUES (?, ?, ?, 0, ?, ?)"),
+        {name, level, schoolYearId, colorHex, colorHex});
+    return tx.lastInsertRowId();
+}
+
+void replaceClassSlots(data::Database &tx, qint64 classroomId, qint64 schoolYearId,
+                       const QList<SlotRow> &slots)
+{
+    tx.execute(QStringLiteral("DELETE FROM class_schedule WHERE classroom_id = ?"), {classroomId});
+    for (const SlotRow &slot : slots)
+        tx.execute(QStringLiteral("INSERT INTO class_schedule (classroom_id, school_year_id, day_of_week, "
+                                  "start_time, end_time) VALUES (?, ?, ?, ?, ?)"),
+                   {classroomId, schoolYearId, slot.day, slot.start, slot.end});
+}
+
+YearTimetable readYearTimetable(data::Database &db, qint64 schoolYearId)
+{
+    YearTimetable out;
+    for (const data::Row &row : db.query(QStringLiteral("SELECT id, name, is_archived FROM classroom "
+                                                        "WHERE school_year_id = ? ORDER BY id"),
+                                         {schoolYearId})) {
+        const QVariant archived = row.value(QStringLiteral("is_archived"));
+        out.classes.append({row.value(QStringLiteral("id")).toLongLong(),
+                            row.value(QStringLiteral("name")).toString(),
+                            !archived.isNull() && archived.toInt() != 0});
+    }
+    // Class ids are matched as integers or as texts: older rows stored them as text.
+    out.slots = db.query(
+        QStringLiteral("SELECT cs.id, c.id AS classroom_id, cs.day_of_week, cs.start_time, cs.end_time, "
+                       "c.name AS classroom_name FROM class_schedule cs JOIN classroom c "
+                       "ON (cs.classroom_id = c.id OR CAST(cs.classroom_id AS TEXT) = CAST(c.id AS TEXT)) "
+                       "WHERE c.school_year_id = ? ORDER BY cs.id"),
+        {schoolYearId});
+    return out;
+}
+
+} // namespace zoz::massar
