@@ -1,18 +1,15 @@
 #include "interpretation/GymDiagnosticDashboard.h"
 
-#include <QDialog>
+#include "interpretation/GymDiagnosticDashboardScreen.h"
 
 namespace zoz::interpretation {
 
 void openGymDiagnosticDashboard(QWidget *parent, GymDashboardInput input,
                                 const InterpretationServices &services)
 {
-    Q_UNUSED(input);
-    Q_UNUSED(services);
-    auto *dialog = new QDialog(parent);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Tableau de Bord Diagnostique Gym"));
-    dialog->open();
+    auto *screen = new GymDiagnosticDashboardScreen(std::move(input), services, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
 }
 
 } // namespace zoz::interpretation

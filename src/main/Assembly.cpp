@@ -24,6 +24,7 @@
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/GymDashboardExport.h"
 #include "reports/analytics/SummativeExports.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
@@ -176,7 +177,13 @@ app::ProgramParts programParts()
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) {
-            interpretation::registerInterpretationScreens(registry, {&account::SyncService::instance()});
+            interpretation::InterpretationServices services{&account::SyncService::instance()};
+            services.exportGymDashboardPdf = [](QWidget *context,
+                                                const interpretation::GymDashboardExportInput &input) {
+                return reports::exportGymDiagnosticDashboardPdf(context, input,
+                                                                {&data::RepositoryHub::instance()});
+            };
+            interpretation::registerInterpretationScreens(registry, services);
         },
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});
