@@ -88,7 +88,7 @@ QString GymDiagnosticDashboardNotifier::clipboardText(const QString &className, 
                  p.difficultySummary());
     }
     line(QString());
-    line(QStringLiteral("Généré avec ZozidORE"));
+    line(QStringLiteral("Generated with ZozidORE"));
     return out;
 }
 
