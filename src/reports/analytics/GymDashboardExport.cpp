@@ -106,7 +106,11 @@ QFuture<exportkit::ExportResult> exportGymDiagnosticDashboardPdf(QWidget *contex
             app::SnackBar::show(screen, kFailure, {.duration = 4s, .background = QColor(0xF4, 0x43, 0x36)});
         finish(exportkit::ExportResult::failure(kFailure));
     };
-    data::RepositoryHub *hub = services.hub ? services.hub : &data::RepositoryHub::instance();
+    data::RepositoryHub *hub = services.hub;
+    if (!hub) {
+        fail(QStringLiteral("no repository hub"));
+        return promise->future();
+    }
     platform::whenDone(
         hub->run([](data::RepositoryHub &h) { return readIdentity(h); }), context,
         [input, fail, finish, screen](const Reads &reads) {
