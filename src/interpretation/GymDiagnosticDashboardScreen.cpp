@@ -52,7 +52,6 @@ const QColor kN2(0xF5, 0x7C, 0x00);
 const QColor kN3(0x38, 0x8E, 0x3C);
 const QColor kPink(0xD8, 0x1B, 0x60);
 const QColor kBoy(0x1E, 0x88, 0xE5);
-const QColor kRed(0xF4, 0x43, 0x36);
 
 const QString kCardHeading = QStringLiteral("font-weight: 700; font-size: 14px; color: #263238;");
 
