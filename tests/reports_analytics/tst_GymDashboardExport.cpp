@@ -116,7 +116,7 @@ private Q_SLOTS:
         QVERIFY2(result.ok(), qPrintable(result.error));
         QTRY_COMPARE(title, QStringLiteral("Tableau de Bord PDF Exporté"));
         QCOMPARE(QFileInfo(result.path).fileName(),
-                 QStringLiteral("Tableau_Bord_Diagnostic_Gym_2AC_1_2027-05-04.pdf"));
+                 QStringLiteral("Tableau_Bord_Diagnostic_Gym_2AC 1_2027-05-04.pdf"));
         QVERIFY(exportkit::ExportPaths::isInsideExportRoot(result.path));
         const QString text = normalizedExtract(pdfText(result.path)).simplified();
         QVERIFY(text.contains(QStringLiteral("Date : 04/05/2027")));

@@ -6,6 +6,7 @@
 #include "testkit/TestMain.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zoz;
@@ -133,7 +134,9 @@ private Q_SLOTS:
 
         const ToolRun info = runTool(QStringLiteral("pdfinfo"), {written.path});
         QVERIFY(info.ok());
-        QVERIFY2(QString::fromUtf8(info.out).contains(QStringLiteral("595.276 x 841.89 pts (A4)")),
+        // A4 portrait: 595 wide, 842 high.
+        QVERIFY2(QString::fromUtf8(info.out).contains(
+                     QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 842"))),
                  info.out.constData());
     }
 

@@ -109,12 +109,13 @@ private Q_SLOTS:
     void workshopRows()
     {
         const QList<GymWorkshop> boys = GymWorkshopGenerator::generateForGroup(
-            QStringLiteral("Garçons"), QStringLiteral("G"), GymGroupingStrategy::deficitsByFamily, {});
-        QCOMPARE(boys.size(), 1); // an empty group still gets its perfection workshop
-        QCOMPARE(boys.at(0).title,
+            QStringLiteral("Garçons"), QStringLiteral("G"), GymGroupingStrategy::deficitsByFamily,
+            gymProfiles({kGood}));
+        QCOMPARE(shape(boys), (QStringList{"G_renv[]", "G_roul[]", "G_att[]", "G_perf[1]"}));
+        QCOMPARE(boys.at(3).title,
                  QStringLiteral("[Garçons] Atelier Perfectionnement & Liaisons Dynamiques"));
-        QCOMPARE(boys.at(0).groupLabel, QStringLiteral("Garçons"));
-        QCOMPARE(boys.at(0).color, 0xFF16A34Au);
+        QCOMPARE(boys.at(3).groupLabel, QStringLiteral("Garçons"));
+        QCOMPARE(boys.at(3).color, 0xFF16A34Au);
 
         const QList<GymWorkshop> mixed = GymWorkshopGenerator::generate(
             GymGenderMode::mixed, GymGroupingStrategy::deficitsByFamily, gymProfiles({kGood}));
