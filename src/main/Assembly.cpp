@@ -27,6 +27,7 @@
 #include "massar/MassarDifferentialDialogHelper.h"
 #include "massar/MultiClassImportDialog.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/GymDashboardExport.h"
 #include "reports/analytics/SummativeExports.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
@@ -196,7 +197,13 @@ app::ProgramParts programParts()
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) {
-            interpretation::registerInterpretationScreens(registry, {&account::SyncService::instance()});
+            interpretation::InterpretationServices services{&account::SyncService::instance()};
+            services.exportGymDashboardPdf = [](QWidget *context,
+                                                const interpretation::GymDashboardExportInput &input) {
+                return reports::exportGymDiagnosticDashboardPdf(context, input,
+                                                                {&data::RepositoryHub::instance()});
+            };
+            interpretation::registerInterpretationScreens(registry, services);
         },
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});
