@@ -1,6 +1,10 @@
 #pragma once
 
+#include "domain/interpretation/GymDashboardReport.h"
 #include "export_kit/ExportFormatDialog.h"
+#include "export_kit/ExportResult.h"
+
+#include <QFuture>
 
 #include <functional>
 
@@ -31,6 +35,10 @@ struct InterpretationServices
     // The bilan screen's exports over its state, the context being the screen.
     std::function<BilanExportActions(QWidget *context, const BilanInterpretationState &state)> bilanExports =
         {};
+    // The gym dashboard's PDF, written from its state and ended in the result dialog or a red snack
+    // bar over context; the future ends with the outcome.
+    std::function<QFuture<exportkit::ExportResult>(QWidget *context, const GymDashboardExportInput &input)>
+        exportGymDashboardPdf = {};
 };
 
 // "/classes/:id/assessment/interpretation" (optional query cycleId).

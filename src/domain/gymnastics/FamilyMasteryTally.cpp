@@ -21,20 +21,66 @@ void FamilyMasteryTally::add(const QString &family, std::optional<data::MasteryL
     it->sum += int(*level) + 1;
 }
 
-QString FamilyMasteryTally::weakestLabel() const
+const FamilyMasteryTally::Entry *FamilyMasteryTally::weakest() const
 {
-    QString label = QStringLiteral("-");
+    const Entry *weakest = nullptr;
     double best = 999.0;
     for (const Entry &e : m_entries) {
-        if (e.count <= 0)
-            continue;
-        const double mean = e.sum / e.count;
-        if (mean < best) {
-            best = mean;
-            label = e.family + QStringLiteral(" (") + platform::formatFixed(mean, 2) + QStringLiteral("/3)");
+        const std::optional<double> mean = e.mean();
+        if (mean && *mean < best) {
+            best = *mean;
+            weakest = &e;
         }
     }
-    return label;
+    return weakest;
+}
+
+QString FamilyMasteryTally::weakestLabel() const
+{
+    const Entry *e = weakest();
+    if (!e)
+        return QStringLiteral("-");
+    return e->family + QStringLiteral(" (") + platform::formatFixed(*e->mean(), 2) + QStringLiteral("/3)");
+}
+
+void FamilyMasteryTally::addProfile(const GymStudentProfile &profile, const QStringList &labels)
+{
+    static constexpr GymFamily kMain[] = {GymFamily::roulements, GymFamily::renversements,
+                                          GymFamily::rotations, GymFamily::attitudes};
+    for (int i = 0; i < 4 && i < labels.size(); ++i)
+        add(labels.at(i), profile.levelForFamily(kMain[i]));
+    if (labels.size() > 4)
+        add(labels.at(4), profile.otherFamiliesLevel());
+}
+
+const QStringList &FamilyMasteryTally::gridFamilyLabels()
+{
+    static const QStringList labels{QStringLiteral("Roulement"), QStringLiteral("Renversement"),
+                                    QStringLiteral("Rotation"), QStringLiteral("Attitude"),
+                                    QStringLiteral("Autres")};
+    return labels;
+}
+
+void tallyFamilyMastery(FamilyMasteryTally &tally, const QString &family,
+                        std::optional<data::MasteryLevel> level)
+{
+    tally.add(family, level);
+}
+
+QString pickWeakestFamily(const FamilyMasteryTally &tally)
+{
+    return tally.weakestLabel();
+}
+
+void tallyGymFamilyLevel(FamilyMasteryTally &tally, const QString &family,
+                         std::optional<data::MasteryLevel> level)
+{
+    tally.add(family, level);
+}
+
+QString pickPriorityGymFamily(const FamilyMasteryTally &tally)
+{
+    return tally.weakestLabel();
 }
 
 } // namespace zoz::gymnastics

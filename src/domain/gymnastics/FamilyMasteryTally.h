@@ -1,9 +1,11 @@
 #pragma once
 
+#include "domain/gymnastics/GymStudentProfile.h"
 #include "domain/school/GymRoutineEval.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -19,6 +21,9 @@ public:
         QString family;
         int count = 0;
         double sum = 0;
+
+        // Nothing while nothing is counted.
+        std::optional<double> mean() const { return count > 0 ? std::optional(sum / count) : std::nullopt; }
     };
 
     // A missing level changes nothing.
@@ -26,9 +31,25 @@ public:
     const QList<Entry> &entries() const { return m_entries; }
     // "Rotation (1.25/3)" for the lowest mean, the first met on a tie; "-" when nothing counted.
     QString weakestLabel() const;
+    // The entry weakestLabel names, or null when nothing counted.
+    const Entry *weakest() const;
+
+    // The five groups of the gym views, in this order: roulements, renversements, rotations,
+    // attitudes, then the four other families together (otherFamiliesLevel). labels names them.
+    void addProfile(const GymStudentProfile &profile, const QStringList &labels);
+    // "Roulement", "Renversement", "Rotation", "Attitude", "Autres": the diagnostic grids' columns.
+    static const QStringList &gridFamilyLabels();
 
 private:
     QList<Entry> m_entries;
 };
+
+// The same tally under the names its callers use.
+void tallyFamilyMastery(FamilyMasteryTally &tally, const QString &family,
+                        std::optional<data::MasteryLevel> level);
+QString pickWeakestFamily(const FamilyMasteryTally &tally);
+void tallyGymFamilyLevel(FamilyMasteryTally &tally, const QString &family,
+                         std::optional<data::MasteryLevel> level);
+QString pickPriorityGymFamily(const FamilyMasteryTally &tally);
 
 } // namespace zoz::gymnastics
