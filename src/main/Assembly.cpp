@@ -164,7 +164,9 @@ app::ProgramParts programParts()
                                                      }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
             diagnostic::registerDiagnosticScreens(
-                registry, {.mutations = &account::SyncService::instance(), .showcase = &walkShowcase});
+                registry, {.mutations = &account::SyncService::instance(),
+                           .hasInterpretation = true,
+                           .showcase = &walkShowcase});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());

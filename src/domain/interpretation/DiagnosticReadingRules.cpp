@@ -155,19 +155,20 @@ GymStatistics gymFamilyStats(const QList<gymnastics::GymStudentProfile> &profile
     gymnastics::FamilyMasteryTally tally;
     for (const auto &[label, family] : families) {
         for (const gymnastics::GymStudentProfile &p : profiles)
-            tally.add(label, family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
+            gymnastics::tallyGymFamilyLevel(tally, label,
+                                             family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
     }
     for (const auto &[label, family] : families) {
         GymFamilyLine line{label, 0, 0};
         for (const gymnastics::FamilyMasteryTally::Entry &e : tally.entries()) {
-            if (e.family == label && e.count > 0) {
+            if (e.family == label && e.mean()) {
                 line.count = e.count;
-                line.mean = e.sum / e.count;
+                line.mean = *e.mean();
             }
         }
         out.families.append(line);
     }
-    out.priority = tally.weakestLabel();
+    out.priority = gymnastics::pickPriorityGymFamily(tally);
     return out;
 }
 
