@@ -9,7 +9,8 @@
 
 namespace zoz::interpretation {
 
-DiagnosticInterpretationNotifier::DiagnosticInterpretationNotifier(qint64 classroomId, std::optional<qint64> cycleId,
+DiagnosticInterpretationNotifier::DiagnosticInterpretationNotifier(qint64 classroomId,
+                                                                   std::optional<qint64> cycleId,
                                                                    app::LocalMutationPort *mutations,
                                                                    QObject *parent, data::RepositoryHub *hub)
     : QObject(parent)
@@ -42,8 +43,10 @@ QFuture<void> DiagnosticInterpretationNotifier::load()
         try {
             static_cast<DiagnosticInterpretationData &>(next) = f.result();
         } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error loading interpretation diagnostic: ") + platform::errorText(e));
-            next.error = QStringLiteral("Impossible de charger l'interprétation du test diagnostique de cette classe.");
+            platform::Log::line(QStringLiteral("Error loading interpretation diagnostic: ") +
+                                platform::errorText(e));
+            next.error = QStringLiteral(
+                "Impossible de charger l'interprétation du test diagnostique de cette classe.");
         }
         setState(std::move(next));
     });
@@ -167,7 +170,8 @@ NeedGroupSetup DiagnosticInterpretationNotifier::prepareNeedGroups() const
 }
 
 QFuture<DiagnosticInterpretationNotifier::SaveOutcome>
-DiagnosticInterpretationNotifier::saveNeedGroups(const QList<NeedGroup> &groups, const QString &mode, int size)
+DiagnosticInterpretationNotifier::saveNeedGroups(const QList<NeedGroup> &groups, const QString &mode,
+                                                 int size)
 {
     if (!ready() || groups.isEmpty()) {
         return platform::readyFuture(SaveOutcome{
@@ -187,8 +191,9 @@ DiagnosticInterpretationNotifier::saveNeedGroups(const QList<NeedGroup> &groups,
                 platform::Log::line(QStringLiteral("Error saving groups: ") + platform::errorText(e));
             }
             if (!out.saved) {
-                out.message = QStringLiteral("Erreur lors de l'enregistrement des groupes : les groupes n'ont pas "
-                                             "été enregistrés, rien n'a été modifié.");
+                out.message =
+                    QStringLiteral("Erreur lors de l'enregistrement des groupes : les groupes n'ont pas "
+                                   "été enregistrés, rien n'a été modifié.");
                 return out;
             }
             out.message = text;

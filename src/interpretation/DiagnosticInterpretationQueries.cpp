@@ -67,7 +67,8 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
                               e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
     });
     if (gym)
-        tolerant("gym ratings", [&] { out.gymMasteries = hub.evaluationRepository()->getGymDiagnosticEvals(cycleId); });
+        tolerant("gym ratings",
+                 [&] { out.gymMasteries = hub.evaluationRepository()->getGymDiagnosticEvals(cycleId); });
     if (endurance) {
         tolerant("endurance", [&] {
             out.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, out.level);
@@ -82,7 +83,8 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
     for (const data::StudentRecord &s : std::as_const(out.students)) {
         const qint64 id = s.id.value_or(0);
         if (gym) {
-            out.interpretations.append(InterpretationCalculator::buildGymInterpretation(out.gymMasteries.value(id), s));
+            out.interpretations.append(
+                InterpretationCalculator::buildGymInterpretation(out.gymMasteries.value(id), s));
             continue;
         }
         const auto performance = performances.constFind(id);

@@ -47,8 +47,10 @@ enum Page { loadingPage, errorPage, emptyPage, tablePage };
 } // namespace
 
 DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellContext &context,
-                                                               qint64 classroomId, std::optional<qint64> cycleId,
-                                                               InterpretationServices services, QWidget *parent)
+                                                               qint64 classroomId,
+                                                               std::optional<qint64> cycleId,
+                                                               InterpretationServices services,
+                                                               QWidget *parent)
     : app::ScreenScaffold(QStringLiteral("Interprétation Diagnostique · Classe"), parent)
     , m_context(context)
     , m_classroomId(classroomId)
@@ -61,15 +63,18 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
     setStyleSheet(QStringLiteral("background: #F8F9FA;"));
     setBackAction([this] { goBack(); });
     m_gym = barButton(kGymTip, int(app::AppIcon::gymnastics));
-    connect(m_gym, &QToolButton::clicked, this, [this] { app::openLater(this, [this] { openGymDashboard(); }); });
+    connect(m_gym, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { openGymDashboard(); }); });
     m_guide = barButton(kGuideTip, int(app::AppIcon::timer));
-    connect(m_guide, &QToolButton::clicked, this, [this] { app::openLater(this, [this] { showEnduranceGuide(); }); });
+    connect(m_guide, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { showEnduranceGuide(); }); });
     m_statistics = barButton(kStatisticsTip, int(app::AppIcon::trophy));
     connect(m_statistics, &QToolButton::clicked, this, [this] { showStatistics(); });
     m_groups = barButton(kGroupsTip, int(app::AppIcon::group));
     connect(m_groups, &QToolButton::clicked, this, [this] { showGroupModeDialog(); });
     m_export = barButton(kExportTip, int(app::AppIcon::upload));
-    connect(m_export, &QToolButton::clicked, this, [this] { app::openLater(this, [this] { showExportOptions(); }); });
+    connect(m_export, &QToolButton::clicked, this,
+            [this] { app::openLater(this, [this] { showExportOptions(); }); });
     m_legend = barButton(kLegendTip, int(app::AppIcon::help));
     connect(m_legend, &QToolButton::clicked, this, [this] { showLegend(); });
     m_more = new QToolButton(this);
@@ -107,8 +112,10 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_bar = new DiagnosticToolbar(content);
-    connect(m_bar, &DiagnosticToolbar::searchChanged, m_notifier, &DiagnosticInterpretationNotifier::setSearchText);
-    connect(m_bar, &DiagnosticToolbar::genderChosen, m_notifier, &DiagnosticInterpretationNotifier::setGenderFilter);
+    connect(m_bar, &DiagnosticToolbar::searchChanged, m_notifier,
+            &DiagnosticInterpretationNotifier::setSearchText);
+    connect(m_bar, &DiagnosticToolbar::genderChosen, m_notifier,
+            &DiagnosticInterpretationNotifier::setGenderFilter);
     connect(m_bar, &DiagnosticToolbar::sortChosen, m_notifier, &DiagnosticInterpretationNotifier::setSortKey);
     connect(m_bar, &DiagnosticToolbar::directionToggled, m_notifier,
             &DiagnosticInterpretationNotifier::toggleAscending);
@@ -136,13 +143,15 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
             [this](int row) { app::openLater(this, [this, row] { openIndividualSheet(row); }); });
     m_corner = new QLabel(m_grid);
     m_corner->setTextFormat(Qt::PlainText);
-    m_corner->setStyleSheet(QStringLiteral("background: #F1F3F5; color: #212529; font-weight: 700; padding: 0 8px; "
-                                           "border-right: 2px solid #343A40; border-bottom: 1px solid #EEEEEE;"));
+    m_corner->setStyleSheet(
+        QStringLiteral("background: #F1F3F5; color: #212529; font-weight: 700; padding: 0 8px; "
+                       "border-right: 2px solid #343A40; border-bottom: 1px solid #EEEEEE;"));
     layout->addWidget(m_grid, 1);
     m_stack->addWidget(content);
     setBody(m_stack);
 
-    connect(m_notifier, &DiagnosticInterpretationNotifier::changed, this, &DiagnosticInterpretationScreen::render);
+    connect(m_notifier, &DiagnosticInterpretationNotifier::changed, this,
+            &DiagnosticInterpretationScreen::render);
     reload();
 }
 
@@ -187,9 +196,10 @@ void DiagnosticInterpretationScreen::layOutTable()
     const QList<DiagnosticColumn> &columns = m_model->gridColumns();
     for (int c = 0; c < columns.size(); ++c)
         m_grid->horizontalHeader()->resizeSection(c, columns[c].width);
-    m_corner->setText(names < 250 ? QStringLiteral("Élève") : QStringLiteral("Élève") + QString(24, u' ') +
-                                                                  QStringLiteral("Fiche"));
-    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), names, DiagnosticColumnHeaderView::kHeight);
+    m_corner->setText(names < 250 ? QStringLiteral("Élève")
+                                  : QStringLiteral("Élève") + QString(24, u' ') + QStringLiteral("Fiche"));
+    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), names,
+                          DiagnosticColumnHeaderView::kHeight);
     m_corner->raise();
 }
 
@@ -316,7 +326,8 @@ QDialog *DiagnosticInterpretationScreen::showStatistics()
 {
     if (!m_notifier->ready() || m_notifier->state().interpretations.isEmpty())
         return nullptr;
-    QDialog *d = isGym() ? makeGymStatisticsDialog(m_notifier->gymStatistics(), [this] { openGymDashboard(); }, this)
+    QDialog *d = isGym() ? makeGymStatisticsDialog(
+                               m_notifier->gymStatistics(), [this] { openGymDashboard(); }, this)
                          : makeDiagnosticStatisticsDialog(m_notifier->statistics(), this);
     d->open();
     return d;

@@ -50,8 +50,9 @@ BilanCellPart meanCell(int level, double mean)
 
 QList<BilanCellPart> globalCell(int level, const QString &letter)
 {
-    return {{QStringLiteral("N") + QString::number(level), 0xFFFFFFFF, interpretationLevelColor(level), 0, true},
-            {letter, 0xFF212529, profileLetterColor(letter), 0, true}};
+    return {
+        {QStringLiteral("N") + QString::number(level), 0xFFFFFFFF, interpretationLevelColor(level), 0, true},
+        {letter, 0xFF212529, profileLetterColor(letter), 0, true}};
 }
 
 } // namespace
@@ -169,8 +170,10 @@ QVariant DiagnosticTableModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(cellParts(index.row(), index.column()));
     if (role == Qt::BackgroundRole) {
         if (col.kind == DiagnosticColumn::Kind::global)
-            return QBrush(QColor::fromRgba(withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
-        if (col.kind == DiagnosticColumn::Kind::individualMean || col.kind == DiagnosticColumn::Kind::collectiveMean)
+            return QBrush(QColor::fromRgba(
+                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
+        if (col.kind == DiagnosticColumn::Kind::individualMean ||
+            col.kind == DiagnosticColumn::Kind::collectiveMean)
             return QBrush(QColor(0xF8, 0xF9, 0xFB));
         if (col.kind == DiagnosticColumn::Kind::meanSpeed)
             return QBrush(QColor(0xF3, 0xE8, 0xFF));
@@ -230,7 +233,8 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
                               : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
         analysis = endurance::enduranceResultFor(config, run->lapTimes, run->totalTimeSeconds, gender);
     }
-    const int timeLevel = endurance::enduranceTimeLevel(gender, s.level, run ? run->totalTimeSeconds : std::nullopt);
+    const int timeLevel =
+        endurance::enduranceTimeLevel(gender, s.level, run ? run->totalTimeSeconds : std::nullopt);
     const int profileLevel = analysis ? endurance::paceProfileLevel(analysis->profileKey) : 1;
     const int stopsLevel = run ? diagnostic::stopsLevel(run->stopsCount) : 1;
     using K = DiagnosticColumn::Kind;
@@ -251,7 +255,8 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
     }
     case K::lap: {
         const int laps = s.enduranceConfig ? int(s.enduranceConfig->lapsBoys) : 5;
-        const int own = data::isGirl(gender) ? (s.enduranceConfig ? int(s.enduranceConfig->lapsGirls) : 3) : laps;
+        const int own =
+            data::isGirl(gender) ? (s.enduranceConfig ? int(s.enduranceConfig->lapsGirls) : 3) : laps;
         const int j = col.lap - 1;
         if (j >= own)
             return {{QStringLiteral("—"), kGrey}};
@@ -264,7 +269,8 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
     }
     case K::meanSpeed:
         if (analysis && analysis->meanSpeedKmh > 0)
-            return {{platform::formatFixed(analysis->meanSpeedKmh, 1) + QStringLiteral(" km/h"), kViolet, 0, 0, true}};
+            return {{platform::formatFixed(analysis->meanSpeedKmh, 1) + QStringLiteral(" km/h"), kViolet, 0,
+                     0, true}};
         return {dash()};
     case K::speedRange:
         if (analysis && analysis->minSpeedKmh > 0)
@@ -276,7 +282,8 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
         if (!analysis)
             return {dash()};
         const quint32 c = endurance::paceProfileColor(analysis->profileKey).rgba();
-        return {{endurance::paceProfileLabel(analysis->profileKey), c, withAlpha(c, 0x1F), withAlpha(c, 0x4D), true}};
+        return {{endurance::paceProfileLabel(analysis->profileKey), c, withAlpha(c, 0x1F), withAlpha(c, 0x4D),
+                 true}};
     }
     case K::timeLevel:
         return {levelChip(timeLevel)};
@@ -285,7 +292,8 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
     case K::stopsLevel:
         return {levelChip(stopsLevel)};
     case K::enduranceGlobal: {
-        const int level = analysis ? endurance::combinedEnduranceLevel(timeLevel, profileLevel, stopsLevel) : 1;
+        const int level =
+            analysis ? endurance::combinedEnduranceLevel(timeLevel, profileLevel, stopsLevel) : 1;
         return globalCell(level, r.profileLetter);
     }
     default:

@@ -85,11 +85,13 @@ void DiagnosticNameColumn::paintSection(QPainter *painter, const QRect &rect, in
     QPainterPath path;
     path.addRoundedRect(chip, 12, 12);
     painter->fillPath(path, QColor(0xE6, 0xF4, 0xF5));
-    const QPixmap icon = app::iconPixmap(app::AppIcon::personSearch, QColor(0x0E, 0x7C, 0x86), 14, devicePixelRatioF());
+    const QPixmap icon =
+        app::iconPixmap(app::AppIcon::personSearch, QColor(0x0E, 0x7C, 0x86), 14, devicePixelRatioF());
     painter->drawPixmap(m_narrow ? chip.center().x() - 7 : chip.left() + 8, chip.center().y() - 7, icon);
     if (!m_narrow) {
         painter->setPen(QColor(0x0E, 0x7C, 0x86));
-        painter->drawText(chip.adjusted(26, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Profil"));
+        painter->drawText(chip.adjusted(26, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                          QStringLiteral("Profil"));
     }
 
     const QRect text(badge.right() + 8, rect.top() + 4, chip.left() - badge.right() - 14, rect.height() - 8);

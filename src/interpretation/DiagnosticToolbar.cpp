@@ -37,12 +37,14 @@ DiagnosticToolbar::DiagnosticToolbar(QWidget *parent)
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName(QStringLiteral("diagnosticToolbar"));
-    setStyleSheet(QStringLiteral("#diagnosticToolbar { background: white; border-bottom: 1px solid #E9ECEF; }"));
+    setStyleSheet(
+        QStringLiteral("#diagnosticToolbar { background: white; border-bottom: 1px solid #E9ECEF; }"));
     m_search = new QLineEdit(this);
     m_search->setPlaceholderText(QStringLiteral("Rechercher élève..."));
     m_search->setAccessibleName(QStringLiteral("Rechercher élève"));
     m_search->setFixedHeight(36);
-    m_search->addAction(app::appIcon(app::AppIcon::search, QColor(0x0E, 0x7C, 0x86)), QLineEdit::LeadingPosition);
+    m_search->addAction(app::appIcon(app::AppIcon::search, QColor(0x0E, 0x7C, 0x86)),
+                        QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &DiagnosticToolbar::searchChanged);
 
     m_segments = new QWidget(this);
@@ -70,8 +72,8 @@ DiagnosticToolbar::DiagnosticToolbar(QWidget *parent)
 
     m_sortLabel = new QLabel(QStringLiteral("Trier par : "), this);
     m_sort = new QComboBox(this);
-    m_sort->addItems({QStringLiteral("N° / Ordre"), QStringLiteral("Nom alphabétique"), QStringLiteral("Genre"),
-                      QStringLiteral("Groupe"), QStringLiteral("Niv. Individuel"),
+    m_sort->addItems({QStringLiteral("N° / Ordre"), QStringLiteral("Nom alphabétique"),
+                      QStringLiteral("Genre"), QStringLiteral("Groupe"), QStringLiteral("Niv. Individuel"),
                       QStringLiteral("Niv. Collectif / Prod."), QStringLiteral("Niveau Global")});
     app::makeComboAccessible(m_sort, m_sortLabel);
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
@@ -102,7 +104,8 @@ void DiagnosticToolbar::showFilter(const DiagnosticTableFilter &filter)
         const QSignalBlocker block(m_sort);
         m_sort->setCurrentIndex(std::max(0, int(sortKeys().indexOf(filter.sortKey))));
     }
-    const QString tip = filter.ascending ? QStringLiteral("Ordre croissant") : QStringLiteral("Ordre décroissant");
+    const QString tip =
+        filter.ascending ? QStringLiteral("Ordre croissant") : QStringLiteral("Ordre décroissant");
     m_direction->setText(filter.ascending ? QStringLiteral("↑") : QStringLiteral("↓"));
     m_direction->setToolTip(tip);
     m_direction->setAccessibleName(tip);

@@ -30,7 +30,11 @@ QString hex(quint32 argb)
 QString tint(quint32 argb, int percent)
 {
     const QColor c = QColor::fromRgba(argb);
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(percent / 100.0);
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(c.red())
+        .arg(c.green())
+        .arg(c.blue())
+        .arg(percent / 100.0);
 }
 
 QLabel *text(const QString &t, const QString &style, QWidget *parent)
@@ -43,9 +47,11 @@ QLabel *text(const QString &t, const QString &style, QWidget *parent)
 
 QLabel *pill(const QString &t, const QString &ink, const QString &fill, QWidget *parent)
 {
-    QLabel *l = text(t, QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-weight: 700;")
-                            .arg(ink, fill),
-                     parent);
+    QLabel *l = text(
+        t,
+        QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; font-weight: 700;")
+            .arg(ink, fill),
+        parent);
     l->setAlignment(Qt::AlignCenter);
     return l;
 }
@@ -54,7 +60,9 @@ QFrame *card(const QString &fill, const QString &border, QWidget *parent)
 {
     auto *f = new QFrame(parent);
     f->setObjectName(QStringLiteral("sheetCard"));
-    f->setStyleSheet(QStringLiteral("#sheetCard { background: %1; border: 1px solid %2; border-radius: 10px; }").arg(fill, border));
+    f->setStyleSheet(
+        QStringLiteral("#sheetCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
+            .arg(fill, border));
     return f;
 }
 
@@ -67,7 +75,8 @@ QWidget *componentCard(const QString &label, quint32 colour, int level, double m
     row->addWidget(text(QStringLiteral("Moy: ") + platform::formatFixed(mean, 1) + QStringLiteral("/4"),
                         QStringLiteral("color: #343A40;"), f));
     row->addStretch(1);
-    row->addWidget(pill(QStringLiteral("N") + QString::number(level), QStringLiteral("white"), hex(colour), f));
+    row->addWidget(
+        pill(QStringLiteral("N") + QString::number(level), QStringLiteral("white"), hex(colour), f));
     v->addLayout(row);
     return f;
 }
@@ -93,7 +102,8 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     auto *bar = new QFrame(this);
     bar->setStyleSheet(QStringLiteral("background: %1;").arg(kTeal));
     auto *barLayout = new QHBoxLayout(bar);
-    QLabel *titleLabel = text(QStringLiteral("📊 ") + title, QStringLiteral("color: white; font-weight: 700;"), bar);
+    QLabel *titleLabel =
+        text(QStringLiteral("📊 ") + title, QStringLiteral("color: white; font-weight: 700;"), bar);
     titleLabel->setMinimumWidth(0);
     barLayout->addWidget(titleLabel, 1);
     auto *cross = new QPushButton(QStringLiteral("✕"), bar);
@@ -145,9 +155,10 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     auto *footer = new QHBoxLayout;
     footer->addStretch(1);
     auto *close = new QPushButton(QStringLiteral("Fermer"), this);
-    close->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; "
-                                        "font-weight: 700; }")
-                             .arg(kTeal));
+    close->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 16px; "
+                       "font-weight: 700; }")
+            .arg(kTeal));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     footer->addWidget(close);
     footer->addSpacing(12);
@@ -180,7 +191,8 @@ QString IndividualDiagnosticSheet::counterText() const
 
 QStringList IndividualDiagnosticSheet::shownTexts() const
 {
-    QStringList out{m_avatar->text(), m_identity->text(), m_details->text(), m_levelBox->text(), counterText()};
+    QStringList out{m_avatar->text(), m_identity->text(), m_details->text(), m_levelBox->text(),
+                    counterText()};
     for (const QLabel *l : m_body->findChildren<QLabel *>())
         out.append(l->text());
     return out;
@@ -196,18 +208,22 @@ void IndividualDiagnosticSheet::rebuild()
     const QString name = s.name.trimmed();
     m_avatar->setText(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
     const bool girl = s.gender.value_or(QString()).toUpper().startsWith(u'F');
-    m_avatar->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: 700; font-size: 16px;")
-                                .arg(girl ? QStringLiteral("#EC4899") : QStringLiteral("#0057FF")));
+    m_avatar->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 8px; font-weight: 700; font-size: 16px;")
+            .arg(girl ? QStringLiteral("#EC4899") : QStringLiteral("#0057FF")));
     const QString numero = s.numero.value_or(QString());
-    m_identity->setText((numero.isEmpty() ? QString() : QStringLiteral("N° ") + numero + QStringLiteral("  ")) + s.name);
+    m_identity->setText(
+        (numero.isEmpty() ? QString() : QStringLiteral("N° ") + numero + QStringLiteral("  ")) + s.name);
     const QString group = s.groupe.value_or(QString());
     const QString massar = s.massarCode.value_or(QString());
-    m_details->setText((group.isEmpty() ? QString() : group + QStringLiteral("  ")) + QStringLiteral("Massar : ") +
-                       (massar.isEmpty() ? QStringLiteral("-") : massar));
-    m_levelBox->setText(QStringLiteral("BILAN DIAG\nN") + QString::number(level) + QStringLiteral("  ") + r.profileLetter);
-    m_levelBox->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2; color: %2; border-radius: 8px; "
-                                             "padding: 4px 8px; font-weight: 700;")
-                                  .arg(tint(colour, 12), hex(colour)));
+    m_details->setText((group.isEmpty() ? QString() : group + QStringLiteral("  ")) +
+                       QStringLiteral("Massar : ") + (massar.isEmpty() ? QStringLiteral("-") : massar));
+    m_levelBox->setText(QStringLiteral("BILAN DIAG\nN") + QString::number(level) + QStringLiteral("  ") +
+                        r.profileLetter);
+    m_levelBox->setStyleSheet(
+        QStringLiteral("background: %1; border: 1px solid %2; color: %2; border-radius: 8px; "
+                       "padding: 4px 8px; font-weight: 700;")
+            .arg(tint(colour, 12), hex(colour)));
     m_counter->setText(counterText());
     m_previous->setEnabled(m_position >= 1);
     m_next->setEnabled(m_position < m_in.rows.size() - 1);
@@ -220,22 +236,27 @@ void IndividualDiagnosticSheet::rebuild()
 
     QFrame *levelCard = card(QStringLiteral("#F0FDF4"), QStringLiteral("#BBF7D0"), m_body);
     auto *levelLayout = new QVBoxLayout(levelCard);
-    levelLayout->addWidget(text(QStringLiteral("🏅 ") + diagnosticLevelLabel(level),
-                                QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(hex(colour)), levelCard));
+    levelLayout->addWidget(
+        text(QStringLiteral("🏅 ") + diagnosticLevelLabel(level),
+             QStringLiteral("color: %1; font-weight: 700; font-size: 14px;").arg(hex(colour)), levelCard));
     auto *components = new QHBoxLayout;
-    components->addWidget(componentCard(QStringLiteral("Habileté / Moteur"), 0xFF0D47A1, r.individualLevel, r.individualMean, levelCard));
-    components->addWidget(componentCard(QStringLiteral("Rôles / Méthodo"), 0xFFE65100, r.collectiveLevel, r.collectiveMean, levelCard));
+    components->addWidget(componentCard(QStringLiteral("Habileté / Moteur"), 0xFF0D47A1, r.individualLevel,
+                                        r.individualMean, levelCard));
+    components->addWidget(componentCard(QStringLiteral("Rôles / Méthodo"), 0xFFE65100, r.collectiveLevel,
+                                        r.collectiveMean, levelCard));
     levelLayout->addLayout(components);
     m_bodyLayout->addWidget(levelCard);
 
     if (m_in.isAthletics && r.performance) {
         QFrame *perf = card(QStringLiteral("#EFF6FF"), QStringLiteral("#BFDBFE"), m_body);
         auto *row = new QHBoxLayout(perf);
-        row->addWidget(text(QStringLiteral("⏱ Performance Athlétique : ") + platform::formatFixed(*r.performance, 2),
-                            QStringLiteral("color: #1E3A8A; font-weight: 700;"), perf),
-                       1);
-        row->addWidget(pill(QStringLiteral("Niv. Prod : N") + QString::number(r.performanceLevel), QStringLiteral("white"),
-                            hex(interpretationLevelColor(r.performanceLevel)), perf));
+        row->addWidget(
+            text(QStringLiteral("⏱ Performance Athlétique : ") + platform::formatFixed(*r.performance, 2),
+                 QStringLiteral("color: #1E3A8A; font-weight: 700;"), perf),
+            1);
+        row->addWidget(pill(QStringLiteral("Niv. Prod : N") + QString::number(r.performanceLevel),
+                            QStringLiteral("white"), hex(interpretationLevelColor(r.performanceLevel)),
+                            perf));
         m_bodyLayout->addWidget(perf);
     }
     const auto run = m_in.enduranceResults.constFind(s.id.value_or(0));
@@ -245,10 +266,11 @@ void IndividualDiagnosticSheet::rebuild()
         row->addWidget(text(QStringLiteral("Temps: ") + endurance::formatRunTime(run->totalTimeSeconds),
                             QStringLiteral("color: #1E3A8A; font-weight: 700;"), runCard));
         row->addStretch(1);
-        row->addWidget(text(QStringLiteral("Arrêts: ") + QString::number(run->stopsCount),
-                            QStringLiteral("font-weight: 700; color: %1;")
-                                .arg(run->stopsCount == 0 ? QStringLiteral("#158A3D") : QStringLiteral("#D6291B")),
-                            runCard));
+        row->addWidget(
+            text(QStringLiteral("Arrêts: ") + QString::number(run->stopsCount),
+                 QStringLiteral("font-weight: 700; color: %1;")
+                     .arg(run->stopsCount == 0 ? QStringLiteral("#158A3D") : QStringLiteral("#D6291B")),
+                 runCard));
         row->addStretch(1);
         row->addWidget(text(QStringLiteral("Tours: ") + QString::number(run->lapTimes.size()),
                             QStringLiteral("color: #1E3A8A; font-weight: 700;"), runCard));
@@ -256,20 +278,23 @@ void IndividualDiagnosticSheet::rebuild()
     }
 
     m_bodyLayout->addWidget(text(QStringLiteral("Niveaux de Maîtrise par Critère"),
-                                 QStringLiteral("font-weight: 700; color: #212529; margin-top: 6px;"), m_body));
+                                 QStringLiteral("font-weight: 700; color: #212529; margin-top: 6px;"),
+                                 m_body));
     for (const diagnostic::DiagnosticCriterion &c : m_in.criteria) {
         const int v = r.levelByCriterion.value(c.id, 0);
         QFrame *row = card(QStringLiteral("white"), QStringLiteral("#E9ECEF"), m_body);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(8, 4, 8, 4);
-        h->addWidget(c.type.toLower() == u"collective" ? pill(QStringLiteral("Coll"), "#B45309", "#FEF3C7", row)
-                                                        : pill(QStringLiteral("Indiv"), "#0369A1", "#E0F2FE", row));
+        h->addWidget(c.type.toLower() == u"collective"
+                         ? pill(QStringLiteral("Coll"), "#B45309", "#FEF3C7", row)
+                         : pill(QStringLiteral("Indiv"), "#0369A1", "#E0F2FE", row));
         QLabel *label = text(c.label, QStringLiteral("color: #212529;"), row);
         label->setMinimumWidth(40);
         label->setToolTip(c.label);
         h->addWidget(label, 1);
-        h->addWidget(v < 1 ? pill(QStringLiteral("Non Noté"), "#495057", "#E9ECEF", row)
-                           : pill(QStringLiteral("N%1 · N%1").arg(v), "white", hex(interpretationLevelColor(v)), row));
+        h->addWidget(
+            v < 1 ? pill(QStringLiteral("Non Noté"), "#495057", "#E9ECEF", row)
+                  : pill(QStringLiteral("N%1 · N%1").arg(v), "white", hex(interpretationLevelColor(v)), row));
         m_bodyLayout->addWidget(row);
     }
 
@@ -286,12 +311,14 @@ void IndividualDiagnosticSheet::rebuild()
         adviceLayout->addWidget(l);
     }
     if (!priorities.isEmpty()) {
-        QLabel *l = text(QStringLiteral("• Priorités d'apprentissage : ") + priorities.join(QStringLiteral(", ")) + u'.',
+        QLabel *l = text(QStringLiteral("• Priorités d'apprentissage : ") +
+                             priorities.join(QStringLiteral(", ")) + u'.',
                          QStringLiteral("color: #991B1B;"), advice);
         l->setWordWrap(true);
         adviceLayout->addWidget(l);
     }
-    QLabel *recommendation = text(diagnosticRecommendation(level), QStringLiteral("color: #78350F; font-style: italic;"), advice);
+    QLabel *recommendation =
+        text(diagnosticRecommendation(level), QStringLiteral("color: #78350F; font-style: italic;"), advice);
     recommendation->setWordWrap(true);
     adviceLayout->addWidget(recommendation);
     m_bodyLayout->addWidget(advice);

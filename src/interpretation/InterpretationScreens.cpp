@@ -19,8 +19,8 @@ void registerInterpretationScreens(app::ScreenRegistry &registry, Interpretation
                  [services](const app::RouteMatch &match, const app::ShellContext &context) {
                      const std::optional<qint64> cycleId =
                          app::parseIdParameter(match.queryParameters.value(QStringLiteral("cycleId")));
-                     return new DiagnosticInterpretationScreen(context, match.id(QStringLiteral("id")), cycleId,
-                                                               services);
+                     return new DiagnosticInterpretationScreen(context, match.id(QStringLiteral("id")),
+                                                               cycleId, services);
                  });
 }
 

@@ -45,7 +45,8 @@ QWidget *memberChip(const data::StudentRecord &s, int level, QWidget *parent)
 {
     auto *chip = new QFrame(parent);
     chip->setObjectName(QStringLiteral("memberChip"));
-    chip->setStyleSheet(QStringLiteral("#memberChip { background: #F8F9FA; border: 1px solid #E9ECEF; border-radius: 10px; }"));
+    chip->setStyleSheet(QStringLiteral(
+        "#memberChip { background: #F8F9FA; border: 1px solid #E9ECEF; border-radius: 10px; }"));
     auto *row = new QHBoxLayout(chip);
     row->setContentsMargins(3, 2, 8, 2);
     row->setSpacing(4);
@@ -95,7 +96,8 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     auto *icon = new QLabel(this);
     icon->setPixmap(app::iconPixmap(app::AppIcon::group, QColor(kTeal), 22, devicePixelRatioF()));
     header->addWidget(icon);
-    auto *titleLabel = plain(title, QStringLiteral("font-size: 16px; font-weight: 700; color: #212529;"), this);
+    auto *titleLabel =
+        plain(title, QStringLiteral("font-size: 16px; font-weight: 700; color: #212529;"), this);
     titleLabel->setMinimumWidth(0);
     header->addWidget(titleLabel, 1);
     m_cross = new QToolButton(this);
@@ -106,8 +108,9 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     connect(m_cross, &QToolButton::clicked, this, &QDialog::reject);
     header->addWidget(m_cross);
     layout->addLayout(header);
-    auto *intro = plain(QStringLiteral("Constitution automatique selon les niveaux réels calculés au test diagnostique."),
-                        QStringLiteral("color: #6C757D;"), this);
+    auto *intro = plain(
+        QStringLiteral("Constitution automatique selon les niveaux réels calculés au test diagnostique."),
+        QStringLiteral("color: #6C757D;"), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto *line = new QFrame(this);
@@ -118,7 +121,8 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     auto *sizeBox = new QWidget(this);
     auto *sizeLayout = new QVBoxLayout(sizeBox);
     sizeLayout->setContentsMargins(0, 0, 0, 0);
-    sizeLayout->addWidget(plain(QStringLiteral("Effectif cible"), QStringLiteral("font-weight: 700;"), sizeBox));
+    sizeLayout->addWidget(
+        plain(QStringLiteral("Effectif cible"), QStringLiteral("font-weight: 700;"), sizeBox));
     auto *stepper = new QHBoxLayout;
     m_minus = new QToolButton(sizeBox);
     m_minus->setText(QStringLiteral("−"));
@@ -126,7 +130,8 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     m_plus = new QToolButton(sizeBox);
     m_plus->setText(QStringLiteral("+"));
     m_plus->setAccessibleName(QStringLiteral("Augmenter l'effectif"));
-    m_sizeLabel = plain(QString(), QStringLiteral("font-weight: 700; color: %1; padding: 0 8px;").arg(kTeal), sizeBox);
+    m_sizeLabel =
+        plain(QString(), QStringLiteral("font-weight: 700; color: %1; padding: 0 8px;").arg(kTeal), sizeBox);
     stepper->addWidget(m_minus);
     stepper->addWidget(m_sizeLabel);
     stepper->addWidget(m_plus);
@@ -138,17 +143,20 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     auto *modeBox = new QWidget(this);
     auto *modeLayout = new QVBoxLayout(modeBox);
     modeLayout->setContentsMargins(0, 0, 0, 0);
-    modeLayout->addWidget(plain(QStringLiteral("Mode de répartition"), QStringLiteral("font-weight: 700;"), modeBox));
+    modeLayout->addWidget(
+        plain(QStringLiteral("Mode de répartition"), QStringLiteral("font-weight: 700;"), modeBox));
     auto *chips = new QHBoxLayout;
     m_modes = new app::ChoiceGroup(this);
-    for (const QString &text : {QStringLiteral("Homogène"), QStringLiteral("Équilibré"), QStringLiteral("Par Genre")}) {
+    for (const QString &text :
+         {QStringLiteral("Homogène"), QStringLiteral("Équilibré"), QStringLiteral("Par Genre")}) {
         auto *b = new QPushButton(text, modeBox);
         b->setAccessibleName(text);
         b->setCursor(Qt::PointingHandCursor);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: #F1F3F5; color: #343A40; border: none; "
-                                        "border-radius: 14px; padding: 6px; }"
-                                        "QPushButton:checked { background: %1; color: white; font-weight: 700; }")
-                             .arg(kTeal));
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background: #F1F3F5; color: #343A40; border: none; "
+                           "border-radius: 14px; padding: 6px; }"
+                           "QPushButton:checked { background: %1; color: white; font-weight: 700; }")
+                .arg(kTeal));
         m_modes->addButton(b);
         chips->addWidget(b, 1);
     }
@@ -162,8 +170,9 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     m_controls->addWidget(modeBox, 3);
     layout->addLayout(m_controls);
 
-    m_banner = plain(QString(), QStringLiteral("background: #E6F4F5; color: %1; border-radius: 8px; padding: 8px;").arg(kTeal),
-                     this);
+    m_banner = plain(
+        QString(),
+        QStringLiteral("background: #E6F4F5; color: %1; border-radius: 8px; padding: 8px;").arg(kTeal), this);
     m_banner->setWordWrap(true);
     layout->addWidget(m_banner);
 
@@ -186,9 +195,10 @@ NeedGroupDialog::NeedGroupDialog(DiagnosticInterpretationNotifier *notifier, QWi
     buttons->addWidget(m_close);
     m_save = new QPushButton(QStringLiteral("Enregistrer les Groupes"), this);
     m_save->setIcon(app::appIcon(app::AppIcon::checkCircle, Qt::white));
-    m_save->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; "
-                                         "font-weight: 700; } QPushButton:disabled { background: #ADB5BD; }")
-                              .arg(kTeal));
+    m_save->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; "
+                       "font-weight: 700; } QPushButton:disabled { background: #ADB5BD; }")
+            .arg(kTeal));
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(m_save);
     layout->addLayout(buttons);
@@ -236,14 +246,16 @@ QFuture<void> NeedGroupDialog::save()
             if (out.saved) {
                 accept();
                 if (anchor)
-                    app::SnackBar::show(anchor, out.message,
-                                        {.duration = std::chrono::seconds(4), .background = QColor(0x15, 0x8A, 0x3D)});
+                    app::SnackBar::show(
+                        anchor, out.message,
+                        {.duration = std::chrono::seconds(4), .background = QColor(0x15, 0x8A, 0x3D)});
                 return;
             }
             m_saving = false;
             render();
-            app::SnackBar::show(this, out.message,
-                                {.duration = std::chrono::seconds(4), .background = QColor(0xF4, 0x43, 0x36)});
+            app::SnackBar::show(
+                this, out.message,
+                {.duration = std::chrono::seconds(4), .background = QColor(0xF4, 0x43, 0x36)});
         });
 }
 
@@ -279,7 +291,8 @@ void NeedGroupDialog::render()
     for (int i = 0; i < m_modes->count(); ++i)
         m_modes->button(i)->setEnabled(!m_saving);
     m_save->setEnabled(!m_saving && !m_groups.isEmpty());
-    m_save->setText(m_saving ? QStringLiteral("Enregistrement...") : QStringLiteral("Enregistrer les Groupes"));
+    m_save->setText(m_saving ? QStringLiteral("Enregistrement...")
+                             : QStringLiteral("Enregistrer les Groupes"));
     m_banner->setVisible(m_showingStored);
     if (m_showingStored)
         m_banner->setText(QStringLiteral("🔖 Groupes déjà constitués (") + QString::number(m_groups.size()) +
@@ -298,8 +311,9 @@ void NeedGroupDialog::renderCards()
     for (const NeedGroup &g : std::as_const(m_groups)) {
         auto *card = new QFrame(m_cards);
         card->setObjectName(QStringLiteral("groupCard"));
-        card->setStyleSheet(QStringLiteral("#groupCard { border: 1px solid %1; border-radius: 10px; background: white; }")
-                                .arg(rgba(g.color, 128)));
+        card->setStyleSheet(
+            QStringLiteral("#groupCard { border: 1px solid %1; border-radius: 10px; background: white; }")
+                .arg(rgba(g.color, 128)));
         card->setAccessibleName(g.name);
         auto *v = new QVBoxLayout(card);
         auto *top = new QHBoxLayout;
@@ -308,13 +322,15 @@ void NeedGroupDialog::renderCards()
         auto *name = plain(g.name, QStringLiteral("font-weight: 700; color: #212529;"), card);
         name->setMinimumWidth(0);
         top->addWidget(name, 1);
-        top->addWidget(plain(QStringLiteral("(") + QString::number(g.students.size()) + QStringLiteral(" él.)"),
-                             QStringLiteral("color: #6C757D;"), card));
-        top->addWidget(plain(QStringLiteral("Niv. Moy. ") + platform::formatFixed(g.meanLevel, 1) + QStringLiteral(" / 4"),
-                             QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; "
-                                            "font-weight: 700;")
-                                 .arg(colour, rgba(g.color, 38)),
-                             card));
+        top->addWidget(
+            plain(QStringLiteral("(") + QString::number(g.students.size()) + QStringLiteral(" él.)"),
+                  QStringLiteral("color: #6C757D;"), card));
+        top->addWidget(plain(
+            QStringLiteral("Niv. Moy. ") + platform::formatFixed(g.meanLevel, 1) + QStringLiteral(" / 4"),
+            QStringLiteral("color: %1; background: %2; border-radius: 8px; padding: 2px 8px; "
+                           "font-weight: 700;")
+                .arg(colour, rgba(g.color, 38)),
+            card));
         v->addLayout(top);
         auto *members = new QWidget(card);
         auto *flow = new app::FlowLayout(members, 4);

@@ -51,7 +51,8 @@ int compareRows(const DiagnosticTableFilter &filter, const StudentInterpretation
     else if (key == u"gender")
         c = threeWay(a.student.gender.value_or(QString()), b.student.gender.value_or(QString()));
     else if (key == u"groupe")
-        c = threeWay(a.student.groupe.value_or(QStringLiteral("Z")), b.student.groupe.value_or(QStringLiteral("Z")));
+        c = threeWay(a.student.groupe.value_or(QStringLiteral("Z")),
+                     b.student.groupe.value_or(QStringLiteral("Z")));
     else if (key == u"ind")
         c = threeWay(a.individualMean, b.individualMean);
     else if (key == u"coll")
@@ -71,9 +72,10 @@ QList<StudentInterpretation> visibleInterpretations(const DiagnosticTableFilter 
         if (matchesFilters(filter, r))
             out.append(r);
     }
-    std::stable_sort(out.begin(), out.end(), [&](const StudentInterpretation &a, const StudentInterpretation &b) {
-        return compareRows(filter, a, b) < 0;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const StudentInterpretation &a, const StudentInterpretation &b) {
+                         return compareRows(filter, a, b) < 0;
+                     });
     return out;
 }
 
@@ -84,10 +86,13 @@ QString levelLabel(int level)
 
 QString majorityProfile(const QList<StudentInterpretation> &rows)
 {
-    QList<std::pair<QString, int>> counts{{QStringLiteral("A"), 0}, {QStringLiteral("B"), 0},
-                                          {QStringLiteral("C"), 0}, {QStringLiteral("D"), 0}};
+    QList<std::pair<QString, int>> counts{{QStringLiteral("A"), 0},
+                                          {QStringLiteral("B"), 0},
+                                          {QStringLiteral("C"), 0},
+                                          {QStringLiteral("D"), 0}};
     for (const StudentInterpretation &r : rows) {
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto &c) { return c.first == r.profileLetter; });
+        auto it = std::find_if(counts.begin(), counts.end(),
+                               [&](const auto &c) { return c.first == r.profileLetter; });
         if (it == counts.end())
             counts.append({r.profileLetter, 1});
         else
@@ -156,7 +161,7 @@ GymStatistics gymFamilyStats(const QList<gymnastics::GymStudentProfile> &profile
     for (const auto &[label, family] : families) {
         for (const gymnastics::GymStudentProfile &p : profiles)
             gymnastics::tallyGymFamilyLevel(tally, label,
-                                             family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
+                                            family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
     }
     for (const auto &[label, family] : families) {
         GymFamilyLine line{label, 0, 0};
@@ -216,7 +221,9 @@ NeedGroupSetup prepareNeedGroups(const QList<data::StudentRecord> &students,
     }
     out.showingStored = true;
     std::sort(stored.begin(), stored.end(),
-              [](const diagnostic::TemporaryGroup &a, const diagnostic::TemporaryGroup &b) { return a.name < b.name; });
+              [](const diagnostic::TemporaryGroup &a, const diagnostic::TemporaryGroup &b) {
+                  return a.name < b.name;
+              });
     for (qsizetype m = 0; m < stored.size(); ++m)
         out.groups.append(InterpretationCalculator::makeNeedGroup(
             stored[m].name, stored[m].students, needGroupPalette()[size_t(m % 8)], out.levels));
@@ -266,18 +273,21 @@ QString diagnosticRecommendation(int globalLevel)
 {
     switch (globalLevel) {
     case 4:
-        return QStringLiteral("Recommandation : Développer l'autonomie tactique, le tutorat d'autres camarades et "
-                              "l'optimisation de la performance technique de pointe.");
+        return QStringLiteral(
+            "Recommandation : Développer l'autonomie tactique, le tutorat d'autres camarades et "
+            "l'optimisation de la performance technique de pointe.");
     case 3:
         return QStringLiteral("Recommandation : Consolider la régularité et l'efficacité de la motricité en "
                               "intégrant des situations d'opposition ou des variations de rythme soutenues.");
     case 2:
-        return QStringLiteral("Recommandation : Introduire des contraintes dynamiques progressives et inciter à "
-                              "la prise de décision rapide dans les phases d'action motrice.");
+        return QStringLiteral(
+            "Recommandation : Introduire des contraintes dynamiques progressives et inciter à "
+            "la prise de décision rapide dans les phases d'action motrice.");
     case 1:
-        return QStringLiteral("Recommandation : Simplifier les situations motrices, privilégier des repères "
-                              "spatio-temporels fixes et travailler en sous-groupes homogènes pour restaurer la "
-                              "confiance.");
+        return QStringLiteral(
+            "Recommandation : Simplifier les situations motrices, privilégier des repères "
+            "spatio-temporels fixes et travailler en sous-groupes homogènes pour restaurer la "
+            "confiance.");
     default:
         return QStringLiteral("Compléter les critères pour obtenir un profil diagnostique affiné.");
     }
@@ -285,8 +295,8 @@ QString diagnosticRecommendation(int globalLevel)
 
 namespace {
 
-QStringList labelsWhere(const StudentInterpretation &row, const QList<diagnostic::DiagnosticCriterion> &criteria,
-                        int low, int high)
+QStringList labelsWhere(const StudentInterpretation &row,
+                        const QList<diagnostic::DiagnosticCriterion> &criteria, int low, int high)
 {
     QStringList out;
     for (const diagnostic::DiagnosticCriterion &c : criteria) {
@@ -299,12 +309,14 @@ QStringList labelsWhere(const StudentInterpretation &row, const QList<diagnostic
 
 } // namespace
 
-QStringList strengthLabels(const StudentInterpretation &row, const QList<diagnostic::DiagnosticCriterion> &criteria)
+QStringList strengthLabels(const StudentInterpretation &row,
+                           const QList<diagnostic::DiagnosticCriterion> &criteria)
 {
     return labelsWhere(row, criteria, 3, 99);
 }
 
-QStringList priorityLabels(const StudentInterpretation &row, const QList<diagnostic::DiagnosticCriterion> &criteria)
+QStringList priorityLabels(const StudentInterpretation &row,
+                           const QList<diagnostic::DiagnosticCriterion> &criteria)
 {
     return labelsWhere(row, criteria, 1, 2);
 }

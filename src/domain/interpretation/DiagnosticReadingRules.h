@@ -74,7 +74,7 @@ struct GymStatistics
     std::array<int, 3> countByLevel{}; // N1, N2, N3 of each student's overall level
     int evaluated = 0;
     double n3Rate = 0;
-    QList<GymFamilyLine> families; // Roulements, Renversements, Rotations, Attitudes, Autres
+    QList<GymFamilyLine> families;          // Roulements, Renversements, Rotations, Attitudes, Autres
     QString priority = QStringLiteral("-"); // "Autres (1.50/3)"
     QString priorityFamily() const;         // the priority's first word
 };

@@ -73,8 +73,9 @@ bool InterpretationCalculator::isBoy(const data::StudentRecord &student)
     return !isGirl(student);
 }
 
-NeedGroup InterpretationCalculator::makeNeedGroup(const QString &name, const QList<data::StudentRecord> &students,
-                                                  quint32 color, const LevelMap &levels)
+NeedGroup InterpretationCalculator::makeNeedGroup(const QString &name,
+                                                  const QList<data::StudentRecord> &students, quint32 color,
+                                                  const LevelMap &levels)
 {
     NeedGroup g{name, color, students, 0};
     if (!students.isEmpty()) {
@@ -104,7 +105,8 @@ QList<NeedGroup> InterpretationCalculator::formNeedGroups(const QList<data::Stud
         sortByLevelDescending(girls, levels);
         int n = 0;
         for (const QList<data::StudentRecord> &chunk : chunks(boys, size))
-            out.append(makeNeedGroup(QStringLiteral("Groupe G%1 (Garçons)").arg(++n), chunk, color(), levels));
+            out.append(
+                makeNeedGroup(QStringLiteral("Groupe G%1 (Garçons)").arg(++n), chunk, color(), levels));
         n = 0;
         for (const QList<data::StudentRecord> &chunk : chunks(girls, size))
             out.append(makeNeedGroup(QStringLiteral("Groupe F%1 (Filles)").arg(++n), chunk, color(), levels));

@@ -104,16 +104,16 @@ private Q_SLOTS:
             << eleven << "heterogeneous" << 5
             << QStringList{"Groupe A (Équilibré)|1,6,7|3.33|0", "Groupe B (Équilibré)|2,5,8,11|2.25|1",
                            "Groupe C (Équilibré)|3,4,9,10|2.5|2"};
-        QTest::newRow("heterogeneous 3 by 20")
-            << QStringList{"M1", "M2", "F3"} << "heterogeneous" << 20
-            << QStringList{"Groupe A (Équilibré)|3,2,1|2|0"};
+        QTest::newRow("heterogeneous 3 by 20") << QStringList{"M1", "M2", "F3"} << "heterogeneous" << 20
+                                               << QStringList{"Groupe A (Équilibré)|3,2,1|2|0"};
         QTest::newRow("gender 7 boys 4 girls by 3")
             << QStringList{"M1", "F2", "M2", "M3", "F4", "M4", "M1", "F1", "M2", "M3", "F3"} << "gender" << 3
             << QStringList{"Groupe G1 (Garçons)|6,4,10|3.33|0", "Groupe G2 (Garçons)|3,9,1|1.67|1",
                            "Groupe G3 (Garçons)|7|1|2", "Groupe F1 (Filles)|5,11,2|3|3",
                            "Groupe F2 (Filles)|8|1|4"};
         QTest::newRow("gender, empty and unknown genders are boys")
-            << QStringList{"M2", "2", "X1"} << "gender" << 5 << QStringList{"Groupe G1 (Garçons)|1,2,3|1.67|0"};
+            << QStringList{"M2", "2", "X1"} << "gender" << 5
+            << QStringList{"Groupe G1 (Garçons)|1,2,3|1.67|0"};
         QTest::newRow("absent levels sort with 0 and count 0")
             << QStringList{"M-", "M0", "M1", "M-"} << "homogeneous" << 4
             << QStringList{"Groupe A (Débutant)|3,1,2,4|0.25|0"};
@@ -138,14 +138,16 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         const Class c = makeClass(codes);
         const QList<data::StudentRecord> before = c.students;
-        QCOMPARE(describe(InterpretationCalculator::formNeedGroups(c.students, mode, c.levels, size)), expected);
+        QCOMPARE(describe(InterpretationCalculator::formNeedGroups(c.students, mode, c.levels, size)),
+                 expected);
         QCOMPARE(c.students, before);
     }
 
     void moreThan26GroupsAreNumbered()
     {
         const Class c = makeClass(repeat("M1", 53));
-        const QList<NeedGroup> groups = InterpretationCalculator::formNeedGroups(c.students, "homogeneous", c.levels, 2);
+        const QList<NeedGroup> groups =
+            InterpretationCalculator::formNeedGroups(c.students, "homogeneous", c.levels, 2);
         QCOMPARE(groups.size(), 27);
         QCOMPARE(groups[25].name, QStringLiteral("Groupe Z (Débutant)"));
         QCOMPARE(groups[26].name, QStringLiteral("Groupe 27 (Débutant)"));
@@ -206,15 +208,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("family");
         QTest::addColumn<double>("n3Rate");
         // Family indexes: 0 roulements, 1 renversements, 2 rotations, 3 attitudes, 4 force (Autres).
-        QTest::newRow("nothing evaluated") << QList<QMap<QString, int>>{{}, {}} << "-" << "-" << 0.0;
+        QTest::newRow("nothing evaluated") << QList<QMap<QString, int>>{{}, {}} << "-"
+                                           << "-" << 0.0;
         QTest::newRow("rotations and attitudes tie: rotations first met")
-            << QList<QMap<QString, int>>{{{"3", 1}, {"2", 1}, {"0", 3}}} << "Rotations (1.00/3)" << "Rotations"
-            << 0.0;
+            << QList<QMap<QString, int>>{{{"3", 1}, {"2", 1}, {"0", 3}}} << "Rotations (1.00/3)"
+            << "Rotations" << 0.0;
         QTest::newRow("Autres the weakest")
             << QList<QMap<QString, int>>{{{"0", 3}, {"4", 1}}, {{"0", 3}, {"4", 2}}} << "Autres (1.50/3)"
             << "Autres" << 50.0;
         QTest::newRow("attitudes' label keeps its quote")
-            << QList<QMap<QString, int>>{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}} << "Attitudes 2\" (2.50/3)"
+            << QList<QMap<QString, int>>{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}}
+            << "Attitudes 2\" (2.50/3)"
             << "Attitudes" << 100.0;
     }
     void gymFamilyStats()
@@ -323,10 +327,10 @@ private Q_SLOTS:
     void needGroupRowsCarryIndexNameAndArgb()
     {
         const Class c = makeClass({"M3", "F3", "M1"});
-        const QList<NeedGroup> groups{
-            InterpretationCalculator::makeNeedGroup("Groupe A (Bon)", c.students.mid(0, 2), 0xFF40C057, c.levels),
-            InterpretationCalculator::makeNeedGroup("Groupe B (Débutant)", c.students.mid(2), 0xFF228BE6,
-                                                    c.levels)};
+        const QList<NeedGroup> groups{InterpretationCalculator::makeNeedGroup(
+                                          "Groupe A (Bon)", c.students.mid(0, 2), 0xFF40C057, c.levels),
+                                      InterpretationCalculator::makeNeedGroup(
+                                          "Groupe B (Débutant)", c.students.mid(2), 0xFF228BE6, c.levels)};
         const QList<data::CustomGroupMember> rows = needGroupRows(groups);
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[1].studentId, 2);
@@ -334,13 +338,16 @@ private Q_SLOTS:
         QCOMPARE(rows[1].groupName, QStringLiteral("Groupe A (Bon)"));
         QCOMPARE(rows[1].groupColorValue, qint64(0xFF40C057));
         QCOMPARE(rows[2].groupIndex, 1);
-        QCOMPARE(needGroupSavedText(groups), QStringLiteral("✅ 2 groupes enregistrés avec succès pour 3 élèves !"));
+        QCOMPARE(needGroupSavedText(groups),
+                 QStringLiteral("✅ 2 groupes enregistrés avec succès pour 3 élèves !"));
     }
 
     void sheetTexts()
     {
-        const QList<diagnostic::DiagnosticCriterion> criteria{
-            {1, "Passe", "individual"}, {2, "Tir", "individual"}, {3, "Dribble", "individual"}, {4, "Jeu", "collective"}};
+        const QList<diagnostic::DiagnosticCriterion> criteria{{1, "Passe", "individual"},
+                                                              {2, "Tir", "individual"},
+                                                              {3, "Dribble", "individual"},
+                                                              {4, "Jeu", "collective"}};
         const StudentInterpretation r = row(1, "C", 3, 3.0, {{1, 4}, {2, 2}, {3, 0}, {4, 3}});
         QCOMPARE(strengthLabels(r, criteria), (QStringList{"Passe", "Jeu"}));
         QCOMPARE(priorityLabels(r, criteria), QStringList{"Tir"});
