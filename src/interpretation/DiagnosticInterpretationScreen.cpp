@@ -60,7 +60,8 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
     , m_model(new DiagnosticTableModel(m_notifier, this))
 {
     setMinimumWidth(360);
-    setStyleSheet(QStringLiteral("background: #F8F9FA;"));
+    // The screen's own teal bar over its light background.
+    setStyleSheet(QStringLiteral("QFrame[role=\"appbar\"] { background: #0E7C86; }"));
     setBackAction([this] { goBack(); });
     m_gym = barButton(kGymTip, int(app::AppIcon::gymnastics));
     connect(m_gym, &QToolButton::clicked, this,
@@ -196,8 +197,10 @@ void DiagnosticInterpretationScreen::layOutTable()
     const QList<DiagnosticColumn> &columns = m_model->gridColumns();
     for (int c = 0; c < columns.size(); ++c)
         m_grid->horizontalHeader()->resizeSection(c, columns[c].width);
-    m_corner->setText(names < 250 ? QStringLiteral("Élève")
-                                  : QStringLiteral("Élève") + QString(24, u' ') + QStringLiteral("Fiche"));
+    QString corner = QStringLiteral("Élève");
+    if (names >= 250)
+        corner += QString(24, u' ') + QStringLiteral("Fiche");
+    m_corner->setText(corner);
     m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), names,
                           DiagnosticColumnHeaderView::kHeight);
     m_corner->raise();

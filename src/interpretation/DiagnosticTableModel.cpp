@@ -3,6 +3,7 @@
 #include "domain/athletics/RunTime.h"
 #include "domain/diagnostic/DiagnosticLevelLabels.h"
 #include "domain/endurance/EnduranceLevels.h"
+#include "domain/interpretation/BilanTableRules.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/interpretation/DiagnosticReadingRules.h"
 #include "domain/interpretation/InterpretationCalculator.h"

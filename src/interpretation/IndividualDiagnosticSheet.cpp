@@ -11,7 +11,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -164,14 +163,6 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     footer->addSpacing(12);
     layout->addLayout(footer);
     rebuild();
-}
-
-void IndividualDiagnosticSheet::mousePressEvent(QMouseEvent *event)
-{
-    // A tap outside the sheet closes it.
-    if (!rect().contains(event->position().toPoint()))
-        reject();
-    QDialog::mousePressEvent(event);
 }
 
 void IndividualDiagnosticSheet::step(int delta)

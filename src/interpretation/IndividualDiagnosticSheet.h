@@ -43,9 +43,6 @@ public:
     // Every text the sheet shows for the current student, top to bottom.
     QStringList shownTexts() const;
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-
 private:
     void rebuild();
 

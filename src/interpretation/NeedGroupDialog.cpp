@@ -269,6 +269,12 @@ QList<QWidget *> NeedGroupDialog::groupCards() const
     return out;
 }
 
+void NeedGroupDialog::reject()
+{
+    if (!m_saving)
+        QDialog::reject();
+}
+
 void NeedGroupDialog::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);

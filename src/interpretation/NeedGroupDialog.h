@@ -55,6 +55,9 @@ public:
 
     static const QStringList &modeKeys();
 
+    // Refused while saving.
+    void reject() override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

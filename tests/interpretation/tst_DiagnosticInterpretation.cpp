@@ -361,9 +361,9 @@ private Q_SLOTS:
         DiagnosticInterpretationNotifier n(m_s->tc, m_s->handball, &mutations);
         QVERIFY(await(n.load()));
 
-        auto *screenParent = new QWidget;
-        screenParent->resize(900, 800);
-        NeedGroupDialog dialog(&n, screenParent);
+        QWidget screenParent;
+        screenParent.resize(900, 800);
+        NeedGroupDialog dialog(&n, &screenParent);
         dialog.show();
         QVERIFY(dialog.showingStored()); // "Ancien" of the first student
         dialog.chooseMode("gender");
@@ -385,7 +385,6 @@ private Q_SLOTS:
         QCOMPARE(m_s->groupes().at(0), QStringLiteral("Ancien"));
         QCOMPARE(m_s->groupes().at(1), QString());
         QCOMPARE(m_s->customGroups().size(), 1);
-        delete screenParent;
     }
 
     void dialogControls()
@@ -462,9 +461,7 @@ private Q_SLOTS:
     void narrowBarAndExportHook()
     {
         InterpretationServices services;
-        int built = 0;
-        services.diagnosticExports = [&built](QWidget *, const DiagnosticInterpretationState &) {
-            ++built;
+        services.diagnosticExports = [](QWidget *, const DiagnosticInterpretationState &) {
             return DiagnosticExportActions{};
         };
         Opened opened(

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace zoz;
 using namespace zoz::interpretation;
 
