@@ -72,6 +72,9 @@ StudentInterpretation row(qint64 id, const QString &letter, int level, double me
     return r;
 }
 
+// Per student: family index -> N (1..3).
+using Ratings = QList<QMap<QString, int>>;
+
 QString elementOf(gymnastics::GymFamily family)
 {
     for (const gymnastics::GymElement &e : gymnastics::gymElementCatalogue()) {
@@ -205,28 +208,28 @@ private Q_SLOTS:
     void gymFamilyStats_data()
     {
         using gymnastics::GymFamily;
-        QTest::addColumn<QList<QMap<QString, int>>>("ratings"); // family index -> N (1..3) per student
+        QTest::addColumn<Ratings>("ratings"); // family index -> N (1..3) per student
         QTest::addColumn<QString>("priority");
         QTest::addColumn<QString>("family");
         QTest::addColumn<double>("n3Rate");
         // Family indexes: 0 roulements, 1 renversements, 2 rotations, 3 attitudes, 4 force (Autres).
-        QTest::newRow("nothing evaluated") << QList<QMap<QString, int>>{{}, {}} << "-"
+        QTest::newRow("nothing evaluated") << Ratings{{}, {}} << "-"
                                            << "-" << 0.0;
         QTest::newRow("rotations and attitudes tie: rotations first met")
-            << QList<QMap<QString, int>>{{{"3", 1}, {"2", 1}, {"0", 3}}} << "Rotations (1.00/3)"
+            << Ratings{{{"3", 1}, {"2", 1}, {"0", 3}}} << "Rotations (1.00/3)"
             << "Rotations" << 0.0;
         QTest::newRow("Autres the weakest")
-            << QList<QMap<QString, int>>{{{"0", 3}, {"4", 1}}, {{"0", 3}, {"4", 2}}} << "Autres (1.50/3)"
+            << Ratings{{{"0", 3}, {"4", 1}}, {{"0", 3}, {"4", 2}}} << "Autres (1.50/3)"
             << "Autres" << 50.0;
         QTest::newRow("attitudes' label keeps its quote")
-            << QList<QMap<QString, int>>{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}}
+            << Ratings{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}}
             << "Attitudes 2\" (2.50/3)"
             << "Attitudes" << 100.0;
     }
     void gymFamilyStats()
     {
         using gymnastics::GymFamily;
-        QFETCH(QList<QMap<QString, int>>, ratings);
+        QFETCH(Ratings, ratings);
         QFETCH(QString, priority);
         QFETCH(QString, family);
         QFETCH(double, n3Rate);
