@@ -222,8 +222,7 @@ private Q_SLOTS:
             << Ratings{{{"0", 3}, {"4", 1}}, {{"0", 3}, {"4", 2}}} << "Autres (1.50/3)"
             << "Autres" << 50.0;
         QTest::newRow("attitudes' label keeps its quote")
-            << Ratings{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}}
-            << "Attitudes 2\" (2.50/3)"
+            << Ratings{{{"3", 2}, {"0", 3}}, {{"0", 3}, {"3", 3}}} << "Attitudes 2\" (2.50/3)"
             << "Attitudes" << 100.0;
     }
     void gymFamilyStats()
