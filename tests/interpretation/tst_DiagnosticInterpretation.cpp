@@ -20,6 +20,7 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -167,6 +168,16 @@ QStringList partTexts(const QList<BilanCellPart> &parts)
     for (const BilanCellPart &p : parts)
         out.append(p.text);
     return out;
+}
+
+// ZOZ_SHOTS=DIR keeps a picture of what a test shows.
+void shot(QWidget *w, const QByteArray &name)
+{
+    const QString dir = qEnvironmentVariable("ZOZ_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(100);
+    w->grab().save(dir + u'/' + QString::fromLatin1(name) + QStringLiteral(".png"));
 }
 
 struct Opened
@@ -402,6 +413,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.groups().size(), 5); // 23 in groups of 5
         QCOMPARE(dialog.groupCards().size(), 5);
         QVERIFY(dialog.controlsSideBySide());
+        shot(&dialog, "need-groups");
         for (int i = 0; i < 12; ++i)
             dialog.plusButton()->click();
         QCOMPARE(dialog.size(), 12);
@@ -451,11 +463,19 @@ private Q_SLOTS:
         QVERIFY(!sheet->nextButton()->isEnabled());
         QVERIFY(sheet->previousButton()->isEnabled());
         QVERIFY(sheet->shownTexts().contains(QStringLiteral("• Priorités d'apprentissage : Technique.")));
+        shot(screen, "diagnostic-table");
+        shot(sheet.get(), "diagnostic-sheet");
         // Changing the table afterwards leaves the sheet's list as it was.
         screen->notifier()->setGenderFilter("all");
         sheet->step(-1);
         QCOMPARE(sheet->current().student.numero, std::optional<QString>("4"));
         sheet->close();
+
+        QDialog *stats = screen->showStatistics();
+        QVERIFY(stats);
+        QCOMPARE(stats->windowTitle(), QStringLiteral("Statistiques & Points Forts / Faibles"));
+        shot(stats, "diagnostic-statistics");
+        stats->close();
     }
 
     void narrowBarAndExportHook()
@@ -482,6 +502,11 @@ private Q_SLOTS:
         QCOMPARE(in.boyCount, 11);
         QCOMPARE(in.profiles.size(), 23);
         QCOMPARE(in.className, QStringLiteral("TC-2"));
+        QDialog *stats = screen->showStatistics();
+        QVERIFY(stats);
+        QCOMPARE(stats->windowTitle(), QStringLiteral("Statistiques Gymnastique (OP Maroc)"));
+        shot(stats, "gym-statistics");
+        stats->close();
         QCOMPARE(screen->namesColumnWidth(), 250);
         screen->resize(499, 700);
         QCOMPARE(screen->namesColumnWidth(), 190);
