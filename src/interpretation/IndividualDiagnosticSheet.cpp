@@ -108,7 +108,8 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     auto *cross = new QPushButton(QStringLiteral("✕"), bar);
     cross->setAccessibleName(QStringLiteral("Fermer la fiche"));
     cross->setFlat(true);
-    cross->setStyleSheet(QStringLiteral("color: white; font-weight: 700;"));
+    cross->setStyleSheet(QStringLiteral(
+        "QPushButton { color: white; font-weight: 700; border: none; background: transparent; }"));
     connect(cross, &QPushButton::clicked, this, &QDialog::reject);
     barLayout->addWidget(cross);
     layout->addWidget(bar);
