@@ -18,9 +18,18 @@ class ScreenRegistry;
 namespace zoz::interpretation {
 
 struct BilanInterpretationState;
+struct DiagnosticInterpretationState;
 
 // The actions the bilan screen's export chooser offers.
 struct BilanExportActions
+{
+    exportkit::ExportAction excel;
+    exportkit::ExportAction pdf;
+    exportkit::ExportFormatOptions options;
+};
+
+// The diagnostic screen's export chooser: Excel, PDF and the analytic reports of options.
+struct DiagnosticExportActions
 {
     exportkit::ExportAction excel;
     exportkit::ExportAction pdf;
@@ -35,13 +44,17 @@ struct InterpretationServices
     // The bilan screen's exports over its state, the context being the screen.
     std::function<BilanExportActions(QWidget *context, const BilanInterpretationState &state)> bilanExports =
         {};
+    // The diagnostic screen's exports over its state, the context being the screen.
+    std::function<DiagnosticExportActions(QWidget *context, const DiagnosticInterpretationState &state)>
+        diagnosticExports = {};
     // The gym dashboard's PDF, written from its state and ended in the result dialog or a red snack
     // bar over context; the future ends with the outcome.
     std::function<QFuture<exportkit::ExportResult>(QWidget *context, const GymDashboardExportInput &input)>
         exportGymDashboardPdf = {};
 };
 
-// "/classes/:id/assessment/interpretation" (optional query cycleId).
+// "/classes/:id/assessment/interpretation" and "/classes/:id/diagnostic/interpretation" (optional
+// query cycleId).
 void registerInterpretationScreens(app::ScreenRegistry &registry, InterpretationServices services = {});
 
 } // namespace zoz::interpretation

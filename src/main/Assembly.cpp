@@ -184,8 +184,9 @@ app::ProgramParts programParts()
                                                          app::walkTourTargets({target});
                                                      }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
-            diagnostic::registerDiagnosticScreens(
-                registry, {.mutations = &account::SyncService::instance(), .showcase = &walkShowcase});
+            diagnostic::registerDiagnosticScreens(registry, {.mutations = &account::SyncService::instance(),
+                                                             .hasInterpretation = true,
+                                                             .showcase = &walkShowcase});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());

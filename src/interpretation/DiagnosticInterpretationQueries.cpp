@@ -1,0 +1,99 @@
+#include "interpretation/DiagnosticInterpretationQueries.h"
+
+#include "assessment/AssessmentQueries.h"
+#include "data/RepositoryHub.h"
+#include "data/repositories/CourseDureeRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/repositories/EvaluationRepository.h"
+#include "diagnostic/DiagnosticQueries.h"
+#include "domain/assessment/SportClassifiers.h"
+#include "platform/Log.h"
+#include "platform/async/Async.h"
+
+#include <functional>
+
+namespace zoz::interpretation {
+
+namespace {
+
+// A read whose failure leaves its part as it was; the load goes on.
+void tolerant(const char *what, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error loading interpretation diagnostic ") +
+                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
+    }
+}
+
+} // namespace
+
+DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &hub, qint64 classroomId,
+                                                          std::optional<qint64> routeCycleId)
+{
+    DiagnosticInterpretationData out;
+    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
+    if (out.error || !out.cycle)
+        return out;
+
+    const qint64 cycleId = out.cycle->id;
+    const QString sport = out.cycle->sportName;
+    const bool athletics = assessment::isAthleticsActivity(sport);
+    const bool endurance = assessment::isEnduranceActivity(sport);
+    const bool gym = assessment::isGymnasticsActivity(sport);
+    std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
+
+    // The diagnostic screen's criteria: the cycle's at the class's level, else the bank's, else
+    // the stand-ins (never for a run, which scores itself).
+    const assessment::CycleCriterionRows rows =
+        assessment::readCycleCriterionRows(hub, cycleId, out.level, sport.trimmed());
+    QList<diagnostic::DiagnosticSubCriterion> subs;
+    if (rows.rows.isEmpty() && !endurance) {
+        out.criteria = diagnostic::defaultDiagnosticCriteria();
+        subs = diagnostic::defaultDiagnosticSubCriteria();
+    } else {
+        diagnostic::readDiagnosticRows(rows.rows, &out.criteria, &subs);
+    }
+    out.criteria = sortedIndividualFirst(out.criteria);
+    DiagnosticSubCriteria subsById;
+    for (const diagnostic::DiagnosticSubCriterion &s : std::as_const(subs))
+        subsById.insert(s.id, s);
+
+    SelectionMap selections;
+    tolerant("selections", [&] {
+        for (const data::DiagnosticEval &e : hub.evaluationRepository()->getDiagnosticEvals(cycleId))
+            selections.insert(QString::number(e.studentId) + u'_' + QString::number(e.subCriterionId),
+                              e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
+    });
+    if (gym)
+        tolerant("gym ratings",
+                 [&] { out.gymMasteries = hub.evaluationRepository()->getGymDiagnosticEvals(cycleId); });
+    if (endurance) {
+        tolerant("endurance", [&] {
+            out.enduranceConfig = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, out.level);
+            out.enduranceEvals =
+                hub.courseDureeRepository()->getCourseDureeEvals(cycleId, QStringLiteral("diagnostic"));
+        });
+    }
+    QMap<qint64, double> performances;
+    if (athletics)
+        tolerant("performances", [&] { performances = diagnostic::diagnosticPerformances(*db, cycleId); });
+
+    for (const data::StudentRecord &s : std::as_const(out.students)) {
+        const qint64 id = s.id.value_or(0);
+        if (gym) {
+            out.interpretations.append(
+                InterpretationCalculator::buildGymInterpretation(out.gymMasteries.value(id), s));
+            continue;
+        }
+        const auto performance = performances.constFind(id);
+        out.interpretations.append(InterpretationCalculator::buildStudentInterpretation(
+            out.level, out.criteria, selections, athletics,
+            performance == performances.cend() ? std::nullopt : std::optional<double>(*performance), sport, s,
+            subsById));
+    }
+    return out;
+}
+
+} // namespace zoz::interpretation

@@ -1,0 +1,305 @@
+#include "interpretation/DiagnosticTableModel.h"
+
+#include "domain/athletics/RunTime.h"
+#include "domain/diagnostic/DiagnosticLevelLabels.h"
+#include "domain/endurance/EnduranceLevels.h"
+#include "domain/interpretation/BilanTableRules.h"
+#include "domain/endurance/RunTimeFormat.h"
+#include "domain/interpretation/DiagnosticReadingRules.h"
+#include "domain/interpretation/InterpretationCalculator.h"
+#include "domain/school/SchoolLevel.h"
+#include "endurance/EnduranceCells.h"
+#include "interpretation/DiagnosticInterpretationNotifier.h"
+#include "platform/text/DecimalFormat.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace zoz::interpretation {
+
+namespace {
+
+constexpr quint32 kGrey = 0xFF9E9E9E;
+constexpr quint32 kDark = 0xFF343A40;
+constexpr quint32 kViolet = 0xFF6B21A8;
+constexpr quint32 kGreen = 0xFF158A3D;
+constexpr quint32 kRed = 0xFFD6291B;
+
+quint32 withAlpha(quint32 argb, int alpha)
+{
+    return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
+}
+
+BilanCellPart dash()
+{
+    return {QStringLiteral("-"), kGrey};
+}
+
+BilanCellPart levelChip(int level)
+{
+    if (level < 1)
+        return dash();
+    const quint32 c = interpretationLevelColor(level);
+    return {levelLabel(level), c, withAlpha(c, 0x26), c, true};
+}
+
+BilanCellPart meanCell(int level, double mean)
+{
+    const quint32 c = interpretationLevelColor(level);
+    return {platform::formatFixed(mean, 1) + QStringLiteral("\nN") + QString::number(level), c, 0, 0, true};
+}
+
+QList<BilanCellPart> globalCell(int level, const QString &letter)
+{
+    return {
+        {QStringLiteral("N") + QString::number(level), 0xFFFFFFFF, interpretationLevelColor(level), 0, true},
+        {letter, 0xFF212529, profileLetterColor(letter), 0, true}};
+}
+
+} // namespace
+
+QList<DiagnosticColumn> diagnosticColumns(const DiagnosticInterpretationNotifier &notifier)
+{
+    using K = DiagnosticColumn::Kind;
+    using H = DiagnosticColumn::HeaderKind;
+    const DiagnosticInterpretationState &s = notifier.state();
+    QList<DiagnosticColumn> out;
+    const auto criteriaOf = [&](bool collective) {
+        for (const diagnostic::DiagnosticCriterion &c : s.criteria) {
+            if (c.isCollective() == collective)
+                out.append({K::criterion, c.label, 110, H::plain, c.id, 0});
+        }
+    };
+    const DiagnosticColumn global{K::global, QStringLiteral("NIVEAU\nGLOBAL"), 110, H::global};
+    switch (notifier.sportKind()) {
+    case DiagnosticSportKind::endurance: {
+        out.append({K::runTime, QStringLiteral("Temps Course"), 110, H::mean});
+        out.append({K::stops, QStringLiteral("Arrêts"), 85, H::plain});
+        const int laps = endurance::enduranceLapColumnCount(s.enduranceConfig);
+        for (int n = 1; n <= laps; ++n)
+            out.append({K::lap, QStringLiteral("Tour %1\n(vitesse)").arg(n), 75, H::plain, 0, n});
+        out.append({K::meanSpeed, QStringLiteral("Vit. Moy.\n(km/h)"), 85, H::mean});
+        out.append({K::speedRange, QStringLiteral("Min / Max\n(km/h)"), 85, H::plain});
+        out.append({K::paceProfile, QStringLiteral("Profil Allure"), 135, H::mean});
+        out.append({K::timeLevel, QStringLiteral("Niv.\nProduit"), 75, H::plain});
+        out.append({K::profileLevel, QStringLiteral("Niv.\nRégul."), 75, H::plain});
+        out.append({K::stopsLevel, QStringLiteral("Niv.\nArrêts"), 75, H::plain});
+        out.append({K::enduranceGlobal, global.header, 110, H::global});
+        break;
+    }
+    case DiagnosticSportKind::gym:
+        out.append({K::individualMean, QStringLiteral("Niveau difficultés"), 140, H::mean});
+        out.append({K::collectiveMean, QStringLiteral("Niveau composition"), 140, H::mean});
+        out.append({K::global, QStringLiteral("Niveau Global"), 110, H::global});
+        break;
+    case DiagnosticSportKind::athletics:
+        criteriaOf(false);
+        out.append({K::individualMean, QStringLiteral("Moy. Processus"), 90, H::mean});
+        out.append({K::performance, QStringLiteral("Perf. Athlé"), 110, H::plain});
+        out.append({K::productLevel, QStringLiteral("Niv. Produit"), 90, H::mean});
+        out.append({K::global, QStringLiteral("Niveau Global"), 110, H::global});
+        break;
+    case DiagnosticSportKind::criteria:
+        criteriaOf(false);
+        out.append({K::individualMean, QStringLiteral("Moy. Indiv"), 90, H::mean});
+        criteriaOf(true);
+        out.append({K::collectiveMean, QStringLiteral("Moy. Coll"), 90, H::mean});
+        out.append({K::global, QStringLiteral("Niveau Global"), 110, H::global});
+        break;
+    }
+    return out;
+}
+
+DiagnosticTableModel::DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent)
+    : app::StudentGridModel(parent)
+    , m_notifier(notifier)
+{
+    connect(notifier, &DiagnosticInterpretationNotifier::changed, this, &DiagnosticTableModel::rebuild);
+    rebuild();
+}
+
+void DiagnosticTableModel::rebuild()
+{
+    if (!m_notifier)
+        return;
+    const QList<DiagnosticColumn> columns = diagnosticColumns(*m_notifier);
+    m_rows = m_notifier->visibleInterpretations();
+    if (columns != m_columns) {
+        m_columns = columns;
+        QList<app::GridColumn> grid;
+        for (const DiagnosticColumn &c : std::as_const(m_columns))
+            grid.append(app::GridColumn::readOnly(QStringLiteral("c%1").arg(grid.size()),
+                                                  QString(c.header).replace(u'\n', u' ')));
+        setColumns(grid);
+        return;
+    }
+    stateChanged();
+}
+
+int DiagnosticTableModel::blockWidth() const
+{
+    int w = 0;
+    for (const DiagnosticColumn &c : m_columns)
+        w += c.width;
+    return w;
+}
+
+QString DiagnosticTableModel::studentName(int row) const
+{
+    return m_rows.at(row).student.name;
+}
+
+QVariant DiagnosticTableModel::cellValue(int row, int column) const
+{
+    QStringList texts;
+    for (const BilanCellPart &p : cellParts(row, column))
+        texts.append(QString(p.text).replace(u'\n', u' '));
+    return texts.join(u' ');
+}
+
+Qt::ItemFlags DiagnosticTableModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+QVariant DiagnosticTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const DiagnosticColumn &col = m_columns.at(index.column());
+    if (role == PartsRole)
+        return QVariant::fromValue(cellParts(index.row(), index.column()));
+    if (role == Qt::BackgroundRole) {
+        if (col.kind == DiagnosticColumn::Kind::global)
+            return QBrush(QColor::fromRgba(
+                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
+        if (col.kind == DiagnosticColumn::Kind::individualMean ||
+            col.kind == DiagnosticColumn::Kind::collectiveMean)
+            return QBrush(QColor(0xF8, 0xF9, 0xFB));
+        if (col.kind == DiagnosticColumn::Kind::meanSpeed)
+            return QBrush(QColor(0xF3, 0xE8, 0xFF));
+        return QBrush(index.row() % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
+    }
+    return app::StudentGridModel::data(index, role);
+}
+
+QVariant DiagnosticTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+        if (role == HeaderKindRole)
+            return int(m_columns.at(section).headerKind);
+        if (role == Qt::ToolTipRole)
+            return QString(m_columns.at(section).header).replace(u'\n', u' ');
+    }
+    return app::StudentGridModel::headerData(section, orientation, role);
+}
+
+QList<BilanCellPart> DiagnosticTableModel::cellParts(int row, int column) const
+{
+    const DiagnosticColumn &col = m_columns.at(column);
+    const StudentInterpretation &r = m_rows.at(row);
+    using K = DiagnosticColumn::Kind;
+    switch (col.kind) {
+    case K::criterion:
+        return {levelChip(r.levelByCriterion.value(col.criterionId, 0))};
+    case K::individualMean:
+        return {meanCell(r.individualLevel, r.individualMean)};
+    case K::collectiveMean:
+        return {meanCell(r.collectiveLevel, r.collectiveMean)};
+    case K::performance:
+        return {r.performance && *r.performance > 0
+                    ? BilanCellPart{platform::formatFixed(*r.performance, 2), kDark, 0, 0, true}
+                    : dash()};
+    case K::productLevel:
+        return {levelChip(r.performanceLevel)};
+    case K::global:
+        return globalCell(r.globalLevel, r.profileLetter);
+    default:
+        return enduranceParts(row, col);
+    }
+}
+
+QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const DiagnosticColumn &col) const
+{
+    const DiagnosticInterpretationState &s = m_notifier->state();
+    const StudentInterpretation &r = m_rows.at(row);
+    const qint64 id = r.student.id.value_or(0);
+    const QString gender = r.student.gender.value_or(QStringLiteral("M"));
+    const auto found = s.enduranceEvals.constFind(id);
+    const endurance::CourseDureeEval *run = found == s.enduranceEvals.cend() ? nullptr : &*found;
+    std::optional<endurance::EnduranceRunAnalysis> analysis;
+    if (run && !run->lapTimes.isEmpty()) {
+        const endurance::CourseDureeConfig config =
+            s.enduranceConfig ? *s.enduranceConfig
+                              : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
+        analysis = endurance::enduranceResultFor(config, run->lapTimes, run->totalTimeSeconds, gender);
+    }
+    const int timeLevel =
+        endurance::enduranceTimeLevel(gender, s.level, run ? run->totalTimeSeconds : std::nullopt);
+    const int profileLevel = analysis ? endurance::paceProfileLevel(analysis->profileKey) : 1;
+    const int stopsLevel = run ? diagnostic::stopsLevel(run->stopsCount) : 1;
+    using K = DiagnosticColumn::Kind;
+    switch (col.kind) {
+    case K::runTime: {
+        std::optional<double> t;
+        if (run && run->totalTimeSeconds && *run->totalTimeSeconds > 0)
+            t = run->totalTimeSeconds;
+        else if (r.performance && *r.performance > 0)
+            t = athletics::runValueToSeconds(*r.performance); // stored as minutes.seconds
+        return {t ? BilanCellPart{endurance::formatRunTime(t), kDark, 0, 0, true} : dash()};
+    }
+    case K::stops: {
+        if (!run)
+            return {dash()};
+        const quint32 c = run->stopsCount < 1 ? kGreen : kRed;
+        return {{QString::number(run->stopsCount) + QStringLiteral(" arr."), c, withAlpha(c, 0x1F), 0, true}};
+    }
+    case K::lap: {
+        const int laps = s.enduranceConfig ? int(s.enduranceConfig->lapsBoys) : 5;
+        const int own =
+            data::isGirl(gender) ? (s.enduranceConfig ? int(s.enduranceConfig->lapsGirls) : 3) : laps;
+        const int j = col.lap - 1;
+        if (j >= own)
+            return {{QStringLiteral("—"), kGrey}};
+        if (!analysis || j >= analysis->lapTimes.size())
+            return {dash()};
+        QString text = endurance::formatRunTime(analysis->lapTimes.at(j), false);
+        if (j < analysis->lapSpeedsKmh.size())
+            text += u'\n' + platform::formatFixed(analysis->lapSpeedsKmh.at(j), 1) + u'k';
+        return {{text, kDark, 0, 0, false}};
+    }
+    case K::meanSpeed:
+        if (analysis && analysis->meanSpeedKmh > 0)
+            return {{platform::formatFixed(analysis->meanSpeedKmh, 1) + QStringLiteral(" km/h"), kViolet, 0,
+                     0, true}};
+        return {dash()};
+    case K::speedRange:
+        if (analysis && analysis->minSpeedKmh > 0)
+            return {{platform::formatFixed(analysis->minSpeedKmh, 1) + QStringLiteral(" - ") +
+                         platform::formatFixed(analysis->maxSpeedKmh, 1),
+                     kDark, 0, 0, false}};
+        return {dash()};
+    case K::paceProfile: {
+        if (!analysis)
+            return {dash()};
+        const quint32 c = endurance::paceProfileColor(analysis->profileKey).rgba();
+        return {{endurance::paceProfileLabel(analysis->profileKey), c, withAlpha(c, 0x1F), withAlpha(c, 0x4D),
+                 true}};
+    }
+    case K::timeLevel:
+        return {levelChip(timeLevel)};
+    case K::profileLevel:
+        return {levelChip(profileLevel)};
+    case K::stopsLevel:
+        return {levelChip(stopsLevel)};
+    case K::enduranceGlobal: {
+        const int level =
+            analysis ? endurance::combinedEnduranceLevel(timeLevel, profileLevel, stopsLevel) : 1;
+        return globalCell(level, r.profileLetter);
+    }
+    default:
+        return {dash()};
+    }
+}
+
+} // namespace zoz::interpretation
