@@ -138,11 +138,8 @@ QFuture<void> showNoticeDialog(QWidget *context, const AppNotice &notice, AppUpd
     }
     auto *dialog = new AppNoticeDialog(notice, service, launcher, context->window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // A dialog that goes with its window never finishes: the promise then ends with the connection.
     QObject::connect(dialog, &QDialog::finished, dialog, [promise] { promise->finish(); });
-    QObject::connect(dialog, &QObject::destroyed, [promise] {
-        if (!promise->future().isFinished())
-            promise->finish();
-    });
     dialog->open();
     return out;
 }

@@ -15,9 +15,8 @@ namespace zoz::guidance {
 
 namespace {
 
-QFuture<std::optional<QVariantMap>> readNoticeRow()
+QFuture<std::optional<QVariantMap>> readNoticeRow(platform::backend::BackendClient *client)
 {
-    platform::backend::BackendClient *client = platform::backend::BackendClient::instance();
     if (!client)
         return platform::failedFuture<std::optional<QVariantMap>>("backend not available");
     return client->selectOne(platform::backend::RestQuery(QStringLiteral("app_configuration"))
@@ -43,7 +42,8 @@ AppUpdateService &AppUpdateService::instance()
 
 AppUpdateService::AppUpdateService(Reader reader, std::function<QString()> currentVersion, QObject *parent)
     : QObject(parent)
-    , m_reader(reader ? std::move(reader) : Reader(&readNoticeRow))
+    , m_reader(reader ? std::move(reader)
+                      : Reader([] { return readNoticeRow(platform::backend::BackendClient::instance()); }))
     , m_currentVersion(std::move(currentVersion))
 {
 }

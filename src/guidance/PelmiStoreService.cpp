@@ -37,6 +37,8 @@ PelmiStoreService::PelmiStoreService(Platform platform, QObject *parent)
 {
     if (!m_platform.client)
         m_platform.client = [] { return platform::backend::BackendClient::instance(); };
+    if (!m_platform.launcher)
+        m_platform.launcher = &platform::Launcher::instance();
     if (!m_platform.today)
         m_platform.today = [] { return QDate::currentDate(); };
     if (!m_platform.random)
@@ -140,8 +142,7 @@ bool PelmiStoreService::openOrder(const QString &message)
         debugLog(QStringLiteral("Erreur lancement WhatsApp: numéro de la boutique absent"));
         return false;
     }
-    platform::Launcher &launcher = m_platform.launcher ? *m_platform.launcher : platform::Launcher::instance();
-    if (launcher.openUrl(*link))
+    if (m_platform.launcher->openUrl(*link))
         return true;
     debugLog(QStringLiteral("Erreur lancement WhatsApp: le système n'a pas ouvert le lien"));
     return false;

@@ -228,8 +228,11 @@ void StoreScreen::render()
     const StoreNotifier::State &state = m_notifier->state();
     const QStringList categories = storeCategories();
     m_chips->setCurrent(int(categories.indexOf(state.category)));
-    for (QWidget *card : std::as_const(m_cards))
+    for (QWidget *card : std::as_const(m_cards)) {
+        m_grid->removeWidget(card);
+        card->hide();
         card->deleteLater();
+    }
     m_cards.clear();
     m_addButtons.clear();
     m_columns = 0;

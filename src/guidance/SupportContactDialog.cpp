@@ -33,11 +33,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-platform::Launcher &launcherOf(const SupportServices &services)
-{
-    return services.launcher ? *services.launcher : platform::Launcher::instance();
-}
-
 QPushButton *fullWidthButton(const QString &text, const QColor &color, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
@@ -57,6 +52,8 @@ SupportContactDialog::SupportContactDialog(const SupportServices &services, cons
     : QWidget(parent)
     , m_services(services)
 {
+    if (!m_services.launcher)
+        m_services.launcher = &platform::Launcher::instance();
     if (supportReasons().contains(reason))
         m_state.reason = reason;
     setAccessibleName(QStringLiteral("Assistance & Contact"));
@@ -211,7 +208,7 @@ void SupportContactDialog::sendSupportEmail()
     const QString footer = buildSupportAccountFooter(m_services);
     const auto link = mailtoLink(address, supportEmailSubject(m_state.reason),
                                  supportEmailBody(m_state.reason, footer));
-    if (link && launcherOf(m_services).openUrl(*link))
+    if (link && m_services.launcher->openUrl(*link))
         return;
     QGuiApplication::clipboard()->setText(address);
     app::SnackBar::show(this, QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
@@ -228,7 +225,7 @@ void SupportContactDialog::openSupportWhatsApp()
     if (!link)
         return;
     // A launch that only reports failure shows nothing.
-    launcherOf(m_services).openUrl(*link);
+    m_services.launcher->openUrl(*link);
 }
 
 SupportContactDialog *showSupportContactDialog(QWidget *context, const SupportServices &services,

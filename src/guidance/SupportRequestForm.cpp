@@ -59,6 +59,8 @@ SupportRequestForm::SupportRequestForm(const app::ShellContext &context, const S
     , m_services(services)
     , m_category(supportRequestCategories().constFirst())
 {
+    if (!m_services.launcher)
+        m_services.launcher = &platform::Launcher::instance();
     setDrawer([context] { return new app::AppSidebar(context, QStringLiteral("/contact")); });
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -144,8 +146,7 @@ bool SupportRequestForm::submit()
     const QString address = m_services.supportAddress ? m_services.supportAddress().trimmed() : QString();
     const auto link = mailtoLink(address, u'[' + m_category + QStringLiteral("] ") + subject,
                                  message + buildSupportAccountFooter(m_services));
-    platform::Launcher &launcher = m_services.launcher ? *m_services.launcher : platform::Launcher::instance();
-    if (link && launcher.openUrl(*link)) {
+    if (link && m_services.launcher->openUrl(*link)) {
         app::SnackBar::show(this, QStringLiteral("✅ Message d'assistance envoyé avec succès."),
                             {.duration = 4s, .background = app::colors::success});
         m_subject->clear();
