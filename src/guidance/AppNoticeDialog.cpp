@@ -19,8 +19,8 @@
 
 namespace zoz::guidance {
 
-AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *service, platform::Launcher *launcher,
-                                 QWidget *parent)
+AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *service,
+                                 platform::Launcher *launcher, QWidget *parent)
     : QDialog(parent)
     , m_notice(notice)
     , m_service(service ? service : &AppUpdateService::instance())
@@ -40,17 +40,17 @@ AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *serv
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto *title = app::coachText(
-        notice.title, QStringLiteral("font-size: 19px; font-weight: 800; color: %1;").arg(app::colors::ink.name()),
-        this);
+        notice.title,
+        QStringLiteral("font-size: 19px; font-weight: 800; color: %1;").arg(app::colors::ink.name()), this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
 
     if (!announcement)
-        layout->addWidget(app::coachText(QStringLiteral("Version actuelle : v") + m_service->currentVersion() +
-                                             QStringLiteral("  ➔  Nouvelle version : v") + notice.latestVersion,
-                                         QStringLiteral("font-size: 13px; font-weight: 600; color: %1;")
-                                             .arg(app::colors::inkMuted.name()),
-                                         this));
+        layout->addWidget(app::coachText(
+            QStringLiteral("Version actuelle : v") + m_service->currentVersion() +
+                QStringLiteral("  ➔  Nouvelle version : v") + notice.latestVersion,
+            QStringLiteral("font-size: 13px; font-weight: 600; color: %1;").arg(app::colors::inkMuted.name()),
+            this));
     if (!notice.notes.isEmpty()) {
         if (!announcement)
             layout->addWidget(app::coachText(QStringLiteral("Nouveautés :"),
@@ -114,7 +114,8 @@ void AppNoticeDialog::onAction()
         return;
     }
     if (!m_launcher->openUrl(url))
-        platform::Log::line(QStringLiteral("AppUpdateService: Impossible d'ouvrir l'URL (refusée par le système)"));
+        platform::Log::line(
+            QStringLiteral("AppUpdateService: Impossible d'ouvrir l'URL (refusée par le système)"));
 }
 
 void AppNoticeDialog::onLater()

@@ -28,7 +28,8 @@ QFuture<std::optional<QVariantMap>> readNoticeRow(platform::backend::BackendClie
 void logFailure(const QString &error)
 {
     platform::Log::line(
-        QStringLiteral("AppUpdateService: Pas de vérification possible (hors-ligne ou table non disponible: ") +
+        QStringLiteral(
+            "AppUpdateService: Pas de vérification possible (hors-ligne ou table non disponible: ") +
         error + u')');
 }
 
@@ -45,8 +46,7 @@ AppUpdateService::AppUpdateService(Reader reader, std::function<QString()> curre
     , m_reader(reader ? std::move(reader)
                       : Reader([] { return readNoticeRow(platform::backend::BackendClient::instance()); }))
     , m_currentVersion(std::move(currentVersion))
-{
-}
+{}
 
 QString AppUpdateService::currentVersion() const
 {
@@ -83,8 +83,9 @@ QFuture<std::optional<AppNotice>> AppUpdateService::fetchNotice()
                 return;
             }
             try {
-                give(appNoticeFromRow(*row, currentVersion(), app::makerWebsite(),
-                                      [](const QString &key) { return platform::Preferences::getBool(key, false); }));
+                give(appNoticeFromRow(*row, currentVersion(), app::makerWebsite(), [](const QString &key) {
+                    return platform::Preferences::getBool(key, false);
+                }));
             } catch (const std::exception &e) {
                 logFailure(QString::fromUtf8(e.what()));
                 give(std::nullopt);

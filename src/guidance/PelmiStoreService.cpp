@@ -31,9 +31,9 @@ PelmiStoreService &PelmiStoreService::instance()
     return *service;
 }
 
-PelmiStoreService::PelmiStoreService(Platform platform, QObject *parent)
+PelmiStoreService::PelmiStoreService(Platform system, QObject *parent)
     : QObject(parent)
-    , m_platform(std::move(platform))
+    , m_platform(std::move(system))
 {
     if (!m_platform.client)
         m_platform.client = [] { return platform::backend::BackendClient::instance(); };
@@ -197,10 +197,11 @@ QFuture<StoreOrderOutcome> PelmiStoreService::submitOrder(const StoreCustomer &c
         insert = platform::failedFuture<QVariantMap>(e.what());
     }
     platform::whenDone(
-        platform::withTimeout(insert, m_platform.timeoutMs, this), this, [send](const QVariantMap &) { send(); },
+        platform::withTimeout(insert, m_platform.timeoutMs, this), this,
+        [send](const QVariantMap &) { send(); },
         [send](const std::exception_ptr &e) {
-            debugLog(QStringLiteral("PelmiStoreService: Enregistrement distant ignoré (") + platform::errorText(e) +
-                     u')');
+            debugLog(QStringLiteral("PelmiStoreService: Enregistrement distant ignoré (") +
+                     platform::errorText(e) + u')');
             send();
         });
     return out;

@@ -26,26 +26,29 @@ struct StoreOrderOutcome
     bool sent = false;
 };
 
+// What the store service reaches of the system.
+struct StorePlatform
+{
+    // The hosted-backend client; null: offline (the sample catalogue, no order row).
+    std::function<platform::backend::BackendClient *()> client = {};
+    // The store's WhatsApp number (digits).
+    std::function<QString()> whatsappNumber = {};
+    platform::Launcher *launcher = nullptr; // null: the program's launcher
+    std::function<QDate()> today = {};
+    std::function<int()> random = {}; // any number; brought into 1000..9999
+    int timeoutMs = 10000;
+};
+
 // The equipment store's catalogue and cart, one for the whole run. The cart is in memory only;
 // changed() follows every change of it.
 class PelmiStoreService : public QObject
 {
     Q_OBJECT
 public:
-    struct Platform
-    {
-        // The hosted-backend client; null: offline (the sample catalogue, no order row).
-        std::function<platform::backend::BackendClient *()> client = {};
-        // The store's WhatsApp number (digits).
-        std::function<QString()> whatsappNumber = {};
-        platform::Launcher *launcher = nullptr; // null: the program's launcher
-        std::function<QDate()> today = {};
-        std::function<int()> random = {}; // any number; brought into 1000..9999
-        int timeoutMs = 10000;
-    };
+    using Platform = StorePlatform;
 
     static PelmiStoreService &instance();
-    explicit PelmiStoreService(Platform platform = {}, QObject *parent = nullptr);
+    explicit PelmiStoreService(Platform system = {}, QObject *parent = nullptr);
 
     // Wires the program's store number (the executable sets it once).
     void setWhatsappNumber(std::function<QString()> number) { m_platform.whatsappNumber = std::move(number); }

@@ -76,9 +76,9 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
     header->addWidget(close);
     layout->addLayout(header);
 
-    m_emptyText = app::plainLabel(QStringLiteral("Votre panier est vide."),
-                                  QStringLiteral("font-size: 15px; color: %1;").arg(app::colors::inkMuted.name()),
-                                  this);
+    m_emptyText = app::plainLabel(
+        QStringLiteral("Votre panier est vide."),
+        QStringLiteral("font-size: 15px; color: %1;").arg(app::colors::inkMuted.name()), this);
     static_cast<QLabel *>(m_emptyText)->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_emptyText, 1);
 
@@ -97,12 +97,15 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
     column->addLayout(m_lines);
     column->addWidget(app::plainLabel(QStringLiteral("Coordonnées du Professeur / Établissement"),
                                       QStringLiteral("font-size: 14px; font-weight: 800;"), page));
-    m_name = field(QStringLiteral("Nom complet du Professeur"), QStringLiteral("👤"), prefill.name, column, page);
-    m_phone = field(QStringLiteral("Numéro de téléphone / WhatsApp"), QStringLiteral("📞"), prefill.phone, column,
-                    page);
+    m_name =
+        field(QStringLiteral("Nom complet du Professeur"), QStringLiteral("👤"), prefill.name, column, page);
+    m_phone = field(QStringLiteral("Numéro de téléphone / WhatsApp"), QStringLiteral("📞"), prefill.phone,
+                    column, page);
     m_phone->setInputMethodHints(Qt::ImhDialableCharactersOnly);
-    m_school = field(QStringLiteral("Établissement scolaire"), QStringLiteral("🏫"), prefill.school, column, page);
-    m_city = field(QStringLiteral("Ville / Direction provinciale"), QStringLiteral("📍"), prefill.city, column, page);
+    m_school =
+        field(QStringLiteral("Établissement scolaire"), QStringLiteral("🏫"), prefill.school, column, page);
+    m_city = field(QStringLiteral("Ville / Direction provinciale"), QStringLiteral("📍"), prefill.city, column,
+                   page);
     auto *notesRow = new QHBoxLayout;
     notesRow->addWidget(app::plainLabel(QStringLiteral("📝"), QStringLiteral("font-size: 16px;"), page), 0,
                         Qt::AlignTop);
@@ -121,9 +124,10 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
     totalRow->addWidget(app::plainLabel(QStringLiteral("TOTAL COMMANDE (TTC) :"),
                                         QStringLiteral("font-weight: 800;"), totalBox),
                         1);
-    m_total = app::plainLabel(QString(), QStringLiteral("font-size: 16px; font-weight: 800; color: %1;")
-                                             .arg(app::colors::primary.name()),
-                              totalBox);
+    m_total = app::plainLabel(
+        QString(),
+        QStringLiteral("font-size: 16px; font-weight: 800; color: %1;").arg(app::colors::primary.name()),
+        totalBox);
     m_total->setWordWrap(false);
     totalRow->addWidget(m_total);
     column->addWidget(totalBox);
@@ -167,9 +171,9 @@ void StoreCartSheet::render()
         auto *row = new QHBoxLayout(card);
         auto *texts = new QVBoxLayout;
         texts->addWidget(app::plainLabel(line.item.title, QStringLiteral("font-weight: 700;"), card));
-        texts->addWidget(app::plainLabel(formatAmount(line.item.priceDh, 2) + QStringLiteral(" DH / unité"),
-                                         QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()),
-                                         card));
+        texts->addWidget(app::plainLabel(
+            formatAmount(line.item.priceDh, 2) + QStringLiteral(" DH / unité"),
+            QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), card));
         row->addLayout(texts, 1);
         auto *minus = smallButton(QStringLiteral("−"), QStringLiteral("Retirer un ") + line.item.title, card);
         auto *plus = smallButton(QStringLiteral("+"), QStringLiteral("Ajouter un ") + line.item.title, card);
@@ -177,7 +181,8 @@ void StoreCartSheet::render()
         connect(minus, &QPushButton::clicked, this, [this, item] { m_service->removeOne(item); });
         connect(plus, &QPushButton::clicked, this, [this, item] { m_service->addToCart(item); });
         row->addWidget(minus);
-        auto *quantity = app::plainLabel(QString::number(line.quantity), QStringLiteral("font-weight: 800;"), card);
+        auto *quantity =
+            app::plainLabel(QString::number(line.quantity), QStringLiteral("font-weight: 800;"), card);
         quantity->setWordWrap(false);
         row->addWidget(quantity);
         row->addWidget(plus);
@@ -188,7 +193,7 @@ void StoreCartSheet::render()
         subtotal->setMinimumWidth(90);
         row->addWidget(subtotal);
         m_lines->addWidget(card);
-        m_lineButtons.append({minus, plus});
+        m_lineButtons.append(std::make_pair(minus, plus));
     }
     m_total->setText(formatAmount(m_service->totalDh(), 2) + QStringLiteral(" DH"));
 }

@@ -97,12 +97,14 @@ QFuture<void> StoreNotifier::prefillCustomer()
                 if (const auto identity = m_identity()) {
                     const QVariantMap &meta = identity->metadata;
                     if (m_prefill.name.isEmpty())
-                        m_prefill.name = metadataText(meta, QStringLiteral("full_name"), QStringLiteral("name"));
+                        m_prefill.name =
+                            metadataText(meta, QStringLiteral("full_name"), QStringLiteral("name"));
                     if (m_prefill.school.isEmpty())
-                        m_prefill.school =
-                            metadataText(meta, QStringLiteral("school_name"), QStringLiteral("establishment"));
+                        m_prefill.school = metadataText(meta, QStringLiteral("school_name"),
+                                                        QStringLiteral("establishment"));
                     if (m_prefill.phone.isEmpty())
-                        m_prefill.phone = metadataText(meta, QStringLiteral("phone"), QStringLiteral("phone_number"));
+                        m_prefill.phone =
+                            metadataText(meta, QStringLiteral("phone"), QStringLiteral("phone_number"));
                 }
             } catch (...) {
             }
@@ -111,24 +113,26 @@ QFuture<void> StoreNotifier::prefillCustomer()
     };
     QFuture<std::optional<data::ProfessorProfile>> read;
     try {
-        read = m_hub->run([](data::RepositoryHub &hub) { return hub.professorRepository()->getProfessorProfile(); });
+        read = m_hub->run(
+            [](data::RepositoryHub &hub) { return hub.professorRepository()->getProfessorProfile(); });
     } catch (...) {
         fromAccount();
         return platform::readyFuture();
     }
-    return platform::onContext(read, this).then([this, fromAccount](QFuture<std::optional<data::ProfessorProfile>> f) {
-        try {
-            if (const auto profile = f.result()) {
-                m_prefill.name = (profile->firstName + u' ' + profile->lastName).trimmed();
-                m_prefill.school = profile->establishment.value_or(QString());
-                m_prefill.phone = profile->phone.value_or(QString());
-                m_prefill.city = profile->direction.value_or(QString());
+    return platform::onContext(read, this)
+        .then([this, fromAccount](QFuture<std::optional<data::ProfessorProfile>> f) {
+            try {
+                if (const auto profile = f.result()) {
+                    m_prefill.name = (profile->firstName + u' ' + profile->lastName).trimmed();
+                    m_prefill.school = profile->establishment.value_or(QString());
+                    m_prefill.phone = profile->phone.value_or(QString());
+                    m_prefill.city = profile->direction.value_or(QString());
+                }
+            } catch (...) {
+                // a failed read leaves the fields as they are
             }
-        } catch (...) {
-            // a failed read leaves the fields as they are
-        }
-        fromAccount();
-    });
+            fromAccount();
+        });
 }
 
 QString StoreNotifier::acceptOrder(const StoreCustomer &customer)
@@ -150,8 +154,11 @@ QFuture<StoreOrderOutcome> StoreNotifier::submitOrder(const StoreCustomer &custo
 std::pair<QString, bool> StoreNotifier::outcomeText(const StoreOrderOutcome &outcome)
 {
     if (outcome.sent)
-        return {QStringLiteral("🎉 Commande ") + outcome.orderNumber + QStringLiteral(" transmise sur WhatsApp !"), true};
-    return {QStringLiteral("Erreur commande : WhatsApp n'a pas pu être ouvert. Votre panier est conservé."), false};
+        return {QStringLiteral("🎉 Commande ") + outcome.orderNumber +
+                    QStringLiteral(" transmise sur WhatsApp !"),
+                true};
+    return {QStringLiteral("Erreur commande : WhatsApp n'a pas pu être ouvert. Votre panier est conservé."),
+            false};
 }
 
 } // namespace zoz::guidance

@@ -39,9 +39,10 @@ constexpr int kGridSpacing = 12;
 
 QString chipStyle()
 {
-    return QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 15px; "
-                          "padding: 5px 14px; }"
-                          "QPushButton:checked { background: %2; color: white; border-color: %2; font-weight: 700; }")
+    return QStringLiteral(
+               "QPushButton { background: white; color: %1; border: 1px solid %1; border-radius: 15px; "
+               "padding: 5px 14px; }"
+               "QPushButton:checked { background: %2; color: white; border-color: %2; font-weight: 700; }")
         .arg(app::colors::lineStrong.name(), app::colors::primary.name());
 }
 
@@ -64,15 +65,16 @@ double storeCardRatio(int width)
 QString storePlaceholderIcon(const QString &category)
 {
     const std::pair<const char *, const char *> rules[] = {
-        {"Raquette", "🏸"}, {"Santé", "🧰"}, {"Tenues", "👕"}, {"Gym", "🏋"},
-        {"Course", "🏃"},   {"Athlétisme", "🏃"}, {"Chrono", "⏱"}};
+        {"Raquette", "🏸"}, {"Santé", "🧰"},   {"Tenues", "👕"}, {"Gym", "🏋"},
+        {"Course", "🏃"},      {"Athlétisme", "🏃"}, {"Chrono", "⏱"}};
     for (const auto &[word, icon] : rules)
         if (category.contains(QString::fromUtf8(word)))
             return QString::fromUtf8(icon);
     return QStringLiteral("⚽");
 }
 
-StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServices &services, QWidget *parent)
+StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServices &services,
+                         QWidget *parent)
     : ScreenScaffold(QStringLiteral("ZozidORE Store"), parent)
     , m_context(context)
     , m_services(services)
@@ -97,9 +99,10 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     connect(m_cartButton, &QToolButton::clicked, this, &StoreScreen::openCart);
     m_badge = new QLabel(m_cartButton);
     m_badge->setAlignment(Qt::AlignCenter);
-    m_badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 8px; font-size: 10px; "
-                                          "font-weight: 800;")
-                               .arg(app::colors::error.name()));
+    m_badge->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border-radius: 8px; font-size: 10px; "
+                       "font-weight: 800;")
+            .arg(app::colors::error.name()));
     m_badge->setGeometry(16, 0, 16, 16);
     m_badge->hide();
     addAction(m_cartButton);
@@ -113,7 +116,8 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     m_search = new QLineEdit(body);
     m_search->setPlaceholderText(QStringLiteral("Rechercher un ballon, chrono, tapis, témoin..."));
     m_search->setAccessibleName(QStringLiteral("Rechercher un ballon, chrono, tapis, témoin..."));
-    m_search->addAction(app::appIcon(app::AppIcon::search, app::colors::inkMuted), QLineEdit::LeadingPosition);
+    m_search->addAction(app::appIcon(app::AppIcon::search, app::colors::inkMuted),
+                        QLineEdit::LeadingPosition);
     QAction *clear = m_search->addAction(app::appIcon(app::AppIcon::close, app::colors::inkMuted),
                                          QLineEdit::TrailingPosition);
     clear->setToolTip(QStringLiteral("Effacer"));
@@ -169,9 +173,9 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     emptyLayout->addStretch(1);
     emptyLayout->addWidget(app::plainLabel(QStringLiteral("📦"), QStringLiteral("font-size: 44px;"), empty), 0,
                            Qt::AlignHCenter);
-    m_emptyText = app::plainLabel(QStringLiteral("Aucun article trouvé pour cette sélection."),
-                                  QStringLiteral("font-size: 15px; color: %1;").arg(app::colors::inkMuted.name()),
-                                  empty);
+    m_emptyText = app::plainLabel(
+        QStringLiteral("Aucun article trouvé pour cette sélection."),
+        QStringLiteral("font-size: 15px; color: %1;").arg(app::colors::inkMuted.name()), empty);
     emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
     m_reset = new QPushButton(QStringLiteral("Réinitialiser les filtres"), empty);
     m_reset->setFlat(true);
@@ -199,8 +203,9 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
 
     m_bottomBar = new QFrame(body);
     m_bottomBar->setObjectName(QStringLiteral("storeBottomBar"));
-    m_bottomBar->setStyleSheet(QStringLiteral("QFrame#storeBottomBar { background: white; border-top: 1px solid %1; }")
-                                   .arg(app::colors::lineLight.name()));
+    m_bottomBar->setStyleSheet(
+        QStringLiteral("QFrame#storeBottomBar { background: white; border-top: 1px solid %1; }")
+            .arg(app::colors::lineLight.name()));
     auto *barRow = new QHBoxLayout(m_bottomBar);
     barRow->setContentsMargins(16, 10, 16, 10);
     m_summary = app::plainLabel(QString(), QStringLiteral("font-weight: 700;"), m_bottomBar);
@@ -271,10 +276,10 @@ void StoreScreen::layoutGrid()
 {
     if (m_cards.isEmpty())
         return;
-    const int width = m_gridPage->parentWidget() ? m_gridPage->parentWidget()->width() : width();
-    const int columns = storeGridColumns(width);
-    const int cardWidth = qMax(120, (width - 2 * kGridMargin - (columns - 1) * kGridSpacing) / columns);
-    const int cardHeight = int(cardWidth / storeCardRatio(width));
+    const int available = m_gridPage->parentWidget() ? m_gridPage->parentWidget()->width() : width();
+    const int columns = storeGridColumns(available);
+    const int cardWidth = qMax(120, (available - 2 * kGridMargin - (columns - 1) * kGridSpacing) / columns);
+    const int cardHeight = int(cardWidth / storeCardRatio(available));
     for (QWidget *card : std::as_const(m_cards))
         card->setFixedHeight(cardHeight);
     if (columns == m_columns)
@@ -320,10 +325,10 @@ QWidget *StoreScreen::itemCard(const StoreItem &item, QWidget *parent)
         icon->setObjectName(QStringLiteral("placeholderIcon"));
         icon->setAlignment(Qt::AlignCenter);
         placeholderLayout->addWidget(icon);
-        auto *brand = app::plainLabel(QStringLiteral("ZozidORE"),
-                                      QStringLiteral("font-size: 11px; font-weight: 800; color: %1;")
-                                          .arg(app::colors::hint.name()),
-                                      placeholder);
+        auto *brand = app::plainLabel(
+            QStringLiteral("ZozidORE"),
+            QStringLiteral("font-size: 11px; font-weight: 800; color: %1;").arg(app::colors::hint.name()),
+            placeholder);
         brand->setAlignment(Qt::AlignCenter);
         placeholderLayout->addWidget(brand);
         placeholderLayout->addStretch(1);
@@ -355,18 +360,21 @@ QWidget *StoreScreen::itemCard(const StoreItem &item, QWidget *parent)
     };
     texts->addWidget(elided(item.title, QStringLiteral("font-weight: 800; font-size: 13px;"), card));
     texts->addWidget(elided(item.description,
-                            QStringLiteral("font-size: 11px; color: %1;").arg(app::colors::inkMuted.name()), card));
+                            QStringLiteral("font-size: 11px; color: %1;").arg(app::colors::inkMuted.name()),
+                            card));
     auto *prices = new QHBoxLayout;
-    auto *price = app::plainLabel(formatAmount(item.priceDh, 2) + QStringLiteral(" DH"),
-                                  QStringLiteral("font-weight: 800; color: %1;").arg(app::colors::primary.name()), card);
+    auto *price = app::plainLabel(
+        formatAmount(item.priceDh, 2) + QStringLiteral(" DH"),
+        QStringLiteral("font-weight: 800; color: %1;").arg(app::colors::primary.name()), card);
     price->setObjectName(QStringLiteral("storePrice"));
     price->setWordWrap(false);
     prices->addWidget(price);
     if (item.oldPriceDh) {
-        auto *old = app::plainLabel(formatAmount(*item.oldPriceDh, 0) + QStringLiteral(" DH"),
-                                    QStringLiteral("font-size: 11px; color: %1; text-decoration: line-through;")
-                                        .arg(app::colors::hint.name()),
-                                    card);
+        auto *old =
+            app::plainLabel(formatAmount(*item.oldPriceDh, 0) + QStringLiteral(" DH"),
+                            QStringLiteral("font-size: 11px; color: %1; text-decoration: line-through;")
+                                .arg(app::colors::hint.name()),
+                            card);
         old->setObjectName(QStringLiteral("storeOldPrice"));
         old->setWordWrap(false);
         prices->addWidget(old);
@@ -376,9 +384,10 @@ QWidget *StoreScreen::itemCard(const StoreItem &item, QWidget *parent)
     texts->addStretch(1);
     auto *add = new QPushButton(app::appIcon(app::AppIcon::add, Qt::white), QStringLiteral("Ajouter"), card);
     add->setAccessibleName(QStringLiteral("Ajouter ") + item.title);
-    add->setStyleSheet(QStringLiteral("background: %1; color: white; border: none; border-radius: 8px; padding: 6px; "
-                                      "font-weight: 700;")
-                           .arg(app::colors::primary.name()));
+    add->setStyleSheet(
+        QStringLiteral("background: %1; color: white; border: none; border-radius: 8px; padding: 6px; "
+                       "font-weight: 700;")
+            .arg(app::colors::primary.name()));
     connect(add, &QPushButton::clicked, this, [this, item] {
         m_notifier->service()->addToCart(item);
         app::SnackBar::show(this, QStringLiteral("✅ ") + item.title + QStringLiteral(" ajouté au panier"),
@@ -397,8 +406,8 @@ void StoreScreen::openCart()
     auto *sheet = new StoreCartSheet(m_notifier->service(), m_notifier->prefill());
     m_cartSheet = sheet;
     connect(sheet, &StoreCartSheet::orderRequested, this, &StoreScreen::sendOrder);
-    app::BottomSheet::open(this, sheet,
-                           {.accessibleName = QStringLiteral("Mon Panier de Commande"), .maxHeightPercent = 88});
+    app::BottomSheet::open(
+        this, sheet, {.accessibleName = QStringLiteral("Mon Panier de Commande"), .maxHeightPercent = 88});
 }
 
 void StoreScreen::sendOrder(const StoreCustomer &customer)
@@ -415,8 +424,8 @@ void StoreScreen::sendOrder(const StoreCustomer &customer)
         m_notifier->submitOrder(customer), this,
         [this](const StoreOrderOutcome &outcome) {
             const auto [text, ok] = StoreNotifier::outcomeText(outcome);
-            app::SnackBar::show(this, text,
-                                {.duration = 4s, .background = ok ? app::colors::success : app::colors::error});
+            app::SnackBar::show(
+                this, text, {.duration = 4s, .background = ok ? app::colors::success : app::colors::error});
         },
         [this](const std::exception_ptr &e) {
             app::SnackBar::show(this, QStringLiteral("Erreur commande : ") + platform::errorText(e),

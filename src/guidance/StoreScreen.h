@@ -3,6 +3,7 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "domain/guidance/TrustedImageUrl.h"
+#include "guidance/StoreCartSheet.h"
 #include "guidance/StoreNotifier.h"
 
 #include <QByteArray>
@@ -25,8 +26,6 @@ class ChoiceGroup;
 
 namespace zoz::guidance {
 
-class StoreCartSheet;
-
 struct StoreScreenServices
 {
     PelmiStoreService *service = nullptr; // null: the program's store
@@ -41,7 +40,8 @@ class StoreScreen : public app::ScreenScaffold
 {
     Q_OBJECT
 public:
-    StoreScreen(const app::ShellContext &context, const StoreScreenServices &services, QWidget *parent = nullptr);
+    StoreScreen(const app::ShellContext &context, const StoreScreenServices &services,
+                QWidget *parent = nullptr);
 
     StoreNotifier *notifier() const { return m_notifier; }
     void openCart();

@@ -38,10 +38,11 @@ QPushButton *fullWidthButton(const QString &text, const QColor &color, QWidget *
     auto *button = new QPushButton(text, parent);
     button->setAccessibleName(text);
     button->setMinimumHeight(44);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                         "10px; font-weight: 700; padding: 10px; }"
-                                         "QPushButton:disabled { background: %2; color: %3; }")
-                              .arg(color.name(), app::colors::lineLight.name(), app::colors::hint.name()));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                       "10px; font-weight: 700; padding: 10px; }"
+                       "QPushButton:disabled { background: %2; color: %3; }")
+            .arg(color.name(), app::colors::lineLight.name(), app::colors::hint.name()));
     return button;
 }
 
@@ -67,9 +68,9 @@ SupportContactDialog::SupportContactDialog(const SupportServices &services, cons
     auto *titles = new QVBoxLayout;
     titles->addWidget(app::plainLabel(QStringLiteral("Assistance & Contact"),
                                       QStringLiteral("font-size: 18px; font-weight: 800;"), this));
-    titles->addWidget(app::plainLabel(QStringLiteral("Support technique & pédagogique ZozidORE"),
-                                      QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()),
-                                      this));
+    titles->addWidget(app::plainLabel(
+        QStringLiteral("Support technique & pédagogique ZozidORE"),
+        QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::inkMuted.name()), this));
     header->addLayout(titles, 1);
     auto *close = new QToolButton(this);
     close->setIcon(app::appIcon(app::AppIcon::close, app::colors::inkMuted));
@@ -191,8 +192,9 @@ void SupportContactDialog::render()
     m_helpIcon->setText(info.unavailable ? QStringLiteral("📵") : QStringLiteral("ℹ️"));
     m_helpBox->setStyleSheet(QStringLiteral("QFrame#supportHelpBox { background: %1; border: 1px solid %2; "
                                             "border-radius: 10px; }")
-                                 .arg(app::colors::page.name(),
-                                      info.unavailable ? app::colors::warning.name() : app::colors::lineLight.name()));
+                                 .arg(app::colors::page.name(), info.unavailable
+                                                                    ? app::colors::warning.name()
+                                                                    : app::colors::lineLight.name()));
     if (m_reasonBox->currentText() != m_state.reason)
         m_reasonBox->setCurrentText(m_state.reason);
     m_whatsapp->setEnabled(!m_state.loading && !info.unavailable && info.whatsapp.has_value());
@@ -206,12 +208,13 @@ void SupportContactDialog::sendSupportEmail()
     if (address.isEmpty())
         return;
     const QString footer = buildSupportAccountFooter(m_services);
-    const auto link = mailtoLink(address, supportEmailSubject(m_state.reason),
-                                 supportEmailBody(m_state.reason, footer));
+    const auto link =
+        mailtoLink(address, supportEmailSubject(m_state.reason), supportEmailBody(m_state.reason, footer));
     if (link && m_services.launcher->openUrl(*link))
         return;
     QGuiApplication::clipboard()->setText(address);
-    app::SnackBar::show(this, QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
+    app::SnackBar::show(this,
+                        QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
                         {.duration = 4s, .background = app::colors::success});
 }
 

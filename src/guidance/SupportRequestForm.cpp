@@ -45,8 +45,8 @@ QFrame *formCard(QWidget *parent, QVBoxLayout **layout)
 
 QLabel *errorLabel(const QString &text, QWidget *parent)
 {
-    QLabel *label =
-        app::plainLabel(text, QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::error.name()), parent);
+    QLabel *label = app::plainLabel(
+        text, QStringLiteral("font-size: 12px; color: %1;").arg(app::colors::error.name()), parent);
     label->hide();
     return label;
 }
@@ -73,14 +73,17 @@ SupportRequestForm::SupportRequestForm(const app::ShellContext &context, const S
     column->setSpacing(16);
 
     const QString directTitle = QStringLiteral("Assistance Directe & Urgente");
-    const QString directLine = QStringLiteral("Échanger en direct avec l'équipe ZozidORE sur WhatsApp ou par Email");
-    m_direct = new QPushButton(QStringLiteral("🎧  ") + directTitle + u'\n' + directLine + QStringLiteral("  ➜"), page);
+    const QString directLine =
+        QStringLiteral("Échanger en direct avec l'équipe ZozidORE sur WhatsApp ou par Email");
+    m_direct = new QPushButton(
+        QStringLiteral("🎧  ") + directTitle + u'\n' + directLine + QStringLiteral("  ➜"), page);
     m_direct->setAccessibleName(directTitle);
     m_direct->setAccessibleDescription(directLine);
     m_direct->setMinimumHeight(64);
-    m_direct->setStyleSheet(QStringLiteral("QPushButton { text-align: left; background: white; border: 1px solid %1; "
-                                           "border-radius: 14px; padding: 12px 16px; font-weight: 600; }")
-                                .arg(app::colors::lineLight.name()));
+    m_direct->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; background: white; border: 1px solid %1; "
+                       "border-radius: 14px; padding: 12px 16px; font-weight: 600; }")
+            .arg(app::colors::lineLight.name()));
     connect(m_direct, &QPushButton::clicked, this, [this] { showSupportContactDialog(this, m_services); });
     column->addWidget(m_direct);
 
@@ -88,13 +91,14 @@ SupportRequestForm::SupportRequestForm(const app::ShellContext &context, const S
     column->addWidget(formCard(page, &l));
     l->addWidget(app::plainLabel(QStringLiteral("✉️  Formulaire de Retour Pédagogique"),
                                  QStringLiteral("font-size: 16px; font-weight: 800;"), page));
-    auto *typeLabel =
-        app::plainLabel(QStringLiteral("Type de demande"), QStringLiteral("font-size: 12px; font-weight: 700;"), page);
+    auto *typeLabel = app::plainLabel(QStringLiteral("Type de demande"),
+                                      QStringLiteral("font-size: 12px; font-weight: 700;"), page);
     l->addWidget(typeLabel);
     m_categoryBox = new QComboBox(page);
     m_categoryBox->addItems(supportRequestCategories());
     app::makeComboAccessible(m_categoryBox, typeLabel);
-    connect(m_categoryBox, &QComboBox::currentTextChanged, this, [this](const QString &text) { m_category = text; });
+    connect(m_categoryBox, &QComboBox::currentTextChanged, this,
+            [this](const QString &text) { m_category = text; });
     l->addWidget(m_categoryBox);
 
     auto *subjectLabel =
@@ -108,8 +112,8 @@ SupportRequestForm::SupportRequestForm(const app::ShellContext &context, const S
     m_subjectError = errorLabel(QStringLiteral("Veuillez saisir un objet"), page);
     l->addWidget(m_subjectError);
 
-    auto *messageLabel =
-        app::plainLabel(QStringLiteral("Message"), QStringLiteral("font-size: 12px; font-weight: 700;"), page);
+    auto *messageLabel = app::plainLabel(QStringLiteral("Message"),
+                                         QStringLiteral("font-size: 12px; font-weight: 700;"), page);
     l->addWidget(messageLabel);
     m_message = new QPlainTextEdit(page);
     m_message->setPlaceholderText(QStringLiteral("Décrivez votre demande ou remarque pédagogique…"));
@@ -155,7 +159,8 @@ bool SupportRequestForm::submit()
     }
     // Nothing was sent: the texts stay, and the address is handed over.
     QGuiApplication::clipboard()->setText(address);
-    app::SnackBar::show(this, QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
+    app::SnackBar::show(this,
+                        QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
                         {.duration = 4s, .background = app::colors::success});
     return false;
 }

@@ -63,8 +63,12 @@ guidance::StorePromoServices storePromoServices(const app::ShellContext &shell)
 guidance::SupportServices supportServices()
 {
     guidance::SupportServices services;
-    services.readContacts = [] { return guidance::readSupportRow(platform::backend::BackendClient::instance()); };
-    services.sessionIdentity = [] { return guidance::sessionIdentityOf(platform::backend::BackendClient::instance()); };
+    services.readContacts = [] {
+        return guidance::readSupportRow(platform::backend::BackendClient::instance());
+    };
+    services.sessionIdentity = [] {
+        return guidance::sessionIdentityOf(platform::backend::BackendClient::instance());
+    };
     services.supportAddress = &app::builtInSupportEmail;
     return services;
 }

@@ -59,8 +59,8 @@ class TestNotices : public QObject
 
     AppUpdateService *newService()
     {
-        return new AppUpdateService([this] { return platform::readyFuture(std::optional<QVariantMap>(m_row)); },
-                                    {}, this);
+        return new AppUpdateService(
+            [this] { return platform::readyFuture(std::optional<QVariantMap>(m_row)); }, {}, this);
     }
 
     // One dashboard: its step runs, and gives the notice dialog it opened, if any.

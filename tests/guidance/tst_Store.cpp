@@ -98,15 +98,20 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("filters"); // decoded "key=value" expected in the query
         QTest::addColumn<QStringList>("absent");  // keys not in the query
         QTest::newRow("all, no search")
-            << "Toutes" << "  "
-            << QStringList{"is_available=eq.true", "order=sort_order.asc.nullslast,title.asc.nullslast", "limit=50"}
+            << "Toutes"
+            << "  "
+            << QStringList{"is_available=eq.true", "order=sort_order.asc.nullslast,title.asc.nullslast",
+                           "limit=50"}
             << QStringList{"category", "title"};
         QTest::newRow("category with &")
-            << "Coupes & Récompenses" << ""
-            << QStringList{"category=eq.Coupes & Récompenses", "is_available=eq.true"} << QStringList{"title"};
-        QTest::newRow("escaped search") << "" << "50%_x*"
-                                        << QStringList{"title=ilike.%50\\%\\_x\\*%"} << QStringList{"category"};
-        QTest::newRow("parentheses only: no title filter") << "" << "(())" << QStringList{} << QStringList{"title"};
+            << "Coupes & Récompenses"
+            << "" << QStringList{"category=eq.Coupes & Récompenses", "is_available=eq.true"}
+            << QStringList{"title"};
+        QTest::newRow("escaped search")
+            << ""
+            << "50%_x*" << QStringList{"title=ilike.%50\\%\\_x\\*%"} << QStringList{"category"};
+        QTest::newRow("parentheses only: no title filter") << ""
+                                                           << "(())" << QStringList{} << QStringList{"title"};
     }
     void queryStrings()
     {
@@ -195,8 +200,11 @@ private Q_SLOTS:
         service.addToCart(article(QStringLiteral("SIF"), QStringLiteral("Sifflet"), 45));
         service.addToCart(article(QStringLiteral("BAL"), QStringLiteral("Ballon"), 160));
         QCOMPARE(changed.count(), 3);
-        const StoreOrderOutcome outcome = settled(service.submitOrder(
-            {QStringLiteral("Amal"), QStringLiteral("0611"), QStringLiteral("Lycée"), QStringLiteral("Fès"), {}}));
+        const StoreOrderOutcome outcome = settled(service.submitOrder({QStringLiteral("Amal"),
+                                                                       QStringLiteral("0611"),
+                                                                       QStringLiteral("Lycée"),
+                                                                       QStringLiteral("Fès"),
+                                                                       {}}));
         QCOMPARE(outcome.orderNumber, QStringLiteral("CMD-20260305-4321"));
         QCOMPARE(outcome.sent, opens);
         QCOMPARE(service.itemCount(), opens ? 0 : 3);
@@ -218,7 +226,9 @@ private Q_SLOTS:
         QCOMPARE(row.value(QStringLiteral("status")).toString(), QStringLiteral("pending"));
         QCOMPARE(row.value(QStringLiteral("total_items_count")).toInt(), 3);
         QCOMPARE(row.value(QStringLiteral("total_amount_dh")).toDouble(), 365.0);
-        QCOMPARE(QJsonDocument::fromJson(row.value(QStringLiteral("items_json")).toString().toUtf8()).array().size(),
+        QCOMPARE(QJsonDocument::fromJson(row.value(QStringLiteral("items_json")).toString().toUtf8())
+                     .array()
+                     .size(),
                  2);
     }
 
@@ -243,7 +253,8 @@ private Q_SLOTS:
         StoreNotifier notifier(&service, nullptr, {});
         const StoreCustomer ok{QStringLiteral("Amal"), QStringLiteral("06"), {}, {}, {}};
         const QString missing = QStringLiteral("Veuillez renseigner votre nom et votre numéro de téléphone.");
-        const QString wait = QStringLiteral("Veuillez patienter 5 secondes avant de soumettre une nouvelle commande.");
+        const QString wait =
+            QStringLiteral("Veuillez patienter 5 secondes avant de soumettre une nouvelle commande.");
         QCOMPARE(notifier.acceptOrder({QStringLiteral("  "), QStringLiteral("06"), {}, {}, {}}), missing);
         QCOMPARE(notifier.acceptOrder(ok), QString()); // a refusal for a missing name did not start the wait
         now += 4000;
@@ -310,8 +321,8 @@ private Q_SLOTS:
         screen.cartSheet()->nameField()->setText(QStringLiteral("Amal"));
         screen.cartSheet()->phoneField()->setText(QStringLiteral("0611"));
         screen.cartSheet()->orderButton()->click();
-        QTRY_VERIFY(app::SnackBar::current(&screen) &&
-                    app::SnackBar::current(&screen)->text().endsWith(QStringLiteral(" transmise sur WhatsApp !")));
+        QTRY_VERIFY(app::SnackBar::current(&screen) && app::SnackBar::current(&screen)->text().endsWith(
+                                                           QStringLiteral(" transmise sur WhatsApp !")));
         QCOMPARE(service.itemCount(), 0);
         QVERIFY(!screen.bottomBar()->isVisible());
     }

@@ -87,18 +87,21 @@ private Q_SLOTS:
     {
         testkit::LocalServer server;
         QVERIFY(server.start());
-        server.execute(QStringLiteral("INSERT INTO app_configuration (id, help_message, support_whatsapp, "
-                                      "support_email) VALUES (1, '  ', '+212 6-12 34', ' aide@zozidore.ma ')"));
+        server.execute(
+            QStringLiteral("INSERT INTO app_configuration (id, help_message, support_whatsapp, "
+                           "support_email) VALUES (1, '  ', '+212 6-12 34', ' aide@zozidore.ma ')"));
         auto client = server.newClient(QStringLiteral("support-test"));
         QWidget window;
         window.resize(600, 700);
         window.show();
-        SupportContactDialog *sheet = showSupportContactDialog(&window, services([&] { return client.get(); }));
+        SupportContactDialog *sheet =
+            showSupportContactDialog(&window, services([&] { return client.get(); }));
         QVERIFY(sheet);
         QVERIFY(sheet->state().loading);
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->state().loading, 10000);
         QVERIFY(!sheet->state().info.unavailable);
-        QVERIFY(sheet->state().info.helpMessage.endsWith(u"l'utilisation de ZozidORE.")); // blank: the default
+        QVERIFY(
+            sheet->state().info.helpMessage.endsWith(u"l'utilisation de ZozidORE.")); // blank: the default
         QVERIFY(sheet->whatsappButton()->isEnabled());
         QVERIFY(sheet->emailButton()->isEnabled());
         QVERIFY(!sheet->retryButton()->isVisible());
@@ -116,8 +119,9 @@ private Q_SLOTS:
         QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
                  QStringLiteral("[Autre] Assistance ZozidORE - Enseignant EPS"));
         const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
-        QVERIFY(body.startsWith(QStringLiteral("Bonjour,\n\nJe vous contacte concernant l'application ZozidORE "
-                                               "(Autre).\n\n---\nCompte : Sara B\nEmail : sara@ecole.ma")));
+        QVERIFY(
+            body.startsWith(QStringLiteral("Bonjour,\n\nJe vous contacte concernant l'application ZozidORE "
+                                           "(Autre).\n\n---\nCompte : Sara B\nEmail : sara@ecole.ma")));
 
         sheet->whatsappButton()->click();
         const QUrl chat = m_launcher.urls.constLast();
@@ -151,7 +155,8 @@ private Q_SLOTS:
         QWidget window;
         window.resize(600, 700);
         window.show();
-        SupportContactDialog *sheet = showSupportContactDialog(&window, s, QStringLiteral("Question pédagogique"));
+        SupportContactDialog *sheet =
+            showSupportContactDialog(&window, s, QStringLiteral("Question pédagogique"));
         QCOMPARE(sheet->state().reason, QStringLiteral("Question pédagogique"));
         QTRY_VERIFY_WITH_TIMEOUT(!sheet->state().loading, 3000);
         QVERIFY(sheet->state().info.unavailable);
@@ -186,10 +191,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("subjectError");
         QTest::addColumn<bool>("messageError");
-        QTest::newRow("sent") << "Barème 1000m" << "Une idée" << true << false << false;
-        QTest::newRow("no mail program") << "Barème 1000m" << "Une idée" << false << false << false;
-        QTest::newRow("subject of spaces") << "   " << "Une idée" << true << true << false;
-        QTest::newRow("no message") << "Objet" << "" << true << false << true;
+        QTest::newRow("sent") << "Barème 1000m"
+                              << "Une idée" << true << false << false;
+        QTest::newRow("no mail program") << "Barème 1000m"
+                                         << "Une idée" << false << false << false;
+        QTest::newRow("subject of spaces") << "   "
+                                           << "Une idée" << true << true << false;
+        QTest::newRow("no message") << "Objet"
+                                    << "" << true << false << true;
     }
     void requestForm()
     {

@@ -64,8 +64,10 @@ std::optional<AppNotice> appNoticeFromRow(const QVariantMap &row, const QString 
                                           const QString &defaultUrl,
                                           const std::function<bool(const QString &key)> &seen)
 {
-    const QString type =
-        textOf(row, QStringLiteral("notification_type")).value_or(QStringLiteral("update")).toLower().trimmed();
+    const QString type = textOf(row, QStringLiteral("notification_type"))
+                             .value_or(QStringLiteral("update"))
+                             .toLower()
+                             .trimmed();
     if (type == u"none")
         return std::nullopt;
     AppNotice notice;

@@ -25,7 +25,8 @@ StoreCustomer StoreCustomer::cleaned() const
 QString newOrderNumber(const QDate &date, int random)
 {
     const int number = 1000 + ((random - 1000) % 9000 + 9000) % 9000;
-    return QStringLiteral("CMD-") + date.toString(QStringLiteral("yyyyMMdd")) + u'-' + QString::number(number);
+    return QStringLiteral("CMD-") + date.toString(QStringLiteral("yyyyMMdd")) + u'-' +
+           QString::number(number);
 }
 
 QString formatAmount(double amount, int decimals)

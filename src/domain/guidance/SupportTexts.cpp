@@ -8,8 +8,9 @@ namespace zoz::guidance {
 
 namespace {
 
-const QString kHelpIntro = QStringLiteral("Notre équipe d'assistance pédagogique et technique est à votre écoute "
-                                          "pour vous accompagner dans l'utilisation de ZozidORE.");
+const QString kHelpIntro =
+    QStringLiteral("Notre équipe d'assistance pédagogique et technique est à votre écoute "
+                   "pour vous accompagner dans l'utilisation de ZozidORE.");
 
 std::optional<QString> trimmedText(const QVariantMap &row, const QString &column)
 {
@@ -41,7 +42,8 @@ QString orElse(const QString &text, const QString &fallback)
 
 QStringList supportReasons()
 {
-    return {QStringLiteral("Signaler un bug"), QStringLiteral("Question pédagogique"), QStringLiteral("Autre")};
+    return {QStringLiteral("Signaler un bug"), QStringLiteral("Question pédagogique"),
+            QStringLiteral("Autre")};
 }
 
 QStringList supportRequestCategories()
@@ -52,7 +54,8 @@ QStringList supportRequestCategories()
 
 QStringList supportInfoColumns()
 {
-    return {QStringLiteral("help_message"), QStringLiteral("support_whatsapp"), QStringLiteral("support_email")};
+    return {QStringLiteral("help_message"), QStringLiteral("support_whatsapp"),
+            QStringLiteral("support_email")};
 }
 
 SupportInfo supportInfoFromRow(const std::optional<QVariantMap> &row)
@@ -60,7 +63,8 @@ SupportInfo supportInfoFromRow(const std::optional<QVariantMap> &row)
     SupportInfo info;
     if (!row) {
         info.helpMessage =
-            kHelpIntro + QStringLiteral("\n\n(Informations de support actuellement indisponibles sur le serveur).");
+            kHelpIntro +
+            QStringLiteral("\n\n(Informations de support actuellement indisponibles sur le serveur).");
         info.unavailable = true;
         return info;
     }
@@ -76,8 +80,9 @@ SupportInfo supportInfoFromRow(const std::optional<QVariantMap> &row)
 SupportInfo supportInfoUnreachable()
 {
     SupportInfo info;
-    info.helpMessage = kHelpIntro + QStringLiteral("\n\nImpossible de contacter le serveur cloud pour récupérer "
-                                                   "les coordonnées en direct (vérifiez votre connexion Internet).");
+    info.helpMessage =
+        kHelpIntro + QStringLiteral("\n\nImpossible de contacter le serveur cloud pour récupérer "
+                                    "les coordonnées en direct (vérifiez votre connexion Internet).");
     info.unavailable = true;
     return info;
 }
@@ -94,7 +99,8 @@ QString encodeQueryParameters(const QList<std::pair<QString, QString>> &paramete
 QString supportAccountFooter(const std::optional<QString> &email, const QVariantMap &metadata)
 {
     const QString name = firstText(metadata, QStringLiteral("full_name"), QStringLiteral("name"));
-    const QString school = firstText(metadata, QStringLiteral("school_name"), QStringLiteral("establishment"));
+    const QString school =
+        firstText(metadata, QStringLiteral("school_name"), QStringLiteral("establishment"));
     const QString phone = firstText(metadata, QStringLiteral("phone"), QStringLiteral("phone_number"));
     const QString none = QStringLiteral("Non renseigné");
     return QStringLiteral("\n\n---\nCompte : ") + orElse(name, QStringLiteral("Utilisateur")) +

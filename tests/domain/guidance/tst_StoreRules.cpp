@@ -45,12 +45,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("percent and underscore") << "50%_x" << "50\\%\\_x";
-        QTest::newRow("only parentheses") << "((" << "";
-        QTest::newRow("star, a REST wildcard") << "*" << "\\*";
-        QTest::newRow("backslash doubled first") << "a\\%" << "a\\\\\\%";
-        QTest::newRow("brackets, braces, commas") << "[a],{b}" << "ab";
-        QTest::newRow("tags and trim") << "  <b>ballon</b> " << "ballon";
+        QTest::newRow("percent and underscore") << "50%_x"
+                                                << "50\\%\\_x";
+        QTest::newRow("only parentheses") << "(("
+                                          << "";
+        QTest::newRow("star, a REST wildcard") << "*"
+                                               << "\\*";
+        QTest::newRow("backslash doubled first") << "a\\%"
+                                                 << "a\\\\\\%";
+        QTest::newRow("brackets, braces, commas") << "[a],{b}"
+                                                  << "ab";
+        QTest::newRow("tags and trim") << "  <b>ballon</b> "
+                                       << "ballon";
         QTest::newRow("cut to 80") << QString(100, u'a') << QString(80, u'a');
     }
     void likePattern()
@@ -69,18 +75,19 @@ private Q_SLOTS:
         QTest::addColumn<bool>("available");
         QTest::addColumn<int>("rank");
         QTest::newRow("empty row") << QVariantMap{} << true << "Article EPS" << 0.0 << true << 9999;
-        QTest::newRow("name stands in") << QVariantMap{{"name", "Plot"}, {"price", 12}} << true << "Plot" << 12.0
-                                        << true << 9999;
+        QTest::newRow("name stands in")
+            << QVariantMap{{"name", "Plot"}, {"price", 12}} << true << "Plot" << 12.0 << true << 9999;
         QTest::newRow("title wins, rank cut")
             << QVariantMap{{"title", "Cône"}, {"name", "x"}, {"price_dh", 9.5}, {"sort_order", 3.9}} << true
             << "Cône" << 9.5 << true << 3;
-        QTest::newRow("not available") << QVariantMap{{"is_available", "true"}} << true << "Article EPS" << 0.0
-                                       << false << 9999;
-        QTest::newRow("price as text fails") << QVariantMap{{"price_dh", "160"}} << false << "" << 0.0 << true
-                                             << 0;
-        QTest::newRow("old price as text fails") << QVariantMap{{"old_price", "x"}} << false << "" << 0.0 << true
-                                                 << 0;
-        QTest::newRow("rank as text fails") << QVariantMap{{"sort_order", "1"}} << false << "" << 0.0 << true << 0;
+        QTest::newRow("not available")
+            << QVariantMap{{"is_available", "true"}} << true << "Article EPS" << 0.0 << false << 9999;
+        QTest::newRow("price as text fails")
+            << QVariantMap{{"price_dh", "160"}} << false << "" << 0.0 << true << 0;
+        QTest::newRow("old price as text fails")
+            << QVariantMap{{"old_price", "x"}} << false << "" << 0.0 << true << 0;
+        QTest::newRow("rank as text fails")
+            << QVariantMap{{"sort_order", "1"}} << false << "" << 0.0 << true << 0;
     }
     void itemFromRow()
     {
@@ -109,19 +116,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("search");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("balls, basketball first")
-            << "Sports Collectifs" << ""
-            << QStringList{"Ballon de Basketball Taille 7 Indoor/Outdoor", "Ballon de Football Officiel Taille 5",
-                           "Ballon de Handball Match Taille 2"};
-        QTest::newRow("category ignoring case") << "sports de raquette" << ""
-                                                << QStringList{"Set de 4 Raquettes Badminton + 6 Volants"};
-        QTest::newRow("chrono in capitals") << "Toutes" << "CHRONO"
-                                            << QStringList{"Chronomètre Professionnel 100 Mémoires"};
-        QTest::newRow("gazon in a description") << "" << " gazon "
-                                                << QStringList{"Ballon de Football Officiel Taille 5"};
-        QTest::newRow("category with &, nothing") << "Coupes & Récompenses" << "" << QStringList{};
-        QTest::newRow("code order: Trousse before Témoins")
-            << "" << "o"
-            << QStringList{} /* checked below */;
+            << "Sports Collectifs"
+            << ""
+            << QStringList{"Ballon de Basketball Taille 7 Indoor/Outdoor",
+                           "Ballon de Football Officiel Taille 5", "Ballon de Handball Match Taille 2"};
+        QTest::newRow("category ignoring case")
+            << "sports de raquette"
+            << "" << QStringList{"Set de 4 Raquettes Badminton + 6 Volants"};
+        QTest::newRow("chrono in capitals")
+            << "Toutes"
+            << "CHRONO" << QStringList{"Chronomètre Professionnel 100 Mémoires"};
+        QTest::newRow("gazon in a description")
+            << ""
+            << " gazon " << QStringList{"Ballon de Football Officiel Taille 5"};
+        QTest::newRow("category with &, nothing") << "Coupes & Récompenses"
+                                                  << "" << QStringList{};
+        QTest::newRow("code order: Trousse before Témoins") << ""
+                                                            << "o" << QStringList{} /* checked below */;
     }
     void sampleByFilter()
     {
@@ -162,7 +173,7 @@ private Q_SLOTS:
         QVERIFY(cart.removeOne(ball));
         QCOMPARE(cart.lines().size(), 1);
         QVERIFY(!cart.removeOne(ball)); // no line: nothing changes
-        cart.add(ball); // added again: at the end
+        cart.add(ball);                 // added again: at the end
         QCOMPARE(cart.lines().constLast().item.sku, QStringLiteral("BAL"));
         // Empty skus fall back on the ids: two lines.
         StoreCart byId;
@@ -216,32 +227,34 @@ private Q_SLOTS:
         whistle.title = QStringLiteral("Sifflet");
         const QList<StoreCartLine> lines{{ball, 2}, {whistle, 1}};
         const QString bar(29, QChar(0x2501));
-        StoreCustomer customer{QStringLiteral("A. Alami"), QStringLiteral("0600"), QString(), QStringLiteral("Fès"),
-                               QString()};
-        const QStringList expected{QStringLiteral("🛒 *NOUVELLE COMMANDE — ZOZIDORE STORE*"),
-                                   bar,
-                                   QStringLiteral("📋 *Réf Commande :* `CMD-20260305-1234`"),
-                                   QStringLiteral("👤 *Professeur :* A. Alami"),
-                                   QStringLiteral("🏫 *Établissement :* "),
-                                   QStringLiteral("📍 *Ville :* Fès"),
-                                   QStringLiteral("📞 *Téléphone :* 0600"),
-                                   bar,
-                                   QStringLiteral("📦 *ARTICLES COMMANDÉS :*"),
-                                   QStringLiteral("1. *Ballon*"),
-                                   QStringLiteral("   • Qté : 2 × 160.00 DH = *320.00 DH*"),
-                                   QStringLiteral("2. *Sifflet*"),
-                                   QStringLiteral("   • Qté : 1 × 45.00 DH = *45.00 DH*"),
-                                   bar,
-                                   QStringLiteral("💰 *TOTAL COMMANDE :* *365.00 DH*"),
-                                   bar,
-                                   QStringLiteral("Merci de confirmer la disponibilité et les modalités de livraison."),
-                                   QString()};
+        StoreCustomer customer{QStringLiteral("A. Alami"), QStringLiteral("0600"), QString(),
+                               QStringLiteral("Fès"), QString()};
+        const QStringList expected{
+            QStringLiteral("🛒 *NOUVELLE COMMANDE — ZOZIDORE STORE*"),
+            bar,
+            QStringLiteral("📋 *Réf Commande :* `CMD-20260305-1234`"),
+            QStringLiteral("👤 *Professeur :* A. Alami"),
+            QStringLiteral("🏫 *Établissement :* "),
+            QStringLiteral("📍 *Ville :* Fès"),
+            QStringLiteral("📞 *Téléphone :* 0600"),
+            bar,
+            QStringLiteral("📦 *ARTICLES COMMANDÉS :*"),
+            QStringLiteral("1. *Ballon*"),
+            QStringLiteral("   • Qté : 2 × 160.00 DH = *320.00 DH*"),
+            QStringLiteral("2. *Sifflet*"),
+            QStringLiteral("   • Qté : 1 × 45.00 DH = *45.00 DH*"),
+            bar,
+            QStringLiteral("💰 *TOTAL COMMANDE :* *365.00 DH*"),
+            bar,
+            QStringLiteral("Merci de confirmer la disponibilité et les modalités de livraison."),
+            QString()};
         const QString message = orderMessage(QStringLiteral("CMD-20260305-1234"), customer, lines, 365);
         QCOMPARE(message.split(u'\n'), expected);
         customer.notes = QStringLiteral("Livrer lundi");
         QVERIFY(orderMessage(QStringLiteral("N"), customer, lines, 365)
-                    .contains(QStringLiteral("\n💰 *TOTAL COMMANDE :* *365.00 DH*\n📝 *Notes / Précisions :* Livrer "
-                                             "lundi\n")));
+                    .contains(
+                        QStringLiteral("\n💰 *TOTAL COMMANDE :* *365.00 DH*\n📝 *Notes / Précisions :* Livrer "
+                                       "lundi\n")));
 
         const QJsonArray items = QJsonDocument::fromJson(orderItemsJson(lines).toUtf8()).array();
         QCOMPARE(items.size(), 2);
@@ -251,9 +264,9 @@ private Q_SLOTS:
 
     void customerCleaning()
     {
-        const StoreCustomer cleaned =
-            StoreCustomer{QString(120, u'n'), QStringLiteral(" <i>06</i> "), QString(), QString(), QString(600, u'x')}
-                .cleaned();
+        const StoreCustomer cleaned = StoreCustomer{QString(120, u'n'), QStringLiteral(" <i>06</i> "),
+                                                    QString(), QString(), QString(600, u'x')}
+                                          .cleaned();
         QCOMPARE(cleaned.name.size(), 100);
         QCOMPARE(cleaned.phone, QStringLiteral("06"));
         QCOMPARE(cleaned.notes.size(), 500);
@@ -264,17 +277,20 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("email");
         QTest::addColumn<QVariantMap>("metadata");
         QTest::addColumn<QString>("footer");
-        QTest::newRow("no user") << std::optional<QString>() << QVariantMap{}
-                                 << "\n\n---\nCompte : Utilisateur\nEmail : Non renseigné\nÉtablissement : Non "
-                                    "renseigné\nNuméro de téléphone : Non renseigné";
-        QTest::newRow("user without metadata")
-            << std::optional<QString>("prof@ecole.ma") << QVariantMap{}
-            << "\n\n---\nCompte : Utilisateur\nEmail : prof@ecole.ma\nÉtablissement : Non renseigné\nNuméro de "
-               "téléphone : Non renseigné";
-        QTest::newRow("second keys")
-            << std::optional<QString>("p@e.ma")
-            << QVariantMap{{"name", "Sara"}, {"establishment", "Lycée Ibn Sina"}, {"phone_number", "0611"}}
-            << "\n\n---\nCompte : Sara\nEmail : p@e.ma\nÉtablissement : Lycée Ibn Sina\nNuméro de téléphone : 0611";
+        QTest::newRow("no user")
+            << std::optional<QString>() << QVariantMap{}
+            << "\n\n---\nCompte : Utilisateur\nEmail : Non renseigné\nÉtablissement : Non "
+               "renseigné\nNuméro de téléphone : Non renseigné";
+        QTest::newRow("user without metadata") << std::optional<QString>("prof@ecole.ma") << QVariantMap{}
+                                               << "\n\n---\nCompte : Utilisateur\nEmail : "
+                                                  "prof@ecole.ma\nÉtablissement : Non renseigné\nNuméro de "
+                                                  "téléphone : Non renseigné";
+        QTest::newRow("second keys") << std::optional<QString>("p@e.ma")
+                                     << QVariantMap{{"name", "Sara"},
+                                                    {"establishment", "Lycée Ibn Sina"},
+                                                    {"phone_number", "0611"}}
+                                     << "\n\n---\nCompte : Sara\nEmail : p@e.ma\nÉtablissement : Lycée Ibn "
+                                        "Sina\nNuméro de téléphone : 0611";
     }
     void supportFooter()
     {
@@ -291,13 +307,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasEmail");
         QTest::addColumn<bool>("defaultHelp");
         QTest::newRow("no row") << std::optional<QVariantMap>() << true << false << false;
-        QTest::newRow("spaces only") << std::optional<QVariantMap>(QVariantMap{
-            {"help_message", "   "}, {"support_email", "  "}, {"support_whatsapp", "+212 6"}})
+        QTest::newRow("spaces only") << std::optional<QVariantMap>(
+                                            QVariantMap{{"help_message", "   "},
+                                                        {"support_email", "  "},
+                                                        {"support_whatsapp", "+212 6"}})
                                      << false << false << true;
-        QTest::newRow("not an address") << std::optional<QVariantMap>(QVariantMap{
-            {"support_email", "a@b.ma?cc=x@y.ma"}}) << false << false << true;
-        QTest::newRow("all given") << std::optional<QVariantMap>(QVariantMap{
-            {"help_message", "Bonjour"}, {"support_email", " aide@zozidore.ma "}}) << false << true << false;
+        QTest::newRow("not an address")
+            << std::optional<QVariantMap>(QVariantMap{{"support_email", "a@b.ma?cc=x@y.ma"}}) << false
+            << false << true;
+        QTest::newRow("all given") << std::optional<QVariantMap>(
+                                          QVariantMap{{"help_message", "Bonjour"},
+                                                      {"support_email", " aide@zozidore.ma "}})
+                                   << false << true << false;
     }
     void supportRow()
     {
@@ -310,7 +331,8 @@ private Q_SLOTS:
         QCOMPARE(info.email.has_value(), hasEmail);
         QCOMPARE(info.helpMessage.endsWith(u"l'utilisation de ZozidORE."), defaultHelp);
         if (!row)
-            QVERIFY(info.helpMessage.endsWith(u"(Informations de support actuellement indisponibles sur le serveur)."));
+            QVERIFY(info.helpMessage.endsWith(
+                u"(Informations de support actuellement indisponibles sur le serveur)."));
     }
 
     void queryParameters()
