@@ -123,7 +123,7 @@ QFuture<void> StoreNotifier::prefillCustomer()
         .then([this, fromAccount](QFuture<std::optional<data::ProfessorProfile>> f) {
             try {
                 if (const auto profile = f.result()) {
-                    m_prefill.name = (profile->firstName + u' ' + profile->lastName).trimmed();
+                    m_prefill.name = QString(profile->firstName + u' ' + profile->lastName).trimmed();
                     m_prefill.school = profile->establishment.value_or(QString());
                     m_prefill.phone = profile->phone.value_or(QString());
                     m_prefill.city = profile->direction.value_or(QString());

@@ -32,7 +32,7 @@ struct StoreScreenServices
     data::RepositoryHub *hub = nullptr;   // null: the program's database
     std::function<std::optional<SessionIdentity>()> identity = {};
     std::function<QFuture<QByteArray>(const QUrl &url)> fetchPicture = {};
-    TrustedImageHosts trusted;
+    TrustedImageHosts trusted = {};
 };
 
 // "/store": the catalogue by category and search, the cart and the order.

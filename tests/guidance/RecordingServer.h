@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/backend/BackendClient.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -26,6 +28,13 @@ public:
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onRead(socket); });
             }
         });
+    }
+    // A client of it keeps no session anywhere.
+    static platform::backend::BackendClientOptions clientOptions()
+    {
+        platform::backend::BackendClientOptions options;
+        options.persistSession = false;
+        return options;
     }
     QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
 

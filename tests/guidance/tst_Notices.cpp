@@ -42,7 +42,7 @@ AppNoticeDialog *openNotice(QWidget &host)
                     found = d;
             return found != nullptr;
         },
-        1500);
+        800);
     return found;
 }
 

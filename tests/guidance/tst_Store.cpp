@@ -14,6 +14,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QFETCH(QStringList, filters);
         QFETCH(QStringList, absent);
         testkit::RecordingServer server;
-        BackendClient client(server.url(), QStringLiteral("key"), {.persistSession = false});
+        BackendClient client(server.url(), QStringLiteral("key"), testkit::RecordingServer::clientOptions());
         PelmiStoreService service({.client = [&client] { return &client; }});
         const QList<StoreItem> items = settled(service.fetchItems(category, search));
         QCOMPARE(server.targets.size(), 1);
@@ -168,7 +169,7 @@ private Q_SLOTS:
     {
         testkit::RecordingServer server;
         server.answer = R"([{"sku":"A","title":"Cher","price_dh":"160"}])";
-        BackendClient client(server.url(), QStringLiteral("key"), {.persistSession = false});
+        BackendClient client(server.url(), QStringLiteral("key"), testkit::RecordingServer::clientOptions());
         PelmiStoreService service({.client = [&client] { return &client; }});
         QCOMPARE(settled(service.fetchItems(QStringLiteral("Sports Collectifs"), {})).size(), 3);
         server.answer = R"([{"sku":"A","name":"Plot","price":12.5}])";
@@ -278,12 +279,17 @@ private Q_SLOTS:
             if (screen.notifier()->state().loading)
                 ++loads;
         });
-        QTest::keyClicks(screen.searchField(), QStringLiteral("chr"));
-        QTest::qWait(100);
-        QCOMPARE(loads, 0); // still typing
-        QTRY_COMPARE_WITH_TIMEOUT(loads, 1, 2000);
+        // Three keystrokes in a row: one load, 300 ms after the last.
+        QElapsedTimer clock;
+        clock.start();
+        for (const QString &text : {QStringLiteral("c"), QStringLiteral("ch"), QStringLiteral("chr")})
+            screen.notifier()->setSearch(text);
+        QCOMPARE(loads, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(loads, 1, 3000);
+        QVERIFY(clock.elapsed() >= StoreNotifier::kSearchDebounceMs - 5);
         QTest::qWait(400);
         QCOMPARE(loads, 1);
+        QTRY_VERIFY(!screen.notifier()->state().loading);
         QCOMPARE(screen.addButtons().size(), 1);
 
         // Nothing matches anywhere: the empty state, then every category again.

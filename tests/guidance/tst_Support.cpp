@@ -143,7 +143,7 @@ private Q_SLOTS:
     {
         testkit::RecordingServer silent;
         silent.silent = true;
-        BackendClient mute(silent.url(), QStringLiteral("key"), {.persistSession = false});
+        BackendClient mute(silent.url(), QStringLiteral("key"), testkit::RecordingServer::clientOptions());
         testkit::LocalServer server;
         QVERIFY(server.start());
         server.execute(QStringLiteral("INSERT INTO app_configuration (id, help_message, support_whatsapp) "
