@@ -4,6 +4,7 @@
 #include "app/tour/ContextualCoachTip.h"
 #include "domain/guidance/CoachTips.h"
 #include "guidance/CoachDialog.h"
+#include "guidance/SupportContactDialog.h"
 #include "platform/async/Async.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -175,6 +176,11 @@ QFuture<void> GuidedTourService::resetAllTipsAndTour(QWidget *context)
         logFailure("Erreur resetAllTipsAndTour", e);
     }
     return platform::readyFuture();
+}
+
+void GuidedTourService::showSupportContact(QWidget *context, const QString &reason)
+{
+    showSupportContactDialog(context, m_support, reason);
 }
 
 } // namespace zoz::guidance

@@ -2,6 +2,7 @@
 
 #include "app/ports/GuidancePort.h"
 #include "domain/guidance/CoachOnboardingStep.h"
+#include "guidance/SupportServices.h"
 
 #include <QPointer>
 
@@ -34,6 +35,9 @@ public:
     QFuture<void> saveTourCompleted() override;
     std::optional<QString> tourClassId() const override { return m_tourClassId; }
     void showCoachCongratsClassDialog(QWidget *context, const QString &classId) override;
+    // The support sheet, with the services the executable set.
+    void showSupportContact(QWidget *context, const QString &reason = {}) override;
+    void setSupportServices(const SupportServices &services) { m_support = services; }
 
     // The coach dialog shown last, while it is open (tests).
     CoachDialog *openDialog() const;
@@ -50,6 +54,7 @@ private:
     std::optional<QString> m_tourClassId;
     QPointer<app::AppRouter> m_router;
     QPointer<CoachDialog> m_dialog;
+    SupportServices m_support;
 };
 
 } // namespace zoz::guidance

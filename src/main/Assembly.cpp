@@ -17,7 +17,12 @@
 #include "massar/MassarSportImport.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
+#include "guidance/AppNoticeDialog.h"
+#include "guidance/AppUpdateService.h"
+#include "guidance/GuidanceScreens.h"
 #include "guidance/GuidedTourService.h"
+#include "guidance/PelmiStoreService.h"
+#include "guidance/SupportContactDialog.h"
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
 #include "health/MedicalRecordScreen.h"
@@ -58,6 +63,30 @@ guidance::StorePromoServices storePromoServices(const app::ShellContext &shell)
     return services;
 }
 
+// The support sheet and form: the configuration row, the session's user and the contact address.
+guidance::SupportServices supportServices()
+{
+    guidance::SupportServices services;
+    services.readContacts = [] {
+        return guidance::readSupportRow(platform::backend::BackendClient::instance());
+    };
+    services.sessionIdentity = [] {
+        return guidance::sessionIdentityOf(platform::backend::BackendClient::instance());
+    };
+    services.supportAddress = &app::builtInSupportEmail;
+    return services;
+}
+
+guidance::GuidanceServices guidanceServices()
+{
+    guidance::GuidanceServices services;
+    services.support = supportServices();
+    services.store.identity = services.support.sessionIdentity;
+    services.store.fetchPicture = [](const QUrl &url) { return platform::backend::fetchPicture(url); };
+    services.store.trusted = app::trustedImageHosts();
+    return services;
+}
+
 QWidget *storePromoBanner(const QString &placement, const app::ShellContext &shell, QWidget *parent)
 {
     return new guidance::StorePromoBanner(placement, storePromoServices(shell), parent);
@@ -87,6 +116,11 @@ app::dashboard::DashboardServices dashboardServices()
         guidance::showStorePromoPopup(context, storePromoServices(shell));
     };
     services.storePromoBanner = &storePromoBanner;
+    services.fetchNotice = [] { return guidance::AppUpdateService::instance().fetchNotice(); };
+    services.closedUpdateVersion = [] { return guidance::AppUpdateService::instance().dismissedVersion(); };
+    services.showNotice = [](QWidget *context, const app::dashboard::AppNotice &notice, bool) {
+        return guidance::showNoticeDialog(context, notice);
+    };
     return services;
 }
 
@@ -172,7 +206,14 @@ app::ProgramParts programParts()
 {
     app::ProgramParts parts;
     parts.account = [] { return &account::AccountService::instance(); };
-    parts.guidance = [] { return &guidance::GuidedTourService::instance(); };
+    parts.guidance = [] {
+        guidance::GuidedTourService &tour = guidance::GuidedTourService::instance();
+        tour.setSupportServices(supportServices());
+        // Store orders go to the support number the configuration keeps.
+        guidance::PelmiStoreService::instance().setWhatsappNumber(
+            [] { return account::AccountService::instance().supportWhatsapp(); });
+        return &tour;
+    };
     parts.screens = {
         [](app::ScreenRegistry &registry) {
             app::dashboard::registerDashboardScreen(registry, dashboardServices());
@@ -209,7 +250,12 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});
         },
-        [](app::ScreenRegistry &registry) { account::registerAccountScreens(registry); },
+        [](app::ScreenRegistry &registry) {
+            account::registerAccountScreens(registry, {.openSupport = [](QWidget *anchor) {
+                                                guidance::showSupportContactDialog(anchor, supportServices());
+                                            }});
+            guidance::registerGuidanceScreens(registry, guidanceServices());
+        },
     };
     return parts;
 }

@@ -54,6 +54,7 @@ public:
     bool handle = false;
     bool seen = false;
     int resets = 0;
+    QList<QWidget *> supportContexts;
 
     QFuture<void> loadProductTourFlag() override
     {
@@ -74,6 +75,7 @@ public:
         ++resets;
         return platform::readyFuture();
     }
+    void showSupportContact(QWidget *context, const QString &) override { supportContexts << context; }
 };
 
 } // namespace zoz::testkit

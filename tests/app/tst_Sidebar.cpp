@@ -358,6 +358,11 @@ private Q_SLOTS:
         QCOMPARE(guidance.resets, 1);
         QCOMPARE(router.currentLocation(), QStringLiteral("/cycles"));
 
+        // The support sheet opens over the current screen, which stays.
+        tap(QStringLiteral("Contactez-nous"));
+        QCOMPARE(guidance.supportContexts, QList<QWidget *>{host.window()});
+        QCOMPARE(router.currentLocation(), QStringLiteral("/cycles"));
+
         account.store = true;
         tap(QStringLiteral("ZozidORE Store"));
         QCOMPARE(router.currentLocation(), QStringLiteral("/store"));

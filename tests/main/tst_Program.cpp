@@ -58,6 +58,12 @@ private Q_SLOTS:
         program.router()->go(QStringLiteral("/classes"));
         QCOMPARE(program.router()->currentLocation(), QStringLiteral("/classes"));
         QTRY_VERIFY(shows(program, "zoz::classes::ClassesScreen"));
+
+        // The store is pushed over the screen; the request form is a screen of its own.
+        program.router()->push(QStringLiteral("/store"));
+        QTRY_VERIFY(shows(program, "zoz::guidance::StoreScreen"));
+        program.router()->go(QStringLiteral("/contact"));
+        QTRY_VERIFY(shows(program, "zoz::guidance::SupportRequestForm"));
     }
 };
 

@@ -352,10 +352,10 @@ void DashboardChecks::showAnnouncements()
                 const std::optional<AppNotice> notice = f.result();
                 if (!notice || !m_host)
                     return;
-                if (notice->type != u"announcement" && m_services.closedUpdateVersion &&
+                if (!notice->isAnnouncement() && m_services.closedUpdateVersion &&
                     m_services.closedUpdateVersion() == notice->latestVersion)
                     return; // this update notice was closed during this run
-                m_services.showNotice(m_host, *notice, !notice->forced);
+                m_services.showNotice(m_host, *notice, !notice->forceUpdate);
             } catch (...) {
             }
         });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/guidance/AppNotice.h"
 #include "domain/school/Classroom.h"
 #include "domain/school/StudentRecord.h"
 
@@ -20,12 +21,7 @@ struct ShellContext;
 namespace dashboard {
 
 // An announcement or an update notice of the remote configuration.
-struct AppNotice
-{
-    QString type; // "announcement" or "update"
-    QString latestVersion;
-    bool forced = false;
-};
+using AppNotice = guidance::AppNotice;
 
 // What the home screen uses of the subsystems above the shell, handed in by the executable. A
 // missing service is skipped: its step does nothing and its place stays empty.

@@ -51,6 +51,12 @@ public:
     virtual QFuture<void> saveTourCompleted() { return platform::readyFuture(); }
     // The id, as text, of the class created during the tour.
     virtual std::optional<QString> tourClassId() const { return std::nullopt; }
+    // Opens the support contact sheet over context, its reason chosen (empty: the first one).
+    virtual void showSupportContact(QWidget *context, const QString &reason = {})
+    {
+        (void)context;
+        (void)reason;
+    }
     // After the tour's first class: keeps its id and congratulates over context.
     virtual void showCoachCongratsClassDialog(QWidget *context, const QString &classId)
     {

@@ -304,7 +304,9 @@ void AppSidebar::onEntryTap(const SidebarNavEntry &entry)
     QWidget *host = window();
     closeDrawer();
     if (entry.route == u"/contact") {
-        return; // the support contact sheet opens here once it exists
+        if (context.guidance)
+            context.guidance->showSupportContact(host);
+        return;
     }
     if (entry.route == u"/guide") {
         if (context.guidance)

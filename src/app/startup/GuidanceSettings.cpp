@@ -33,6 +33,11 @@ QString builtInSupportEmail()
     return setting("ZOZIDORE_SUPPORT_EMAIL", "zozidore_support_email", QStringLiteral("support@zozidore.ma"));
 }
 
+QString makerWebsite()
+{
+    return setting("ZOZIDORE_WEBSITE", "zozidore_website", QStringLiteral("https://www.zozidore.ma"));
+}
+
 guidance::TrustedImageHosts trustedImageHosts()
 {
     guidance::TrustedImageHosts trusted;

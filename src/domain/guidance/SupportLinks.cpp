@@ -1,6 +1,7 @@
 #include "domain/guidance/SupportLinks.h"
 
 #include "domain/guidance/AppConfiguration.h"
+#include "domain/guidance/SupportTexts.h"
 
 #include <QRegularExpression>
 
@@ -39,9 +40,10 @@ std::optional<QUrl> mailtoLink(const QString &address, const QString &subject, c
     const QString to = address.trimmed();
     if (!isPlainEmailAddress(to))
         return std::nullopt;
-    const QUrl url(QStringLiteral("mailto:") + to + QStringLiteral("?subject=") + encoded(subject) +
-                       QStringLiteral("&body=") + encoded(body),
-                   QUrl::StrictMode);
+    const QUrl url(
+        QStringLiteral("mailto:") + to + u'?' +
+            encodeQueryParameters({{QStringLiteral("subject"), subject}, {QStringLiteral("body"), body}}),
+        QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
     return url;
