@@ -24,7 +24,9 @@
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/CycleDetailedReport.h"
 #include "reports/analytics/SummativeExports.h"
+#include "domain/cycles/PenaltyScaleCache.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
@@ -159,6 +161,13 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
             cycles::registerCyclesScreens(registry, {.mutations = &account::SyncService::instance(),
+                                                     .detailedCycleReport =
+                                                         [](QWidget *context, const data::Cycle &cycle) {
+                                                             reports::CycleDetailedReport::exportReport(
+                                                                 context, cycle,
+                                                                 {&data::RepositoryHub::instance(),
+                                                                  &cycles::PenaltyScaleCache::instance()});
+                                                         },
                                                      .criteriaShowcase = [](app::TourTarget *target) {
                                                          app::walkTourTargets({target});
                                                      }});
