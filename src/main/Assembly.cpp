@@ -160,17 +160,16 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
-            cycles::registerCyclesScreens(registry, {.mutations = &account::SyncService::instance(),
-                                                     .detailedCycleReport =
-                                                         [](QWidget *context, const data::Cycle &cycle) {
-                                                             reports::CycleDetailedReport::exportReport(
-                                                                 context, cycle,
-                                                                 {&data::RepositoryHub::instance(),
-                                                                  &cycles::PenaltyScaleCache::instance()});
-                                                         },
-                                                     .criteriaShowcase = [](app::TourTarget *target) {
-                                                         app::walkTourTargets({target});
-                                                     }});
+            cycles::registerCyclesScreens(
+                registry,
+                {.mutations = &account::SyncService::instance(),
+                 .detailedCycleReport =
+                     [](QWidget *context, const data::Cycle &cycle) {
+                         reports::CycleDetailedReport::exportReport(
+                             context, cycle,
+                             {&data::RepositoryHub::instance(), &cycles::PenaltyScaleCache::instance()});
+                     },
+                 .criteriaShowcase = [](app::TourTarget *target) { app::walkTourTargets({target}); }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
             diagnostic::registerDiagnosticScreens(
                 registry, {.mutations = &account::SyncService::instance(), .showcase = &walkShowcase});

@@ -61,7 +61,8 @@ private Q_SLOTS:
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;
-        testkit::seedClassWithCycle(QStringLiteral("2AC 1"), QStringLiteral("2AC"), 6, QStringLiteral("Handball"));
+        testkit::seedClassWithCycle(QStringLiteral("2AC 1"), QStringLiteral("2AC"), 6,
+                                    QStringLiteral("Handball"));
 
         program.window()->resize(1280, 800);
         program.router()->go(QStringLiteral("/cycles"));

@@ -44,8 +44,8 @@ struct CycleReportFixture
         handball = cycle(2, 2, "Handball");
         // Every state code over three sessions; the other classes' entries must not count.
         const QList<std::pair<qint64, QStringList>> calls = {
-            {amine, {"P", "A", "R"}},     {salma, {"ST", "M", "SD"}}, {omar, {"AV", "P", "P"}},
-            {nadia, {"A", "A", "P"}},     {archivedStudent, {"A"}},   {oldStudent, {"A"}},
+            {amine, {"P", "A", "R"}},  {salma, {"ST", "M", "SD"}}, {omar, {"AV", "P", "P"}},
+            {nadia, {"A", "A", "P"}},  {archivedStudent, {"A"}},   {oldStudent, {"A"}},
             {yasmine, {"A", "A", "A"}}};
         for (const auto &[who, codes] : calls) {
             for (int i = 0; i < codes.size(); ++i)
@@ -59,10 +59,9 @@ struct CycleReportFixture
         conceptual(handball, archivedStudent, 1.0, 1.0);
 
         // "Passe" and "Passe et réception": one label holds the other, yet they are two criteria.
-        const qint64 passe = insert("assessment_criterion", {{"cycle_id", handball},
-                                                             {"school_level", "3AC"},
-                                                             {"label", "Passe"},
-                                                             {"type", "individual"}});
+        const qint64 passe = insert(
+            "assessment_criterion",
+            {{"cycle_id", handball}, {"school_level", "3AC"}, {"label", "Passe"}, {"type", "individual"}});
         const qint64 reception = insert("assessment_criterion", {{"cycle_id", handball},
                                                                  {"school_level", "3AC"},
                                                                  {"label", "Passe et réception"},
@@ -82,9 +81,9 @@ struct CycleReportFixture
         summative(handball, yasmine, passeSub1, 1.0);     // another level
 
         endurance = cycle(3, 1, "Course en durée");
-        run(endurance, amine, "diagnostic", 200, 1.0, 0);  // 1000 m: 18 km/h, N4
-        run(endurance, salma, "diagnostic", 200, 6.0, 1);  // 600 m: 10.8 km/h, N2
-        run(endurance, yasmine, "bilan", 150, 1.0, 0);     // another level
+        run(endurance, amine, "diagnostic", 200, 1.0, 0); // 1000 m: 18 km/h, N4
+        run(endurance, salma, "diagnostic", 200, 6.0, 1); // 600 m: 10.8 km/h, N2
+        run(endurance, yasmine, "bilan", 150, 1.0, 0);    // another level
         gym = cycle(4, 1, "Gymnastique au sol");
         // Amine: a C roll and an A handstand, two families, both N3.
         gymRating(amine, "roul_av_c", "N3");
@@ -99,7 +98,10 @@ struct CycleReportFixture
     }
 
     zoz::data::Database &db() { return *zoz::data::DatabaseHelper::instance().database(); }
-    qint64 insert(const char *table, const QVariantMap &row) { return db().insert(QString::fromUtf8(table), row); }
+    qint64 insert(const char *table, const QVariantMap &row)
+    {
+        return db().insert(QString::fromUtf8(table), row);
+    }
 
     qint64 classroom(const char *name, const char *level, qint64 schoolYear, bool isArchived)
     {
@@ -124,16 +126,19 @@ struct CycleReportFixture
     }
     void rollCall(qint64 cycleId, int session, qint64 studentId, const QString &code)
     {
-        QVariant id = db().scalar(QStringLiteral("SELECT id FROM session WHERE cycle_id = ? AND session_number = ?"),
-                                  {cycleId, session});
+        QVariant id =
+            db().scalar(QStringLiteral("SELECT id FROM session WHERE cycle_id = ? AND session_number = ?"),
+                        {cycleId, session});
         if (id.isNull())
             id = insert("session", {{"cycle_id", cycleId}, {"session_number", session}});
         insert("attendance", {{"session_id", id}, {"student_id", studentId}, {"state_code", code}});
     }
     void conceptual(qint64 cycleId, qint64 studentId, double notebook, double oral)
     {
-        insert("conceptual_eval",
-               {{"cycle_id", cycleId}, {"student_id", studentId}, {"notebook_score", notebook}, {"question1_score", oral}});
+        insert("conceptual_eval", {{"cycle_id", cycleId},
+                                   {"student_id", studentId},
+                                   {"notebook_score", notebook},
+                                   {"question1_score", oral}});
     }
     void diagnostic(qint64 cycleId, qint64 studentId, qint64 sub, const char *level)
     {
@@ -144,8 +149,10 @@ struct CycleReportFixture
     }
     void summative(qint64 cycleId, qint64 studentId, qint64 sub, double points)
     {
-        insert("assessment_eval",
-               {{"cycle_id", cycleId}, {"student_id", studentId}, {"sub_criterion_id", sub}, {"points_earned", points}});
+        insert("assessment_eval", {{"cycle_id", cycleId},
+                                   {"student_id", studentId},
+                                   {"sub_criterion_id", sub},
+                                   {"points_earned", points}});
     }
     void gymRating(qint64 studentId, const char *element, const char *level)
     {

@@ -127,9 +127,9 @@ private Q_SLOTS:
         QCOMPARE(report.inputs.behaviourMax, 5.0); // 3AC
         QCOMPARE(report.inputs.motorMax, 12.0);
         // Each per-class list holds one record per class, in the same order.
-        for (const QString &name : {report.inputs.attendance.at(1).className,
-                                    report.inputs.conceptual.at(1).className,
-                                    report.inputs.finalMarks.at(1).className})
+        for (const QString &name :
+             {report.inputs.attendance.at(1).className, report.inputs.conceptual.at(1).className,
+              report.inputs.finalMarks.at(1).className})
             QCOMPARE(name, QStringLiteral("3AC-2"));
         QCOMPARE(CycleDetailedReport::fileName(report.inputs, {2027, 5, 14}),
                  QStringLiteral("Rapport_Pedagogique_Cycle_Handball_Niveau 3AC (2 classes)_2027-05-14.pdf"));
@@ -171,8 +171,9 @@ private Q_SLOTS:
         QCOMPARE(stats.noKitOrLateCount, lateOrNoKit);
         QCOMPARE(stats.behaviourMax, 5.0);
         const QList<std::pair<qint64, bool>> students =
-            position == 0 ? QList<std::pair<qint64, bool>>{{m_f->amine, false}, {m_f->salma, false}, {m_f->omar, true}}
-                          : QList<std::pair<qint64, bool>>{{m_f->nadia, false}, {m_f->karim, false}};
+            position == 0
+                ? QList<std::pair<qint64, bool>>{{m_f->amine, false}, {m_f->salma, false}, {m_f->omar, true}}
+                : QList<std::pair<qint64, bool>>{{m_f->nadia, false}, {m_f->karim, false}};
         const qint64 classroom = position == 0 ? m_f->class1 : m_f->class2;
         const RegisterTotals reg = registerTotals(m_f->handball, classroom, QStringLiteral("3AC"), students);
         QCOMPARE(stats.absenceCount, reg.absent);
@@ -233,18 +234,18 @@ private Q_SLOTS:
                                   << QList<CriterionComparisonRow>{
                                          {QStringLiteral("Passe"), QStringLiteral("individual"), 0, 50, 50, 0,
                                           50, 50, 0, 50, 0, 50, 0},
-                                         {QStringLiteral("Passe et réception"), QStringLiteral("collective"), 0,
-                                          0, 0, 0, 0, 0, 0, 0, 100, 100, 100}};
+                                         {QStringLiteral("Passe et réception"), QStringLiteral("collective"),
+                                          0, 0, 0, 0, 0, 0, 0, 0, 100, 100, 100}};
         // Amine 18 km/h (N4), Salma 600 m in 200 s: 10.8 km/h (N2); the TC run stays out.
-        QTest::newRow("endurance")
-            << QStringLiteral("endurance")
-            << QList<CriterionComparisonRow>{
-                   {QStringLiteral("Performance & Vitesse aérobie"), QStringLiteral("individual"), 0, 50, 0, 50,
-                    50, 0, 0, 0, 0, 0, 0},
-                   {QStringLiteral("Régularité de l'allure (Écarts au tour)"), QStringLiteral("individual"), 0, 50,
-                    0, 50, 50, 0, 0, 0, 0, 0, 0},
-                   {QStringLiteral("Continuité de l'effort (Arrêts)"), QStringLiteral("individual"), 0, 0, 50, 50,
-                    100, 0, 0, 0, 0, 0, 0}};
+        QTest::newRow("endurance") << QStringLiteral("endurance")
+                                   << QList<CriterionComparisonRow>{
+                                          {QStringLiteral("Performance & Vitesse aérobie"),
+                                           QStringLiteral("individual"), 0, 50, 0, 50, 50, 0, 0, 0, 0, 0, 0},
+                                          {QStringLiteral("Régularité de l'allure (Écarts au tour)"),
+                                           QStringLiteral("individual"), 0, 50, 0, 50, 50, 0, 0, 0, 0, 0, 0},
+                                          {QStringLiteral("Continuité de l'effort (Arrêts)"),
+                                           QStringLiteral("individual"), 0, 0, 50, 50, 100, 0, 0, 0, 0, 0,
+                                           0}};
         // Amine: a C element (N3), two families (N2), overall N3; the TC routine stays out.
         QTest::newRow("gym") << QStringLiteral("gym")
                              << QList<CriterionComparisonRow>{
@@ -284,13 +285,13 @@ private Q_SLOTS:
         QFETCH(int, found);
         m_f->insert("common_assessment_criterion",
                     {{"level", "3AC"}, {"sport_name", "Handball"}, {"label", "Tir"}, {"type", "individual"}});
-        const QList<ReportCriterion> rows = data::RepositoryHub::instance()
-                                                .run([sport](data::RepositoryHub &hub) {
-                                                    return cycleReportCommonCriteria(
-                                                        *hub.databaseHelper().database(), sport,
-                                                        QStringLiteral("3AC"));
-                                                })
-                                                .result();
+        const QList<ReportCriterion> rows =
+            data::RepositoryHub::instance()
+                .run([sport](data::RepositoryHub &hub) {
+                    return cycleReportCommonCriteria(*hub.databaseHelper().database(), sport,
+                                                     QStringLiteral("3AC"));
+                })
+                .result();
         QCOMPARE(rows.size(), found);
     }
 
@@ -301,10 +302,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("choice"); // -1: cancel
         QTest::addColumn<bool>("dialog");
         QTest::addColumn<QString>("file");
-        QTest::newRow("one level") << true << 0 << false
-                                   << QStringLiteral("Rapport_Pedagogique_Cycle_Handball_Niveau 3AC (2 classes)_2027-05-14.pdf");
-        QTest::newRow("two levels, TC") << false << 1 << true
-                                        << QStringLiteral("Rapport_Pedagogique_Cycle_Handball_TC-1_2027-05-14.pdf");
+        QTest::newRow("one level")
+            << true << 0 << false
+            << QStringLiteral("Rapport_Pedagogique_Cycle_Handball_Niveau 3AC (2 classes)_2027-05-14.pdf");
+        QTest::newRow("two levels, TC")
+            << false << 1 << true << QStringLiteral("Rapport_Pedagogique_Cycle_Handball_TC-1_2027-05-14.pdf");
         QTest::newRow("cancelled") << false << -1 << true << QString();
     }
     void levelChoice()
@@ -321,7 +323,8 @@ private Q_SLOTS:
         bool dialogSeen = false;
         QStringList levels;
         testkit::whenReady(
-            &screen, [] { return qobject_cast<CycleLevelDialog *>(QApplication::activeModalWidget()) != nullptr; },
+            &screen,
+            [] { return qobject_cast<CycleLevelDialog *>(QApplication::activeModalWidget()) != nullptr; },
             [&] {
                 auto *d = qobject_cast<CycleLevelDialog *>(QApplication::activeModalWidget());
                 dialogSeen = true;

@@ -30,14 +30,15 @@ CycleReportInputs inputsOf(Fixture fixture)
         in.scopeLabel = QStringLiteral("Niveau 3AC (0 classes)");
         return in;
     }
-    in.scopeLabel = fixture == Fixture::oneClass ? QStringLiteral("3AC-1") : QStringLiteral("Niveau 3AC (2 classes)");
+    in.scopeLabel =
+        fixture == Fixture::oneClass ? QStringLiteral("3AC-1") : QStringLiteral("Niveau 3AC (2 classes)");
     in.attendance = {{QStringLiteral("3AC-1"), 30, 2, 6, 3, 95.5, 4.8, 5}};
     in.conceptual = {{QStringLiteral("3AC-1"), 28, 1.2, 0.9, 2.1, 0.5, 3.0, 75.0}};
     in.finalMarks = {{QStringLiteral("3AC-1"), 7.5, 2.1, 4.8, 12.0, 6.5, 17.5, 80.0}};
-    CriterionComparisonRow passe{QStringLiteral("Passe"), QStringLiteral("individual"), 25, 25, 25, 25, 50, 10,
-                                 20, 30, 40, 70, 20};
-    CriterionComparisonRow zero{QStringLiteral("Démarquage"), QStringLiteral("collective"), 0, 50, 50, 0, 50, 0,
-                                50, 50, 0, 50, 0};
+    CriterionComparisonRow passe{
+        QStringLiteral("Passe"), QStringLiteral("individual"), 25, 25, 25, 25, 50, 10, 20, 30, 40, 70, 20};
+    CriterionComparisonRow zero{
+        QStringLiteral("Démarquage"), QStringLiteral("collective"), 0, 50, 50, 0, 50, 0, 50, 50, 0, 50, 0};
     CriterionComparisonRow down{QStringLiteral("Tir"), QString(), 0, 0, 50, 50, 100, 0, 4, 96, 0, 96, -4};
     in.criteria = {passe, zero, down};
     if (fixture == Fixture::oneClass)
@@ -45,12 +46,15 @@ CycleReportInputs inputsOf(Fixture fixture)
     in.attendance << ClassAttendanceStats{QStringLiteral("3AC-2"), 20, 0, 4, 1, 90.0, 3.6, 4};
     in.conceptual << ClassConceptualStats{QStringLiteral("3AC-2"), 20, 1.0, 1.0, 1.9, 0.0, 2.5, 50.0};
     in.finalMarks << ClassFinalMarkStats{QStringLiteral("3AC-2"), 6.0, 1.9, 3.6, 10.0, 4.0, 15.5, 40.0};
-    in.criteria << CriterionComparisonRow{QStringLiteral("Défense"), QStringLiteral("collective")}
-                << CriterionComparisonRow{QStringLiteral("Cinquième critère"), QStringLiteral("individual")};
+    in.criteria << CriterionComparisonRow{.label = QStringLiteral("Défense"),
+                                          .type = QStringLiteral("collective")}
+                << CriterionComparisonRow{.label = QStringLiteral("Cinquième critère"),
+                                          .type = QStringLiteral("individual")};
     return in;
 }
 
-QString renderText(const CycleReportInputs &in, QTemporaryDir &dir, int *pages = nullptr, QString *first = nullptr)
+QString renderText(const CycleReportInputs &in, QTemporaryDir &dir, int *pages = nullptr,
+                   QString *first = nullptr)
 {
     const auto document = CycleDetailedReportPages::document(in, {}, exportkit::pdf::PdfFonts::loadTheme());
     QString error;
@@ -119,16 +123,20 @@ private Q_SLOTS:
                    {QStringLiteral("Passe"), QStringLiteral("Indiv."), QStringLiteral("25% -> 10%")},
                    {QStringLiteral("Tir"), QStringLiteral("Coll.")}}
             << QStringList{};
-        QTest::newRow("empty lists")
-            << Fixture::empty
-            << QStringList{QStringLiteral("NIVEAU 3AC (0 CLASSES)"), QStringLiteral("0 él."),
-                           QStringLiteral("100.0%"), QStringLiteral("5.00 / 5.0"), QStringLiteral("0.00 / 3"),
-                           QStringLiteral("0.0%")}
-            << QList<QStringList>{}
-            << QStringList{QStringLiteral("Total / Moyenne Niveau"), QStringLiteral("Répartition finale"),
-                           QStringLiteral("Comparaison des moyennes")};
+        QTest::newRow("empty lists") << Fixture::empty
+                                     << QStringList{QStringLiteral("NIVEAU 3AC (0 CLASSES)"),
+                                                    QStringLiteral("0 él."),
+                                                    QStringLiteral("100.0%"),
+                                                    QStringLiteral("5.00 / 5.0"),
+                                                    QStringLiteral("0.00 / 3"),
+                                                    QStringLiteral("0.0%")}
+                                     << QList<QStringList>{}
+                                     << QStringList{QStringLiteral("Total / Moyenne Niveau"),
+                                                    QStringLiteral("Répartition finale"),
+                                                    QStringLiteral("Comparaison des moyennes")};
         QTest::newRow("one class")
-            << Fixture::oneClass << QStringList{QStringLiteral("3AC-1"), QStringLiteral("Handball (Semestre 2)")}
+            << Fixture::oneClass
+            << QStringList{QStringLiteral("3AC-1"), QStringLiteral("Handball (Semestre 2)")}
             << QList<QStringList>{{QStringLiteral("3AC-1"), QStringLiteral("30"), QStringLiteral("2"),
                                    QStringLiteral("6"), QStringLiteral("3"), QStringLiteral("95.5 %"),
                                    QStringLiteral("4.80 / 5")},
@@ -152,14 +160,15 @@ private Q_SLOTS:
         for (const QString &expected : present)
             QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
         for (const QStringList &cells : rows)
-            QVERIFY2(text.contains(rowPattern(cells)), qPrintable(cells.join(u'|') + QStringLiteral(" in ") + text));
+            QVERIFY2(text.contains(rowPattern(cells)),
+                     qPrintable(cells.join(u'|') + QStringLiteral(" in ") + text));
         for (const QString &missing : absent)
             QVERIFY2(!text.contains(missing), qPrintable(missing));
         // The sections in order; 3 and 4 on a page run of their own.
         qsizetype at = -1;
         for (const char *heading :
-             {"SECTION 1 : BILAN D'ASSIDUITÉ & CONNAISSANCES COMPORTEMENTALES", "SECTION 2 :",
-              "SECTION 3 : ANALYSE COMPARATIVE DES CRITÈRES (TEST DIAGNOSTIQUE -> BILAN)",
+             {"SECTION 1 : BILAN D'ASSIDUITÉ & CONNAISSANCES COMPORTEMENTALES",
+              "SECTION 2 :", "SECTION 3 : ANALYSE COMPARATIVE DES CRITÈRES (TEST DIAGNOSTIQUE -> BILAN)",
               "SECTION 4 : SYNTHÈSE FINALE DES NOTES DU CYCLE (/20 PTS)"}) {
             const qsizetype next = text.indexOf(QString::fromUtf8(heading));
             QVERIFY2(next > at, heading);

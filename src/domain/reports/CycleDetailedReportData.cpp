@@ -107,7 +107,9 @@ GymDiagnosticLevels gymDiagnosticLevels(const QMap<QString, QString> &ratings)
         families.insert(int(m.element.family));
     }
     if (hardest)
-        out.difficulty = *hardest == gymnastics::GymDifficulty::A ? 1 : *hardest == gymnastics::GymDifficulty::B ? 2 : 3;
+        out.difficulty = *hardest == gymnastics::GymDifficulty::A   ? 1
+                         : *hardest == gymnastics::GymDifficulty::B ? 2
+                                                                    : 3;
     out.composition = families.size() >= 3 ? 3 : families.size() == 2 ? 2 : 1;
     switch (profile.overallLevel()) {
     case data::MasteryLevel::N1:

@@ -48,10 +48,10 @@ QString escapeLike(QString text)
 QStringList cycleReportLevels(data::Database &db, qint64 schoolYearId)
 {
     QStringList out;
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT DISTINCT level FROM classroom WHERE COALESCE(is_archived, 0) = 0 "
-                       "AND (school_year_id = ? OR ? = 0) ORDER BY level ASC"),
-        {schoolYearId, schoolYearId});
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT DISTINCT level FROM classroom WHERE COALESCE(is_archived, 0) = 0 "
+                                "AND (school_year_id = ? OR ? = 0) ORDER BY level ASC"),
+                 {schoolYearId, schoolYearId});
     for (const data::Row &row : rows) {
         const QString level = tolerantText(row.value(QStringLiteral("level"))).trimmed();
         if (!level.isEmpty())
@@ -63,10 +63,10 @@ QStringList cycleReportLevels(data::Database &db, qint64 schoolYearId)
 QList<data::Classroom> cycleReportClasses(data::Database &db, const QString &level, qint64 schoolYearId)
 {
     QList<data::Classroom> out;
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT * FROM classroom WHERE level = ? AND COALESCE(is_archived, 0) = 0 "
-                       "AND (school_year_id = ? OR ? = 0) ORDER BY name ASC, id ASC"),
-        {level, schoolYearId, schoolYearId});
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT * FROM classroom WHERE level = ? AND COALESCE(is_archived, 0) = 0 "
+                                "AND (school_year_id = ? OR ? = 0) ORDER BY name ASC, id ASC"),
+                 {level, schoolYearId, schoolYearId});
     for (const data::Row &row : rows)
         out.append(data::Classroom::fromRow(row));
     return out;
@@ -75,8 +75,9 @@ QList<data::Classroom> cycleReportClasses(data::Database &db, const QString &lev
 QList<data::StudentRecord> cycleReportStudents(data::Database &db, qint64 classroomId)
 {
     QList<data::StudentRecord> out;
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT * FROM student WHERE classroom_id = ? ORDER BY name ASC, id ASC"), {classroomId});
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT * FROM student WHERE classroom_id = ? ORDER BY name ASC, id ASC"),
+                 {classroomId});
     for (const data::Row &row : rows)
         out.append(data::studentFromRow(row));
     return out;
@@ -85,12 +86,12 @@ QList<data::StudentRecord> cycleReportStudents(data::Database &db, qint64 classr
 QList<ConceptualParts> cycleReportConceptual(data::Database &db, qint64 cycleId, qint64 classroomId)
 {
     QList<ConceptualParts> out;
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT r.notebook_score, r.question1_score FROM conceptual_eval r "
-                       "JOIN student s ON s.id = r.student_id "
-                       "WHERE (r.cycle_id = ? OR ? = 0) AND s.classroom_id = ? "
-                       "AND COALESCE(s.is_exempted, 0) = 0 ORDER BY r.id"),
-        {cycleId, cycleId, classroomId});
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT r.notebook_score, r.question1_score FROM conceptual_eval r "
+                                "JOIN student s ON s.id = r.student_id "
+                                "WHERE (r.cycle_id = ? OR ? = 0) AND s.classroom_id = ? "
+                                "AND COALESCE(s.is_exempted, 0) = 0 ORDER BY r.id"),
+                 {cycleId, cycleId, classroomId});
     for (const data::Row &row : rows)
         out.append({tolerantOptionalDouble(row.value(QStringLiteral("notebook_score"))),
                     tolerantOptionalDouble(row.value(QStringLiteral("question1_score")))});
@@ -117,10 +118,10 @@ QList<EnduranceRun> cycleReportEnduranceRuns(data::Database &db, qint64 cycleId,
 QList<GymRating> cycleReportGymRatings(data::Database &db, qint64 cycleId, const QString &level)
 {
     QList<GymRating> out;
-    const data::Rows rows =
-        db.query(QStringLiteral("SELECT r.student_id, r.element_id, r.mastery_level FROM gym_diagnostic_eval r") +
-                     kLevelStudents + QStringLiteral(" ORDER BY r.id"),
-                 levelCycleArgs(level, cycleId));
+    const data::Rows rows = db.query(
+        QStringLiteral("SELECT r.student_id, r.element_id, r.mastery_level FROM gym_diagnostic_eval r") +
+            kLevelStudents + QStringLiteral(" ORDER BY r.id"),
+        levelCycleArgs(level, cycleId));
     for (const data::Row &row : rows)
         out.append({tolerantInt(row.value(QStringLiteral("student_id"))),
                     tolerantText(row.value(QStringLiteral("element_id"))),
@@ -131,11 +132,11 @@ QList<GymRating> cycleReportGymRatings(data::Database &db, qint64 cycleId, const
 QList<GymRoutineScores> cycleReportGymRoutines(data::Database &db, qint64 cycleId, const QString &level)
 {
     QList<GymRoutineScores> out;
-    const data::Rows rows = db.query(
-        QStringLiteral("SELECT r.difficulty_score, r.specific_families_score, r.execution_score "
-                       "FROM gym_routine_eval r") +
-            kLevelStudents + QStringLiteral(" ORDER BY r.id"),
-        levelCycleArgs(level, cycleId));
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT r.difficulty_score, r.specific_families_score, r.execution_score "
+                                "FROM gym_routine_eval r") +
+                     kLevelStudents + QStringLiteral(" ORDER BY r.id"),
+                 levelCycleArgs(level, cycleId));
     for (const data::Row &row : rows)
         out.append({data::rows::tolerantDouble(row.value(QStringLiteral("difficulty_score"))),
                     data::rows::tolerantDouble(row.value(QStringLiteral("specific_families_score"))),
@@ -156,10 +157,11 @@ QList<ReportCriterion> cycleReportCommonCriteria(data::Database &db, const QStri
     if (sportName.trimmed().isEmpty())
         return {};
     const QString pattern = QLatin1Char('%') + escapeLike(sportName) + QLatin1Char('%');
-    return readCriteria(db.query(QStringLiteral("SELECT id, label, type FROM common_assessment_criterion "
-                                                "WHERE sport_name LIKE ? ESCAPE '\\' AND (level = ? OR ? = '') "
-                                                "ORDER BY id"),
-                                 {pattern, level, level}));
+    return readCriteria(
+        db.query(QStringLiteral("SELECT id, label, type FROM common_assessment_criterion "
+                                "WHERE sport_name LIKE ? ESCAPE '\\' AND (level = ? OR ? = '') "
+                                "ORDER BY id"),
+                 {pattern, level, level}));
 }
 
 QList<CriterionResult> cycleReportResults(data::Database &db, ResultSide side, qint64 cycleId,
@@ -171,15 +173,17 @@ QList<CriterionResult> cycleReportResults(data::Database &db, ResultSide side, q
         const char *sub;
         const char *criterion;
     };
-    const QList<Source> diagnosticOrder = {{"diagnostic_sub_criterion", "diagnostic_criterion"},
-                                           {"assessment_sub_criterion", "assessment_criterion"},
-                                           {"common_assessment_sub_criterion", "common_assessment_criterion"}};
+    const QList<Source> diagnosticOrder = {
+        {"diagnostic_sub_criterion", "diagnostic_criterion"},
+        {"assessment_sub_criterion", "assessment_criterion"},
+        {"common_assessment_sub_criterion", "common_assessment_criterion"}};
     const QList<Source> summativeOrder = {{"assessment_sub_criterion", "assessment_criterion"},
                                           {"common_assessment_sub_criterion", "common_assessment_criterion"},
                                           {"diagnostic_sub_criterion", "diagnostic_criterion"}};
     const bool diagnostic = side == ResultSide::diagnostic;
     const QList<Source> &order = diagnostic ? diagnosticOrder : summativeOrder;
-    QString columns = diagnostic ? QStringLiteral("r.selected_level") : QStringLiteral("'' AS selected_level");
+    QString columns =
+        diagnostic ? QStringLiteral("r.selected_level") : QStringLiteral("'' AS selected_level");
     QString joins;
     for (int i = 0; i < order.size(); ++i) {
         const QString n = QString::number(i);
@@ -193,10 +197,10 @@ QList<CriterionResult> cycleReportResults(data::Database &db, ResultSide side, q
     const QString table = diagnostic ? QStringLiteral("diagnostic_eval") : QStringLiteral("assessment_eval");
     const QString studentJoin = kLevelStudents.left(kLevelStudents.indexOf(QStringLiteral(" WHERE")));
     const QString where = kLevelStudents.mid(kLevelStudents.indexOf(QStringLiteral(" WHERE")));
-    const data::Rows rows = db.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
-                                         QStringLiteral(" r") + studentJoin + joins + where +
-                                         QStringLiteral(" ORDER BY r.id"),
-                                     levelCycleArgs(level, cycleId));
+    const data::Rows rows =
+        db.query(QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM ") + table +
+                     QStringLiteral(" r") + studentJoin + joins + where + QStringLiteral(" ORDER BY r.id"),
+                 levelCycleArgs(level, cycleId));
     QList<CriterionResult> out;
     for (const data::Row &row : rows) {
         CriterionResult result;

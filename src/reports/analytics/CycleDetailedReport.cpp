@@ -65,8 +65,8 @@ bool isDiagnosticType(const QString &type)
 bool isSummativeType(const QString &type)
 {
     const QString t = type.trimmed().toLower();
-    return t == QLatin1String("bilan") || t == QLatin1String("assessment") || t == QLatin1String("sommatif") ||
-           t == QLatin1String("final");
+    return t == QLatin1String("bilan") || t == QLatin1String("assessment") ||
+           t == QLatin1String("sommatif") || t == QLatin1String("final");
 }
 
 void countLevel(LevelCounts &counts, int level)
@@ -182,8 +182,8 @@ QList<CriterionComparisonRow> criteriaRows(data::Database &db, qint64 cycleId, c
             if (belongs(r))
                 countLevel(tbCounts, summativeResultLevel(r.practiceLevel.value_or(2)));
         }
-        rows << comparisonRow(c.label.isEmpty() ? QStringLiteral("Critère") : c.label, type, tdCounts, tbCounts,
-                              AcquiredLevels::n3AndN4, DeltaRule::summativeOnly);
+        rows << comparisonRow(c.label.isEmpty() ? QStringLiteral("Critère") : c.label, type, tdCounts,
+                              tbCounts, AcquiredLevels::n3AndN4, DeltaRule::summativeOnly);
     }
     return rows;
 }
@@ -196,10 +196,10 @@ QString failureDetail(const std::exception_ptr &error)
 
 } // namespace
 
-QList<ClassAttendanceStats> CycleDetailedReport::loadAttendanceStats(data::RepositoryHub &hub, qint64 cycleId,
-                                                                     const QList<data::Classroom> &classes,
-                                                                     const QString &level,
-                                                                     const cycles::PenaltyScaleCache &penalties)
+QList<ClassAttendanceStats>
+CycleDetailedReport::loadAttendanceStats(data::RepositoryHub &hub, qint64 cycleId,
+                                         const QList<data::Classroom> &classes, const QString &level,
+                                         const cycles::PenaltyScaleCache &penalties)
 {
     auto &db = *hub.databaseHelper().database();
     QList<ClassAttendanceStats> out;
@@ -278,7 +278,7 @@ QList<ClassConceptualStats> CycleDetailedReport::loadConceptualStats(data::Datab
         out.append(stats);
     }
     if (out.isEmpty())
-        out.append({kDefaultClassName});
+        out.append(ClassConceptualStats{.className = kDefaultClassName});
     return out;
 }
 
@@ -401,7 +401,8 @@ QString CycleDetailedReport::fileName(const CycleReportInputs &in, const QDate &
 exportkit::ExportResult CycleDetailedReport::write(const CycleReportData &data, const QDate &today)
 {
     const CycleReportInputs &in = data.inputs;
-    const auto document = CycleDetailedReportPages::document(in, data.header, exportkit::pdf::PdfFonts::loadTheme());
+    const auto document =
+        CycleDetailedReportPages::document(in, data.header, exportkit::pdf::PdfFonts::loadTheme());
     return exportkit::ExportPaths::savePdfDocument(in.scopeLabel, QString(), fileName(in, today),
                                                    exportkit::ExportFolderType::cycleBilan, in.levelCode,
                                                    *document, in.sportName);
@@ -421,7 +422,8 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
     const auto fail = [shown, screen, finish](const QString &french, const QString &detail) {
         platform::Log::program(QStringLiteral("Detailed cycle report failed: ") + detail);
         if (shown())
-            app::SnackBar::show(screen, kErrorPrefix + french, {.duration = 4s, .background = app::colors::error});
+            app::SnackBar::show(screen, kErrorPrefix + french,
+                                {.duration = 4s, .background = app::colors::error});
         finish(exportkit::ExportResult::failure(kErrorPrefix + french));
     };
     data::RepositoryHub *hub = services.hub;
@@ -429,7 +431,8 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
         fail(kReadFailed, QStringLiteral("no repository hub"));
         return promise->future();
     }
-    const cycles::PenaltyScaleCache penalties = services.penalties ? *services.penalties : cycles::PenaltyScaleCache();
+    const cycles::PenaltyScaleCache penalties =
+        services.penalties ? *services.penalties : cycles::PenaltyScaleCache();
     const qint64 schoolYearId = cycle.schoolYearId;
     const auto onError = [fail](std::exception_ptr error) { fail(kReadFailed, failureDetail(error)); };
 
@@ -455,7 +458,8 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
                 finish(result);
                 if (shown())
                     exportkit::ExportResultDialog::show(screen, result.path,
-                                                        QStringLiteral("Cycle ") + QString::number(cycle.cycleNumber) +
+                                                        QStringLiteral("Cycle ") +
+                                                            QString::number(cycle.cycleNumber) +
                                                             QStringLiteral(" : ") + cycle.sportName +
                                                             QStringLiteral(" (") + level + QLatin1Char(')'),
                                                         QStringLiteral("Rapport Détaillé du Cycle Généré"));
@@ -470,7 +474,8 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
         context,
         [screen, shown, finish, build](const QStringList &levels) {
             if (levels.isEmpty()) {
-                const QString none = QStringLiteral("Aucune classe active trouvée pour déterminer le niveau scolaire.");
+                const QString none =
+                    QStringLiteral("Aucune classe active trouvée pour déterminer le niveau scolaire.");
                 if (shown())
                     app::SnackBar::show(screen, none, {.duration = 4s, .background = app::colors::accent});
                 finish(exportkit::ExportResult::failure(none));

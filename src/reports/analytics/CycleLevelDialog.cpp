@@ -18,9 +18,10 @@ CycleLevelDialog::CycleLevelDialog(const QStringList &levels, QWidget *parent)
     setWindowTitle(QStringLiteral("Sélectionner le niveau scolaire"));
     setAccessibleName(windowTitle());
     auto *layout = new QVBoxLayout(this);
-    auto *intro = new QLabel(QStringLiteral("Plusieurs niveaux scolaires sont configurés. Choisissez le niveau "
-                                            "cible pour le rapport :"),
-                             this);
+    auto *intro =
+        new QLabel(QStringLiteral("Plusieurs niveaux scolaires sont configurés. Choisissez le niveau "
+                                  "cible pour le rapport :"),
+                   this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     const QIcon school = style()->standardIcon(QStyle::SP_DirHomeIcon);

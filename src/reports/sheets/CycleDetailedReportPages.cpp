@@ -34,7 +34,8 @@ QString maxText(double maximum)
     return cycles::behaviourMaxText(maximum);
 }
 
-template <typename T> double meanOf(const QList<T> &list, std::function<double(const T &)> value, double empty)
+template <typename T>
+double meanOf(const QList<T> &list, std::function<double(const T &)> value, double empty)
 {
     if (list.isEmpty())
         return empty;
@@ -112,14 +113,17 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
     QList<ElementPtr> out;
     const QList<ClassAttendanceStats> &att = in.attendance;
     using A = ClassAttendanceStats;
-    const double presence = meanOf<A>(att, [](const A &a) { return a.presenceRate; }, 100);
-    const double behaviour = meanOf<A>(att, [](const A &a) { return a.behaviourScore; }, in.behaviourMax);
+    const double presence = meanOf<A>(
+        att, [](const A &a) { return a.presenceRate; }, 100);
+    const double behaviour = meanOf<A>(
+        att, [](const A &a) { return a.behaviourScore; }, in.behaviourMax);
     const qint64 enrolled = sumOf<A>(att, [](const A &a) { return a.enrolledCount; });
     const qint64 exempted = sumOf<A>(att, [](const A &a) { return a.exemptedCount; });
     const qint64 absences = sumOf<A>(att, [](const A &a) { return a.absenceCount; });
     const qint64 noKit = sumOf<A>(att, [](const A &a) { return a.noKitOrLateCount; });
 
-    out << sectionTitle(QStringLiteral("SECTION 1 : BILAN D'ASSIDUITÉ & CONNAISSANCES COMPORTEMENTALES"), kBlue)
+    out << sectionTitle(QStringLiteral("SECTION 1 : BILAN D'ASSIDUITÉ & CONNAISSANCES COMPORTEMENTALES"),
+                        kBlue)
         << gap(4)
         << PdfKit::kpiRow({
                {kBlue, QStringLiteral("Effectif Global"), QStringLiteral("Inscrits dans le cycle"),
@@ -128,7 +132,8 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
                 fixed(presence, 1) + QLatin1Char('%')},
                {QColor(0xE5, 0x39, 0x35), QStringLiteral("Absences Totales"),
                 QStringLiteral("Séances non suivies"), QString::number(absences)},
-               {QColor(0x19, 0x76, 0xD2), QStringLiteral("Moy. Assiduité"), QStringLiteral("Score comportemental"),
+               {QColor(0x19, 0x76, 0xD2), QStringLiteral("Moy. Assiduité"),
+                QStringLiteral("Score comportemental"),
                 fixed(behaviour, 2) + QStringLiteral(" / ") + fixed(in.behaviourMax, 1)},
            })
         << gap(6);
@@ -158,8 +163,10 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
     const QList<ClassConceptualStats> &con = in.conceptual;
     using C = ClassConceptualStats;
     const QString conMax = maxText(in.conceptualMax);
-    const double conMean = meanOf<C>(con, [](const C &c) { return c.conceptualMean; }, 0);
-    const double success = meanOf<C>(con, [](const C &c) { return c.successRate; }, 0);
+    const double conMean = meanOf<C>(
+        con, [](const C &c) { return c.conceptualMean; }, 0);
+    const double success = meanOf<C>(
+        con, [](const C &c) { return c.successRate; }, 0);
     const qint64 assessed = sumOf<C>(con, [](const C &c) { return c.assessedCount; });
     out << sectionTitle(QStringLiteral("SECTION 2 : BILAN DES CONNAISSANCES CONCEPTUELLES (/") +
                             fixed(in.conceptualMax, 2) + QStringLiteral(" PTS)"),
@@ -186,16 +193,20 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
                             fixed(c.minMark, 1) + QStringLiteral(" - ") + fixed(c.maxMark, 1),
                             fixed(c.successRate, 1) + QStringLiteral(" %")};
     if (!con.isEmpty()) {
-        const double lowest =
-            std::min_element(con.cbegin(), con.cend(), [](const C &a, const C &b) { return a.minMark < b.minMark; })
-                ->minMark;
-        const double highest =
-            std::max_element(con.cbegin(), con.cend(), [](const C &a, const C &b) { return a.maxMark < b.maxMark; })
-                ->maxMark;
+        const double lowest = std::min_element(con.cbegin(), con.cend(), [](const C &a, const C &b) {
+                                  return a.minMark < b.minMark;
+                              })->minMark;
+        const double highest = std::max_element(con.cbegin(), con.cend(), [](const C &a, const C &b) {
+                                   return a.maxMark < b.maxMark;
+                               })->maxMark;
         rows << QStringList{totalLabel(in),
                             QString::number(assessed),
-                            fixed(meanOf<C>(con, [](const C &c) { return c.notebookMean; }, 0), 2),
-                            fixed(meanOf<C>(con, [](const C &c) { return c.testMean; }, 0), 2),
+                            fixed(meanOf<C>(
+                                      con, [](const C &c) { return c.notebookMean; }, 0),
+                                  2),
+                            fixed(meanOf<C>(
+                                      con, [](const C &c) { return c.testMean; }, 0),
+                                  2),
                             fixed(conMean, 2) + QStringLiteral(" / ") + conMax,
                             fixed(lowest, 1) + QStringLiteral(" - ") + fixed(highest, 1),
                             fixed(success, 1) + QStringLiteral(" %")};
@@ -212,13 +223,15 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
 QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleReportInputs &in)
 {
     QList<ElementPtr> out;
-    out << sectionTitle(QStringLiteral("SECTION 3 : ANALYSE COMPARATIVE DES CRITÈRES (TEST DIAGNOSTIQUE -> BILAN)"),
-                        kBlue)
+    out << sectionTitle(
+               QStringLiteral("SECTION 3 : ANALYSE COMPARATIVE DES CRITÈRES (TEST DIAGNOSTIQUE -> BILAN)"),
+               kBlue)
         << gap(4);
     QList<QStringList> rows;
     for (const CriterionComparisonRow &c : in.criteria)
         rows << QStringList{c.label,
-                            c.type == QLatin1String("individual") ? QStringLiteral("Indiv.") : QStringLiteral("Coll."),
+                            c.type == QLatin1String("individual") ? QStringLiteral("Indiv.")
+                                                                  : QStringLiteral("Coll."),
                             shareText(c.tdPctN1, c.tbPctN1),
                             shareText(c.tdPctN2, c.tbPctN2),
                             shareText(c.tdPctN3, c.tbPctN3),
@@ -246,7 +259,8 @@ QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleRep
     }
 
     out << gap(14)
-        << sectionTitle(QStringLiteral("SECTION 4 : SYNTHÈSE FINALE DES NOTES DU CYCLE (/20 PTS)"), kTeal) << gap(4);
+        << sectionTitle(QStringLiteral("SECTION 4 : SYNTHÈSE FINALE DES NOTES DU CYCLE (/20 PTS)"), kTeal)
+        << gap(4);
     const QList<ClassFinalMarkStats> &fin = in.finalMarks;
     using F = ClassFinalMarkStats;
     rows.clear();
@@ -260,29 +274,39 @@ QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleRep
                             fixed(f.maxMark, 1),
                             fixed(f.successRate, 1) + QStringLiteral(" %")};
     if (!fin.isEmpty()) {
-        const double lowest =
-            std::min_element(fin.cbegin(), fin.cend(), [](const F &a, const F &b) { return a.minMark < b.minMark; })
-                ->minMark;
-        const double highest =
-            std::max_element(fin.cbegin(), fin.cend(), [](const F &a, const F &b) { return a.maxMark < b.maxMark; })
-                ->maxMark;
+        const double lowest = std::min_element(fin.cbegin(), fin.cend(), [](const F &a, const F &b) {
+                                  return a.minMark < b.minMark;
+                              })->minMark;
+        const double highest = std::max_element(fin.cbegin(), fin.cend(), [](const F &a, const F &b) {
+                                   return a.maxMark < b.maxMark;
+                               })->maxMark;
         rows << QStringList{totalLabel(in),
-                            fixed(meanOf<F>(fin, [](const F &f) { return f.motorMean; }, 0), 2),
-                            fixed(meanOf<F>(fin, [](const F &f) { return f.conceptualMean; }, 0), 2),
-                            fixed(meanOf<F>(fin, [](const F &f) { return f.behaviourScore; }, 0), 2),
-                            fixed(meanOf<F>(fin, [](const F &f) { return f.generalMean; }, 0), 2) +
+                            fixed(meanOf<F>(
+                                      fin, [](const F &f) { return f.motorMean; }, 0),
+                                  2),
+                            fixed(meanOf<F>(
+                                      fin, [](const F &f) { return f.conceptualMean; }, 0),
+                                  2),
+                            fixed(meanOf<F>(
+                                      fin, [](const F &f) { return f.behaviourScore; }, 0),
+                                  2),
+                            fixed(meanOf<F>(
+                                      fin, [](const F &f) { return f.generalMean; }, 0),
+                                  2) +
                                 QStringLiteral(" / 20"),
                             fixed(lowest, 1),
                             fixed(highest, 1),
-                            fixed(meanOf<F>(fin, [](const F &f) { return f.successRate; }, 0), 1) +
+                            fixed(meanOf<F>(
+                                      fin, [](const F &f) { return f.successRate; }, 0),
+                                  1) +
                                 QStringLiteral(" %")};
     }
-    out << statsTable({QStringLiteral("Classe"), QStringLiteral("Moy. Motrice (/") + maxText(in.motorMax) +
-                                                     QLatin1Char(')'),
+    out << statsTable({QStringLiteral("Classe"),
+                       QStringLiteral("Moy. Motrice (/") + maxText(in.motorMax) + QLatin1Char(')'),
                        QStringLiteral("Moy. Concept. (/") + maxText(in.conceptualMax) + QLatin1Char(')'),
                        QStringLiteral("Moy. Comport. (/") + maxText(in.behaviourMax) + QLatin1Char(')'),
-                       QStringLiteral("Moyenne Générale"), QStringLiteral("Note Min"), QStringLiteral("Note Max"),
-                       QStringLiteral("% Réussite (>=10)")},
+                       QStringLiteral("Moyenne Générale"), QStringLiteral("Note Min"),
+                       QStringLiteral("Note Max"), QStringLiteral("% Réussite (>=10)")},
                       rows, kTeal, 7, 6.8, !fin.isEmpty())
         << gap(8);
     if (!fin.isEmpty()) {
@@ -290,24 +314,27 @@ QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleRep
         for (const F &f : fin)
             bars << SectionBarItem{meanColor(f.generalMean), f.className, 20,
                                    fixed(f.generalMean, 2) + QStringLiteral(" / 20"), f.generalMean};
-        out << PdfKit::sectionCard(bars,
-                                   QStringLiteral("Comparaison des moyennes générales du cycle par classe (/20 pts) :"));
+        out << PdfKit::sectionCard(
+            bars, QStringLiteral("Comparaison des moyennes générales du cycle par classe (/20 pts) :"));
     }
     return out;
 }
 
 std::unique_ptr<PdfDocument> CycleDetailedReportPages::document(const CycleReportInputs &in,
-                                                               const exportkit::ReportHeaderInfo &headerInfo,
-                                                               const PdfTheme &theme)
+                                                                const exportkit::ReportHeaderInfo &headerInfo,
+                                                                const PdfTheme &theme)
 {
     auto doc = std::make_unique<PdfDocument>(theme);
     doc->setTitle(kTitle);
     const QString scope = in.scopeLabel;
     const QString activity = in.sportName + QStringLiteral(" (") + in.semesterLabel + QLatin1Char(')');
     const auto header = [scope, activity](const PageContext &) {
-        return column({PdfKit::officialHeader(scope, kTitle, activity), gap(6)}, {.cross = CrossAxis::stretch});
+        return column({PdfKit::officialHeader(scope, kTitle, activity), gap(6)},
+                      {.cross = CrossAxis::stretch});
     };
-    const auto footer = [headerInfo](const PageContext &page) { return PdfKit::pageFooter(page, headerInfo); };
+    const auto footer = [headerInfo](const PageContext &page) {
+        return PdfKit::pageFooter(page, headerInfo);
+    };
     for (QList<ElementPtr> body : {attendanceConceptualSections(in), criteriaMarksSections(in)}) {
         PdfSection section;
         section.format = PageFormat::a4Portrait();

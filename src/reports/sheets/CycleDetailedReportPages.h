@@ -22,9 +22,9 @@ public:
     // Sections 3 and 4.
     static QList<exportkit::pdf::ElementPtr> criteriaMarksSections(const CycleReportInputs &in);
     // Both runs, A4 portrait with 20 pt margins; the second starts on a new page.
-    static std::unique_ptr<exportkit::pdf::PdfDocument> document(const CycleReportInputs &in,
-                                                                 const exportkit::ReportHeaderInfo &headerInfo,
-                                                                 const exportkit::pdf::PdfTheme &theme);
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    document(const CycleReportInputs &in, const exportkit::ReportHeaderInfo &headerInfo,
+             const exportkit::pdf::PdfTheme &theme);
     // The colour of a class's bar: green from 12, blue from 10, orange below.
     static QColor meanColor(double generalMean);
     // "+12.5%", "+0.0%", "-4.0%".
