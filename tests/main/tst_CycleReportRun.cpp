@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY2(pdfs.first().contains(QStringLiteral("/Rapport_Pedagogique_Cycle_") + sport +
                                        QStringLiteral("_2AC 1_")),
                  qPrintable(pdfs.first()));
-        const QString text = normalizedExtract(pdfText(pdfs.first()));
+        const QString text = normalizedExtract(pdfText(pdfs.first())).simplified();
         QVERIFY(text.contains(QStringLiteral("RAPPORT PÉDAGOGIQUE DÉTAILLÉ DE CYCLE")));
         QVERIFY(text.contains(QStringLiteral("Total / Moyenne Niveau 2AC")));
     }

@@ -363,8 +363,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(result.path).fileName(), file);
         QVERIFY(exportkit::ExportPaths::isInsideExportRoot(result.path));
         QTRY_COMPARE(resultTitle, QStringLiteral("Rapport Détaillé du Cycle Généré"));
-        const QString text = normalizedExtract(pdfText(result.path));
-        QVERIFY(text.contains(QStringLiteral("Handball (Semestre 2)")));
+        const QString text = normalizedExtract(pdfText(result.path)).simplified();
+        QVERIFY(text.contains(QStringLiteral("HANDBALL (SEMESTRE 2)")));
     }
 
     void noActiveClass()

@@ -63,6 +63,10 @@ ElementPtr statsTable(QStringList headers, QList<QStringList> rows, const QColor
                       double cellSize, bool lastIsTotal)
 {
     TextTableContent content;
+    // The first column holds the class or criterion and the total row's label.
+    content.columns << TableColumn::flexible(2.4);
+    for (qsizetype i = 1; i < headers.size(); ++i)
+        content.columns << TableColumn::flexible(1);
     content.headers = std::move(headers);
     content.rows = std::move(rows);
     content.headerStyle = {headerSize, true, QColor(Qt::white)};
