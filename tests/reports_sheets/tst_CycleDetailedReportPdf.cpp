@@ -54,7 +54,8 @@ CycleReportInputs inputsOf(Fixture fixture)
 }
 
 // The text in reading order, spaces squeezed; the layout text (one table row a line) in layout.
-QString renderText(const CycleReportInputs &in, QTemporaryDir &dir, int *pages, QString *first, QString *layout)
+QString renderText(const CycleReportInputs &in, QTemporaryDir &dir, int *pages, QString *first,
+                   QString *layout)
 {
     const auto document = CycleDetailedReportPages::document(in, {}, exportkit::pdf::PdfFonts::loadTheme());
     QString error;

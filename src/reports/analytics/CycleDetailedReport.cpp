@@ -43,6 +43,8 @@ namespace {
 
 const QString kDefaultClassName = QStringLiteral("Classe");
 const QString kErrorPrefix = QStringLiteral("Erreur lors de la génération du rapport : ");
+// The outcome when the teacher cancels or leaves the screen; nothing is shown.
+const QString kCancelled = QStringLiteral("Génération du rapport annulée.");
 const QString kReadFailed = QStringLiteral("les données du cycle n'ont pas pu être lues.");
 
 QString classNameOf(const data::Classroom &classroom)
@@ -439,7 +441,7 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
     // Once the level is known: the reads on the worker, then the file and the result dialog.
     const auto build = [hub, cycle, penalties, screen, shown, fail, finish, onError](const QString &level) {
         if (!shown()) {
-            finish(exportkit::ExportResult::failure(QString()));
+            finish(exportkit::ExportResult::failure(kCancelled));
             return;
         }
         app::SnackBar::show(screen, QStringLiteral("Génération du rapport détaillé du cycle en cours..."),
@@ -486,12 +488,12 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
                 return;
             }
             if (!shown()) {
-                finish(exportkit::ExportResult::failure(QString()));
+                finish(exportkit::ExportResult::failure(kCancelled));
                 return;
             }
             const std::optional<QString> chosen = CycleLevelDialog::choose(screen, levels);
             if (!chosen) {
-                finish(exportkit::ExportResult::failure(QString()));
+                finish(exportkit::ExportResult::failure(kCancelled));
                 return;
             }
             build(*chosen);
