@@ -382,6 +382,28 @@ private Q_SLOTS:
                  QStringLiteral("Aucune classe active trouvée pour déterminer le niveau scolaire."));
         QVERIFY(exportedFiles().isEmpty());
     }
+
+    // The screen's cycle is of this year, the stored one of last year, whose 3AC class is archived:
+    // no class at the level, so no report of fallback rows.
+    void noClassAtTheLevel()
+    {
+        m_f->db().execute(QStringLiteral("UPDATE classroom SET is_archived = 1 WHERE id IN (?, ?)"),
+                          {m_f->tc, m_f->old});
+        const qint64 stale = m_f->insert("cycle", {{"school_year_id", m_f->lastYear},
+                                                   {"cycle_number", 1},
+                                                   {"semester", 1},
+                                                   {"sport_name", "Handball"}});
+        QWidget screen;
+        screen.show();
+        data::Cycle cycle;
+        cycle.id = stale;
+        cycle.schoolYearId = m_f->year;
+        QFuture<exportkit::ExportResult> done =
+            CycleDetailedReport::exportReport(&screen, cycle, {&data::RepositoryHub::instance(), nullptr});
+        QVERIFY(testkit::await(done));
+        QCOMPARE(done.result().error, QStringLiteral("Aucune classe active trouvée pour le niveau 3AC."));
+        QVERIFY(exportedFiles().isEmpty());
+    }
 };
 
 ZOZ_TEST_CLASS(TestCycleDetailedReport)

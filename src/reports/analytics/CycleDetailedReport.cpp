@@ -452,6 +452,15 @@ QFuture<exportkit::ExportResult> CycleDetailedReport::exportReport(QWidget *cont
             }),
             screen.data(),
             [cycle, level, screen, shown, fail, finish](const CycleReportData &data) {
+                if (data.classes.isEmpty()) {
+                    const QString none = QStringLiteral("Aucune classe active trouvée pour le niveau ") +
+                                         data.inputs.levelCode + QLatin1Char('.');
+                    if (shown())
+                        app::SnackBar::show(screen, none,
+                                            {.duration = 4s, .background = app::colors::accent});
+                    finish(exportkit::ExportResult::failure(none));
+                    return;
+                }
                 const exportkit::ExportResult result = write(data, platform::Clock::today());
                 if (!result) {
                     fail(result.error, result.error);
