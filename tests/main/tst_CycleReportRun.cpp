@@ -11,6 +11,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/WhenReady.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QMainWindow>
@@ -76,8 +77,10 @@ private Q_SLOTS:
         const QString sport = screen->configuredCycle()->sportName;
 
         QToolButton *report = nullptr;
-        for (QToolButton *b : program.window()->findChildren<QToolButton *>()) {
-            if (b->accessibleName() == QLatin1String("Rapport PDF Détaillé du Cycle"))
+        // The configuration's bar entries, wherever the bar holds them.
+        for (QWidget *w : QApplication::allWidgets()) {
+            auto *b = qobject_cast<QToolButton *>(w);
+            if (b && b->accessibleName() == QStringLiteral("Rapport PDF Détaillé du Cycle"))
                 report = b;
         }
         QVERIFY(report);
