@@ -2,6 +2,7 @@
 
 #include "app/ports/LocalMutationPort.h"
 #include "cycles/CyclesQueries.h"
+#include "cycles/RegisterAttendance.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
@@ -255,7 +256,6 @@ QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &
     data.level = context.classroom.level.isEmpty() ? QStringLiteral("TC") : context.classroom.level;
     const QString sport = context.cycle ? context.cycle->sportName.trimmed() : QString();
     data.sportName = sport.isEmpty() ? QStringLiteral("EPS Général") : sport;
-    data.behaviourMax = marks::behaviourMaxForLevel(data.level);
     for (const data::StudentRecord &s : context.students) {
         RegisterStudent student;
         student.id = s.id.value_or(0);
@@ -276,21 +276,11 @@ QFuture<RegisterExport> AttendanceNotifier::loadRegister(const RollCallContext &
         AttendanceRegisterData &reg = base.data;
         auto &db = *hub.databaseHelper().database();
         const qint64 cycleId = routeCycleId > 0 ? routeCycleId : sessionCycleId(db, sessionId);
-        reg.sessions = registerSessions(db, cycleId);
+        readRegisterAttendance(hub, cycleId, classroomId, cache, reg);
         if (reg.sessions.isEmpty())
             reg.sessions.append({sessionId, sessionNumber, QDate::currentDate().toString(Qt::ISODate)});
-        reg.states = registerStates(db, cycleId, classroomId);
         for (auto it = onScreen.cbegin(); it != onScreen.cend(); ++it)
             reg.states[it.key()].insert(sessionId, it.value());
-        LevelDeductions stored;
-        for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(reg.level))
-            stored.insert(row.stateCode, row.deductionValue);
-        const std::optional<LevelDeductions> levelPenalties =
-            stored.isEmpty() ? std::nullopt : std::optional<LevelDeductions>(stored);
-        for (const char *code : {"A", "R", "M", "SD", "ST", "AV"}) {
-            const QString c = QString::fromLatin1(code);
-            reg.deductions.insert(c, attendancePenaltyFor(c, reg.level, levelPenalties, cache));
-        }
         base.header = exportkit::readReportHeaderInfo(db, data::currentSchoolYearLabel());
         return base;
     });

@@ -32,8 +32,10 @@
 #include "massar/MassarDifferentialDialogHelper.h"
 #include "massar/MultiClassImportDialog.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/CycleDetailedReport.h"
 #include "reports/analytics/GymDashboardExport.h"
 #include "reports/analytics/SummativeExports.h"
+#include "domain/cycles/PenaltyScaleCache.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
@@ -220,10 +222,16 @@ app::ProgramParts programParts()
         },
         [](app::ScreenRegistry &registry) { classes::registerClassesScreens(registry, classesServices()); },
         [](app::ScreenRegistry &registry) {
-            cycles::registerCyclesScreens(registry, {.mutations = &account::SyncService::instance(),
-                                                     .criteriaShowcase = [](app::TourTarget *target) {
-                                                         app::walkTourTargets({target});
-                                                     }});
+            cycles::registerCyclesScreens(
+                registry,
+                {.mutations = &account::SyncService::instance(),
+                 .detailedCycleReport =
+                     [](QWidget *context, const data::Cycle &cycle) {
+                         reports::CycleDetailedReport::exportReport(
+                             context, cycle,
+                             {&data::RepositoryHub::instance(), &cycles::PenaltyScaleCache::instance()});
+                     },
+                 .criteriaShowcase = [](app::TourTarget *target) { app::walkTourTargets({target}); }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
             diagnostic::registerDiagnosticScreens(registry, {.mutations = &account::SyncService::instance(),
                                                              .hasInterpretation = true,

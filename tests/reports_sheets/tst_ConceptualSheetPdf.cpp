@@ -75,6 +75,25 @@ private Q_SLOTS:
                     .contains(QRegularExpression(QStringLiteral("1.5\\s+0.75\\s+2.25"))));
     }
 
+    // Three evaluated students, 0.0 among them: a mark of 0 counts in the figures.
+    void threeEvaluated()
+    {
+        marks::ConceptualSheetData data = sheet();
+        data.students[2].evaluated = true;
+        data.notebook = {{11, 1.5}, {12, 1.0}, {13, 0.0}};
+        data.oral = {{11, 1.5}, {12, 0.5}, {13, 0.0}};
+        data.total = {{11, 3.0}, {12, 1.5}, {13, 0.0}};
+        const exportkit::ExportResult written =
+            OfficialSheetPdfBuilder::buildConceptualSheetFile(data, {}, {2027, 3, 5});
+        QVERIFY2(written.ok(), qPrintable(written.error));
+        const QString text = normalizedExtract(pdfText(written.path));
+        for (const QString &expected :
+             {QStringLiteral("Effectif Évalué : 3 él."), QStringLiteral("Moyenne Classe : 1.50 / 3.0"),
+              QStringLiteral("Note Max : 3.0"), QStringLiteral("Note Min : 0.0")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in ") + text));
+        QVERIFY(!text.contains(QStringLiteral("Non évalué")));
+    }
+
     void emptyClass()
     {
         marks::ConceptualSheetData data = sheet();
