@@ -20,10 +20,12 @@
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
 #include "health/MedicalRecordScreen.h"
+#include "interpretation/BilanExports.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/SummativeAnalyticExport.h"
 #include "reports/analytics/SummativeExports.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
@@ -144,6 +146,25 @@ physicaltests::PhysicalTestsServices physicalTestsServices()
     return services;
 }
 
+// The bilan screen's exports; its analytic report is the summative one, in the interpretation
+// screens' red.
+interpretation::InterpretationServices interpretationServices()
+{
+    interpretation::InterpretationServices services;
+    services.mutations = &account::SyncService::instance();
+    services.bilanExports = [](QWidget *context, const interpretation::BilanInterpretationState &state) {
+        interpretation::BilanExportServices exports;
+        exports.hub = &data::RepositoryHub::instance();
+        exports.summativeAnalyticReport = [](QWidget *c, const reports::SummativeAnalyticRequest &request,
+                                             const QString &className) {
+            return reports::exportSummativeAnalyticReport(c, &data::RepositoryHub::instance(),
+                                                          {request, className, QColor(0xF4, 0x43, 0x36)});
+        };
+        return interpretation::bilanExportActions(context, state, exports);
+    };
+    return services;
+}
+
 } // namespace
 
 // Called before the toolkit is ready: every service is reached only once the start-up asks.
@@ -176,7 +197,7 @@ app::ProgramParts programParts()
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) {
-            interpretation::registerInterpretationScreens(registry, {&account::SyncService::instance()});
+            interpretation::registerInterpretationScreens(registry, interpretationServices());
         },
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});
