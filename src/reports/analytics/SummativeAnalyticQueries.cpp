@@ -36,13 +36,23 @@ QString placeholders(const QList<data::Cycle> &cycles, data::Args &args)
     return marks.join(QStringLiteral(", "));
 }
 
-// "(cl.level = ? OR ? = '')" with the level twice, then the cycle list of the given alias.
-QString levelAndCycles(const QString &alias, const QString &level, const QList<data::Cycle> &cycles,
-                       data::Args &args)
+// What the criterion rows count: the students of the level's classes (every level when empty)
+// that are not archived, of the school year (any when 0), in the report's cycles.
+struct Scope
 {
-    args << level << level;
-    return QStringLiteral(" WHERE (cl.level = ? OR ? = '') AND ") + alias + QStringLiteral(".cycle_id IN (") +
-           placeholders(cycles, args) + u')';
+    QString level;
+    qint64 schoolYearId = 0;
+    QList<data::Cycle> cycles;
+};
+
+// "(cl.level = ? OR ? = '')" with the level twice, the year twice, then the cycle list of the
+// given alias.
+QString levelAndCycles(const QString &alias, const Scope &scope, data::Args &args)
+{
+    args << scope.level << scope.level << scope.schoolYearId << scope.schoolYearId;
+    return QStringLiteral(" WHERE (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? "
+                          "OR ? = 0) AND ") +
+           alias + QStringLiteral(".cycle_id IN (") + placeholders(scope.cycles, args) + u')';
 }
 
 std::optional<double> optionalReal(const QVariant &v)
@@ -137,16 +147,15 @@ void countLevel(Counts4 &counts, int level)
     ++counts[size_t(std::clamp(level, 1, 4) - 1)];
 }
 
-QList<CriterionProgressRow> enduranceRows(data::Database &db, const QList<data::Cycle> &cycles,
-                                          const QString &level)
+QList<CriterionProgressRow> enduranceRows(data::Database &db, const Scope &scope)
 {
     std::array<Counts4, 3> td{}, tb{};
-    if (!cycles.isEmpty()) {
+    if (!scope.cycles.isEmpty()) {
         data::Args args;
         const QString sql = QStringLiteral("SELECT c.eval_type, c.total_time_seconds, c.regularity_diff_sec, "
                                            "c.stops_count, s.gender FROM course_duree_eval c JOIN student s ON "
                                            "s.id = c.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
-                            levelAndCycles(QStringLiteral("c"), level, cycles, args);
+                            levelAndCycles(QStringLiteral("c"), scope, args);
         for (const data::Row &row : db.query(sql, args)) {
             const QString type = row.value(QStringLiteral("eval_type")).toString().toLower();
             std::array<Counts4, 3> *target =
@@ -170,15 +179,15 @@ void countLevel3(Counts3 &counts, int level)
     ++counts[size_t(std::clamp(level, 1, 3) - 1)];
 }
 
-QList<CriterionProgressRow> gymRows(data::Database &db, const QList<data::Cycle> &cycles, const QString &level)
+QList<CriterionProgressRow> gymRows(data::Database &db, const Scope &scope)
 {
     std::array<Counts3, 3> td{}, tb{};
-    if (!cycles.isEmpty()) {
+    if (!scope.cycles.isEmpty()) {
         data::Args args;
         const QString sql = QStringLiteral("SELECT g.student_id, g.element_id, g.mastery_level FROM "
                                            "gym_diagnostic_eval g JOIN student s ON s.id = g.student_id JOIN "
                                            "classroom cl ON cl.id = s.classroom_id") +
-                            levelAndCycles(QStringLiteral("g"), level, cycles, args) +
+                            levelAndCycles(QStringLiteral("g"), scope, args) +
                             QStringLiteral(" ORDER BY g.id");
         QMap<qint64, gymnastics::GymRatings> ratings;
         for (const data::Row &row : db.query(sql, args))
@@ -205,7 +214,7 @@ QList<CriterionProgressRow> gymRows(data::Database &db, const QList<data::Cycle>
         const QString routines = QStringLiteral("SELECT g.difficulty_score, g.specific_families_score, "
                                                 "g.execution_score FROM gym_routine_eval g JOIN student s ON "
                                                 "s.id = g.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
-                                 levelAndCycles(QStringLiteral("g"), level, cycles, routineArgs);
+                                 levelAndCycles(QStringLiteral("g"), scope, routineArgs);
         for (const data::Row &row : db.query(routines, routineArgs)) {
             const double d = row.value(QStringLiteral("difficulty_score")).toDouble();
             const double f = row.value(QStringLiteral("specific_families_score")).toDouble();
@@ -250,7 +259,7 @@ struct EvalRow
 
 // The marks point at the cycle's own sub-criteria, summative and diagnostic alike.
 QList<EvalRow> evalRows(data::Database &db, const QString &table, const QString &levelColumn,
-                        const QList<data::Cycle> &cycles, const QString &level)
+                        const Scope &scope)
 {
     data::Args args;
     const QString sql = QStringLiteral("SELECT ") + levelColumn +
@@ -262,7 +271,7 @@ QList<EvalRow> evalRows(data::Database &db, const QString &table, const QString 
                                        "s.classroom_id LEFT JOIN assessment_sub_criterion sc ON sc.id = "
                                        "x.sub_criterion_id LEFT JOIN assessment_criterion ac ON ac.id = "
                                        "sc.criterion_id") +
-                        levelAndCycles(QStringLiteral("x"), level, cycles, args) + QStringLiteral(" ORDER BY x.id");
+                        levelAndCycles(QStringLiteral("x"), scope, args) + QStringLiteral(" ORDER BY x.id");
     QList<EvalRow> out;
     for (const data::Row &row : db.query(sql, args))
         out.append({row.value(QStringLiteral("criterion_id")).toLongLong(),
@@ -273,15 +282,15 @@ QList<EvalRow> evalRows(data::Database &db, const QString &table, const QString 
     return out;
 }
 
-QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Database &db,
-                                         const QList<data::Cycle> &cycles, const QString &sportName,
-                                         const QString &level)
+QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Database &db, const Scope &scope,
+                                         const QString &sportName)
 {
-    if (cycles.isEmpty())
+    const QString &level = scope.level;
+    if (scope.cycles.isEmpty())
         return defaultSummativeCriterionRows();
     QList<Criterion> criteria;
     QSet<QString> keys;
-    for (const data::Cycle &cycle : cycles) {
+    for (const data::Cycle &cycle : scope.cycles) {
         for (const QVariantMap &c : hub.criteriaRepository()->getCycleCriteria(cycle.id, level))
             addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
                          c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
@@ -296,8 +305,8 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
         }
     }
     const QList<EvalRow> td = evalRows(db, QStringLiteral("diagnostic_eval"), QStringLiteral("x.selected_level"),
-                                       cycles, level);
-    const QList<EvalRow> tb = evalRows(db, QStringLiteral("assessment_eval"), QStringLiteral("''"), cycles, level);
+                                       scope);
+    const QList<EvalRow> tb = evalRows(db, QStringLiteral("assessment_eval"), QStringLiteral("''"), scope);
     if (criteria.isEmpty()) {
         for (const QList<EvalRow> *rows : {&tb, &td}) {
             for (const EvalRow &r : *rows)
@@ -411,19 +420,21 @@ QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<A
 }
 
 QList<CriterionProgressRow> loadCriterionRows(data::RepositoryHub &hub, const QList<data::Cycle> &cycles,
-                                              const QString &sportName, const QString &level)
+                                              const QString &sportName, const QString &level,
+                                              std::optional<qint64> schoolYearId)
 {
     std::shared_ptr<data::Database> db = hub.databaseHelper().database();
+    const Scope scope{level, schoolYearId.value_or(0), cycles};
     switch (reportFamily(sportName)) {
     case SportFamily::endurance:
-        return enduranceRows(*db, cycles, level);
+        return enduranceRows(*db, scope);
     case SportFamily::gymnastics:
-        return gymRows(*db, cycles, level);
+        return gymRows(*db, scope);
     case SportFamily::athletics:
     case SportFamily::criteria:
         break;
     }
-    return criteriaRows(hub, *db, cycles, sportName, level);
+    return criteriaRows(hub, *db, scope, sportName);
 }
 
 SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const SummativeAnalyticRequest &request)
@@ -456,7 +467,7 @@ SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const Sum
         classLabel = levelClassLabel(level);
     }
     const QList<data::Cycle> cycles = readReportCycles(*db, request.cycleId, request.sportName, yearId);
-    QList<CriterionProgressRow> criteria = loadCriterionRows(hub, cycles, request.sportName, level);
+    QList<CriterionProgressRow> criteria = loadCriterionRows(hub, cycles, request.sportName, level, yearId);
     QList<ClassSummativeStats> classRows = loadClassRows(hub, classes, cycles, request.sportName);
     out.data = summativeReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
     return out;

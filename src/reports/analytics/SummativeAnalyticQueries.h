@@ -39,9 +39,11 @@ QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<A
                                          const QList<data::Cycle> &cycles, const QString &sportName);
 
 // One row per criterion over the students of the level's classes (every level when the level is
-// empty), counting only the report's cycles. Never empty: the default rows stand in.
+// empty) that are not archived, of the school year when one is given, counting only the report's
+// cycles. Never empty: the default rows stand in.
 QList<CriterionProgressRow> loadCriterionRows(data::RepositoryHub &hub, const QList<data::Cycle> &cycles,
-                                              const QString &sportName, const QString &level);
+                                              const QString &sportName, const QString &level,
+                                              std::optional<qint64> schoolYearId);
 
 // The whole report's data, read as one unit of work: the level's classes of the active school
 // year (or the one class), the rows, the totals. A level without an active class gives an error
