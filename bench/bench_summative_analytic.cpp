@@ -44,12 +44,14 @@ struct Fixture
         year = RepositoryHub::instance().getActiveSchoolYearId().result();
         auto db = DatabaseHelper::instance().database();
         db->transaction([&](Database &tx) {
-            cycleId = tx.insert(QStringLiteral("cycle"), {{QStringLiteral("school_year_id"), year},
-                                                          {QStringLiteral("cycle_number"), 1},
-                                                          {QStringLiteral("semester"), 1},
-                                                          {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
+            cycleId = tx.insert(QStringLiteral("cycle"),
+                                {{QStringLiteral("school_year_id"), year},
+                                 {QStringLiteral("cycle_number"), 1},
+                                 {QStringLiteral("semester"), 1},
+                                 {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
             QList<QList<qint64>> subs;
-            for (const auto &[label, type] : {std::pair{"Passe", "individual"}, {"Jeu collectif", "collective"}}) {
+            for (const auto &[label, type] :
+                 {std::pair{"Passe", "individual"}, {"Jeu collectif", "collective"}}) {
                 const qint64 criterion = tx.insert(QStringLiteral("assessment_criterion"),
                                                    {{QStringLiteral("cycle_id"), cycleId},
                                                     {QStringLiteral("school_level"), QStringLiteral("TC")},
@@ -67,10 +69,10 @@ struct Fixture
             }
             const char *picks[] = {"weak", "medium", "strong"};
             for (int c = 1; c <= kClasses; ++c) {
-                const qint64 classId =
-                    tx.insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC-%1").arg(c)},
-                                                            {QStringLiteral("level"), QStringLiteral("TC")},
-                                                            {QStringLiteral("school_year_id"), year}});
+                const qint64 classId = tx.insert(QStringLiteral("classroom"),
+                                                 {{QStringLiteral("name"), QStringLiteral("TC-%1").arg(c)},
+                                                  {QStringLiteral("level"), QStringLiteral("TC")},
+                                                  {QStringLiteral("school_year_id"), year}});
                 classIds << classId;
                 for (int s = 1; s <= kStudents; ++s) {
                     const qint64 student = tx.insert(
@@ -81,20 +83,22 @@ struct Fixture
                          {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
                     for (const QList<qint64> &levels : std::as_const(subs)) {
                         const qint64 tb = levels.at((s + c) % 4);
-                        tx.insert(QStringLiteral("assessment_eval"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                      {QStringLiteral("student_id"), student},
-                                                                      {QStringLiteral("sub_criterion_id"), tb},
-                                                                      {QStringLiteral("points_earned"), 1.5 * (1 + (s + c) % 4)}});
+                        tx.insert(QStringLiteral("assessment_eval"),
+                                  {{QStringLiteral("cycle_id"), cycleId},
+                                   {QStringLiteral("student_id"), student},
+                                   {QStringLiteral("sub_criterion_id"), tb},
+                                   {QStringLiteral("points_earned"), 1.5 * (1 + (s + c) % 4)}});
                         tx.insert(QStringLiteral("diagnostic_eval"),
                                   {{QStringLiteral("cycle_id"), cycleId},
                                    {QStringLiteral("student_id"), student},
                                    {QStringLiteral("sub_criterion_id"), levels.at(s % 3)},
                                    {QStringLiteral("selected_level"), QString::fromLatin1(picks[s % 3])}});
                     }
-                    tx.insert(QStringLiteral("conceptual_eval"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                  {QStringLiteral("student_id"), student},
-                                                                  {QStringLiteral("notebook_score"), 1.0},
-                                                                  {QStringLiteral("question1_score"), 0.5 + s % 2}});
+                    tx.insert(QStringLiteral("conceptual_eval"),
+                              {{QStringLiteral("cycle_id"), cycleId},
+                               {QStringLiteral("student_id"), student},
+                               {QStringLiteral("notebook_score"), 1.0},
+                               {QStringLiteral("question1_score"), 0.5 + s % 2}});
                 }
             }
         });
@@ -149,30 +153,35 @@ void BM_LevelReport8x40_RawBaseline(benchmark::State &state)
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         return stmt;
     };
-    sqlite3_stmt *classes =
-        prepare("SELECT id, name, level FROM classroom WHERE is_archived = 0 AND level = ? AND school_year_id = ? "
-                "ORDER BY name, id");
-    sqlite3_stmt *students =
-        prepare("SELECT id, name, numero, gender, is_exempted FROM student WHERE classroom_id = ? ORDER BY id");
-    sqlite3_stmt *penalties =
-        prepare("SELECT a.student_id, SUM(COALESCE(a.penalty_applied, 0.0)) FROM attendance a JOIN session s ON "
-                "a.session_id = s.id WHERE s.cycle_id = ? GROUP BY a.student_id");
+    sqlite3_stmt *classes = prepare(
+        "SELECT id, name, level FROM classroom WHERE is_archived = 0 AND level = ? AND school_year_id = ? "
+        "ORDER BY name, id");
+    sqlite3_stmt *students = prepare(
+        "SELECT id, name, numero, gender, is_exempted FROM student WHERE classroom_id = ? ORDER BY id");
+    sqlite3_stmt *penalties = prepare(
+        "SELECT a.student_id, SUM(COALESCE(a.penalty_applied, 0.0)) FROM attendance a JOIN session s ON "
+        "a.session_id = s.id WHERE s.cycle_id = ? GROUP BY a.student_id");
     sqlite3_stmt *conceptual = prepare("SELECT * FROM conceptual_eval WHERE cycle_id = ?");
     sqlite3_stmt *marks = prepare("SELECT * FROM assessment_eval WHERE cycle_id = ?");
-    sqlite3_stmt *criteria = prepare("SELECT c.*, COUNT(s.id) as sub_count FROM assessment_criterion c LEFT JOIN "
-                                     "assessment_sub_criterion s ON s.criterion_id = c.id WHERE c.cycle_id = ? "
-                                     "AND c.school_level = ? GROUP BY c.id");
+    sqlite3_stmt *criteria =
+        prepare("SELECT c.*, COUNT(s.id) as sub_count FROM assessment_criterion c LEFT JOIN "
+                "assessment_sub_criterion s ON s.criterion_id = c.id WHERE c.cycle_id = ? "
+                "AND c.school_level = ? GROUP BY c.id");
     sqlite3_stmt *picks = prepare("SELECT d.selected_level FROM diagnostic_eval d JOIN student s ON s.id = "
                                   "d.student_id WHERE s.classroom_id = ? AND d.cycle_id IN (?)");
     const char *levelRows =
         " x JOIN student s ON s.id = x.student_id JOIN classroom cl ON cl.id = s.classroom_id LEFT JOIN "
-        "assessment_sub_criterion sc ON sc.id = x.sub_criterion_id LEFT JOIN assessment_criterion ac ON ac.id = "
-        "sc.criterion_id WHERE (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? OR ? = "
+        "assessment_sub_criterion sc ON sc.id = x.sub_criterion_id LEFT JOIN assessment_criterion ac ON "
+        "ac.id = "
+        "sc.criterion_id WHERE (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? OR "
+        "? = "
         "0) AND x.cycle_id IN (?) ORDER BY x.id";
-    const QByteArray td = QByteArray("SELECT x.selected_level, sc.practice_level, ac.id, ac.label, ac.type FROM "
-                                     "diagnostic_eval") + levelRows;
-    const QByteArray tb = QByteArray("SELECT '', sc.practice_level, ac.id, ac.label, ac.type FROM assessment_eval") +
-                          levelRows;
+    const QByteArray td =
+        QByteArray("SELECT x.selected_level, sc.practice_level, ac.id, ac.label, ac.type FROM "
+                   "diagnostic_eval") +
+        levelRows;
+    const QByteArray tb =
+        QByteArray("SELECT '', sc.practice_level, ac.id, ac.label, ac.type FROM assessment_eval") + levelRows;
     sqlite3_stmt *tdRows = prepare(td.constData());
     sqlite3_stmt *tbRows = prepare(tb.constData());
     const auto drain = [](sqlite3_stmt *stmt, qint64 &rows) {
@@ -216,7 +225,8 @@ void BM_LevelReport8x40_RawBaseline(benchmark::State &state)
         benchmark::DoNotOptimize(doc.toPdf());
         benchmark::DoNotOptimize(rows);
     }
-    for (sqlite3_stmt *stmt : {classes, students, penalties, conceptual, marks, criteria, picks, tdRows, tbRows})
+    for (sqlite3_stmt *stmt :
+         {classes, students, penalties, conceptual, marks, criteria, picks, tdRows, tbRows})
         sqlite3_finalize(stmt);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kClasses * kStudents);

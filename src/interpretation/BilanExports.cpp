@@ -73,8 +73,10 @@ BilanExportValues bilanExportValues(const BilanInterpretationState &state)
     return v;
 }
 
-QFuture<exportkit::ExportResult> exportBilanAnalyticReport(QWidget *context, const BilanInterpretationState &state,
-                                                           bool multiClass, const BilanExportServices &services)
+QFuture<exportkit::ExportResult> exportBilanAnalyticReport(QWidget *context,
+                                                           const BilanInterpretationState &state,
+                                                           bool multiClass,
+                                                           const BilanExportServices &services)
 {
     const BilanExportValues v = bilanExportValues(state);
     if (!services.summativeAnalyticReport)
@@ -91,10 +93,10 @@ QFuture<exportkit::ExportResult> exportBilanPdf(QWidget *context, const BilanInt
                                                 const BilanExportServices &services)
 {
     const BilanExportValues v = bilanExportValues(state);
-    reports::BilanInterpretationPdfInputs in{v.className, state.criteria, v.level, state.progressions,
-                                             v.sportName,
-                                             InterpretationCalculator::summarizeProgression(state.criteria,
-                                                                                            state.progressions)};
+    reports::BilanInterpretationPdfInputs in{
+        v.className, state.criteria,
+        v.level,     state.progressions,
+        v.sportName, InterpretationCalculator::summarizeProgression(state.criteria, state.progressions)};
     const QString failText = QStringLiteral("Erreur export PDF: ");
     QPointer<QWidget> screen(context);
     if (!services.hub) {
@@ -109,19 +111,21 @@ QFuture<exportkit::ExportResult> exportBilanPdf(QWidget *context, const BilanInt
     };
     platform::whenDone(
         services.hub->run([](data::RepositoryHub &h) {
-            return exportkit::readReportHeaderInfo(*h.databaseHelper().database(), data::currentSchoolYearLabel());
+            return exportkit::readReportHeaderInfo(*h.databaseHelper().database(),
+                                                   data::currentSchoolYearLabel());
         }),
         context,
         [screen, in, v, finish, failText](const exportkit::ReportHeaderInfo &header) {
-            const exportkit::ExportResult result = reports::OfficialSheetPdfBuilder::buildBilanInterpretationPdf(in, header);
+            const exportkit::ExportResult result =
+                reports::OfficialSheetPdfBuilder::buildBilanInterpretationPdf(in, header);
             if (!result) {
                 platform::Log::program(QStringLiteral("Bilan interpretation PDF failed: ") + result.error);
                 showError(screen, failText + result.error);
             } else if (screen) {
-                exportkit::ExportResultDialog::show(screen, result.path,
-                                                    QStringLiteral("Document officiel A4 Portrait généré pour ") +
-                                                        forWhom(v),
-                                                    QStringLiteral("Interprétation Bilan PDF Exportée"));
+                exportkit::ExportResultDialog::show(
+                    screen, result.path,
+                    QStringLiteral("Document officiel A4 Portrait généré pour ") + forWhom(v),
+                    QStringLiteral("Interprétation Bilan PDF Exportée"));
             }
             finish(result);
         },
@@ -142,11 +146,12 @@ exportkit::ExportResult exportBilanExcel(QWidget *context, const BilanInterpreta
         {.cycleLabel = v.cycleLabel, .activityName = v.sportName, .level = v.level});
     exportkit::ExportResult result = folder;
     if (folder) {
-        const InterpretationBilanInputs in{v.className, state.criteria, state.progressions, v.sportName,
-                                           InterpretationCalculator::summarizeProgression(state.criteria,
-                                                                                          state.progressions)};
+        const InterpretationBilanInputs in{
+            v.className, state.criteria, state.progressions, v.sportName,
+            InterpretationCalculator::summarizeProgression(state.criteria, state.progressions)};
         result = buildInterpretationBilanWorkbook(
-            in, folder.path, interpretationBilanWorkbookName(v.sportName, v.className, platform::Clock::today()));
+            in, folder.path,
+            interpretationBilanWorkbookName(v.sportName, v.className, platform::Clock::today()));
     }
     if (!result) {
         platform::Log::program(QStringLiteral("Bilan interpretation workbook failed: ") + result.error);
@@ -156,7 +161,8 @@ exportkit::ExportResult exportBilanExcel(QWidget *context, const BilanInterpreta
     if (context)
         exportkit::ExportResultDialog::show(
             context, result.path,
-            QStringLiteral("L'interprétation comparative TD ➔ TB avec statistiques (.xlsx) a été générée pour ") +
+            QStringLiteral(
+                "L'interprétation comparative TD ➔ TB avec statistiques (.xlsx) a été générée pour ") +
                 forWhom(v),
             QStringLiteral("Interprétation Bilan Exportée"));
     return result;
@@ -184,7 +190,8 @@ BilanExportActions bilanExportActions(QWidget *context, const BilanInterpretatio
                     exportBilanAnalyticReport(screen, *shared, multiClass, services);
             };
         };
-        actions.options.classAnalyticTitle = QStringLiteral("Rapport Analytique Sommatif (") + v.className + u')';
+        actions.options.classAnalyticTitle =
+            QStringLiteral("Rapport Analytique Sommatif (") + v.className + u')';
         actions.options.classAnalyticSubtitle =
             QStringLiteral("Progression TD ➔ TB, taux d'acquisition et bilan d'apprentissage");
         actions.options.classAnalyticAction = analytic(false);

@@ -42,8 +42,10 @@ struct BilanExportValues
 BilanExportValues bilanExportValues(const BilanInterpretationState &state);
 
 // The analytic report of the shown class, or of its whole level, through the hook.
-QFuture<exportkit::ExportResult> exportBilanAnalyticReport(QWidget *context, const BilanInterpretationState &state,
-                                                           bool multiClass, const BilanExportServices &services);
+QFuture<exportkit::ExportResult> exportBilanAnalyticReport(QWidget *context,
+                                                           const BilanInterpretationState &state,
+                                                           bool multiClass,
+                                                           const BilanExportServices &services);
 // The official PDF and the workbook; each ends in the result dialog or a red snack bar.
 QFuture<exportkit::ExportResult> exportBilanPdf(QWidget *context, const BilanInterpretationState &state,
                                                 const BilanExportServices &services);

@@ -25,10 +25,12 @@ bool isGymName(const QString &lower)
 
 bool isAthleticsName(const QString &lower)
 {
-    static const QStringList words{QStringLiteral("athl"),      QStringLiteral("course"), QStringLiteral("vitesse"),
-                                   QStringLiteral("demi-fond"), QStringLiteral("saut"),   QStringLiteral("lancer"),
-                                   QStringLiteral("haie"),      QStringLiteral("relais")};
-    return std::any_of(words.cbegin(), words.cend(), [&lower](const QString &w) { return lower.contains(w); });
+    static const QStringList words{QStringLiteral("athl"),    QStringLiteral("course"),
+                                   QStringLiteral("vitesse"), QStringLiteral("demi-fond"),
+                                   QStringLiteral("saut"),    QStringLiteral("lancer"),
+                                   QStringLiteral("haie"),    QStringLiteral("relais")};
+    return std::any_of(words.cbegin(), words.cend(),
+                       [&lower](const QString &w) { return lower.contains(w); });
 }
 
 double rounded(double value)
@@ -103,8 +105,8 @@ CriterionLine fixedLine(const QString &label, const QString &type, const QList<R
     line.meanTb = tbCount > 0 ? tbSum / tbCount : 0.0;
     if (tdCount > 0)
         line.meanTd = tdSum / tdCount;
-    line.acquired = formatFixed(tbCount > 0 ? double(line.counts[2] + line.counts[3]) / tbCount * 100.0 : 0.0, 1) +
-                    u'%';
+    line.acquired =
+        formatFixed(tbCount > 0 ? double(line.counts[2] + line.counts[3]) / tbCount * 100.0 : 0.0, 1) + u'%';
     return line;
 }
 
@@ -126,7 +128,7 @@ QList<CriterionLine> fixedLines(const QList<StudentProgression> &progressions, b
             r.tbLevel = p.collectiveLevel;
             r.tdLevel = p.tdCollectiveLevel;
         } else {
-            r.tbLevel = p.performanceLevel >= 1 ? p.performanceLevel
+            r.tbLevel = p.performanceLevel >= 1  ? p.performanceLevel
                         : p.collectiveLevel >= 1 ? p.collectiveLevel
                                                  : p.globalLevel;
             r.tdLevel = p.tdCollectiveLevel >= 1 ? p.tdCollectiveLevel : p.tdGlobalLevel.value_or(0);
@@ -136,9 +138,10 @@ QList<CriterionLine> fixedLines(const QList<StudentProgression> &progressions, b
         second.append(r);
     }
     if (gym)
-        return {fixedLine(QStringLiteral("Difficultés (Éléments A..E)"), QStringLiteral("Difficultés"), first),
-                fixedLine(QStringLiteral("Composition (Familles & Exécution)"), QStringLiteral("Composition"),
-                          second)};
+        return {
+            fixedLine(QStringLiteral("Difficultés (Éléments A..E)"), QStringLiteral("Difficultés"), first),
+            fixedLine(QStringLiteral("Composition (Familles & Exécution)"), QStringLiteral("Composition"),
+                      second)};
     return {fixedLine(QStringLiteral("Régularité & Continuité"), QStringLiteral("Processus"), first),
             fixedLine(QStringLiteral("Performance (Temps / VMA)"), QStringLiteral("Produit"), second)};
 }
@@ -163,8 +166,9 @@ QStringList bilanSynthesisHeaders(const QString &sportName)
     const QString b = gym         ? QStringLiteral("Composition")
                       : athletics ? QStringLiteral("Produit")
                                   : QStringLiteral("Coll.");
-    return {QStringLiteral("Moy. ") + a + QStringLiteral(" (TB)"), QStringLiteral("Moy. ") + a + QStringLiteral(" (TD)"),
-            prefixB + b + QStringLiteral(" (TB)"), prefixB + b + QStringLiteral(" (TD)")};
+    return {QStringLiteral("Moy. ") + a + QStringLiteral(" (TB)"),
+            QStringLiteral("Moy. ") + a + QStringLiteral(" (TD)"), prefixB + b + QStringLiteral(" (TB)"),
+            prefixB + b + QStringLiteral(" (TD)")};
 }
 
 std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const InterpretationBilanInputs &in)
@@ -209,13 +213,15 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
         sheet.setValue(row, c++, QStringLiteral("N") + QString::number(p.globalLevel));
         sheet.setValue(row, c++, levelText(p.tdGlobalLevel.value_or(0)));
         const int delta = p.deltaLevels;
-        sheet.setValue(row, c++, delta > 0    ? QStringLiteral("+") + QString::number(delta)
-                                 : delta == 0 ? QStringLiteral("=")
-                                              : QString::number(delta));
+        sheet.setValue(row, c++,
+                       delta > 0    ? QStringLiteral("+") + QString::number(delta)
+                       : delta == 0 ? QStringLiteral("=")
+                                    : QString::number(delta));
         sheet.setValue(row, c++, formatFixed(p.evolutionPercent, 1) + u'%');
-        sheet.setValue(row, c++, delta > 0    ? QStringLiteral("Progression")
-                                 : delta == 0 ? QStringLiteral("Stable")
-                                              : QStringLiteral("Régression"));
+        sheet.setValue(row, c++,
+                       delta > 0    ? QStringLiteral("Progression")
+                       : delta == 0 ? QStringLiteral("Stable")
+                                    : QStringLiteral("Régression"));
         ++row;
     }
 
@@ -227,20 +233,22 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
                     QStringLiteral("Élèves évalués : ") + QString::number(s.studentCount) +
                         QStringLiteral(" | Moyenne Diag : ") + formatFixed(s.meanTd, 2) +
                         QStringLiteral(" / 4 | Moyenne Bilan : ") + formatFixed(s.meanTb, 2) +
-                        QStringLiteral(" / 4 | Taux de Gain Global : ") + signedFixed(s.gainPercent, 1) + u'%');
-    writeMergedLine(sheet, row++, last,
-                    QStringLiteral("Progression (🟢) : ") + QString::number(s.progressCount) + QStringLiteral(" (") +
-                        shareText(s.progressCount, s.studentCount) + QStringLiteral("%) | Maintien / Stable (🟡) : ") +
-                        QString::number(s.stableCount) + QStringLiteral(" (") +
-                        shareText(s.stableCount, s.studentCount) + QStringLiteral("%) | Régression (🔴) : ") +
-                        QString::number(s.regressionCount) + QStringLiteral(" (") +
-                        shareText(s.regressionCount, s.studentCount) + QStringLiteral("%)"));
+                        QStringLiteral(" / 4 | Taux de Gain Global : ") + signedFixed(s.gainPercent, 1) +
+                        u'%');
+    writeMergedLine(
+        sheet, row++, last,
+        QStringLiteral("Progression (🟢) : ") + QString::number(s.progressCount) + QStringLiteral(" (") +
+            shareText(s.progressCount, s.studentCount) + QStringLiteral("%) | Maintien / Stable (🟡) : ") +
+            QString::number(s.stableCount) + QStringLiteral(" (") + shareText(s.stableCount, s.studentCount) +
+            QStringLiteral("%) | Régression (🔴) : ") + QString::number(s.regressionCount) +
+            QStringLiteral(" (") + shareText(s.regressionCount, s.studentCount) + QStringLiteral("%)"));
     row += 1;
-    const QStringList tableHeaders{QStringLiteral("Critère"),          QStringLiteral("Type"),
-                                   QStringLiteral("Moyenne Diag (TD)"), QStringLiteral("Moyenne Bilan (TB)"),
-                                   QStringLiteral("Delta Moyen"),       QStringLiteral("N1 Bilan"),
-                                   QStringLiteral("N2 Bilan"),          QStringLiteral("N3 Bilan"),
-                                   QStringLiteral("N4 Bilan"),          QStringLiteral("% Acquis Bilan (N3/N4)")};
+    const QStringList tableHeaders{
+        QStringLiteral("Critère"),           QStringLiteral("Type"),
+        QStringLiteral("Moyenne Diag (TD)"), QStringLiteral("Moyenne Bilan (TB)"),
+        QStringLiteral("Delta Moyen"),       QStringLiteral("N1 Bilan"),
+        QStringLiteral("N2 Bilan"),          QStringLiteral("N3 Bilan"),
+        QStringLiteral("N4 Bilan"),          QStringLiteral("% Acquis Bilan (N3/N4)")};
     for (int c = 0; c < tableHeaders.size(); ++c)
         sheet.setValue(row, c, tableHeaders.at(c));
     ++row;
@@ -268,11 +276,12 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
     return workbook;
 }
 
-QString interpretationBilanWorkbookName(const QString &sportName, const QString &className, const QDate &today)
+QString interpretationBilanWorkbookName(const QString &sportName, const QString &className,
+                                        const QDate &today)
 {
-    return QStringLiteral("Interpretation_Bilan_Progression_") + exportkit::sanitizeFileName(sportName) + u'_' +
-           exportkit::sanitizeFileName(className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".xlsx");
+    return QStringLiteral("Interpretation_Bilan_Progression_") + exportkit::sanitizeFileName(sportName) +
+           u'_' + exportkit::sanitizeFileName(className) + u'_' +
+           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
 }
 
 exportkit::ExportResult buildInterpretationBilanWorkbook(const InterpretationBilanInputs &in,

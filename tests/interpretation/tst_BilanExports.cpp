@@ -77,7 +77,8 @@ InterpretationBilanInputs inputs(const QString &sport, QList<data::AssessmentCri
 
 QJsonObject written(const InterpretationBilanInputs &in, const QString &folder)
 {
-    const exportkit::ExportResult result = buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
+    const exportkit::ExportResult result =
+        buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
     if (!result)
         qWarning("%s", qPrintable(result.error));
     return readGrid(result.path);
@@ -133,8 +134,8 @@ private Q_SLOTS:
                                 << QStringList{"Moy. Indiv. (TB)", "Moy. Indiv. (TD)", "Moy. Coll. (TB)",
                                                "Moy. Coll. (TD)"};
         QTest::newRow("sprint") << "Course de vitesse"
-                                << QStringList{"Moy. Processus (TB)", "Moy. Processus (TD)", "Niv. Produit (TB)",
-                                               "Niv. Produit (TD)"};
+                                << QStringList{"Moy. Processus (TB)", "Moy. Processus (TD)",
+                                               "Niv. Produit (TB)", "Niv. Produit (TD)"};
         QTest::newRow("gym") << "Gymnastique au sol"
                              << QStringList{"Moy. Difficultés (TB)", "Moy. Difficultés (TD)",
                                             "Moy. Composition (TB)", "Moy. Composition (TD)"};
@@ -152,41 +153,44 @@ private Q_SLOTS:
         const QJsonObject grid = written(inputs(QStringLiteral("Handball"), {}), m_dir->path());
         QCOMPARE(grid.value("sheets").toArray(), QJsonArray{QStringLiteral("Interprétation Bilan")});
         QCOMPARE(gridTexts(grid, kBilanWorkbookHeaderRow),
-                 (QStringList{"N°", "Nom et Prénom", "Genre", "Groupe", "Moy. Indiv. (TB)", "Moy. Indiv. (TD)",
-                              "Moy. Coll. (TB)", "Moy. Coll. (TD)", "Niveau Bilan (TB)", "Niveau Diag (TD)",
-                              "Progression (Delta Δ)", "Évolution (%)", "Statut"}));
-        QVERIFY(gridTexts(grid, 1).first().startsWith(QStringLiteral("RAPPORT D'INTERPRÉTATION DU TEST BILAN")));
-        QCOMPARE(gridTexts(grid, 2).first(),
-                 QStringLiteral("Classe : TC-1 | Activité : Handball | Comparatif Test Diagnostique (TD) ➔ Test "
-                                "Bilan (TB)"));
-        QCOMPARE(gridTexts(grid, 4),
-                 (QStringList{"1", "Amine Alaoui", "M", "G1", "2.46", "1.5", "3", "2", "N3", "N2", "+1", "50.0%",
-                              "Progression"}));
+                 (QStringList{"N°", "Nom et Prénom", "Genre", "Groupe", "Moy. Indiv. (TB)",
+                              "Moy. Indiv. (TD)", "Moy. Coll. (TB)", "Moy. Coll. (TD)", "Niveau Bilan (TB)",
+                              "Niveau Diag (TD)", "Progression (Delta Δ)", "Évolution (%)", "Statut"}));
+        QVERIFY(
+            gridTexts(grid, 1).first().startsWith(QStringLiteral("RAPPORT D'INTERPRÉTATION DU TEST BILAN")));
+        QCOMPARE(
+            gridTexts(grid, 2).first(),
+            QStringLiteral("Classe : TC-1 | Activité : Handball | Comparatif Test Diagnostique (TD) ➔ Test "
+                           "Bilan (TB)"));
+        QCOMPARE(gridTexts(grid, 4), (QStringList{"1", "Amine Alaoui", "M", "G1", "2.46", "1.5", "3", "2",
+                                                  "N3", "N2", "+1", "50.0%", "Progression"}));
         QCOMPARE(gridCell(grid, 4, 4).at(1).toString(), QStringLiteral("n"));
         QCOMPARE(gridCell(grid, 4, 0).at(1).toString(), QStringLiteral("s"));
-        QCOMPARE(gridTexts(grid, 5).mid(3), (QStringList{"-", "0", "0", "0", "0", "N2", "-", "=", "0.0%", "Stable"}));
+        QCOMPARE(gridTexts(grid, 5).mid(3),
+                 (QStringList{"-", "0", "0", "0", "0", "N2", "-", "=", "0.0%", "Stable"}));
         QCOMPARE(gridTexts(grid, 6).at(1), QStringLiteral("Omar Idrissi"));
 
         QCOMPARE(gridTexts(grid, 8).first(),
                  QStringLiteral("--- SYNTHÈSE STATISTIQUE & BILAN DES PROGRESSIONS DE LA CLASSE ---"));
         QCOMPARE(gridTexts(grid, 9).first(),
-                 QStringLiteral("Élèves évalués : 2 | Moyenne Diag : 2.00 / 4 | Moyenne Bilan : 3.00 / 4 | Taux de "
-                                "Gain Global : +33.3%"));
-        QCOMPARE(gridTexts(grid, 10).first(),
-                 QStringLiteral("Progression (🟢) : 1 (50.0%) | Maintien / Stable (🟡) : 0 (0.0%) | Régression (🔴) : "
-                                "0 (0.0%)"));
+                 QStringLiteral(
+                     "Élèves évalués : 2 | Moyenne Diag : 2.00 / 4 | Moyenne Bilan : 3.00 / 4 | Taux de "
+                     "Gain Global : +33.3%"));
+        QCOMPARE(
+            gridTexts(grid, 10).first(),
+            QStringLiteral(
+                "Progression (🟢) : 1 (50.0%) | Maintien / Stable (🟡) : 0 (0.0%) | Régression (🔴) : "
+                "0 (0.0%)"));
         const QJsonArray merged = grid.value("merged").toArray();
         for (const char *range : {"A9:M9", "A10:M10", "A11:M11"})
             QVERIFY2(merged.contains(QString::fromLatin1(range)), range);
         QCOMPARE(gridTexts(grid, 12).first(), QStringLiteral("Critère"));
         QCOMPARE(gridTexts(grid, 12).last(), QStringLiteral("% Acquis Bilan (N3/N4)"));
         // Omar is exempted: his N4 counts nowhere.
-        QCOMPARE(gridTexts(grid, 13),
-                 (QStringList{"Régularité & Continuité", "Processus", "1.50", "1.73", "+0.23", "1", "1", "0", "0",
-                              "0.0%"}));
-        QCOMPARE(gridTexts(grid, 14),
-                 (QStringList{"Performance (Temps / VMA)", "Produit", "2.00", "2.5", "+0.50", "0", "1", "1", "0",
-                              "50.0%"}));
+        QCOMPARE(gridTexts(grid, 13), (QStringList{"Régularité & Continuité", "Processus", "1.50", "1.73",
+                                                   "+0.23", "1", "1", "0", "0", "0.0%"}));
+        QCOMPARE(gridTexts(grid, 14), (QStringList{"Performance (Temps / VMA)", "Produit", "2.00", "2.5",
+                                                   "+0.50", "0", "1", "1", "0", "50.0%"}));
         QCOMPARE(grid.value("rows").toArray().size(), 15);
     }
 
@@ -197,14 +201,16 @@ private Q_SLOTS:
         QCOMPARE(gridTexts(grid, 14).mid(0, 2),
                  (QStringList{"Composition (Familles & Exécution)", "Composition"}));
         // Salma has no collective level at all: only Amine counts in the second row.
-        QCOMPARE(gridTexts(grid, 14).mid(2), (QStringList{"2.00", "3", "+1.00", "0", "0", "1", "0", "100.0%"}));
+        QCOMPARE(gridTexts(grid, 14).mid(2),
+                 (QStringList{"2.00", "3", "+1.00", "0", "0", "1", "0", "100.0%"}));
     }
 
     void workbookWithTwoCriteria()
     {
         const QJsonObject grid =
-            written(inputs(QStringLiteral("Basket-ball"), {{7, QStringLiteral("Dribble"), QStringLiteral("individual"), 6},
-                                                           {8, QStringLiteral("Jeu"), QStringLiteral("collective"), 6}}),
+            written(inputs(QStringLiteral("Basket-ball"),
+                           {{7, QStringLiteral("Dribble"), QStringLiteral("individual"), 6},
+                            {8, QStringLiteral("Jeu"), QStringLiteral("collective"), 6}}),
                     m_dir->path());
         const QStringList headers = gridTexts(grid, kBilanWorkbookHeaderRow);
         QCOMPARE(headers.size(), 17);
@@ -212,9 +218,10 @@ private Q_SLOTS:
         QCOMPARE(gridTexts(grid, 4).mid(4, 4), (QStringList{"N3", "N2", "-", "-"}));
         QCOMPARE(gridTexts(grid, 5).mid(4, 4), (QStringList{"N4", "-", "-", "-"}));
         QVERIFY(grid.value("merged").toArray().contains(QStringLiteral("A9:Q9")));
-        QCOMPARE(gridTexts(grid, 13),
-                 (QStringList{"Dribble", "Individuel", "2.00", "3.5", "+1.50", "0", "0", "1", "1", "100.0%"}));
-        QCOMPARE(gridTexts(grid, 14), (QStringList{"Jeu", "Collectif", "-", "0", "-", "0", "0", "0", "0", "0%"}));
+        QCOMPARE(gridTexts(grid, 13), (QStringList{"Dribble", "Individuel", "2.00", "3.5", "+1.50", "0", "0",
+                                                   "1", "1", "100.0%"}));
+        QCOMPARE(gridTexts(grid, 14),
+                 (QStringList{"Jeu", "Collectif", "-", "0", "-", "0", "0", "0", "0", "0%"}));
     }
 
     // The exports read the class the screen resolved and shows.
@@ -241,7 +248,8 @@ private Q_SLOTS:
         QCOMPARE(asked.at(1).classroomId, std::nullopt);
 
         const BilanExportActions actions = bilanExportActions(nullptr, state, services);
-        QCOMPARE(actions.options.classAnalyticTitle.value_or(QString()), QStringLiteral("Rapport Analytique Sommatif (TC/2)"));
+        QCOMPARE(actions.options.classAnalyticTitle.value_or(QString()),
+                 QStringLiteral("Rapport Analytique Sommatif (TC/2)"));
         QCOMPARE(actions.options.multiClassSubtitle.value_or(QString()),
                  QStringLiteral("Comparatif inter-classes et bilan sommatif pour Handball"));
         QVERIFY(!bilanExportActions(nullptr, state, {}).options.classAnalyticAction);

@@ -36,8 +36,9 @@ struct LevelFixture : MarksFixture
         db().execute(QStringLiteral("UPDATE classroom SET name = 'TC-1' WHERE id = ?"), {classroom});
         second = classroomOf(QStringLiteral("TC-2"), year, false);
         archived = classroomOf(QStringLiteral("TC-0"), year, true);
-        oldYear = insert(QStringLiteral("school_year"),
-                         {{QStringLiteral("label"), QStringLiteral("2019-2020")}, {QStringLiteral("is_active"), 0}});
+        oldYear =
+            insert(QStringLiteral("school_year"), {{QStringLiteral("label"), QStringLiteral("2019-2020")},
+                                                   {QStringLiteral("is_active"), 0}});
         lastYear = classroomOf(QStringLiteral("TC-A"), oldYear, false);
         karim = pupil(second, QStringLiteral("Karim"), QStringLiteral("M"));
         nora = pupil(second, QStringLiteral("Nora"), QStringLiteral("F"));
@@ -68,11 +69,12 @@ struct LevelFixture : MarksFixture
     // A criterion of the cycle at TC with one sub-criterion per practice level 1 to 4; their ids.
     QList<qint64> criterion(qint64 cycleId, const QString &label, const QString &type)
     {
-        const qint64 id = insert(QStringLiteral("assessment_criterion"), {{QStringLiteral("cycle_id"), cycleId},
-                                                                          {QStringLiteral("school_level"), "TC"},
-                                                                          {QStringLiteral("label"), label},
-                                                                          {QStringLiteral("type"), type},
-                                                                          {QStringLiteral("max_points"), 6}});
+        const qint64 id =
+            insert(QStringLiteral("assessment_criterion"), {{QStringLiteral("cycle_id"), cycleId},
+                                                            {QStringLiteral("school_level"), "TC"},
+                                                            {QStringLiteral("label"), label},
+                                                            {QStringLiteral("type"), type},
+                                                            {QStringLiteral("max_points"), 6}});
         QList<qint64> subs;
         for (int level = 1; level <= 4; ++level)
             subs.append(insert(QStringLiteral("assessment_sub_criterion"),
@@ -96,7 +98,8 @@ struct LevelFixture : MarksFixture
                                                    {QStringLiteral("sub_criterion_id"), sub},
                                                    {QStringLiteral("selected_level"), level}});
     }
-    void run(qint64 cycleId, qint64 studentId, const QString &type, QVariant seconds, QVariant spread, int stops)
+    void run(qint64 cycleId, qint64 studentId, const QString &type, QVariant seconds, QVariant spread,
+             int stops)
     {
         insert(QStringLiteral("course_duree_eval"), {{QStringLiteral("cycle_id"), cycleId},
                                                      {QStringLiteral("student_id"), studentId},
@@ -157,8 +160,10 @@ class TestSummativeAnalyticData : public QObject
     {
         LevelFixture &f = *m_f;
         m_handball = f.cycleOf(f.year, 1, QStringLiteral("Handball"));
-        const QList<qint64> passe = f.criterion(m_handball, QStringLiteral("Passe"), QStringLiteral("individual"));
-        const QList<qint64> tir = f.criterion(m_handball, QStringLiteral("Tir"), QStringLiteral("collective"));
+        const QList<qint64> passe =
+            f.criterion(m_handball, QStringLiteral("Passe"), QStringLiteral("individual"));
+        const QList<qint64> tir =
+            f.criterion(m_handball, QStringLiteral("Tir"), QStringLiteral("collective"));
         f.mark(m_handball, f.amine, passe[2], 4.5);
         f.mark(m_handball, f.amine, tir[1], 3.0);
         f.mark(m_handball, f.salma, passe[0], 1.5);
@@ -169,7 +174,8 @@ class TestSummativeAnalyticData : public QObject
         f.conceptual(m_handball, f.amine, 1.5, 1.0);
 
         const qint64 basket = f.cycleOf(f.year, 2, QStringLiteral("Basket-ball"));
-        const QList<qint64> bPasse = f.criterion(basket, QStringLiteral("Passe"), QStringLiteral("individual"));
+        const QList<qint64> bPasse =
+            f.criterion(basket, QStringLiteral("Passe"), QStringLiteral("individual"));
         f.mark(basket, f.amine, bPasse[0], 1.5);
         f.mark(basket, f.nora, bPasse[3], 6.0);
         f.pick(basket, f.nora, bPasse[3], QStringLiteral("strong"));
@@ -300,18 +306,21 @@ private Q_SLOTS:
             }
         }
         QVERIFY(easy);
-        f.insert(QStringLiteral("gym_diagnostic_eval"), {{QStringLiteral("cycle_id"), gym},
-                                                         {QStringLiteral("student_id"), f.amine},
-                                                         {QStringLiteral("element_id"), easy->id},
-                                                         {QStringLiteral("mastery_level"), QStringLiteral("N3")}});
-        f.insert(QStringLiteral("gym_routine_eval"), {{QStringLiteral("cycle_id"), gym},
-                                                      {QStringLiteral("student_id"), f.amine},
-                                                      {QStringLiteral("performed_element_ids"), QStringLiteral("[]")},
-                                                      {QStringLiteral("difficulty_score"), 2.5},
-                                                      {QStringLiteral("specific_families_score"), 1.0},
-                                                      {QStringLiteral("execution_score"), 1.2},
-                                                      {QStringLiteral("total_motor_score"), 9.0}});
-        const auto reads = read({std::nullopt, gym, QStringLiteral("TC"), QStringLiteral("Gymnastique au sol")});
+        f.insert(QStringLiteral("gym_diagnostic_eval"),
+                 {{QStringLiteral("cycle_id"), gym},
+                  {QStringLiteral("student_id"), f.amine},
+                  {QStringLiteral("element_id"), easy->id},
+                  {QStringLiteral("mastery_level"), QStringLiteral("N3")}});
+        f.insert(QStringLiteral("gym_routine_eval"),
+                 {{QStringLiteral("cycle_id"), gym},
+                  {QStringLiteral("student_id"), f.amine},
+                  {QStringLiteral("performed_element_ids"), QStringLiteral("[]")},
+                  {QStringLiteral("difficulty_score"), 2.5},
+                  {QStringLiteral("specific_families_score"), 1.0},
+                  {QStringLiteral("execution_score"), 1.2},
+                  {QStringLiteral("total_motor_score"), 9.0}});
+        const auto reads =
+            read({std::nullopt, gym, QStringLiteral("TC"), QStringLiteral("Gymnastique au sol")});
         const QList<CriterionProgressRow> &rows = reads.data.criterionRows;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows.at(0).countN3, 1);
@@ -330,8 +339,10 @@ private Q_SLOTS:
     void emptyLevel()
     {
         criteriaCycles();
-        const auto reads = read({std::nullopt, m_handball, QStringLiteral("1BAC"), QStringLiteral("Handball")});
-        QCOMPARE(reads.warning.value_or(QString()), QStringLiteral("⚠️ Aucune classe active pour le niveau 1BAC."));
+        const auto reads =
+            read({std::nullopt, m_handball, QStringLiteral("1BAC"), QStringLiteral("Handball")});
+        QCOMPARE(reads.warning.value_or(QString()),
+                 QStringLiteral("⚠️ Aucune classe active pour le niveau 1BAC."));
 
         QWidget screen;
         auto done = reports::exportSummativeAnalyticReport(
@@ -357,7 +368,8 @@ private Q_SLOTS:
         QTRY_COMPARE(title, QStringLiteral("Rapport Analytique Sommatif Multi-Classes Exporté"));
         const QFileInfo levelFile(level.result().path);
         QCOMPARE(levelFile.fileName(),
-                 QStringLiteral("Bilan_Analytique_Sommatif_Handball_Niveau _ TC — Toutes les classes_2027-05-14.pdf"));
+                 QStringLiteral(
+                     "Bilan_Analytique_Sommatif_Handball_Niveau _ TC — Toutes les classes_2027-05-14.pdf"));
         QCOMPARE(levelFile.dir().dirName(), QStringLiteral("Rapports analytiques de niveau"));
         const QString text = normalizedExtract(pdfText(level.result().path));
         QVERIFY(text.contains(QStringLiteral("TC-1")) && text.contains(QStringLiteral("TC-2")));
@@ -366,7 +378,8 @@ private Q_SLOTS:
         testkit::rejectNextDialog(&screen, &title);
         auto one = reports::exportSummativeAnalyticReport(
             &screen, &data::RepositoryHub::instance(),
-            {{m_f->classroom, m_handball, QStringLiteral("TC"), QStringLiteral("Handball")}, QStringLiteral("TC-1")});
+            {{m_f->classroom, m_handball, QStringLiteral("TC"), QStringLiteral("Handball")},
+             QStringLiteral("TC-1")});
         QVERIFY(testkit::await(one));
         QVERIFY2(one.result().ok(), qPrintable(one.result().error));
         QTRY_COMPARE(title, QStringLiteral("Rapport Analytique Sommatif Exporté"));

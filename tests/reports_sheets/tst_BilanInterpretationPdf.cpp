@@ -111,24 +111,27 @@ private Q_SLOTS:
 
     void classWithProgressions()
     {
-        const BilanInterpretationPdfInputs in = handball(
-            {progression(1, QStringLiteral("Amine Alaoui"), 2, 3, 1, {{7, 3}, {8, 4}}),
-             progression(2, QStringLiteral("Omar Idrissi"), std::nullopt, 2, 0, {{7, 2}}),
-             progression(3, QStringLiteral("Salma Bennani"), 3, 0, 0),
-             progression(4, QStringLiteral("Yassine Tazi"), 4, 3, -1, {{7, 1}})});
+        const BilanInterpretationPdfInputs in =
+            handball({progression(1, QStringLiteral("Amine Alaoui"), 2, 3, 1, {{7, 3}, {8, 4}}),
+                      progression(2, QStringLiteral("Omar Idrissi"), std::nullopt, 2, 0, {{7, 2}}),
+                      progression(3, QStringLiteral("Salma Bennani"), 3, 0, 0),
+                      progression(4, QStringLiteral("Yassine Tazi"), 4, 3, -1, {{7, 1}})});
         const QString text = normalizedExtract(pdfText(writePdf(in, m_dir->path())));
-        QVERIFY(hasLineWith(text, {QStringLiteral("10"), QStringLiteral("Amine Alaoui"), QStringLiteral("N2"),
-                                   QStringLiteral("N3"), QStringLiteral("En progression"), QStringLiteral("+1")}));
+        QVERIFY(hasLineWith(text,
+                            {QStringLiteral("10"), QStringLiteral("Amine Alaoui"), QStringLiteral("N2"),
+                             QStringLiteral("N3"), QStringLiteral("En progression"), QStringLiteral("+1")}));
         // No number: his place in the list; no diagnostic: "-", stable.
         QVERIFY(hasLineWith(text, {QStringLiteral("2"), QStringLiteral("Omar Idrissi"), QStringLiteral("-"),
                                    QStringLiteral("N2"), QStringLiteral("Stable")}));
-        QVERIFY(hasLineWith(text, {QStringLiteral("Salma Bennani"), QStringLiteral("N3"), QStringLiteral("N0")}));
-        QVERIFY(hasLineWith(text, {QStringLiteral("Yassine Tazi"), QStringLiteral("Régression"), QStringLiteral("-1")}));
+        QVERIFY(
+            hasLineWith(text, {QStringLiteral("Salma Bennani"), QStringLiteral("N3"), QStringLiteral("N0")}));
+        QVERIFY(hasLineWith(
+            text, {QStringLiteral("Yassine Tazi"), QStringLiteral("Régression"), QStringLiteral("-1")}));
         // Tir: N1, N2, N3 once each; mean 2.00; a third acquired.
-        QVERIFY(hasLineWith(text, {QStringLiteral("Tir en suspension"), QStringLiteral("2.00"),
-                                   QStringLiteral("33.3 %")}));
-        QVERIFY(hasLineWith(text, {QStringLiteral("Repli défensif"), QStringLiteral("4.00"),
-                                   QStringLiteral("100.0 %")}));
+        QVERIFY(hasLineWith(
+            text, {QStringLiteral("Tir en suspension"), QStringLiteral("2.00"), QStringLiteral("33.3 %")}));
+        QVERIFY(hasLineWith(
+            text, {QStringLiteral("Repli défensif"), QStringLiteral("4.00"), QStringLiteral("100.0 %")}));
         // Only students with both global levels count in the box; the distribution counts TB 1 to 4.
         QVERIFY(text.contains(QStringLiteral("En progrès : 1 | Stables : 0 | Régressions : 1")));
         QVERIFY(text.contains(QStringLiteral("N2: 1 (33%)")));
@@ -141,7 +144,8 @@ private Q_SLOTS:
         in.className = QStringLiteral("TC:1");
         const exportkit::ExportResult result = OfficialSheetPdfBuilder::buildBilanInterpretationPdf(in, {});
         QVERIFY2(result.ok(), qPrintable(result.error));
-        QCOMPARE(QFileInfo(result.path).fileName(), QStringLiteral("Interpretation_Bilan_Handball_TC_1_2027-05-14.pdf"));
+        QCOMPARE(QFileInfo(result.path).fileName(),
+                 QStringLiteral("Interpretation_Bilan_Handball_TC_1_2027-05-14.pdf"));
         QVERIFY(QFileInfo(result.path).size() > 0);
     }
 };

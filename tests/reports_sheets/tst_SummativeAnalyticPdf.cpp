@@ -21,9 +21,10 @@ SummativeReportData levelReport()
     const ClassSummativeStats b{QStringLiteral("TC-2"), 10, 2, 10, 0, -12.5, 8, 0};
     QList<CriterionProgressRow> criteria;
     for (int i = 1; i <= 5; ++i)
-        criteria.append(assessmentCriterionVerdict(QStringLiteral("Critère numéro ") + QString::number(i),
-                                                   i == 2 ? QStringLiteral("collective") : QStringLiteral("individual"),
-                                                   {2, 2, 0, 0}, {1, 1, 1, i}));
+        criteria.append(
+            assessmentCriterionVerdict(QStringLiteral("Critère numéro ") + QString::number(i),
+                                       i == 2 ? QStringLiteral("collective") : QStringLiteral("individual"),
+                                       {2, 2, 0, 0}, {1, 1, 1, i}));
     return summativeReportData(levelClassLabel(QStringLiteral("TC")), QStringLiteral("TC"),
                                QStringLiteral("Handball"), criteria, {a, b});
 }
@@ -89,7 +90,8 @@ private Q_SLOTS:
         const QDate day(2027, 5, 14);
         SummativeReportData data = levelReport();
         QCOMPARE(SummativeAnalyticReport::fileName(data, day),
-                 QStringLiteral("Bilan_Analytique_Sommatif_Handball_Niveau _ TC — Toutes les classes_2027-05-14.pdf"));
+                 QStringLiteral(
+                     "Bilan_Analytique_Sommatif_Handball_Niveau _ TC — Toutes les classes_2027-05-14.pdf"));
         data.classLabel = QStringLiteral("TC/1");
         data.sportName = QStringLiteral("Course de durée");
         QCOMPARE(SummativeAnalyticReport::fileName(data, day),
@@ -112,11 +114,13 @@ private Q_SLOTS:
         const QString first = normalizedExtract(pdfText(path, 1));
         QVERIFY(first.contains(QStringLiteral("RAPPORT ANALYTIQUE SOMMATIF")));
         // The cards: the sum of evaluated students and plain means over the classes.
-        for (const QString &card : {QStringLiteral("22 él."), QStringLiteral("30.0%"), QStringLiteral("+3.8%"),
-                                    QStringLiteral("10.00 / 20"), QStringLiteral("TD: 25.0% -> TB")})
+        for (const QString &card :
+             {QStringLiteral("22 él."), QStringLiteral("30.0%"), QStringLiteral("+3.8%"),
+              QStringLiteral("10.00 / 20"), QStringLiteral("TD: 25.0% -> TB")})
             QVERIFY2(first.contains(card), qPrintable(card));
-        QVERIFY(hasLineWith(first, {QStringLiteral("Critère numéro 2"), QStringLiteral("Coll."),
-                                    QStringLiteral("0.0%"), QStringLiteral("60.0%"), QStringLiteral("+60.0%")}));
+        QVERIFY(
+            hasLineWith(first, {QStringLiteral("Critère numéro 2"), QStringLiteral("Coll."),
+                                QStringLiteral("0.0%"), QStringLiteral("60.0%"), QStringLiteral("+60.0%")}));
         QVERIFY(first.contains(QStringLiteral("Critère numéro 5")));
         // Three distribution lines only: the fourth criterion's label appears once, in the table.
         QCOMPARE(first.count(QStringLiteral("Critère numéro 4")), 1);
@@ -124,13 +128,15 @@ private Q_SLOTS:
 
         const QString comparison = normalizedExtract(pdfText(path, third));
         QVERIFY(comparison.contains(QStringLiteral("COMPARAISON INTER-CLASSES DU NIVEAU SCOLAIRE (TC)")));
-        QVERIFY(hasLineWith(comparison, {QStringLiteral("TC-1"), QStringLiteral("30"), QStringLiteral("40.0%"),
-                                         QStringLiteral("+20.0%"), QStringLiteral("12.00")}));
-        QVERIFY(hasLineWith(comparison, {QStringLiteral("TC-2"), QStringLiteral("-12.5%"), QStringLiteral("8.00")}));
+        QVERIFY(
+            hasLineWith(comparison, {QStringLiteral("TC-1"), QStringLiteral("30"), QStringLiteral("40.0%"),
+                                     QStringLiteral("+20.0%"), QStringLiteral("12.00")}));
+        QVERIFY(hasLineWith(comparison,
+                            {QStringLiteral("TC-2"), QStringLiteral("-12.5%"), QStringLiteral("8.00")}));
         // The total row: sums, means, and the difference of the means as its gain.
         QVERIFY(hasLineWith(comparison, {QStringLiteral("Total / Moyenne Niveau TC"), QStringLiteral("40"),
-                                         QStringLiteral("22"), QStringLiteral("25.0%"), QStringLiteral("+5.0%"),
-                                         QStringLiteral("10.00")}));
+                                         QStringLiteral("22"), QStringLiteral("25.0%"),
+                                         QStringLiteral("+5.0%"), QStringLiteral("10.00")}));
         QVERIFY(comparison.contains(QStringLiteral("12.00 / 20 (+20.0%)")));
         QVERIFY(comparison.contains(QStringLiteral("8.00 / 20 (-12.5%)")));
         const QString all = normalizedExtract(pdfText(path)).simplified();
@@ -145,10 +151,11 @@ private Q_SLOTS:
         int pages = 0;
         const QString path = writePdf(data, m_dir->path(), &pages);
         const QString all = normalizedExtract(pdfText(path));
-        for (const QString &text : {QStringLiteral("0 él."), QStringLiteral("+0.0%"), QStringLiteral("0.00 / 20"),
-                                    QStringLiteral("En attente d'évaluation"),
-                                    QStringLiteral("Habiletés motrices & Réalisation technique"),
-                                    QStringLiteral("0.00 / 20 (+0.0%)"), QStringLiteral("Total / Moyenne Niveau TC")})
+        for (const QString &text :
+             {QStringLiteral("0 él."), QStringLiteral("+0.0%"), QStringLiteral("0.00 / 20"),
+              QStringLiteral("En attente d'évaluation"),
+              QStringLiteral("Habiletés motrices & Réalisation technique"),
+              QStringLiteral("0.00 / 20 (+0.0%)"), QStringLiteral("Total / Moyenne Niveau TC")})
             QVERIFY2(all.contains(text), qPrintable(text));
     }
 

@@ -82,11 +82,10 @@ CriterionProgressRow criterionVerdict(const QString &label, const std::array<int
 {
     CriterionProgressRow row = fourLevelRow(label, td, tb);
     row.type = QStringLiteral("individual");
-    row.deltaPct =
-        total(td) < 1 || total(tb) < 1 ? 0.0 : row.bilanAcquiredPct - row.diagnosticAcquiredPct;
-    row.verdict = verdictOf(row.deltaPct, QStringLiteral("Progression excellente"),
-                            QStringLiteral("Gain satisfaisant"), QStringLiteral("Maintien"), true,
-                            QStringLiteral("Stagnation"));
+    row.deltaPct = total(td) < 1 || total(tb) < 1 ? 0.0 : row.bilanAcquiredPct - row.diagnosticAcquiredPct;
+    row.verdict =
+        verdictOf(row.deltaPct, QStringLiteral("Progression excellente"), QStringLiteral("Gain satisfaisant"),
+                  QStringLiteral("Maintien"), true, QStringLiteral("Stagnation"));
     return row;
 }
 
@@ -98,15 +97,14 @@ CriterionProgressRow gymCriterionVerdict(const QString &label, const std::array<
     row.type = QStringLiteral("individual");
     row.diagnosticAcquiredPct = share(td[2], total(td));
     row.bilanAcquiredPct = share(tb[2], total(tb));
-    row.deltaPct =
-        total(td) < 1 || total(tb) < 1 ? 0.0 : row.bilanAcquiredPct - row.diagnosticAcquiredPct;
+    row.deltaPct = total(td) < 1 || total(tb) < 1 ? 0.0 : row.bilanAcquiredPct - row.diagnosticAcquiredPct;
     row.countN1 = tb[0];
     row.countN2 = tb[1];
     row.countN3 = tb[2];
     row.meanLevel = meanLevelOf(tb);
-    row.verdict = verdictOf(row.deltaPct, QStringLiteral("Excellente maîtrise"),
-                            QStringLiteral("Gain significatif"), QStringLiteral("Acquis consolidé"), false,
-                            QStringLiteral("À approfondir"));
+    row.verdict =
+        verdictOf(row.deltaPct, QStringLiteral("Excellente maîtrise"), QStringLiteral("Gain significatif"),
+                  QStringLiteral("Acquis consolidé"), false, QStringLiteral("À approfondir"));
     return row;
 }
 
@@ -121,9 +119,9 @@ CriterionProgressRow assessmentCriterionVerdict(const QString &label, const QStr
         row.deltaPct = row.bilanAcquiredPct;
     else
         row.deltaPct = row.bilanAcquiredPct - row.diagnosticAcquiredPct;
-    row.verdict = verdictOf(row.deltaPct, QStringLiteral("Forte progression"), QStringLiteral("Gain positif"),
-                            QStringLiteral("Consolidation"), false,
-                            QStringLiteral("Renforcement nécessaire"));
+    row.verdict =
+        verdictOf(row.deltaPct, QStringLiteral("Forte progression"), QStringLiteral("Gain positif"),
+                  QStringLiteral("Consolidation"), false, QStringLiteral("Renforcement nécessaire"));
     return row;
 }
 

@@ -36,16 +36,18 @@ struct Reads
     exportkit::ReportHeaderInfo header;
 };
 
-exportkit::ExportResult writeReport(const SummativeReportData &data, const exportkit::ReportHeaderInfo &header,
-                                    bool wholeLevel)
+exportkit::ExportResult writeReport(const SummativeReportData &data,
+                                    const exportkit::ReportHeaderInfo &header, bool wholeLevel)
 {
-    const exportkit::ExportResult folder =
-        wholeLevel ? exportkit::ExportPaths::levelAnalyticsDirectory(data.level)
-                   : exportkit::ExportPaths::exportDirectory(data.classLabel, exportkit::ExportFolderType::cycleBilan,
-                                                             {.activityName = data.sportName, .level = data.level});
+    const exportkit::ExportResult folder = wholeLevel
+                                               ? exportkit::ExportPaths::levelAnalyticsDirectory(data.level)
+                                               : exportkit::ExportPaths::exportDirectory(
+                                                     data.classLabel, exportkit::ExportFolderType::cycleBilan,
+                                                     {.activityName = data.sportName, .level = data.level});
     if (!folder)
         return folder;
-    const auto document = SummativeAnalyticReport::document(data, header, exportkit::pdf::PdfFonts::loadTheme());
+    const auto document =
+        SummativeAnalyticReport::document(data, header, exportkit::pdf::PdfFonts::loadTheme());
     return exportkit::ExportPaths::savePdfDocument(
         data.classLabel, folder.path, SummativeAnalyticReport::fileName(data, platform::Clock::today()),
         exportkit::ExportFolderType::cycleBilan, data.level, *document, data.sportName);
@@ -57,11 +59,11 @@ QFuture<exportkit::ExportResult> exportSummativeAnalyticReport(QWidget *context,
                                                                const SummativeAnalyticAsk &ask)
 {
     const bool wholeLevel = !ask.request.classroomId;
-    app::SnackBar::show(context,
-                        wholeLevel
-                            ? QStringLiteral("Génération du rapport analytique multi-classes du bilan en cours...")
-                            : QStringLiteral("Génération du rapport analytique du bilan en cours..."),
-                        {.duration = 2s});
+    app::SnackBar::show(
+        context,
+        wholeLevel ? QStringLiteral("Génération du rapport analytique multi-classes du bilan en cours...")
+                   : QStringLiteral("Génération du rapport analytique du bilan en cours..."),
+        {.duration = 2s});
     auto promise = std::make_shared<QPromise<exportkit::ExportResult>>();
     promise->start();
     QPointer<QWidget> screen(context);

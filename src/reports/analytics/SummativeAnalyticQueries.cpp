@@ -21,8 +21,8 @@ using assessment::SportFamily;
 using Counts4 = std::array<int, 4>;
 using Counts3 = std::array<int, 3>;
 
-const QStringList kBilanTypes{QStringLiteral("bilan"), QStringLiteral("assessment"), QStringLiteral("sommatif"),
-                              QStringLiteral("final")};
+const QStringList kBilanTypes{QStringLiteral("bilan"), QStringLiteral("assessment"),
+                              QStringLiteral("sommatif"), QStringLiteral("final")};
 const QStringList kDiagnosticTypes{QStringLiteral("diagnostic"), QStringLiteral("diag")};
 
 // "?, ?, ?": one placeholder per id, the ids appended to the arguments.
@@ -131,9 +131,10 @@ double diagnosticShare(data::Database &db, qint64 classroomId, SportFamily famil
             acquired += runMastered(row) ? 1 : 0;
         }
     } else {
-        const QString sql = QStringLiteral("SELECT d.selected_level FROM diagnostic_eval d JOIN student s ON "
-                                           "s.id = d.student_id WHERE s.classroom_id = ? AND d.cycle_id IN (") +
-                            placeholders(cycles, args) + u')';
+        const QString sql =
+            QStringLiteral("SELECT d.selected_level FROM diagnostic_eval d JOIN student s ON "
+                           "s.id = d.student_id WHERE s.classroom_id = ? AND d.cycle_id IN (") +
+            placeholders(cycles, args) + u')';
         for (const data::Row &row : db.query(sql, args)) {
             ++all;
             acquired += isAcquiredSelection(row.value(QStringLiteral("selected_level")).toString()) ? 1 : 0;
@@ -152,20 +153,23 @@ QList<CriterionProgressRow> enduranceRows(data::Database &db, const Scope &scope
     std::array<Counts4, 3> td{}, tb{};
     if (!scope.cycles.isEmpty()) {
         data::Args args;
-        const QString sql = QStringLiteral("SELECT c.eval_type, c.total_time_seconds, c.regularity_diff_sec, "
-                                           "c.stops_count, s.gender FROM course_duree_eval c JOIN student s ON "
-                                           "s.id = c.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
-                            levelAndCycles(QStringLiteral("c"), scope, args);
+        const QString sql =
+            QStringLiteral("SELECT c.eval_type, c.total_time_seconds, c.regularity_diff_sec, "
+                           "c.stops_count, s.gender FROM course_duree_eval c JOIN student s ON "
+                           "s.id = c.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
+            levelAndCycles(QStringLiteral("c"), scope, args);
         for (const data::Row &row : db.query(sql, args)) {
             const QString type = row.value(QStringLiteral("eval_type")).toString().toLower();
-            std::array<Counts4, 3> *target =
-                kDiagnosticTypes.contains(type) ? &td : kBilanTypes.contains(type) ? &tb : nullptr;
+            std::array<Counts4, 3> *target = kDiagnosticTypes.contains(type) ? &td
+                                             : kBilanTypes.contains(type)    ? &tb
+                                                                             : nullptr;
             if (!target)
                 continue;
             const double speed = runSpeedKmh(row.value(QStringLiteral("gender")).toString(),
                                              optionalReal(row.value(QStringLiteral("total_time_seconds"))));
             countLevel((*target)[0], enduranceSpeedLevel(speed));
-            countLevel((*target)[1], lapSpreadLevel(optionalReal(row.value(QStringLiteral("regularity_diff_sec")))));
+            countLevel((*target)[1],
+                       lapSpreadLevel(optionalReal(row.value(QStringLiteral("regularity_diff_sec")))));
             countLevel((*target)[2], stopsLevel(row.value(QStringLiteral("stops_count")).toInt()));
         }
     }
@@ -195,8 +199,8 @@ QList<CriterionProgressRow> gymRows(data::Database &db, const Scope &scope)
                 row.value(QStringLiteral("element_id")).toString(),
                 data::masteryLevelFromText(row.value(QStringLiteral("mastery_level")).toString()));
         for (auto it = ratings.cbegin(); it != ratings.cend(); ++it) {
-            const auto profile =
-                gymnastics::GymStudentProfile::fromRatings(it.key(), QString(), QStringLiteral("M"), it.value());
+            const auto profile = gymnastics::GymStudentProfile::fromRatings(it.key(), QString(),
+                                                                            QStringLiteral("M"), it.value());
             int hardest = 0;
             QSet<int> families;
             for (const gymnastics::GymElementMastery &m : profile.masteries()) {
@@ -207,14 +211,17 @@ QList<CriterionProgressRow> gymRows(data::Database &db, const Scope &scope)
             countLevel3(td[0], profile.masteries().isEmpty() || hardest <= a ? 1 : hardest == a + 1 ? 2 : 3);
             countLevel3(td[1], families.size() >= 3 ? 3 : families.size() == 2 ? 2 : 1);
             const data::MasteryLevel overall = profile.overallLevel();
-            countLevel3(td[2], overall == data::MasteryLevel::N3 ? 3 : overall == data::MasteryLevel::N2 ? 2 : 1);
+            countLevel3(td[2], overall == data::MasteryLevel::N3   ? 3
+                               : overall == data::MasteryLevel::N2 ? 2
+                                                                   : 1);
         }
 
         data::Args routineArgs;
-        const QString routines = QStringLiteral("SELECT g.difficulty_score, g.specific_families_score, "
-                                                "g.execution_score FROM gym_routine_eval g JOIN student s ON "
-                                                "s.id = g.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
-                                 levelAndCycles(QStringLiteral("g"), scope, routineArgs);
+        const QString routines =
+            QStringLiteral("SELECT g.difficulty_score, g.specific_families_score, "
+                           "g.execution_score FROM gym_routine_eval g JOIN student s ON "
+                           "s.id = g.student_id JOIN classroom cl ON cl.id = s.classroom_id") +
+            levelAndCycles(QStringLiteral("g"), scope, routineArgs);
         for (const data::Row &row : db.query(routines, routineArgs)) {
             const double d = row.value(QStringLiteral("difficulty_score")).toDouble();
             const double f = row.value(QStringLiteral("specific_families_score")).toDouble();
@@ -224,7 +231,8 @@ QList<CriterionProgressRow> gymRows(data::Database &db, const Scope &scope)
             countLevel3(tb[2], e >= 1.6 ? 3 : e >= 1.0 ? 2 : 1);
         }
     }
-    return {gymCriterionVerdict(QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)"), td[0], tb[0]),
+    return {gymCriterionVerdict(QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)"), td[0],
+                                tb[0]),
             gymCriterionVerdict(QStringLiteral("Composition & Familles Gymniques"), td[1], tb[1]),
             gymCriterionVerdict(QStringLiteral("Exécution & Maîtrise Posturale"), td[2], tb[2])};
 }
@@ -262,16 +270,17 @@ QList<EvalRow> evalRows(data::Database &db, const QString &table, const QString 
                         const Scope &scope)
 {
     data::Args args;
-    const QString sql = QStringLiteral("SELECT ") + levelColumn +
-                        QStringLiteral(" AS selected_level, COALESCE(sc.practice_level, 2) AS practice_level, "
-                                       "ac.id AS criterion_id, COALESCE(ac.label, '') AS criterion_label, "
-                                       "COALESCE(ac.type, 'individual') AS criterion_type FROM ") +
-                        table +
-                        QStringLiteral(" x JOIN student s ON s.id = x.student_id JOIN classroom cl ON cl.id = "
-                                       "s.classroom_id LEFT JOIN assessment_sub_criterion sc ON sc.id = "
-                                       "x.sub_criterion_id LEFT JOIN assessment_criterion ac ON ac.id = "
-                                       "sc.criterion_id") +
-                        levelAndCycles(QStringLiteral("x"), scope, args) + QStringLiteral(" ORDER BY x.id");
+    const QString sql =
+        QStringLiteral("SELECT ") + levelColumn +
+        QStringLiteral(" AS selected_level, COALESCE(sc.practice_level, 2) AS practice_level, "
+                       "ac.id AS criterion_id, COALESCE(ac.label, '') AS criterion_label, "
+                       "COALESCE(ac.type, 'individual') AS criterion_type FROM ") +
+        table +
+        QStringLiteral(" x JOIN student s ON s.id = x.student_id JOIN classroom cl ON cl.id = "
+                       "s.classroom_id LEFT JOIN assessment_sub_criterion sc ON sc.id = "
+                       "x.sub_criterion_id LEFT JOIN assessment_criterion ac ON ac.id = "
+                       "sc.criterion_id") +
+        levelAndCycles(QStringLiteral("x"), scope, args) + QStringLiteral(" ORDER BY x.id");
     QList<EvalRow> out;
     for (const data::Row &row : db.query(sql, args))
         out.append({row.value(QStringLiteral("criterion_id")).toLongLong(),
@@ -293,19 +302,22 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
     for (const data::Cycle &cycle : scope.cycles) {
         for (const QVariantMap &c : hub.criteriaRepository()->getCycleCriteria(cycle.id, level))
             addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                         c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
+                         c.value(QStringLiteral("label")).toString(),
+                         c.value(QStringLiteral("type")).toString());
     }
     if (criteria.isEmpty() && !sportName.trimmed().isEmpty()) {
-        for (const data::Row &c : db.query(QStringLiteral("SELECT id, label, type, sport_name FROM "
-                                                          "common_assessment_criterion WHERE level = ? ORDER BY id"),
-                                           {level})) {
+        for (const data::Row &c :
+             db.query(QStringLiteral("SELECT id, label, type, sport_name FROM "
+                                     "common_assessment_criterion WHERE level = ? ORDER BY id"),
+                      {level})) {
             if (isSame(c.value(QStringLiteral("sport_name")).toString(), sportName))
                 addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                             c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
+                             c.value(QStringLiteral("label")).toString(),
+                             c.value(QStringLiteral("type")).toString());
         }
     }
-    const QList<EvalRow> td = evalRows(db, QStringLiteral("diagnostic_eval"), QStringLiteral("x.selected_level"),
-                                       scope);
+    const QList<EvalRow> td =
+        evalRows(db, QStringLiteral("diagnostic_eval"), QStringLiteral("x.selected_level"), scope);
     const QList<EvalRow> tb = evalRows(db, QStringLiteral("assessment_eval"), QStringLiteral("''"), scope);
     if (criteria.isEmpty()) {
         for (const QList<EvalRow> *rows : {&tb, &td}) {
@@ -331,8 +343,8 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
 
 } // namespace
 
-QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId, const QString &sportName,
-                                    std::optional<qint64> schoolYearId)
+QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId,
+                                    const QString &sportName, std::optional<qint64> schoolYearId)
 {
     QList<data::Cycle> out;
     if (cycleId) {
@@ -342,8 +354,8 @@ QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cy
     }
     if (!schoolYearId || sportName.trimmed().isEmpty())
         return out;
-    for (const data::Row &row :
-         db.query(QStringLiteral("SELECT * FROM cycle WHERE school_year_id = ? ORDER BY id"), {*schoolYearId})) {
+    for (const data::Row &row : db.query(
+             QStringLiteral("SELECT * FROM cycle WHERE school_year_id = ? ORDER BY id"), {*schoolYearId})) {
         const data::Cycle cycle = data::Cycle::fromRow(row);
         if (isSame(cycle.sportName, sportName))
             out.append(cycle);
@@ -351,7 +363,8 @@ QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cy
     return out;
 }
 
-QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level, std::optional<qint64> schoolYearId)
+QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level,
+                                      std::optional<qint64> schoolYearId)
 {
     data::Args args{level};
     QString sql = QStringLiteral("SELECT id, name, level FROM classroom WHERE is_archived = 0 AND level = ?");
@@ -361,7 +374,8 @@ QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level, 
     }
     QList<AnalyticClass> out;
     for (const data::Row &row : db.query(sql + QStringLiteral(" ORDER BY name, id"), args))
-        out.append({row.value(QStringLiteral("id")).toLongLong(), row.value(QStringLiteral("name")).toString(),
+        out.append({row.value(QStringLiteral("id")).toLongLong(),
+                    row.value(QStringLiteral("name")).toString(),
                     row.value(QStringLiteral("level")).toString()});
     return out;
 }
@@ -392,8 +406,8 @@ QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<A
         // One read of the synthesis per class and cycle; a later cycle's mark replaces an earlier one.
         QMap<qint64, double> marks;
         for (const data::Cycle &cycle : cycles) {
-            const marks::SynthesisInputs inputs =
-                marks::readSynthesisInputs(hub, cycle.id, cls.level, cycle.sportName, cycle.sportType, students);
+            const marks::SynthesisInputs inputs = marks::readSynthesisInputs(
+                hub, cycle.id, cls.level, cycle.sportName, cycle.sportType, students);
             for (const marks::CycleSynthesisRow &row : marks::computeSynthesisRows(inputs)) {
                 const qint64 id = row.student.id.value_or(0);
                 if (hasMotorMark(inputs, id))
@@ -437,7 +451,8 @@ QList<CriterionProgressRow> loadCriterionRows(data::RepositoryHub &hub, const QL
     return criteriaRows(hub, *db, scope, sportName);
 }
 
-SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const SummativeAnalyticRequest &request)
+SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub,
+                                             const SummativeAnalyticRequest &request)
 {
     SummativeAnalyticReads out;
     std::shared_ptr<data::Database> db = hub.databaseHelper().database();
@@ -454,8 +469,8 @@ SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const Sum
             return out;
         }
         classes = {*cls};
-        classLabel = classes.first().name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls->id)
-                                                    : cls->name;
+        classLabel =
+            classes.first().name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls->id) : cls->name;
         if (!cls->level.trimmed().isEmpty())
             level = cls->level;
     } else {
@@ -469,7 +484,8 @@ SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const Sum
     const QList<data::Cycle> cycles = readReportCycles(*db, request.cycleId, request.sportName, yearId);
     QList<CriterionProgressRow> criteria = loadCriterionRows(hub, cycles, request.sportName, level, yearId);
     QList<ClassSummativeStats> classRows = loadClassRows(hub, classes, cycles, request.sportName);
-    out.data = summativeReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
+    out.data =
+        summativeReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
     return out;
 }
 

@@ -25,8 +25,8 @@ struct AnalyticClass
 
 // The report's cycles: the one asked for, else the cycles of the school year whose sport is the
 // report's sport (same name, case and outer blanks aside). Empty for an unknown cycle.
-QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId, const QString &sportName,
-                                    std::optional<qint64> schoolYearId);
+QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId,
+                                    const QString &sportName, std::optional<qint64> schoolYearId);
 // The classes of the level that are not archived, of the school year when one is given, by name.
 QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level,
                                       std::optional<qint64> schoolYearId);
@@ -53,6 +53,7 @@ struct SummativeAnalyticReads
     std::optional<QString> warning; // in French; nothing to report
     SummativeReportData data;
 };
-SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub, const SummativeAnalyticRequest &request);
+SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub,
+                                             const SummativeAnalyticRequest &request);
 
 } // namespace zoz::reports

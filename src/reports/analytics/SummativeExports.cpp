@@ -130,12 +130,14 @@ exportkit::ExportFormatOptions summativeAnalyticOptions(QPointer<QWidget> screen
     const auto action = [screen, source, services](bool multiClass) {
         return [screen, source, services, multiClass] {
             if (screen && source)
-                exportSummativeAnalyticReport(screen, services.hub, summativeAnalyticAsk(*source, multiClass));
+                exportSummativeAnalyticReport(screen, services.hub,
+                                              summativeAnalyticAsk(*source, multiClass));
         };
     };
     exportkit::ExportFormatOptions options;
     options.classAnalyticTitle = QStringLiteral("Rapport Analytique Sommatif (") + className + u')';
-    options.classAnalyticSubtitle = QStringLiteral("Progression TD ➔ TB, taux d'acquisition et bilan d'apprentissage");
+    options.classAnalyticSubtitle =
+        QStringLiteral("Progression TD ➔ TB, taux d'acquisition et bilan d'apprentissage");
     options.classAnalyticAction = action(false);
     options.multiClassTitle = QStringLiteral("Rapport Analytique Sommatif (Toutes les classes)");
     options.multiClassSubtitle = QStringLiteral("Comparatif inter-classes et bilan sommatif pour ") + sport;

@@ -55,10 +55,10 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
                                                      const PdfTheme &theme)
 {
     TextTableContent students = interpretationTable(kBlue, 1);
-    students.headers = {QStringLiteral("N°"),        QStringLiteral("Nom et Prénom"),
-                        QStringLiteral("Niv. Diag"), QStringLiteral("Niv. Bilan"),
+    students.headers = {QStringLiteral("N°"),          QStringLiteral("Nom et Prénom"),
+                        QStringLiteral("Niv. Diag"),   QStringLiteral("Niv. Bilan"),
                         QStringLiteral("Progression"), QStringLiteral("Delta")};
-    students.columns = {TableColumn::flexible(0.6), TableColumn::flexible(3), TableColumn::flexible(1),
+    students.columns = {TableColumn::flexible(0.6), TableColumn::flexible(3),   TableColumn::flexible(1),
                         TableColumn::flexible(1),   TableColumn::flexible(1.4), TableColumn::flexible(0.8)};
     students.cellBuilder = [](const QString &cell, int, int column) {
         return PdfKit::arabicCell(cell, column, {7.5});
@@ -67,20 +67,26 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
     for (int i = 0; i < in.progressions.size(); ++i) {
         const interpretation::StudentProgression &p = in.progressions.at(i);
         const int delta = p.deltaLevels;
-        students.rows.append({studentNumber(p.student, i), p.student.name, diagLevel(p.tdGlobalLevel),
-                              QStringLiteral("N") + QString::number(p.globalLevel),
-                              delta >= 1    ? QStringLiteral("En progression")
-                              : delta == 0 ? QStringLiteral("Stable")
-                                           : QStringLiteral("Régression"),
-                              delta >= 1 ? QStringLiteral("+") + QString::number(delta) : QString::number(delta)});
+        students.rows.append(
+            {studentNumber(p.student, i), p.student.name, diagLevel(p.tdGlobalLevel),
+             QStringLiteral("N") + QString::number(p.globalLevel),
+             delta >= 1   ? QStringLiteral("En progression")
+             : delta == 0 ? QStringLiteral("Stable")
+                          : QStringLiteral("Régression"),
+             delta >= 1 ? QStringLiteral("+") + QString::number(delta) : QString::number(delta)});
         if (p.globalLevel >= 1 && p.globalLevel <= 4)
             ++distribution[size_t(p.globalLevel - 1)];
     }
 
     TextTableContent criteria = interpretationTable(kTeal, 0);
-    criteria.headers = {QStringLiteral("Critère"), QStringLiteral("Type"), QStringLiteral("Moyenne Bilan"),
-                        QStringLiteral("N1"),      QStringLiteral("N2"),   QStringLiteral("N3"),
-                        QStringLiteral("N4"),      QStringLiteral("% Acquis (N3/N4)")};
+    criteria.headers = {QStringLiteral("Critère"),
+                        QStringLiteral("Type"),
+                        QStringLiteral("Moyenne Bilan"),
+                        QStringLiteral("N1"),
+                        QStringLiteral("N2"),
+                        QStringLiteral("N3"),
+                        QStringLiteral("N4"),
+                        QStringLiteral("% Acquis (N3/N4)")};
     criteria.columns = {TableColumn::flexible(3), TableColumn::flexible(1.2), TableColumn::flexible(1.2)};
     for (int k = 0; k < 4; ++k)
         criteria.columns.append(TableColumn::flexible(0.6));
@@ -90,24 +96,30 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
                               c.type == QLatin1String("individual") ? QStringLiteral("Individuel")
                                                                     : QStringLiteral("Collectif"),
                               platform::formatFixed(c.meanTb, 2), QString::number(c.n1Count),
-                              QString::number(c.n2Count), QString::number(c.n3Count), QString::number(c.n4Count),
+                              QString::number(c.n2Count), QString::number(c.n3Count),
+                              QString::number(c.n4Count),
                               platform::formatFixed(c.acquiredRate(), 1) + QStringLiteral(" %")});
     }
 
     const ElementPtr dynamics = box(
-        {.padding = Edges::all(8), .fill = kZebra, .border = Border::all(0.8, kBoxBorder), .radius = 6,
+        {.padding = Edges::all(8),
+         .fill = kZebra,
+         .border = Border::all(0.8, kBoxBorder),
+         .radius = 6,
          .expandWidth = true},
-        column({row({expanded(text(QStringLiteral("DYNAMIQUE DE PROGRESSION GLOBALE DU CYCLE"), {8.5, true, kBlue})),
-                     hgap(8),
-                     expanded(text(QStringLiteral("En progrès : ") + QString::number(in.summary.progressCount) +
-                                       QStringLiteral(" | Stables : ") + QString::number(in.summary.stableCount) +
-                                       QStringLiteral(" | Régressions : ") +
-                                       QString::number(in.summary.regressionCount),
-                                   {8, true, kInk}, {.align = Qt::AlignRight}))},
-                    {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
-                gap(6),
-                levelDistributionBlock(distribution[0], distribution[1], distribution[2], distribution[3], 14)},
-               {.cross = CrossAxis::stretch}));
+        column(
+            {row({expanded(
+                      text(QStringLiteral("DYNAMIQUE DE PROGRESSION GLOBALE DU CYCLE"), {8.5, true, kBlue})),
+                  hgap(8),
+                  expanded(text(
+                      QStringLiteral("En progrès : ") + QString::number(in.summary.progressCount) +
+                          QStringLiteral(" | Stables : ") + QString::number(in.summary.stableCount) +
+                          QStringLiteral(" | Régressions : ") + QString::number(in.summary.regressionCount),
+                      {8, true, kInk}, {.align = Qt::AlignRight}))},
+                 {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
+             gap(6),
+             levelDistributionBlock(distribution[0], distribution[1], distribution[2], distribution[3], 14)},
+            {.cross = CrossAxis::stretch}));
 
     auto document = std::make_unique<PdfDocument>(theme);
     document->setTitle(kBilanInterpretationTitle);
@@ -122,7 +134,8 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
          [headerInfo](const PageContext &page) { return PdfKit::pageFooter(page, headerInfo); },
          {text(QStringLiteral("BILAN INDIVIDUEL DE PROGRESSION DES ÉLÈVES"), {9, true, kBlue}), gap(4),
           table(students), gap(14),
-          text(QStringLiteral("TABLEAU RÉCAPITULATIF PAR CRITÈRE & TAUX D’ACQUISITION FINAL"), {9, true, kTeal}),
+          text(QStringLiteral("TABLEAU RÉCAPITULATIF PAR CRITÈRE & TAUX D’ACQUISITION FINAL"),
+               {9, true, kTeal}),
           gap(4), table(criteria), gap(14), dynamics}});
     return document;
 }

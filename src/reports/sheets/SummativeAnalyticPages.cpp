@@ -113,9 +113,9 @@ QList<ElementPtr> SummativeAnalyticReport::buildGlobalSections(const SummativeRe
             const int sum = r.countN1 + r.countN2 + r.countN3 + r.countN4;
             const auto part = [sum](int count) { return sum > 0 ? double(count) / sum * 100.0 : 0.0; };
             blocks << row({fixedWidth(90, text(r.label, {7, false, kInk}, {.maxLines = 1, .ellipsis = true})),
-                            expanded(PdfKit::levelDistributionBar(part(r.countN1), part(r.countN2),
-                                                                  part(r.countN3), part(r.countN4)))},
-                           {.cross = CrossAxis::center})
+                           expanded(PdfKit::levelDistributionBar(part(r.countN1), part(r.countN2),
+                                                                 part(r.countN3), part(r.countN4)))},
+                          {.cross = CrossAxis::center})
                    << gap(3);
         }
     }
@@ -130,8 +130,9 @@ QList<ElementPtr> SummativeAnalyticReport::buildComparisonSections(const Summati
                            kBlue)
            << gap(4);
     TextTableContent classes = reportTable(kTeal, 7.5, 7.5);
-    classes.headers = {QStringLiteral("Classe"),      QStringLiteral("Effectif"),    QStringLiteral("Évalués"),
-                       QStringLiteral("% Acquis TD"), QStringLiteral("% Acquis TB"), QStringLiteral("Gain Delta"),
+    classes.headers = {QStringLiteral("Classe"),      QStringLiteral("Effectif"),
+                       QStringLiteral("Évalués"),     QStringLiteral("% Acquis TD"),
+                       QStringLiteral("% Acquis TB"), QStringLiteral("Gain Delta"),
                        QStringLiteral("Moyenne /20"), QStringLiteral("% Réussite")};
     classes.columns = {TableColumn::flexible(2.4)};
     for (int k = 1; k < 8; ++k)
@@ -146,42 +147,48 @@ QList<ElementPtr> SummativeAnalyticReport::buildComparisonSections(const Summati
         QList<SectionBarItem> bars;
         for (const ClassSummativeStats &row : data.classRows)
             bars.append(classBarItem(row));
-        blocks << PdfKit::sectionCard(bars, QStringLiteral("Moyenne générale sommative comparée par classe (/20 pts) :"));
+        blocks << PdfKit::sectionCard(
+            bars, QStringLiteral("Moyenne générale sommative comparée par classe (/20 pts) :"));
     }
 
     blocks << gap(12)
            << sectionTitle(
-                  QStringLiteral("SECTION 4 : PERSPECTIVES DIDACTIQUES ET PROJET PÉDAGOGIQUE POUR LE CYCLE SUIVANT"),
+                  QStringLiteral(
+                      "SECTION 4 : PERSPECTIVES DIDACTIQUES ET PROJET PÉDAGOGIQUE POUR LE CYCLE SUIVANT"),
                   kBlue)
            << gap(4);
     const TextStyle heading{7.5, true, kInk};
     const TextStyle body{7, false, kInk};
     blocks << box(
-        {.padding = Edges::all(8), .fill = kZebra, .border = Border::all(0.8, kBoxBorder), .radius = 4,
+        {.padding = Edges::all(8),
+         .fill = kZebra,
+         .border = Border::all(0.8, kBoxBorder),
+         .radius = 4,
          .expandWidth = true},
-        column({text(QStringLiteral(
-                         "1. Bilan d'acquisition des compétences motrices et méthodologiques :"),
-                     heading),
-                gap(2),
-                text(QStringLiteral("L'analyse comparative met en évidence un gain d'apprentissage moyen de ") +
-                         platform::formatFixed(data.meanGainPct, 1) +
-                         QStringLiteral("% entre le diagnostic initial et le bilan sommatif de fin de cycle. Les "
-                                        "critères techniques individuels et organisationnels présentent une "
-                                        "progression mesurable conforme aux orientations pédagogiques "
-                                        "officielles."),
-                     body),
-                gap(6),
-                text(QStringLiteral("2. Orientations prioritaires pour les cycles d'enseignement ultérieurs :"),
-                     heading),
-                gap(2),
-                text(QStringLiteral("• Consolidation des habiletés motrices en situation d'opposition ou "
-                                    "d'évaluation standardisée.\n"
-                                    "• Renforcement de l'autonomie des élèves dans l'échauffement, la "
-                                    "co-évaluation et l'arbitrage.\n"
-                                    "• Poursuite du travail méthodologique sur le cahier d'EPS et les "
-                                    "connaissances conceptuelles."),
-                     body)},
-               {.cross = CrossAxis::stretch}));
+        column(
+            {text(QStringLiteral("1. Bilan d'acquisition des compétences motrices et méthodologiques :"),
+                  heading),
+             gap(2),
+             text(
+                 QStringLiteral("L'analyse comparative met en évidence un gain d'apprentissage moyen de ") +
+                     platform::formatFixed(data.meanGainPct, 1) +
+                     QStringLiteral("% entre le diagnostic initial et le bilan sommatif de fin de cycle. Les "
+                                    "critères techniques individuels et organisationnels présentent une "
+                                    "progression mesurable conforme aux orientations pédagogiques "
+                                    "officielles."),
+                 body),
+             gap(6),
+             text(QStringLiteral("2. Orientations prioritaires pour les cycles d'enseignement ultérieurs :"),
+                  heading),
+             gap(2),
+             text(QStringLiteral("• Consolidation des habiletés motrices en situation d'opposition ou "
+                                 "d'évaluation standardisée.\n"
+                                 "• Renforcement de l'autonomie des élèves dans l'échauffement, la "
+                                 "co-évaluation et l'arbitrage.\n"
+                                 "• Poursuite du travail méthodologique sur le cahier d'EPS et les "
+                                 "connaissances conceptuelles."),
+                  body)},
+            {.cross = CrossAxis::stretch}));
     return blocks;
 }
 
@@ -252,8 +259,8 @@ std::unique_ptr<PdfDocument> SummativeAnalyticReport::document(const SummativeRe
 QString SummativeAnalyticReport::fileName(const SummativeReportData &data, const QDate &today)
 {
     return QStringLiteral("Bilan_Analytique_Sommatif_") + exportkit::sanitizeFileName(data.sportName) + u'_' +
-           exportkit::sanitizeFileName(data.classLabel) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+           exportkit::sanitizeFileName(data.classLabel) + u'_' +
+           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
 } // namespace zoz::reports

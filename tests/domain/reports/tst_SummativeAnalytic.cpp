@@ -29,11 +29,11 @@ private Q_SLOTS:
                                       << QStringLiteral("Gain satisfaisant (+10.0%)");
         QTest::newRow("endurance 0") << 0 << Counts4{1, 0, 1, 0} << Counts4{0, 1, 0, 1} << 0.0
                                      << QStringLiteral("Maintien (+0.0%)");
-        QTest::newRow("endurance below") << 0 << Counts4{0, 0, 1, 0} << Counts4{1, 0, 0, 0} << -100.0
-                                         << QStringLiteral("Stagnation");
+        QTest::newRow("endurance below")
+            << 0 << Counts4{0, 0, 1, 0} << Counts4{1, 0, 0, 0} << -100.0 << QStringLiteral("Stagnation");
         // Without TD the endurance and gymnastics gains are 0.
-        QTest::newRow("endurance no TD") << 0 << Counts4{} << Counts4{0, 0, 3, 2} << 0.0
-                                         << QStringLiteral("Maintien (+0.0%)");
+        QTest::newRow("endurance no TD")
+            << 0 << Counts4{} << Counts4{0, 0, 3, 2} << 0.0 << QStringLiteral("Maintien (+0.0%)");
         QTest::newRow("gym 25") << 1 << Counts4{4, 0, 0, 0} << Counts4{3, 0, 1, 0} << 25.0
                                 << QStringLiteral("Excellente maîtrise (+25.0%)");
         QTest::newRow("gym 10") << 1 << Counts4{10, 0, 0, 0} << Counts4{9, 0, 1, 0} << 10.0
@@ -44,14 +44,14 @@ private Q_SLOTS:
                                    << QStringLiteral("À approfondir");
         QTest::newRow("gym no TD") << 1 << Counts4{} << Counts4{0, 0, 2, 0} << 0.0
                                    << QStringLiteral("Acquis consolidé");
-        QTest::newRow("criteria no TD") << 2 << Counts4{} << Counts4{1, 1, 2, 1} << 60.0
-                                        << QStringLiteral("Forte progression (+60.0%)");
+        QTest::newRow("criteria no TD")
+            << 2 << Counts4{} << Counts4{1, 1, 2, 1} << 60.0 << QStringLiteral("Forte progression (+60.0%)");
         QTest::newRow("criteria 10") << 2 << Counts4{5, 5, 0, 0} << Counts4{5, 4, 1, 0} << 10.0
                                      << QStringLiteral("Gain positif (+10.0%)");
         QTest::newRow("criteria 0") << 2 << Counts4{1, 0, 0, 1} << Counts4{0, 1, 1, 0} << 0.0
                                     << QStringLiteral("Consolidation");
-        QTest::newRow("criteria no TB") << 2 << Counts4{0, 0, 4, 0} << Counts4{} << 0.0
-                                        << QStringLiteral("Consolidation");
+        QTest::newRow("criteria no TB")
+            << 2 << Counts4{0, 0, 4, 0} << Counts4{} << 0.0 << QStringLiteral("Consolidation");
         QTest::newRow("criteria below") << 2 << Counts4{0, 0, 1, 0} << Counts4{1, 0, 0, 0} << -100.0
                                         << QStringLiteral("Renforcement nécessaire");
     }
@@ -85,8 +85,8 @@ private Q_SLOTS:
         QCOMPARE(gym.bilanAcquiredPct, 50.0);
         QCOMPARE(gym.meanLevel, 2.5);
         // Four levels: N3 and N4 acquired; mean weighted 1 to 4.
-        const CriterionProgressRow four = assessmentCriterionVerdict(QStringLiteral("C"), QStringLiteral("collective"),
-                                                                     {3, 1, 0, 0}, {1, 1, 1, 1});
+        const CriterionProgressRow four = assessmentCriterionVerdict(
+            QStringLiteral("C"), QStringLiteral("collective"), {3, 1, 0, 0}, {1, 1, 1, 1});
         QCOMPARE(four.type, QStringLiteral("collective"));
         QCOMPARE(four.bilanAcquiredPct, 50.0);
         QCOMPARE(four.meanLevel, 2.5);
@@ -106,12 +106,13 @@ private Q_SLOTS:
                                            << QStringLiteral("Passe et réception") << false;
         QTest::newRow("same id") << qint64(5) << QStringLiteral("Autre chose") << qint64(5)
                                  << QStringLiteral("Passe") << true;
-        QTest::newRow("other id, same label") << qint64(9) << QStringLiteral("Passe") << qint64(5)
-                                              << QStringLiteral("Passe") << true;
-        QTest::newRow("trimmed label, any case") << qint64(0) << QStringLiteral("  passe ") << qint64(5)
-                                                 << QStringLiteral("Passe") << true;
+        QTest::newRow("other id, same label")
+            << qint64(9) << QStringLiteral("Passe") << qint64(5) << QStringLiteral("Passe") << true;
+        QTest::newRow("trimmed label, any case")
+            << qint64(0) << QStringLiteral("  passe ") << qint64(5) << QStringLiteral("Passe") << true;
         QTest::newRow("empty labels") << qint64(0) << QStringLiteral("  ") << qint64(0) << QString() << false;
-        QTest::newRow("id 0 is no id") << qint64(0) << QString() << qint64(0) << QStringLiteral("Passe") << false;
+        QTest::newRow("id 0 is no id")
+            << qint64(0) << QString() << qint64(0) << QStringLiteral("Passe") << false;
     }
     void matching()
     {
@@ -174,9 +175,9 @@ private Q_SLOTS:
     {
         ClassSummativeStats a{QStringLiteral("TC-1"), 30, 20, 40, 60, 20, 12, 60};
         ClassSummativeStats b{QStringLiteral("TC-2"), 10, 2, 10, 0, -10, 8, 0};
-        const SummativeReportData data = summativeReportData(levelClassLabel(QStringLiteral("TC")),
-                                                             QStringLiteral("TC"), QStringLiteral("Handball"), {},
-                                                             {a, b});
+        const SummativeReportData data =
+            summativeReportData(levelClassLabel(QStringLiteral("TC")), QStringLiteral("TC"),
+                                QStringLiteral("Handball"), {}, {a, b});
         QCOMPARE(data.classLabel, QStringLiteral("Niveau : TC — Toutes les classes"));
         QCOMPARE(data.totalEvaluated, 22);
         QCOMPARE(data.meanDiagnosticAcquiredPct, 25.0);
@@ -187,8 +188,8 @@ private Q_SLOTS:
         QCOMPARE(data.criterionRows.at(1).type, QStringLiteral("collective"));
         QCOMPARE(data.criterionRows.at(0).verdict, QStringLiteral("En attente d'évaluation"));
 
-        const SummativeReportData empty =
-            summativeReportData(QStringLiteral("TC-9"), QStringLiteral("TC"), QStringLiteral("Handball"), {}, {});
+        const SummativeReportData empty = summativeReportData(QStringLiteral("TC-9"), QStringLiteral("TC"),
+                                                              QStringLiteral("Handball"), {}, {});
         QCOMPARE(empty.classRows.size(), 1);
         QCOMPARE(empty.classRows.first(), ClassSummativeStats{QStringLiteral("TC-9")});
         QCOMPARE(empty.meanClassMark, 0.0);
