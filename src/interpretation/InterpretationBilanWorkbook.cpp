@@ -87,7 +87,9 @@ struct Reading
 
 CriterionLine fixedLine(const QString &label, const QString &type, const QList<Reading> &readings)
 {
-    CriterionLine line{label, type};
+    CriterionLine line;
+    line.label = label;
+    line.type = type;
     double tbSum = 0, tdSum = 0;
     int tbCount = 0, tdCount = 0;
     for (const Reading &r : readings) {
@@ -210,14 +212,14 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
         sheet.setValue(row, c++, rounded(p.tdIndividualMean));
         sheet.setValue(row, c++, rounded(p.collectiveMean));
         sheet.setValue(row, c++, rounded(p.tdCollectiveMean));
-        sheet.setValue(row, c++, QStringLiteral("N") + QString::number(p.globalLevel));
+        sheet.setValue(row, c++, QString(QStringLiteral("N") + QString::number(p.globalLevel)));
         sheet.setValue(row, c++, levelText(p.tdGlobalLevel.value_or(0)));
         const int delta = p.deltaLevels;
         sheet.setValue(row, c++,
-                       delta > 0    ? QStringLiteral("+") + QString::number(delta)
+                       delta > 0    ? QString(QStringLiteral("+") + QString::number(delta))
                        : delta == 0 ? QStringLiteral("=")
                                     : QString::number(delta));
-        sheet.setValue(row, c++, formatFixed(p.evolutionPercent, 1) + u'%');
+        sheet.setValue(row, c++, QString(formatFixed(p.evolutionPercent, 1) + u'%'));
         sheet.setValue(row, c++,
                        delta > 0    ? QStringLiteral("Progression")
                        : delta == 0 ? QStringLiteral("Stable")
@@ -256,14 +258,16 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
     QList<CriterionLine> lines;
     if (!in.criteria.isEmpty()) {
         for (const CriterionProgressionStats &c : s.criteria) {
-            CriterionLine line{c.label,
-                               c.type == QLatin1String("collective") ? QStringLiteral("Collectif")
-                                                                     : QStringLiteral("Individuel"),
-                               c.meanTd,
-                               c.meanTb,
-                               {c.n1Count, c.n2Count, c.n3Count, c.n4Count}};
+            CriterionLine line;
+            line.label = c.label;
+            line.type = c.type == QLatin1String("collective") ? QStringLiteral("Collectif")
+                                                              : QStringLiteral("Individuel");
+            line.meanTd = c.meanTd;
+            line.meanTb = c.meanTb;
+            line.counts = {c.n1Count, c.n2Count, c.n3Count, c.n4Count};
             const int all = c.n1Count + c.n2Count + c.n3Count + c.n4Count;
-            line.acquired = all == 0 ? QStringLiteral("0%") : formatFixed(c.acquiredRate(), 1) + u'%';
+            line.acquired =
+                all == 0 ? QStringLiteral("0%") : QString(formatFixed(c.acquiredRate(), 1) + u'%');
             lines.append(line);
         }
     } else {

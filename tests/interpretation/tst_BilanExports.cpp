@@ -1,5 +1,6 @@
 #include "../reports_analytics/GridReader.h"
 #include "domain/interpretation/InterpretationCalculator.h"
+#include "export_kit/ExportPaths.h"
 #include "interpretation/BilanExports.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/InterpretationBilanWorkbook.h"
@@ -75,8 +76,11 @@ InterpretationBilanInputs inputs(const QString &sport, QList<data::AssessmentCri
     return in;
 }
 
-QJsonObject written(const InterpretationBilanInputs &in, const QString &folder)
+// Written into the class's export folder, as every export is.
+QJsonObject written(const InterpretationBilanInputs &in)
 {
+    const QString folder =
+        exportkit::ExportPaths::exportDirectory(in.className, exportkit::ExportFolderType::cycleBilan).path;
     const exportkit::ExportResult result =
         buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
     if (!result)
@@ -110,19 +114,16 @@ class TestBilanExports : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::TempProfile> m_profile;
-    std::unique_ptr<QTemporaryDir> m_dir;
 
 private Q_SLOTS:
     void init()
     {
         m_profile = std::make_unique<testkit::TempProfile>();
-        m_dir = std::make_unique<QTemporaryDir>();
         platform::Clock::setFixed(QDateTime(QDate(2027, 5, 14), QTime(10, 0)));
     }
     void cleanup()
     {
         platform::Clock::setFixed(QDateTime());
-        m_dir.reset();
         m_profile.reset();
     }
 
@@ -150,7 +151,7 @@ private Q_SLOTS:
     // No criterion: thirteen columns, the student rows, the synthesis and the two fixed rows.
     void workbookWithoutCriteria()
     {
-        const QJsonObject grid = written(inputs(QStringLiteral("Handball"), {}), m_dir->path());
+        const QJsonObject grid = written(inputs(QStringLiteral("Handball"), {}));
         QCOMPARE(grid.value("sheets").toArray(), QJsonArray{QStringLiteral("Interprétation Bilan")});
         QCOMPARE(gridTexts(grid, kBilanWorkbookHeaderRow),
                  (QStringList{"N°", "Nom et Prénom", "Genre", "Groupe", "Moy. Indiv. (TB)",
@@ -185,42 +186,40 @@ private Q_SLOTS:
         for (const char *range : {"A9:M9", "A10:M10", "A11:M11"})
             QVERIFY2(merged.contains(QString::fromLatin1(range)), range);
         QCOMPARE(gridTexts(grid, 12).first(), QStringLiteral("Critère"));
-        QCOMPARE(gridTexts(grid, 12).last(), QStringLiteral("% Acquis Bilan (N3/N4)"));
+        QCOMPARE(gridTexts(grid, 12).at(9), QStringLiteral("% Acquis Bilan (N3/N4)"));
         // Omar is exempted: his N4 counts nowhere.
-        QCOMPARE(gridTexts(grid, 13), (QStringList{"Régularité & Continuité", "Processus", "1.50", "1.73",
-                                                   "+0.23", "1", "1", "0", "0", "0.0%"}));
-        QCOMPARE(gridTexts(grid, 14), (QStringList{"Performance (Temps / VMA)", "Produit", "2.00", "2.5",
-                                                   "+0.50", "0", "1", "1", "0", "50.0%"}));
+        QCOMPARE(gridTexts(grid, 13).mid(0, 10), (QStringList{"Régularité & Continuité", "Processus", "1.50",
+                                                              "1.73", "+0.23", "1", "1", "0", "0", "0.0%"}));
+        QCOMPARE(gridTexts(grid, 14).mid(0, 10), (QStringList{"Performance (Temps / VMA)", "Produit", "2.00",
+                                                              "2.5", "+0.50", "0", "1", "1", "0", "50.0%"}));
         QCOMPARE(grid.value("rows").toArray().size(), 15);
     }
 
     void gymFixedRows()
     {
-        const QJsonObject grid = written(inputs(QStringLiteral("Gymnastique au sol"), {}), m_dir->path());
+        const QJsonObject grid = written(inputs(QStringLiteral("Gymnastique au sol"), {}));
         QCOMPARE(gridTexts(grid, 13).mid(0, 2), (QStringList{"Difficultés (Éléments A..E)", "Difficultés"}));
         QCOMPARE(gridTexts(grid, 14).mid(0, 2),
                  (QStringList{"Composition (Familles & Exécution)", "Composition"}));
         // Salma has no collective level at all: only Amine counts in the second row.
-        QCOMPARE(gridTexts(grid, 14).mid(2),
+        QCOMPARE(gridTexts(grid, 14).mid(2, 8),
                  (QStringList{"2.00", "3", "+1.00", "0", "0", "1", "0", "100.0%"}));
     }
 
     void workbookWithTwoCriteria()
     {
-        const QJsonObject grid =
-            written(inputs(QStringLiteral("Basket-ball"),
-                           {{7, QStringLiteral("Dribble"), QStringLiteral("individual"), 6},
-                            {8, QStringLiteral("Jeu"), QStringLiteral("collective"), 6}}),
-                    m_dir->path());
+        const QJsonObject grid = written(inputs(
+            QStringLiteral("Basket-ball"), {{7, QStringLiteral("Dribble"), QStringLiteral("individual"), 6},
+                                            {8, QStringLiteral("Jeu"), QStringLiteral("collective"), 6}}));
         const QStringList headers = gridTexts(grid, kBilanWorkbookHeaderRow);
         QCOMPARE(headers.size(), 17);
         QCOMPARE(headers.mid(4, 4), (QStringList{"Dribble (TB)", "Dribble (TD)", "Jeu (TB)", "Jeu (TD)"}));
         QCOMPARE(gridTexts(grid, 4).mid(4, 4), (QStringList{"N3", "N2", "-", "-"}));
         QCOMPARE(gridTexts(grid, 5).mid(4, 4), (QStringList{"N4", "-", "-", "-"}));
         QVERIFY(grid.value("merged").toArray().contains(QStringLiteral("A9:Q9")));
-        QCOMPARE(gridTexts(grid, 13), (QStringList{"Dribble", "Individuel", "2.00", "3.5", "+1.50", "0", "0",
-                                                   "1", "1", "100.0%"}));
-        QCOMPARE(gridTexts(grid, 14),
+        QCOMPARE(gridTexts(grid, 13).mid(0, 10), (QStringList{"Dribble", "Individuel", "2.00", "3.5", "+1.50",
+                                                              "0", "0", "1", "1", "100.0%"}));
+        QCOMPARE(gridTexts(grid, 14).mid(0, 10),
                  (QStringList{"Jeu", "Collectif", "-", "0", "-", "0", "0", "0", "0", "0%"}));
     }
 

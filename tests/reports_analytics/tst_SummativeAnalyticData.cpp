@@ -69,17 +69,17 @@ struct LevelFixture : MarksFixture
     // A criterion of the cycle at TC with one sub-criterion per practice level 1 to 4; their ids.
     QList<qint64> criterion(qint64 cycleId, const QString &label, const QString &type)
     {
-        const qint64 id =
-            insert(QStringLiteral("assessment_criterion"), {{QStringLiteral("cycle_id"), cycleId},
-                                                            {QStringLiteral("school_level"), "TC"},
-                                                            {QStringLiteral("label"), label},
-                                                            {QStringLiteral("type"), type},
-                                                            {QStringLiteral("max_points"), 6}});
+        const qint64 id = insert(QStringLiteral("assessment_criterion"),
+                                 {{QStringLiteral("cycle_id"), cycleId},
+                                  {QStringLiteral("school_level"), QStringLiteral("TC")},
+                                  {QStringLiteral("label"), label},
+                                  {QStringLiteral("type"), type},
+                                  {QStringLiteral("max_points"), 6}});
         QList<qint64> subs;
         for (int level = 1; level <= 4; ++level)
             subs.append(insert(QStringLiteral("assessment_sub_criterion"),
                                {{QStringLiteral("criterion_id"), id},
-                                {QStringLiteral("label"), label + QString::number(level)},
+                                {QStringLiteral("label"), QString(label + QString::number(level))},
                                 {QStringLiteral("points"), 1.5 * level},
                                 {QStringLiteral("practice_level"), level}}));
         return subs;

@@ -63,6 +63,17 @@ QString writePdf(const BilanInterpretationPdfInputs &in, const QString &folder)
     return path;
 }
 
+// pdftotext -layout of the whole file or of one page, so a table row stays on one line.
+QString layoutText(const QString &path, int page = 0)
+{
+    QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    args << path << QStringLiteral("-");
+    return normalizedExtract(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), args).out));
+}
+
 bool hasLineWith(const QString &text, const QStringList &parts)
 {
     for (const QString &line : text.split(u'\n')) {
@@ -98,7 +109,7 @@ private Q_SLOTS:
     // A class whose students are all exempted has no progression row: the criteria with zeros.
     void allExemptedClass()
     {
-        const QString text = normalizedExtract(pdfText(writePdf(handball({}), m_dir->path())));
+        const QString text = layoutText(writePdf(handball({}), m_dir->path()));
         QVERIFY(text.contains(QStringLiteral("RAPPORT D'INTERPRÉTATION DU BILAN & PROGRESSION")));
         QVERIFY(text.contains(QStringLiteral("BILAN INDIVIDUEL DE PROGRESSION DES ÉLÈVES")));
         QVERIFY(hasLineWith(text, {QStringLiteral("Tir en suspension"), QStringLiteral("Individuel"),
@@ -116,7 +127,7 @@ private Q_SLOTS:
                       progression(2, QStringLiteral("Omar Idrissi"), std::nullopt, 2, 0, {{7, 2}}),
                       progression(3, QStringLiteral("Salma Bennani"), 3, 0, 0),
                       progression(4, QStringLiteral("Yassine Tazi"), 4, 3, -1, {{7, 1}})});
-        const QString text = normalizedExtract(pdfText(writePdf(in, m_dir->path())));
+        const QString text = layoutText(writePdf(in, m_dir->path()));
         QVERIFY(hasLineWith(text,
                             {QStringLiteral("10"), QStringLiteral("Amine Alaoui"), QStringLiteral("N2"),
                              QStringLiteral("N3"), QStringLiteral("En progression"), QStringLiteral("+1")}));

@@ -46,6 +46,17 @@ QString writePdf(const SummativeReportData &data, const QString &folder, int *pa
 }
 
 // The lines of the page that hold every one of the texts, in reading order.
+// pdftotext -layout of the whole file or of one page, so a table row stays on one line.
+QString layoutText(const QString &path, int page = 0)
+{
+    QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
+    args << path << QStringLiteral("-");
+    return normalizedExtract(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), args).out));
+}
+
 bool hasLineWith(const QString &text, const QStringList &parts)
 {
     for (const QString &line : text.split(u'\n')) {
@@ -111,7 +122,7 @@ private Q_SLOTS:
         QVERIFY2(third > second, qPrintable(QStringLiteral("%1 %2").arg(second).arg(third)));
         QCOMPARE(pageHolding(path, pages, QStringLiteral("SECTION 4")) >= third, true);
 
-        const QString first = normalizedExtract(pdfText(path, 1));
+        const QString first = layoutText(path, 1);
         QVERIFY(first.contains(QStringLiteral("RAPPORT ANALYTIQUE SOMMATIF")));
         // The cards: the sum of evaluated students and plain means over the classes.
         for (const QString &card :
@@ -126,7 +137,7 @@ private Q_SLOTS:
         QCOMPARE(first.count(QStringLiteral("Critère numéro 4")), 1);
         QCOMPARE(first.count(QStringLiteral("Critère numéro 1")), 2);
 
-        const QString comparison = normalizedExtract(pdfText(path, third));
+        const QString comparison = layoutText(path, third);
         QVERIFY(comparison.contains(QStringLiteral("COMPARAISON INTER-CLASSES DU NIVEAU SCOLAIRE (TC)")));
         QVERIFY(
             hasLineWith(comparison, {QStringLiteral("TC-1"), QStringLiteral("30"), QStringLiteral("40.0%"),
@@ -150,7 +161,7 @@ private Q_SLOTS:
                                                              QStringLiteral("Handball"), {}, {});
         int pages = 0;
         const QString path = writePdf(data, m_dir->path(), &pages);
-        const QString all = normalizedExtract(pdfText(path));
+        const QString all = normalizedExtract(pdfText(path)).simplified();
         for (const QString &text :
              {QStringLiteral("0 él."), QStringLiteral("+0.0%"), QStringLiteral("0.00 / 20"),
               QStringLiteral("En attente d'évaluation"),

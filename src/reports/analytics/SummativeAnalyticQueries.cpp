@@ -1,5 +1,6 @@
 #include "reports/analytics/SummativeAnalyticQueries.h"
 
+#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "data/repositories/SchoolYearRepository.h"
