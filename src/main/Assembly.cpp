@@ -26,6 +26,7 @@
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
 #include "health/MedicalRecordScreen.h"
+#include "interpretation/BilanExports.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
@@ -34,6 +35,7 @@
 #include "data/RepositoryHub.h"
 #include "reports/analytics/CycleDetailedReport.h"
 #include "reports/analytics/GymDashboardExport.h"
+#include "reports/analytics/SummativeAnalyticExport.h"
 #include "reports/analytics/SummativeExports.h"
 #include "domain/cycles/PenaltyScaleCache.h"
 #include "platform/backend/BackendClient.h"
@@ -201,6 +203,28 @@ physicaltests::PhysicalTestsServices physicalTestsServices()
     return services;
 }
 
+// The bilan screen's exports; its analytic report is the summative one, in the interpretation
+// screens' red.
+interpretation::InterpretationServices interpretationServices()
+{
+    interpretation::InterpretationServices services;
+    services.mutations = &account::SyncService::instance();
+    services.bilanExports = [](QWidget *context, const interpretation::BilanInterpretationState &state) {
+        interpretation::BilanExportServices exports;
+        exports.hub = &data::RepositoryHub::instance();
+        exports.summativeAnalyticReport = [](QWidget *c, const reports::SummativeAnalyticRequest &request,
+                                             const QString &className) {
+            return reports::exportSummativeAnalyticReport(c, &data::RepositoryHub::instance(),
+                                                          {request, className, QColor(0xF4, 0x43, 0x36)});
+        };
+        return interpretation::bilanExportActions(context, state, exports);
+    };
+    services.exportGymDashboardPdf = [](QWidget *context, const interpretation::GymDashboardExportInput &input) {
+        return reports::exportGymDiagnosticDashboardPdf(context, input, {&data::RepositoryHub::instance()});
+    };
+    return services;
+}
+
 } // namespace
 
 // Called before the toolkit is ready: every service is reached only once the start-up asks.
@@ -247,13 +271,7 @@ app::ProgramParts programParts()
                                          &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
         },
         [](app::ScreenRegistry &registry) {
-            interpretation::InterpretationServices services{&account::SyncService::instance()};
-            services.exportGymDashboardPdf = [](QWidget *context,
-                                                const interpretation::GymDashboardExportInput &input) {
-                return reports::exportGymDiagnosticDashboardPdf(context, input,
-                                                                {&data::RepositoryHub::instance()});
-            };
-            interpretation::registerInterpretationScreens(registry, services);
+            interpretation::registerInterpretationScreens(registry, interpretationServices());
         },
         [](app::ScreenRegistry &registry) {
             association::registerAssociationScreens(registry, {&account::SyncService::instance()});

@@ -118,6 +118,24 @@ private Q_SLOTS:
         const QStringList grids = exportedFiles(QStringLiteral(".xlsx"));
         QCOMPARE(grids.size(), 1);
         QVERIFY(grids.first().contains(QStringLiteral("/Test_Bilan_Handball_2AC 1_")));
+
+        // The analytic report of the class, then of its whole level.
+        exportThrough(screen, QStringLiteral("Rapport Analytique Sommatif (2AC 1)"));
+        if (QTest::currentTestFailed())
+            return;
+        QStringList reports =
+            exportedFiles(QStringLiteral(".pdf")).filter(QStringLiteral("Bilan_Analytique"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().contains(
+            QStringLiteral("/2AC/2AC 1/Handball/Bilan_Analytique_Sommatif_Handball_2AC 1_")));
+        exportThrough(screen, QStringLiteral("Rapport Analytique Sommatif (Toutes les classes)"));
+        if (QTest::currentTestFailed())
+            return;
+        reports =
+            exportedFiles(QStringLiteral(".pdf")).filter(QStringLiteral("Rapports analytiques de niveau"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports.first().contains(QStringLiteral(
+            "/2AC/Rapports analytiques de niveau/Bilan_Analytique_Sommatif_Handball_Niveau _ 2AC")));
     }
 };
 

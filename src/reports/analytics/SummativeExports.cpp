@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 #include "reports/analytics/EvaluationGridExcelBuilder.h"
+#include "reports/analytics/SummativeAnalyticExport.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
 #include <QPointer>
@@ -115,6 +116,35 @@ QString forWhom(const SummativeExportInputs &in)
     return in.className + QStringLiteral(" (") + in.activity + QStringLiteral(").");
 }
 
+// The class and whole-level entries of the summative analytic report.
+exportkit::ExportFormatOptions summativeAnalyticOptions(QPointer<QWidget> screen,
+                                                        QPointer<assessment::AssessmentNotifier> source,
+                                                        SummativeExportServices services)
+{
+    const auto &state = source->state();
+    const QString className = state.classroom && !state.classroom->name.isEmpty() ? state.classroom->name
+                                                                                  : QStringLiteral("Classe");
+    const QString sport = state.cycle && !state.cycle->sportName.trimmed().isEmpty()
+                              ? state.cycle->sportName.trimmed()
+                              : QStringLiteral("EPS");
+    const auto action = [screen, source, services](bool multiClass) {
+        return [screen, source, services, multiClass] {
+            if (screen && source)
+                exportSummativeAnalyticReport(screen, services.hub,
+                                              summativeAnalyticAsk(*source, multiClass));
+        };
+    };
+    exportkit::ExportFormatOptions options;
+    options.classAnalyticTitle = QStringLiteral("Rapport Analytique Sommatif (") + className + u')';
+    options.classAnalyticSubtitle =
+        QStringLiteral("Progression TD ➔ TB, taux d'acquisition et bilan d'apprentissage");
+    options.classAnalyticAction = action(false);
+    options.multiClassTitle = QStringLiteral("Rapport Analytique Sommatif (Toutes les classes)");
+    options.multiClassSubtitle = QStringLiteral("Comparatif inter-classes et bilan sommatif pour ") + sport;
+    options.multiClassAction = action(true);
+    return options;
+}
+
 } // namespace
 
 std::optional<SummativeExportInputs> summativeInputsOf(const assessment::AssessmentNotifier &notifier)
@@ -142,7 +172,8 @@ void showSummativeExportOptions(QWidget *context, assessment::AssessmentNotifier
         [screen, source, services] {
             if (screen && source)
                 exportSummativeSheetPdf(screen, *source, services);
-        });
+        },
+        summativeAnalyticOptions(screen, source, services));
 }
 
 QFuture<exportkit::ExportResult> exportSummativeSheetPdf(QWidget *context,

@@ -14,6 +14,8 @@
 
 namespace zoz::reports {
 
+struct BilanInterpretationPdfInputs;
+
 // One student's line of the attendance register and what the summary box adds up from it.
 struct AttendanceRegisterRow
 {
@@ -122,6 +124,18 @@ public:
     static exportkit::ExportResult buildConceptualSheetFile(const marks::ConceptualSheetData &data,
                                                             const exportkit::ReportHeaderInfo &headerInfo,
                                                             const QDate &today);
+
+    // The bilan interpretation report: progressions, criteria and the class's dynamics.
+    static const QString kBilanInterpretationTitle;
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    bilanInterpretationDocument(const BilanInterpretationPdfInputs &in,
+                                const exportkit::ReportHeaderInfo &headerInfo,
+                                const exportkit::pdf::PdfTheme &theme);
+    // "Interpretation_Bilan_<sport>_<class>_<yyyy-MM-dd>.pdf".
+    static QString bilanInterpretationFileName(const BilanInterpretationPdfInputs &in, const QDate &today);
+    // The report saved in the class's bilan folder of the activity, dated today.
+    static exportkit::ExportResult buildBilanInterpretationPdf(const BilanInterpretationPdfInputs &in,
+                                                               const exportkit::ReportHeaderInfo &headerInfo);
 };
 
 } // namespace zoz::reports
