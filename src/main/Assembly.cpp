@@ -14,6 +14,7 @@
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
+#include "massar/MassarGradesFillDialog.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
 #include "guidance/GuidedTourService.h"
@@ -86,6 +87,13 @@ app::dashboard::DashboardServices dashboardServices()
     return services;
 }
 
+// The Massar marks fill, from the class hub and from the cycle synthesis alike.
+void openMassarMarksFill(QWidget *context, const data::Classroom &classroom,
+                         const QList<data::StudentRecord> &students)
+{
+    massar::MassarGradesFillDialog::show(context, classroom, students);
+}
+
 livetests::LiveTestsServices liveTestsServices()
 {
     livetests::LiveTestsServices live;
@@ -106,6 +114,7 @@ classes::ClassesServices classesServices()
         livetests::openGroupsAndBibs(context, classroomId, liveTestsServices());
     };
     services.storePromoBanner = &storePromoBanner;
+    services.openMassarMarksFill = &openMassarMarksFill;
     return services;
 }
 
@@ -173,7 +182,8 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) {
             marks::registerMarksScreens(registry,
                                         {&account::SyncService::instance(),
-                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
+                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile,
+                                         &openMassarMarksFill});
         },
         [](app::ScreenRegistry &registry) {
             interpretation::registerInterpretationScreens(registry, {&account::SyncService::instance()});
