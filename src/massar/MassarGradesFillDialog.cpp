@@ -52,7 +52,8 @@ QString heading()
 
 QString plain(const QColor &color = app::colors::ink, int size = 13, int weight = 400)
 {
-    return QStringLiteral("font-size: %1px; font-weight: %2; color: %3; border: none; background: transparent;")
+    return QStringLiteral(
+               "font-size: %1px; font-weight: %2; color: %3; border: none; background: transparent;")
         .arg(size)
         .arg(weight)
         .arg(color.name());
@@ -88,9 +89,11 @@ MassarGradesFillDialog::MassarGradesFillDialog(const data::Classroom &classroom,
     icon->setAccessibleName(QString());
     headerRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
-    titles->addWidget(label(QStringLiteral("Remplir Contrôle Massar"), plain(app::colors::ink, 18, 800), header));
-    titles->addWidget(label(QStringLiteral("Injection automatique des notes dans le template officiel (.xlsx)"),
-                            plain(app::colors::inkMuted, 12), header));
+    titles->addWidget(
+        label(QStringLiteral("Remplir Contrôle Massar"), plain(app::colors::ink, 18, 800), header));
+    titles->addWidget(
+        label(QStringLiteral("Injection automatique des notes dans le template officiel (.xlsx)"),
+              plain(app::colors::inkMuted, 12), header));
     headerRow->addLayout(titles, 1);
     auto *close = new QToolButton(header);
     close->setText(QStringLiteral("✕"));
@@ -167,7 +170,8 @@ void MassarGradesFillDialog::render()
     const MassarGradesFillState &s = m_notifier->state();
     renderBody();
     m_cancel->setEnabled(!s.filling);
-    m_fill->setText(s.filling ? QStringLiteral("Remplissage en cours...") : QStringLiteral("Remplir et Enregistrer"));
+    m_fill->setText(s.filling ? QStringLiteral("Remplissage en cours...")
+                              : QStringLiteral("Remplir et Enregistrer"));
     m_fill->setEnabled(s.canFill());
 }
 
@@ -209,7 +213,8 @@ QWidget *MassarGradesFillDialog::classCard()
     layout->addLayout(top);
 
     auto *combo = new QComboBox(box);
-    const QList<data::Classroom> classes = s.classrooms.isEmpty() ? QList<data::Classroom>{s.classroom} : s.classrooms;
+    const QList<data::Classroom> classes =
+        s.classrooms.isEmpty() ? QList<data::Classroom>{s.classroom} : s.classrooms;
     for (const data::Classroom &c : classes) {
         combo->addItem(c.name + QStringLiteral(" (") + c.level + u')', c.id);
         if (c.id == s.classroom.id)
@@ -276,16 +281,18 @@ QWidget *MassarGradesFillDialog::reconciliationCard()
                              .arg(tone.name())));
     layout->addLayout(row);
     if (warning)
-        layout->addWidget(label(QStringLiteral("⚠️ Moins de 50% des élèves correspondent. Veuillez vérifier que le "
-                                               "fichier importé correspond bien à la classe sélectionnée ci-dessus."),
-                                plain(app::colors::warning, 12, 600)));
+        layout->addWidget(
+            label(QStringLiteral("⚠️ Moins de 50% des élèves correspondent. Veuillez vérifier que le "
+                                 "fichier importé correspond bien à la classe sélectionnée ci-dessus."),
+                  plain(app::colors::warning, 12, 600)));
     QStringList unmatched;
     QStringList ambiguous;
     for (const MassarUnmatchedRow &r : scan.unmatchedRows)
         (r.ambiguous ? ambiguous : unmatched).append(rowName(r));
     if (!unmatched.isEmpty())
-        layout->addWidget(label(QStringLiteral("Lignes non reconnues : ") + unmatched.join(QStringLiteral(", ")),
-                                plain(app::colors::inkMuted, 12)));
+        layout->addWidget(
+            label(QStringLiteral("Lignes non reconnues : ") + unmatched.join(QStringLiteral(", ")),
+                  plain(app::colors::inkMuted, 12)));
     if (!ambiguous.isEmpty())
         layout->addWidget(label(QStringLiteral("Lignes ambiguës (plusieurs élèves possibles) : ") +
                                     ambiguous.join(QStringLiteral(", ")),
@@ -294,9 +301,9 @@ QWidget *MassarGradesFillDialog::reconciliationCard()
     for (const data::StudentRecord &student : scan.studentsWithoutRow)
         missing.append(student.name);
     if (!missing.isEmpty())
-        layout->addWidget(label(QStringLiteral("Élèves sans ligne dans le fichier : ") +
-                                    missing.join(QStringLiteral(", ")),
-                                plain(app::colors::inkMuted, 12)));
+        layout->addWidget(
+            label(QStringLiteral("Élèves sans ligne dans le fichier : ") + missing.join(QStringLiteral(", ")),
+                  plain(app::colors::inkMuted, 12)));
     return box;
 }
 
@@ -337,17 +344,18 @@ QWidget *MassarGradesFillDialog::mappingSection()
     layout->addLayout(titleRow);
 
     if (scan.columns.isEmpty()) {
-        layout->addWidget(label(QStringLiteral("Aucune colonne contenant \"النقطة\" n'a été détectée en ligne 17 de "
-                                               "ce classeur."),
-                                plain(app::colors::error, 13, 600)));
+        layout->addWidget(
+            label(QStringLiteral("Aucune colonne contenant \"النقطة\" n'a été détectée en ligne 17 de "
+                                 "ce classeur."),
+                  plain(app::colors::error, 13, 600)));
     }
     for (const MassarAssignmentColumn &column : scan.columns) {
         auto *box = card(app::colors::lineLight, app::colors::surface);
         auto *row = new QHBoxLayout(box);
-        row->addWidget(label(column.letters,
-                             QStringLiteral("font-size: 13px; font-weight: 800; color: white; background: %1; "
-                                            "border-radius: 6px; padding: 4px 8px;")
-                                 .arg(app::colors::primary.name())));
+        row->addWidget(label(
+            column.letters, QStringLiteral("font-size: 13px; font-weight: 800; color: white; background: %1; "
+                                           "border-radius: 6px; padding: 4px 8px;")
+                                .arg(app::colors::primary.name())));
         auto *texts = new QVBoxLayout;
         auto *title = label(column.title, plain(app::colors::ink, 13, 700));
         title->setWordWrap(false);
@@ -358,7 +366,8 @@ QWidget *MassarGradesFillDialog::mappingSection()
         auto *combo = new QComboBox(box);
         combo->addItem(kIgnoreLabel, QStringLiteral("ignore"));
         for (const data::Cycle &cycle : s.cycles)
-            combo->addItem(MassarGradesFillNotifier::cycleLabel(cycle), MassarGradesFillNotifier::mappingValue(cycle));
+            combo->addItem(MassarGradesFillNotifier::cycleLabel(cycle),
+                           MassarGradesFillNotifier::mappingValue(cycle));
         const int shown = combo->findData(s.columnMapping.value(column.index));
         combo->setCurrentIndex(shown >= 0 ? shown : 0);
         combo->setAccessibleName(QStringLiteral("Colonne %1 : %2").arg(column.letters, column.title));
@@ -373,15 +382,16 @@ QWidget *MassarGradesFillDialog::mappingSection()
         layout->addWidget(box);
     }
 
-    auto *check = new QCheckBox(QStringLiteral("Remplir automatiquement les appréciations en français (Col M)"),
-                                section);
+    auto *check = new QCheckBox(
+        QStringLiteral("Remplir automatiquement les appréciations en français (Col M)"), section);
     check->setChecked(s.fillAppreciations);
     connect(check, &QCheckBox::toggled, m_notifier,
             [this](bool on) { m_notifier->setFillAppreciations(on); });
     layout->addWidget(check);
-    layout->addWidget(label(QStringLiteral("Insère une appréciation pédagogique en face de chaque élève noté selon "
-                                           "son barème."),
-                            plain(app::colors::inkMuted, 11)));
+    layout->addWidget(
+        label(QStringLiteral("Insère une appréciation pédagogique en face de chaque élève noté selon "
+                             "son barème."),
+              plain(app::colors::inkMuted, 11)));
     return section;
 }
 

@@ -46,10 +46,12 @@ bool MassarGradesFillState::canFill() const
 }
 
 MassarGradesFillNotifier::MassarGradesFillNotifier(const data::Classroom &classroom,
-                                                   const QList<data::StudentRecord> &students, QObject *parent,
-                                                   data::RepositoryHub *hub)
+                                                   const QList<data::StudentRecord> &students,
+                                                   QObject *parent, data::RepositoryHub *hub,
+                                                   platform::FileDialogs *dialogs)
     : QObject(parent)
     , m_hub(hub ? hub : &data::RepositoryHub::instance())
+    , m_dialogs(dialogs ? dialogs : &platform::FileDialogs::instance())
 {
     m_state.classroom = classroom;
     m_state.students = students;
@@ -63,7 +65,10 @@ void MassarGradesFillNotifier::setState(MassarGradesFillState state)
 
 QString MassarGradesFillNotifier::cycleLabel(const data::Cycle &cycle)
 {
-    return QStringLiteral("Cycle %1 : %2 (S%3)").arg(cycle.cycleNumber).arg(cycle.sportName).arg(cycle.semester);
+    return QStringLiteral("Cycle %1 : %2 (S%3)")
+        .arg(cycle.cycleNumber)
+        .arg(cycle.sportName)
+        .arg(cycle.semester);
 }
 
 QString MassarGradesFillNotifier::mappingValue(const data::Cycle &cycle)
@@ -80,7 +85,8 @@ void MassarGradesFillNotifier::start()
 void MassarGradesFillNotifier::loadClassrooms()
 {
     platform::whenDone(
-        m_hub->run([](data::RepositoryHub &hub) { return hub.classroomRepository()->getAllClassrooms(); }), this,
+        m_hub->run([](data::RepositoryHub &hub) { return hub.classroomRepository()->getAllClassrooms(); }),
+        this,
         [this](QList<data::Classroom> classrooms) {
             MassarGradesFillState s = m_state;
             s.classrooms = std::move(classrooms);
@@ -125,7 +131,8 @@ void MassarGradesFillNotifier::loadCycleMarks()
         [this, generation](const std::exception_ptr &error) {
             if (generation != m_loadGeneration)
                 return;
-            platform::Log::line(QStringLiteral("Erreur chargement notes classe: ") + platform::errorText(error));
+            platform::Log::line(QStringLiteral("Erreur chargement notes classe: ") +
+                                platform::errorText(error));
             MassarGradesFillState next = m_state;
             next.loadingMarks = false;
             next.errorMessage = QStringLiteral(
@@ -159,10 +166,10 @@ void MassarGradesFillNotifier::pickTemplate(QWidget *parent)
     MassarGradesFillState s = m_state;
     s.errorMessage.reset();
     setState(std::move(s));
-    const std::optional<platform::PickedFile> picked = platform::FileDialogs::instance().pickFile(
-        parent, {.title = QStringLiteral("Sélectionner le template Massar (.xlsx)"),
-                 .extensions = {QStringLiteral("xlsx"), QStringLiteral("xls")},
-                 .withContent = false});
+    const std::optional<platform::PickedFile> picked =
+        m_dialogs->pickFile(parent, {.title = QStringLiteral("Sélectionner le template Massar (.xlsx)"),
+                                     .extensions = {QStringLiteral("xlsx"), QStringLiteral("xls")},
+                                     .withContent = false});
     if (picked)
         openTemplate(*picked);
 }
@@ -217,7 +224,8 @@ void MassarGradesFillNotifier::startScan(QByteArray bytes, std::optional<platfor
             MassarGradesFillState s = m_state;
             s.picking = false;
             if (!outcome.bytes) {
-                s.errorMessage = QString(QStringLiteral("Erreur lors de l'analyse du fichier : ") + outcome.error);
+                s.errorMessage =
+                    QString(QStringLiteral("Erreur lors de l'analyse du fichier : ") + outcome.error);
                 s.scan.reset();
                 s.columnMapping.clear();
                 setState(std::move(s));
@@ -251,7 +259,8 @@ void MassarGradesFillNotifier::startScan(QByteArray bytes, std::optional<platfor
             s.picking = false;
             s.scan.reset();
             s.columnMapping.clear();
-            s.errorMessage = QStringLiteral("Erreur lors de l'analyse du fichier : le fichier n'a pas pu être lu.");
+            s.errorMessage =
+                QStringLiteral("Erreur lors de l'analyse du fichier : le fichier n'a pas pu être lu.");
             setState(std::move(s));
         });
 }
@@ -313,7 +322,8 @@ void MassarGradesFillNotifier::fill()
     input.fillAppreciations = s.fillAppreciations;
     input.scan = *s.scan;
     input.cycleMarks = s.cycleMarks;
-    input.semesterMarks = MassarGradeSheetParser::semesterMarks(s.students, s.cycles, s.semester, s.cycleMarks);
+    input.semesterMarks =
+        MassarGradeSheetParser::semesterMarks(s.students, s.cycles, s.semester, s.cycleMarks);
     const QString name = s.templateName ? *s.templateName : s.pickedFile ? s.pickedFile->name : kDefaultName;
     platform::whenDone(
         QtConcurrent::run([bytes = *s.templateBytes, input = std::move(input), name] {
@@ -334,14 +344,16 @@ void MassarGradesFillNotifier::fill()
             if (!outcome.error.isEmpty()) {
                 MassarGradesFillState next = m_state;
                 next.filling = false;
-                next.errorMessage = QString(QStringLiteral("Échec de la génération du fichier : ") + outcome.error);
+                next.errorMessage =
+                    QString(QStringLiteral("Échec de la génération du fichier : ") + outcome.error);
                 setState(std::move(next));
                 return;
             }
-            Q_EMIT filled(outcome.path,
-                          QStringLiteral("Les notes de %1 élève(s) ont été injectées avec succès dans le fichier "
-                                         "officiel Massar.")
-                              .arg(outcome.studentsWithMarks));
+            Q_EMIT filled(
+                outcome.path,
+                QStringLiteral("Les notes de %1 élève(s) ont été injectées avec succès dans le fichier "
+                               "officiel Massar.")
+                    .arg(outcome.studentsWithMarks));
         },
         [this](const std::exception_ptr &error) {
             platform::Log::line(QStringLiteral("Massar marks fill failed: ") + platform::errorText(error));

@@ -16,8 +16,9 @@ namespace zoz::data {
 class RepositoryHub;
 }
 namespace zoz::platform {
+class FileDialogs;
 struct PickedFile;
-}
+} // namespace zoz::platform
 
 namespace zoz::massar {
 
@@ -61,7 +62,8 @@ class MassarGradesFillNotifier : public QObject
     Q_OBJECT
 public:
     MassarGradesFillNotifier(const data::Classroom &classroom, const QList<data::StudentRecord> &students,
-                             QObject *parent = nullptr, data::RepositoryHub *hub = nullptr);
+                             QObject *parent = nullptr, data::RepositoryHub *hub = nullptr,
+                             platform::FileDialogs *dialogs = nullptr);
 
     const MassarGradesFillState &state() const { return m_state; }
 
@@ -96,6 +98,7 @@ private:
     void startScan(QByteArray bytes, std::optional<platform::PickedFile> picked);
 
     data::RepositoryHub *m_hub;
+    platform::FileDialogs *m_dialogs;
     MassarGradesFillState m_state;
     quint64 m_loadGeneration = 0;
     quint64 m_scanGeneration = 0;

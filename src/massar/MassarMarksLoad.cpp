@@ -27,7 +27,8 @@ MassarMarksLoad loadMassarMarks(data::RepositoryHub &hub, const data::Classroom 
                     out.cycleMarks[*row.student.id].insert(cycle.id, row.total);
             }
         } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error loading cycle synthesis: ") + QString::fromUtf8(e.what()));
+            platform::Log::line(QStringLiteral("Error loading cycle synthesis: ") +
+                                QString::fromUtf8(e.what()));
         }
     }
     return out;

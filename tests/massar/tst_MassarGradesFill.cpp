@@ -49,15 +49,33 @@ QByteArray marksTemplate(const QList<QStringList> &rows, const QString &d11 = QS
 {
     QList<QVariantList> sheet(17);
     sheet[10] = {QVariant(), QVariant(), QVariant(), d11};
-    sheet[15] = {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("الفرض 1"),
-                 QVariant(), QStringLiteral("الفرض 2"), QVariant(), QStringLiteral("الفرض 3")};
-    sheet[16] = {QVariant(), QVariant(), QStringLiteral("رقم التلميذ"), QStringLiteral("إسم التلميذ"), QVariant(),
-                 QVariant(), QStringLiteral("النقطة"), QStringLiteral("التغيب"), QStringLiteral("النقطة"),
-                 QStringLiteral("التغيب"), QStringLiteral("النقطة"), QStringLiteral("التغيب")};
+    sheet[15] = {QVariant(),
+                 QVariant(),
+                 QVariant(),
+                 QVariant(),
+                 QVariant(),
+                 QVariant(),
+                 QStringLiteral("الفرض 1"),
+                 QVariant(),
+                 QStringLiteral("الفرض 2"),
+                 QVariant(),
+                 QStringLiteral("الفرض 3")};
+    sheet[16] = {QVariant(),
+                 QVariant(),
+                 QStringLiteral("رقم التلميذ"),
+                 QStringLiteral("إسم التلميذ"),
+                 QVariant(),
+                 QVariant(),
+                 QStringLiteral("النقطة"),
+                 QStringLiteral("التغيب"),
+                 QStringLiteral("النقطة"),
+                 QStringLiteral("التغيب"),
+                 QStringLiteral("النقطة"),
+                 QStringLiteral("التغيب")};
     int n = 0;
     for (const QStringList &r : rows)
-        sheet.append({QString::number(++n), QVariant(), r.value(0).isEmpty() ? QVariant() : QVariant(r.value(0)),
-                      r.value(1)});
+        sheet.append({QString::number(++n), QVariant(),
+                      r.value(0).isEmpty() ? QVariant() : QVariant(r.value(0)), r.value(1)});
     return testkit::makeXlsx({{QStringLiteral("Notes"), sheet}});
 }
 
@@ -129,14 +147,16 @@ class TestMassarGradesFill : public QObject
     }
     QByteArray tc1Template()
     {
-        return marksTemplate({{"J130000001", "Sara Alaoui"}, {"J130000002", "Omar Tazi"}, {"", "Nomane Idrissi"}});
+        return marksTemplate(
+            {{"J130000001", "Sara Alaoui"}, {"J130000002", "Omar Tazi"}, {"", "Nomane Idrissi"}});
     }
     // A notifier over TC-1 with its marks loaded.
     std::unique_ptr<MassarGradesFillNotifier> loaded()
     {
         auto notifier = std::make_unique<MassarGradesFillNotifier>(tc1(), studentsOf(m_tc1));
         notifier->start();
-        if (!waitUntil([&] { return !notifier->state().loadingMarks && !notifier->state().classrooms.isEmpty(); }))
+        if (!waitUntil(
+                [&] { return !notifier->state().loadingMarks && !notifier->state().classrooms.isEmpty(); }))
             qWarning("the marks did not load");
         return notifier;
     }
@@ -153,11 +173,15 @@ private Q_SLOTS:
         m_year = data::RepositoryHub::instance().getActiveSchoolYearId().result();
         m_tc1 = classroom(QStringLiteral("TC-1"));
         m_tc2 = classroom(QStringLiteral("TC-2"));
-        m_sara = student(m_tc1, QStringLiteral("Sara Alaoui"), QStringLiteral("J130000001"), QStringLiteral("1"));
-        m_omar = student(m_tc1, QStringLiteral("Omar Tazi"), QStringLiteral("J130000002"), QStringLiteral("2"));
+        m_sara =
+            student(m_tc1, QStringLiteral("Sara Alaoui"), QStringLiteral("J130000001"), QStringLiteral("1"));
+        m_omar =
+            student(m_tc1, QStringLiteral("Omar Tazi"), QStringLiteral("J130000002"), QStringLiteral("2"));
         m_nomane = student(m_tc1, QStringLiteral("Nomane Idrissi"), QVariant(), QStringLiteral("3"));
-        m_rim = student(m_tc2, QStringLiteral("Rim Fassi"), QStringLiteral("J130000005"), QStringLiteral("1"));
-        m_hind = student(m_tc2, QStringLiteral("Hind Kettani"), QStringLiteral("J130000006"), QStringLiteral("2"));
+        m_rim =
+            student(m_tc2, QStringLiteral("Rim Fassi"), QStringLiteral("J130000005"), QStringLiteral("1"));
+        m_hind =
+            student(m_tc2, QStringLiteral("Hind Kettani"), QStringLiteral("J130000006"), QStringLiteral("2"));
         m_foot = cycle(m_tc1, 1, 1, QStringLiteral("Football"));
         m_basket = cycle(m_tc1, 2, 1, QStringLiteral("Basketball"));
         m_shared = cycle(QVariant(), 3, 2, QStringLiteral("Handball"));
@@ -205,9 +229,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("choose"); // 0: the detected semester
         QTest::addColumn<int>("semester");
         QTest::addColumn<QStringList>("mapping"); // G, I, K: cycle number or "-"
-        QTest::newRow("semester 1 detected") << QStringLiteral("الدورة الأولى") << 0 << 1 << QStringList{"1", "2", "-"};
-        QTest::newRow("semester 2 detected") << QStringLiteral("الدورة الثانية") << 0 << 2 << QStringList{"3", "-", "-"};
-        QTest::newRow("semester 2 chosen") << QStringLiteral("الدورة الأولى") << 2 << 2 << QStringList{"3", "-", "-"};
+        QTest::newRow("semester 1 detected")
+            << QStringLiteral("الدورة الأولى") << 0 << 1 << QStringList{"1", "2", "-"};
+        QTest::newRow("semester 2 detected")
+            << QStringLiteral("الدورة الثانية") << 0 << 2 << QStringList{"3", "-", "-"};
+        QTest::newRow("semester 2 chosen")
+            << QStringLiteral("الدورة الأولى") << 2 << 2 << QStringList{"3", "-", "-"};
     }
 
     void autoMapsPerSemester()
@@ -227,7 +254,8 @@ private Q_SLOTS:
         QStringList mapping;
         for (int column : {6, 8, 10}) {
             const QString v = n->state().columnMapping.value(column);
-            mapping << (v == QStringLiteral("ignore") ? QStringLiteral("-") : numbers.value(v.mid(6).toLongLong()));
+            mapping << (v == QStringLiteral("ignore") ? QStringLiteral("-")
+                                                      : numbers.value(v.mid(6).toLongLong()));
         }
         QTEST(mapping, "mapping");
     }
@@ -270,8 +298,9 @@ private Q_SLOTS:
         n->loadCycleMarks();
         n->selectClassroom(m_tc2);
         bool sawTc1 = false;
-        connect(n.get(), &MassarGradesFillNotifier::changed, this,
-                [&] { sawTc1 = sawTc1 || (n->state().cycleMarks.contains(m_sara) && !n->state().loadingMarks); });
+        connect(n.get(), &MassarGradesFillNotifier::changed, this, [&] {
+            sawTc1 = sawTc1 || (n->state().cycleMarks.contains(m_sara) && !n->state().loadingMarks);
+        });
         QVERIFY(waitUntil([&] { return !n->state().loadingMarks; }));
         QTest::qWait(50);
         QVERIFY(!sawTc1);
@@ -287,8 +316,9 @@ private Q_SLOTS:
                                         << QStringLiteral("Fichier Excel non compatible : ");
         platform::PickedFile gone = picked({}, QStringLiteral("gone.xlsx"));
         QTest::newRow("unreadable") << gone
-                                    << QStringLiteral("Erreur lors de l'analyse du fichier : Impossible de lire les "
-                                                      "octets du fichier sélectionné.");
+                                    << QStringLiteral(
+                                           "Erreur lors de l'analyse du fichier : Impossible de lire les "
+                                           "octets du fichier sélectionné.");
     }
 
     void aFailedScanClearsTheOldOne()
@@ -328,9 +358,12 @@ private Q_SLOTS:
         QVERIFY(n->state().filling);
         QVERIFY(filled.wait(20000));
         const QString path = filled.first().at(0).toString();
-        QCOMPARE(path, m_profile->documents() + QStringLiteral("/ZozidORE/export/Massar Notes/Notes TC-1_rempli.xlsx"));
-        QCOMPARE(filled.first().at(1).toString(),
-                 QStringLiteral("Les notes de 3 élève(s) ont été injectées avec succès dans le fichier officiel Massar."));
+        QCOMPARE(path, m_profile->documents() +
+                           QStringLiteral("/ZozidORE/export/Massar Notes/Notes TC-1_rempli.xlsx"));
+        QCOMPARE(
+            filled.first().at(1).toString(),
+            QStringLiteral(
+                "Les notes de 3 élève(s) ont été injectées avec succès dans le fichier officiel Massar."));
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const auto book = platform::xlsx::readWorkbook(f.readAll());
@@ -341,7 +374,7 @@ private Q_SLOTS:
         QCOMPARE(rows.at(18).at(8).number, *grade(m_tc1, m_basket, m_omar));
         QCOMPARE(rows.at(19).at(6).number, *grade(m_tc1, m_foot, m_nomane));
         QVERIFY(rows.at(19).size() <= 8 || rows.at(19).at(8).isEmpty()); // no mark in basketball
-        QVERIFY(rows.at(17).at(10).isEmpty()); // K maps to nothing in semester 1
+        QVERIFY(rows.at(17).at(10).isEmpty());                           // K maps to nothing in semester 1
         QCOMPARE(rows.at(19).at(12).text,
                  MassarGradeSheetParser::appreciationFor(*grade(m_tc1, m_foot, m_nomane)));
     }
@@ -355,9 +388,10 @@ private Q_SLOTS:
         dialog.notifier()->start();
         QVERIFY(waitUntil([&] { return !dialog.notifier()->state().loadingMarks; }));
         // Omar's row without its code fits two students now; "Inconnu Inconnu" fits none.
-        dialog.notifier()->openTemplate(
-            picked(marksTemplate({{"J130000001", "Sara Alaoui"}, {"", "Omar Tazi"}, {"", "Inconnu Inconnu"}})));
-        QVERIFY(waitUntil([&] { return !dialog.notifier()->state().picking && dialog.notifier()->state().scan; }));
+        dialog.notifier()->openTemplate(picked(
+            marksTemplate({{"J130000001", "Sara Alaoui"}, {"", "Omar Tazi"}, {"", "Inconnu Inconnu"}})));
+        QVERIFY(waitUntil(
+            [&] { return !dialog.notifier()->state().picking && dialog.notifier()->state().scan; }));
         QVERIFY(waitUntil([&] {
             for (QLabel *l : dialog.findChildren<QLabel *>()) {
                 if (l->text().contains(QStringLiteral("Lignes ambiguës")))
@@ -369,9 +403,11 @@ private Q_SLOTS:
         for (QLabel *l : dialog.findChildren<QLabel *>())
             texts << l->text();
         const QString all = texts.join(u'\n');
-        QVERIFY2(all.contains(QStringLiteral("Lignes ambiguës (plusieurs élèves possibles) : ligne 19 (Omar Tazi)")),
+        QVERIFY2(all.contains(
+                     QStringLiteral("Lignes ambiguës (plusieurs élèves possibles) : ligne 19 (Omar Tazi)")),
                  qPrintable(all));
-        QVERIFY2(all.contains(QStringLiteral("Lignes non reconnues : ligne 20 (Inconnu Inconnu)")), qPrintable(all));
+        QVERIFY2(all.contains(QStringLiteral("Lignes non reconnues : ligne 20 (Inconnu Inconnu)")),
+                 qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("Élèves sans ligne dans le fichier : ")), qPrintable(all));
         QVERIFY(all.contains(QStringLiteral("Réconciliation par Code Massar : 1 élève(s) reconnu(s) sur 3")));
         QVERIFY(dialog.fillButton()->isEnabled());

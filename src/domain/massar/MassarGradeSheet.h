@@ -44,11 +44,11 @@ struct MassarGradeSheetScan
     QList<MassarAssignmentColumn> columns; // in the order found, never two with one index
     int studentLikeRows = 0;               // matchedRows + the unmatched student-like rows
     int matchedRows = 0;
-    double concordance = 0.0; // 0..1
+    double concordance = 0.0;      // 0..1
     QList<MassarRowMatch> matches; // ascending rows
     int semester = 1;
-    QList<MassarUnmatchedRow> unmatchedRows;           // ascending rows
-    QList<data::StudentRecord> studentsWithoutRow;     // in class order
+    QList<MassarUnmatchedRow> unmatchedRows;       // ascending rows
+    QList<data::StudentRecord> studentsWithoutRow; // in class order
 };
 
 } // namespace zoz::massar

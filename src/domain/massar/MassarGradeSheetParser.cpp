@@ -118,7 +118,8 @@ void addColumn(QList<MassarAssignmentColumn> &columns, int index, const QString 
 }
 
 // The walk over the title row (16) and the sub-header row (17).
-void titledPass(const SheetText &sheet, int from, int to, bool shortHeader, QList<MassarAssignmentColumn> &columns)
+void titledPass(const SheetText &sheet, int from, int to, bool shortHeader,
+                QList<MassarAssignmentColumn> &columns)
 {
     QString remembered;
     for (int col = from; col < to; ++col) {
@@ -318,8 +319,9 @@ PatchResult<MassarGradeSheetScan> MassarGradeSheetParser::parse(const QByteArray
                     firstDataRow = row + 1;
                 continue;
             }
-            if (nameColumn < 0 && (containsAny(t, {u"إسم التلميذ", u"اسم التلميذ", u"الاسم الكامل", u"الاسم والنسب"}) ||
-                                   lower.contains(u"nom")))
+            if (nameColumn < 0 &&
+                (containsAny(t, {u"إسم التلميذ", u"اسم التلميذ", u"الاسم الكامل", u"الاسم والنسب"}) ||
+                 lower.contains(u"nom")))
                 nameColumn = col;
         }
     }
@@ -365,7 +367,8 @@ PatchResult<MassarGradeSheetScan> MassarGradeSheetParser::parse(const QByteArray
             continue;
         QList<int> fits;
         for (int s = 0; s < students.size(); ++s) {
-            if (!matched.contains(s) && !studentTokens.at(s).isEmpty() && nameFits(studentTokens.at(s), rowTokens))
+            if (!matched.contains(s) && !studentTokens.at(s).isEmpty() &&
+                nameFits(studentTokens.at(s), rowTokens))
                 fits.append(s);
         }
         if (fits.size() == 1) {

@@ -46,8 +46,8 @@ public:
     //
     // A row is matched by its Massar code; else by name only when exactly one student not yet
     // matched fits its tokens; else by its number in column A only when the sheet holds no code.
-    static platform::xlsx::PatchResult<MassarGradeSheetScan> parse(const QByteArray &bytes,
-                                                                   const QList<data::StudentRecord> &students);
+    static platform::xlsx::PatchResult<MassarGradeSheetScan>
+    parse(const QByteArray &bytes, const QList<data::StudentRecord> &students);
 
     // The name form compared in tokens: direction and Arabic marks and tatweel removed, alef,
     // ta marbuta and alef maqsura folded, lower case.

@@ -36,7 +36,8 @@ QByteArray sheetXml(const QByteArray &cols)
            "<row r=\"15\" hidden=\"true\"><c r=\"A15\"><v>15</v></c></row>"
            "<row r=\"18\"><c r=\"A18\"><v>1</v></c><c r=\"G18\" s=\"3\" t=\"s\"><v>0</v></c>"
            "<c r=\"M18\" s=\"4\" t=\"s\"><v>1</v></c></row>"
-           "<row r=\"19\"><c r=\"A19\"><v>2</v></c><c r=\"B19\"/><c r=\"C19\" t=\"inlineStr\"><is><t>x</t></is></c>"
+           "<row r=\"19\"><c r=\"A19\"><v>2</v></c><c r=\"B19\"/><c r=\"C19\" "
+           "t=\"inlineStr\"><is><t>x</t></is></c>"
            "<c r=\"N19\"><v>5</v></c></row>"
            "<row r=\"20\"><c r=\"A20\"><v>3</v></c><c r=\"I20\" s=\"2\"><v>7</v></c></row>"
            "<row r=\"22\"><c r=\"A22\"><v>4</v></c></row>"
@@ -51,39 +52,45 @@ QByteArray stylesXml(int cellStyles)
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<styleSheet xmlns=\"" + kMain +
            "\"><fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
-           "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
-           "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+           "patternType=\"gray125\"/></fill></fills><borders "
+           "count=\"1\"><border><left/><right/><top/><bottom/>"
+           "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" "
+           "fillId=\"0\" "
            "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"" +
            QByteArray::number(cellStyles) + "\">" + xfs +
-           "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+           "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" "
+           "builtinId=\"0\"/></cellStyles>"
            "</styleSheet>";
 }
 
 QByteArray templateXlsx(const QByteArray &cols = {}, int cellStyles = 5)
 {
     zoz::platform::xlsx::ZipWriter zip;
-    zip.addFile(QStringLiteral("[Content_Types].xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
-                "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
-                "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
-                "Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
-                "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
-                "<Override PartName=\"/xl/styles.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
-                "<Override PartName=\"/xl/sharedStrings.xml\" "
-                "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-                "</Types>");
-    zip.addFile(QStringLiteral("_rels/.rels"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
-                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
-                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
-                "Target=\"xl/workbook.xml\"/></Relationships>");
-    zip.addFile(QStringLiteral("xl/workbook.xml"),
-                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook xmlns=\"" + kMain +
-                    "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
-                    "<sheet name=\"Notes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
+    zip.addFile(
+        QStringLiteral("[Content_Types].xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default "
+        "Extension=\"xml\" ContentType=\"application/xml\"/><Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+        "<Override PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>"
+        "<Override PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+        "<Override PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+        "</Types>");
+    zip.addFile(
+        QStringLiteral("_rels/.rels"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+        "Target=\"xl/workbook.xml\"/></Relationships>");
+    zip.addFile(
+        QStringLiteral("xl/workbook.xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<workbook xmlns=\"" + kMain +
+            "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+            "<sheet name=\"Notes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
     zip.addFile(QStringLiteral("xl/_rels/workbook.xml.rels"),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
                 "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -119,7 +126,8 @@ MassarFillInput fillInput(bool appreciations = true)
     in.scan.sheetName = QStringLiteral("Notes");
     in.scan.columns = {{6, QStringLiteral("G"), QStringLiteral("الفرض 1"), QStringLiteral("النقطة")},
                        {8, QStringLiteral("I"), QStringLiteral("الفرض 2"), QStringLiteral("النقطة")}};
-    in.scan.matches = {{17, student(1)}, {18, student(2)}, {19, student(3)}, {20, student(5)}, {21, student(4)}};
+    in.scan.matches = {
+        {17, student(1)}, {18, student(2)}, {19, student(3)}, {20, student(5)}, {21, student(4)}};
     in.scan.matchedRows = 5;
     in.columnMapping = {{6, QStringLiteral("cycle_11")}, {8, QStringLiteral("cycle_12")}};
     in.fillAppreciations = appreciations;
@@ -212,9 +220,8 @@ private Q_SLOTS:
         cycles[1].id = 12;
         cycles[2].id = 13;
         cycles[2].semester = 2;
-        const CycleMarks marks{{1, {{11, 12.5}, {12, 14.25}, {13, 9.0}}},
-                               {2, {{13, 15.0}}},
-                               {3, {{11, 1.0}, {12, 2.0 / 3.0}}}};
+        const CycleMarks marks{
+            {1, {{11, 12.5}, {12, 14.25}, {13, 9.0}}}, {2, {{13, 15.0}}}, {3, {{11, 1.0}, {12, 2.0 / 3.0}}}};
         const QList<StudentRecord> students{student(1), student(2), student(3), student(4)};
         const auto first = MassarGradeSheetParser::semesterMarks(students, cycles, 1, marks);
         QCOMPARE(first, (QMap<qint64, double>{{1, 13.375}, {3, 0.8333}}));
@@ -230,7 +237,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("templateName");
         QTest::addColumn<QString>("filled");
-        QTest::newRow("xlsx") << QStringLiteral("export_notesCC.xlsx") << QStringLiteral("export_notesCC_rempli.xlsx");
+        QTest::newRow("xlsx") << QStringLiteral("export_notesCC.xlsx")
+                              << QStringLiteral("export_notesCC_rempli.xlsx");
         QTest::newRow("upper case") << QStringLiteral("Notes.XLSX") << QStringLiteral("Notes_rempli.xlsx");
         QTest::newRow("xls") << QStringLiteral("notes.xls") << QStringLiteral("notes_rempli.xlsx");
         QTest::newRow("no extension") << QStringLiteral("notes") << QStringLiteral("notes_rempli.xlsx");
@@ -249,15 +257,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         // G18..G22, I18..I22, M18..M22, N19, hidden rows, M width, M hidden, hidden columns.
         QTest::newRow("appreciations")
-            << true
-            << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
+            << true << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
                 ["Bon niveau, poursuivez vos efforts.", "Excellente maîtrise des compétences sportives.",
                  "Niveau satisfaisant, des progrès restent nécessaires.",
                  "Très bonne maîtrise et participation active.", null],
                 5, [1, 2, 5, 8, 15], 25, false, ["B", "H", "J", "L", "N"]])");
         QTest::newRow("appreciations off")
-            << false
-            << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
+            << false << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
                 [null, null, null, null, null], 5, [1, 2, 5, 8, 15], 25, false, ["B", "H", "J", "L", "N"]])");
     }
 
@@ -282,7 +288,8 @@ print(json.dumps([col('G'), col('I'), col('M'), ws['N19'].value,
         const ToolRun run = runTool(pythonProgram(), {QStringLiteral("-c"), script, path});
         QVERIFY2(run.ok(), run.err.constData());
         QFETCH(QString, expected);
-        QCOMPARE(QJsonDocument::fromJson(run.out).array(), QJsonDocument::fromJson(expected.toUtf8()).array());
+        QCOMPARE(QJsonDocument::fromJson(run.out).array(),
+                 QJsonDocument::fromJson(expected.toUtf8()).array());
 
         const QByteArray sheet = worksheetOf(filled->bytes);
         // Exactly 4 decimals with "."; the shared-string cell became a number with its style.
@@ -301,8 +308,9 @@ print(json.dumps([col('G'), col('I'), col('M'), ws['N19'].value,
             QVERIFY(sheet.contains("<c r=\"M18\" s=\"4\"/>") || sheet.contains("<c r=\"M18\" s=\"4\"></c>"));
             QVERIFY(!sheet.contains("r=\"M19\""));
         }
-        const ToolRun lint = runTool(QStringLiteral("xmllint"),
-                                     {QStringLiteral("--noout"), writeTemp(dir, QStringLiteral("s.xml"), sheet)});
+        const ToolRun lint =
+            runTool(QStringLiteral("xmllint"),
+                    {QStringLiteral("--noout"), writeTemp(dir, QStringLiteral("s.xml"), sheet)});
         QVERIFY2(lint.ok(), lint.err.constData());
     }
 
@@ -324,9 +332,9 @@ for p in sys.argv[1:]:
     out.append([[i.filename, i.CRC] for i in z.infolist()])
 print(json.dumps(out))
 )");
-        const ToolRun run = runTool(pythonProgram(),
-                                    {QStringLiteral("-c"), script, writeTemp(dir, QStringLiteral("a.xlsx"), source),
-                                     writeTemp(dir, QStringLiteral("b.xlsx"), first->bytes)});
+        const ToolRun run = runTool(
+            pythonProgram(), {QStringLiteral("-c"), script, writeTemp(dir, QStringLiteral("a.xlsx"), source),
+                              writeTemp(dir, QStringLiteral("b.xlsx"), first->bytes)});
         QVERIFY2(run.ok(), run.err.constData());
         const QJsonArray lists = QJsonDocument::fromJson(run.out).array();
         const QJsonArray before = lists.at(0).toArray();
@@ -348,17 +356,19 @@ print(json.dumps(out))
     {
         QTest::addColumn<QByteArray>("cols");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("no cols") << QByteArray() << QStringList{"2-2 - hidden", "8-8 - hidden", "10-10 - hidden",
-                                                                "12-12 - hidden", "13-13 25", "14-14 10 hidden"};
+        QTest::newRow("no cols") << QByteArray()
+                                 << QStringList{"2-2 - hidden",   "8-8 - hidden", "10-10 - hidden",
+                                                "12-12 - hidden", "13-13 25",     "14-14 10 hidden"};
         QTest::newRow("a 12-14 range")
-            << QByteArray("<cols><col min=\"1\" max=\"1\" width=\"5\"/><col min=\"12\" max=\"14\" width=\"9\" "
-                          "style=\"3\"/><col min=\"15\" max=\"16\" width=\"7\"/></cols>")
-            << QStringList{"1-1 5",         "2-2 - hidden",   "8-8 - hidden", "10-10 - hidden",
-                           "12-12 9 hidden", "13-13 25",      "14-14 10 hidden", "15-16 7"};
+            << QByteArray(
+                   "<cols><col min=\"1\" max=\"1\" width=\"5\"/><col min=\"12\" max=\"14\" width=\"9\" "
+                   "style=\"3\"/><col min=\"15\" max=\"16\" width=\"7\"/></cols>")
+            << QStringList{"1-1 5",          "2-2 - hidden", "8-8 - hidden",    "10-10 - hidden",
+                           "12-12 9 hidden", "13-13 25",     "14-14 10 hidden", "15-16 7"};
         QTest::newRow("13 hidden alone")
             << QByteArray("<cols><col min=\"13\" max=\"13\" width=\"4\" hidden=\"1\"/></cols>")
-            << QStringList{"2-2 - hidden", "8-8 - hidden", "10-10 - hidden", "12-12 - hidden", "13-13 25",
-                           "14-14 10 hidden"};
+            << QStringList{"2-2 - hidden",   "8-8 - hidden", "10-10 - hidden",
+                           "12-12 - hidden", "13-13 25",     "14-14 10 hidden"};
     }
 
     void columnEntries()
@@ -405,10 +415,11 @@ print(json.dumps(out))
         QByteArray cols;
         QByteArray sheet = sheetXml(cols);
         // Headers and two coded students on rows 18 and 20 (row 19 holds no student).
-        sheet.replace("<row r=\"18\">",
-                      "<row r=\"16\"><c r=\"G16\" t=\"inlineStr\"><is><t>الفرض 1</t></is></c></row>"
-                      "<row r=\"17\"><c r=\"G17\" t=\"inlineStr\"><is><t>النقطة</t></is></c></row><row r=\"18\">"
-                      "<c r=\"C18\" t=\"inlineStr\"><is><t>J130000001</t></is></c>");
+        sheet.replace(
+            "<row r=\"18\">",
+            "<row r=\"16\"><c r=\"G16\" t=\"inlineStr\"><is><t>الفرض 1</t></is></c></row>"
+            "<row r=\"17\"><c r=\"G17\" t=\"inlineStr\"><is><t>النقطة</t></is></c></row><row r=\"18\">"
+            "<c r=\"C18\" t=\"inlineStr\"><is><t>J130000001</t></is></c>");
         sheet.replace("<c r=\"I20\" s=\"2\"><v>7</v></c>",
                       "<c r=\"C20\" t=\"inlineStr\"><is><t>J130000003</t></is></c>");
         auto patch = XlsxPatch::open(templateXlsx());

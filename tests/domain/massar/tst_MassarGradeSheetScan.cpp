@@ -38,16 +38,35 @@ QByteArray marksWorkbook(const Template &t, const QString &sheetName = QStringLi
     QList<QVariantList> rows(17);
     rows[8] = {t.a9.isEmpty() ? QVariant() : QVariant(t.a9)};
     rows[10] = {QVariant(), QVariant(), QVariant(), t.d11};
-    rows[15] = {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QStringLiteral("الفرض 1"),
-                QVariant(), QStringLiteral("الفرض 2"), QVariant(), QStringLiteral("الفرض 3"), QVariant(),
+    rows[15] = {QVariant(),
+                QVariant(),
+                QVariant(),
+                QVariant(),
+                QVariant(),
+                QVariant(),
+                QStringLiteral("الفرض 1"),
+                QVariant(),
+                QStringLiteral("الفرض 2"),
+                QVariant(),
+                QStringLiteral("الفرض 3"),
+                QVariant(),
                 QStringLiteral("ملاحظات")};
-    rows[16] = {QStringLiteral("ر.ت"),  QVariant(),           QStringLiteral("رقم التلميذ"),
-                QStringLiteral("إسم التلميذ"), QVariant(), QVariant(),
-                QStringLiteral("النقطة"), QStringLiteral("التغيب"), QStringLiteral(" \u200fالنقطة "),
-                QStringLiteral("التغيب"), QStringLiteral("النقطة"), QStringLiteral("التغيب"),
+    rows[16] = {QStringLiteral("ر.ت"),
+                QVariant(),
+                QStringLiteral("رقم التلميذ"),
+                QStringLiteral("إسم التلميذ"),
+                QVariant(),
+                QVariant(),
+                QStringLiteral("النقطة"),
+                QStringLiteral("التغيب"),
+                QStringLiteral(" \u200fالنقطة "),
+                QStringLiteral("التغيب"),
+                QStringLiteral("النقطة"),
+                QStringLiteral("التغيب"),
                 QStringLiteral("النقطة")};
     for (const QStringList &s : t.students)
-        rows.append({s.value(0), QVariant(), s.value(1).isEmpty() ? QVariant() : QVariant(s.value(1)), s.value(2)});
+        rows.append(
+            {s.value(0), QVariant(), s.value(1).isEmpty() ? QVariant() : QVariant(s.value(1)), s.value(2)});
     rows.append({QVariant(), QVariant(), QVariant(), QStringLiteral("المجموع")});
     QList<FixtureSheet> sheets;
     if (withCover)
@@ -86,6 +105,10 @@ QStringList letters(const MassarGradeSheetScan &scan)
 
 } // namespace
 
+// As the other tests of this program declare it.
+using Stored = QList<StudentRecord>;
+Q_DECLARE_METATYPE(Stored)
+
 class TestMassarGradeSheetScan : public QObject
 {
     Q_OBJECT
@@ -93,18 +116,19 @@ private Q_SLOTS:
     void scan_data()
     {
         QTest::addColumn<QByteArray>("workbook");
-        QTest::addColumn<QList<StudentRecord>>("students");
+        QTest::addColumn<Stored>("students");
         QTest::addColumn<QString>("sheetName");
-        QTest::addColumn<QStringList>("matches");    // "workbook row:student id"
-        QTest::addColumn<QStringList>("unmatched");  // "workbook row", "?" when ambiguous
-        QTest::addColumn<QStringList>("without");    // students without a row
+        QTest::addColumn<QStringList>("matches");   // "workbook row:student id"
+        QTest::addColumn<QStringList>("unmatched"); // "workbook row", "?" when ambiguous
+        QTest::addColumn<QStringList>("without");   // students without a row
         QTest::addColumn<double>("concordance");
         QTest::addColumn<int>("semester");
 
-        const QList<StudentRecord> four{student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
-                                        student(2, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002")),
-                                        student(3, QStringLiteral("Chraibi Omar"), QStringLiteral("J130000003")),
-                                        student(4, QStringLiteral("Karimi Youssef"))};
+        const QList<StudentRecord> four{
+            student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
+            student(2, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002")),
+            student(3, QStringLiteral("Chraibi Omar"), QStringLiteral("J130000003")),
+            student(4, QStringLiteral("Karimi Youssef"))};
         Template t;
         t.students = {{"1", "J130000001", "ALAOUI AHMED"},
                       {"2", "J130000002", "BENNANI SARA"},
@@ -116,26 +140,28 @@ private Q_SLOTS:
 
         Template second = t;
         second.d11 = QStringLiteral("الدورة الثانية");
-        QTest::newRow("semester 2 in D11") << marksWorkbook(second) << four << QStringLiteral("Notes")
-                                           << QStringList{"18:1", "19:2", "20:3", "21:4"} << QStringList{}
-                                           << QStringList{} << 1.0 << 2;
+        QTest::newRow("semester 2 in D11")
+            << marksWorkbook(second) << four << QStringLiteral("Notes")
+            << QStringList{"18:1", "19:2", "20:3", "21:4"} << QStringList{} << QStringList{} << 1.0 << 2;
         Template a9 = t;
         a9.d11.clear();
         a9.a9 = QStringLiteral("الدورة 2");
-        QTest::newRow("semester 2 in A9") << marksWorkbook(a9) << four << QStringLiteral("Notes")
-                                          << QStringList{"18:1", "19:2", "20:3", "21:4"} << QStringList{}
-                                          << QStringList{} << 1.0 << 2;
+        QTest::newRow("semester 2 in A9")
+            << marksWorkbook(a9) << four << QStringLiteral("Notes")
+            << QStringList{"18:1", "19:2", "20:3", "21:4"} << QStringList{} << QStringList{} << 1.0 << 2;
 
         // Two namesakes without codes in the sheet: neither row may take a mark of the other.
-        const QList<StudentRecord> namesakes{student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
-                                             student(2, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000009")),
-                                             student(3, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002"))};
+        const QList<StudentRecord> namesakes{
+            student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
+            student(2, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000009")),
+            student(3, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002"))};
         Template twins;
         // The first code cell fixes the first data row, so the coded row comes first.
-        twins.students = {{"3", "J130000002", "Bennani Sara"}, {"1", "", "Alaoui Ahmed"}, {"2", "", "ALAOUI  Ahmed"}};
-        QTest::newRow("two namesakes") << marksWorkbook(twins) << namesakes << QStringLiteral("Notes")
-                                       << QStringList{"18:3"} << QStringList{"19?", "20?"}
-                                       << QStringList{"1", "2"} << 1.0 / 3.0 << 1;
+        twins.students = {
+            {"3", "J130000002", "Bennani Sara"}, {"1", "", "Alaoui Ahmed"}, {"2", "", "ALAOUI  Ahmed"}};
+        QTest::newRow("two namesakes")
+            << marksWorkbook(twins) << namesakes << QStringLiteral("Notes") << QStringList{"18:3"}
+            << QStringList{"19?", "20?"} << QStringList{"1", "2"} << 1.0 / 3.0 << 1;
 
         // A one-token name fits any row holding it; alef and ta marbuta forms are one.
         const QList<StudentRecord> tokens{student(1, QStringLiteral("Salma")),
@@ -144,31 +170,33 @@ private Q_SLOTS:
         Template single;
         single.students = {{"1", "", "Salma Bennani"}, {"2", "", "أحمد العلوي"}, {"3", "", "فاطمه الزهراء"}};
         QTest::newRow("one-token names and letter forms")
-            << marksWorkbook(single) << tokens << QStringLiteral("Notes") << QStringList{"18:1", "19:2", "20:3"}
-            << QStringList{} << QStringList{} << 1.0 << 1;
+            << marksWorkbook(single) << tokens << QStringLiteral("Notes")
+            << QStringList{"18:1", "19:2", "20:3"} << QStringList{} << QStringList{} << 1.0 << 1;
 
         // No code anywhere: rows are matched by their number, compared exactly ("02" is not "2").
         const QList<StudentRecord> numbered{student(1, QStringLiteral("Xa Yb"), {}, QStringLiteral("1")),
                                             student(2, QStringLiteral("Zc Wd"), {}, QStringLiteral("2"))};
         Template numbers;
         numbers.students = {{"1", "", "Inconnu Premier"}, {"02", "", "Inconnu Second"}};
-        QTest::newRow("a sheet without codes") << marksWorkbook(numbers) << numbered << QStringLiteral("Notes")
-                                               << QStringList{"18:1"} << QStringList{"19"} << QStringList{"2"}
-                                               << 0.5 << 1;
+        QTest::newRow("a sheet without codes")
+            << marksWorkbook(numbers) << numbered << QStringLiteral("Notes") << QStringList{"18:1"}
+            << QStringList{"19"} << QStringList{"2"} << 0.5 << 1;
         // The same numbers beside one code: no number fallback, the rows stay unmatched.
-        const QList<StudentRecord> withCode{student(1, QStringLiteral("Xa Yb"), {}, QStringLiteral("1")),
-                                            student(3, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002"))};
+        const QList<StudentRecord> withCode{
+            student(1, QStringLiteral("Xa Yb"), {}, QStringLiteral("1")),
+            student(3, QStringLiteral("Bennani Sara"), QStringLiteral("J130000002"))};
         Template mixed;
         mixed.students = {{"3", "J130000002", "Bennani Sara"}, {"1", "", "Inconnu Premier"}};
-        QTest::newRow("numbers beside codes") << marksWorkbook(mixed) << withCode << QStringLiteral("Notes")
-                                              << QStringList{"18:3"} << QStringList{"19"} << QStringList{"1"}
-                                              << 0.5 << 1;
+        QTest::newRow("numbers beside codes")
+            << marksWorkbook(mixed) << withCode << QStringLiteral("Notes") << QStringList{"18:3"}
+            << QStringList{"19"} << QStringList{"1"} << 0.5 << 1;
 
         // Codes in lower case, with blanks, dots and hyphens, still match.
         Template dotted;
         dotted.students = {{"1", "j13.000-0001", "Autre Nom"}, {"2", " J 130 000 002 ", "Autre Nom"}};
-        const QList<StudentRecord> two{student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
-                                       student(2, QStringLiteral("Bennani Sara"), QStringLiteral("j130000002"))};
+        const QList<StudentRecord> two{
+            student(1, QStringLiteral("Alaoui Ahmed"), QStringLiteral("J130000001")),
+            student(2, QStringLiteral("Bennani Sara"), QStringLiteral("j130000002"))};
         QTest::newRow("codes with dots and lower case")
             << marksWorkbook(dotted) << two << QStringLiteral("Notes") << QStringList{"18:1", "19:2"}
             << QStringList{} << QStringList{} << 1.0 << 1;
@@ -181,7 +209,7 @@ private Q_SLOTS:
     void scan()
     {
         QFETCH(QByteArray, workbook);
-        QFETCH(QList<StudentRecord>, students);
+        QFETCH(Stored, students);
         const auto scan = MassarGradeSheetParser::parse(workbook, students);
         QVERIFY2(scan, qPrintable(scan.error()));
         QTEST(scan->sheetName, "sheetName");
@@ -198,7 +226,8 @@ private Q_SLOTS:
         QCOMPARE(scan->matchedRows, int(scan->matches.size()));
         QCOMPARE(scan->studentLikeRows, int(scan->matches.size() + scan->unmatchedRows.size()));
         QFETCH(double, concordance);
-        QVERIFY2(qAbs(scan->concordance - concordance) < 1e-9, qPrintable(QString::number(scan->concordance)));
+        QVERIFY2(qAbs(scan->concordance - concordance) < 1e-9,
+                 qPrintable(QString::number(scan->concordance)));
         QTEST(scan->semester, "semester");
     }
 
