@@ -257,13 +257,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         // G18..G22, I18..I22, M18..M22, N19, hidden rows, M width, M hidden, hidden columns.
         QTest::newRow("appreciations")
-            << true << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
+            << true << QStringLiteral(R"([[12.5, 20.0, 10.0, 15.9999, null], [14.25, null, 7, null, null],
                 ["Bon niveau, poursuivez vos efforts.", "Excellente maîtrise des compétences sportives.",
                  "Niveau satisfaisant, des progrès restent nécessaires.",
                  "Très bonne maîtrise et participation active.", null],
                 5, [1, 2, 5, 8, 15], 25, false, ["B", "H", "J", "L", "N"]])");
         QTest::newRow("appreciations off")
-            << false << QStringLiteral(R"([[12.5, 20, 10, 15.9999, null], [14.25, null, 7, null, null],
+            << false << QStringLiteral(R"([[12.5, 20.0, 10.0, 15.9999, null], [14.25, null, 7, null, null],
                 [null, null, null, null, null], 5, [1, 2, 5, 8, 15], 25, false, ["B", "H", "J", "L", "N"]])");
     }
 
@@ -418,8 +418,9 @@ print(json.dumps(out))
         sheet.replace(
             "<row r=\"18\">",
             "<row r=\"16\"><c r=\"G16\" t=\"inlineStr\"><is><t>الفرض 1</t></is></c></row>"
-            "<row r=\"17\"><c r=\"G17\" t=\"inlineStr\"><is><t>النقطة</t></is></c></row><row r=\"18\">"
-            "<c r=\"C18\" t=\"inlineStr\"><is><t>J130000001</t></is></c>");
+            "<row r=\"17\"><c r=\"G17\" t=\"inlineStr\"><is><t>النقطة</t></is></c></row><row r=\"18\">");
+        sheet.replace("<c r=\"A18\"><v>1</v></c>",
+                      "<c r=\"A18\"><v>1</v></c><c r=\"C18\" t=\"inlineStr\"><is><t>J130000001</t></is></c>");
         sheet.replace("<c r=\"I20\" s=\"2\"><v>7</v></c>",
                       "<c r=\"C20\" t=\"inlineStr\"><is><t>J130000003</t></is></c>");
         auto patch = XlsxPatch::open(templateXlsx());
