@@ -267,9 +267,17 @@ private Q_SLOTS:
         n->openTemplate(picked(tc1Template()));
         QVERIFY(scanned(*n));
         QVERIFY(n->state().canFill());
+        // The load may land before selectClassroom returns: watch every state it goes through.
+        bool sawLoading = false;
+        bool fillableWhileLoading = false;
+        const auto watch = connect(n.get(), &MassarGradesFillNotifier::changed, this, [&] {
+            sawLoading = sawLoading || n->state().loadingMarks;
+            fillableWhileLoading = fillableWhileLoading || (n->state().loadingMarks && n->state().canFill());
+        });
         n->selectClassroom(m_tc2);
-        QVERIFY(n->state().loadingMarks);
-        QVERIFY(!n->state().canFill());
+        disconnect(watch);
+        QVERIFY(sawLoading);
+        QVERIFY(!fillableWhileLoading);
         QVERIFY(waitUntil([&] { return !n->state().loadingMarks && !n->state().picking; }));
         QVERIFY(waitUntil([&] { return n->state().scan && n->state().scan->matchedRows == 0; }));
         const MassarGradesFillState &s = n->state();
@@ -355,8 +363,8 @@ private Q_SLOTS:
         QCOMPARE(n->state().scan->matchedRows, 3);
         QSignalSpy filled(n.get(), &MassarGradesFillNotifier::filled);
         n->fill();
-        QVERIFY(n->state().filling);
-        QVERIFY(filled.wait(20000));
+        QVERIFY(filled.count() > 0 || filled.wait(20000));
+        QVERIFY(n->state().filling); // the dialog closes on success
         const QString path = filled.first().at(0).toString();
         QCOMPARE(path, m_profile->documents() +
                            QStringLiteral("/ZozidORE/export/Massar Notes/Notes TC-1_rempli.xlsx"));
