@@ -14,6 +14,7 @@
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
 #include "marks/MarksScreens.h"
+#include "massar/MassarGradesFillDialog.h"
 #include "massar/MassarSportImport.h"
 #include "physical_tests/PhysicalTestsScreens.h"
 #include "classes/StudentProfileSheet.h"
@@ -128,6 +129,13 @@ app::dashboard::DashboardServices dashboardServices()
     return services;
 }
 
+// The Massar marks fill, from the class hub and from the cycle synthesis alike.
+void openMassarMarksFill(QWidget *context, const data::Classroom &classroom,
+                         const QList<data::StudentRecord> &students)
+{
+    massar::MassarGradesFillDialog::show(context, classroom, students);
+}
+
 livetests::LiveTestsServices liveTestsServices()
 {
     livetests::LiveTestsServices live;
@@ -161,6 +169,7 @@ classes::ClassesServices classesServices()
         options.services.mutations = &account::SyncService::instance();
         massar::pickMultiClassMassarWorkbook(context, std::move(done), options);
     };
+    services.openMassarMarksFill = &openMassarMarksFill;
     return services;
 }
 
@@ -268,7 +277,8 @@ app::ProgramParts programParts()
         [](app::ScreenRegistry &registry) {
             marks::registerMarksScreens(registry,
                                         {&account::SyncService::instance(),
-                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile});
+                                         &reports::OfficialSheetPdfBuilder::buildConceptualSheetFile,
+                                         &openMassarMarksFill});
         },
         [](app::ScreenRegistry &registry) {
             interpretation::registerInterpretationScreens(registry, interpretationServices());

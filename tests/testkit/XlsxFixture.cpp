@@ -15,6 +15,12 @@ QByteArray makeXlsx(const QList<FixtureSheet> &sheets)
 
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks)
 {
+    return makeXlsx(sheets, blanks, {});
+}
+
+QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks,
+                    const FixtureLayout &layout)
+{
     QTemporaryDir dir;
     const QByteArray path = dir.filePath(QStringLiteral("fixture.xlsx")).toUtf8();
     lxw_workbook *wb = workbook_new(path.constData());
@@ -26,6 +32,20 @@ QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank>
         const FixtureSheet &s = sheets.at(index);
         const QByteArray name = s.name.toUtf8();
         lxw_worksheet *ws = workbook_add_worksheet(wb, name.isEmpty() ? nullptr : name.constData());
+        for (const FixtureColumns &cols : layout.columns) {
+            if (cols.sheet != index)
+                continue;
+            lxw_row_col_options options{};
+            options.hidden = cols.hidden ? 1 : 0;
+            worksheet_set_column_opt(ws, lxw_col_t(cols.first), lxw_col_t(cols.last), cols.width, nullptr,
+                                     &options);
+        }
+        // The merge writes its range's blanks; the first cell's value is written with the rows.
+        for (const FixtureMerge &merge : layout.merges) {
+            if (merge.sheet == index)
+                worksheet_merge_range(ws, lxw_row_t(merge.firstRow), lxw_col_t(merge.firstColumn),
+                                      lxw_row_t(merge.lastRow), lxw_col_t(merge.lastColumn), "", nullptr);
+        }
         for (const FixtureBlank &blank : blanks) {
             if (blank.sheet != index)
                 continue;

@@ -24,11 +24,37 @@ struct FixtureBlank
     int column = -1;
 };
 
+// Merged cells and column entries of a sheet (rows and columns from 0): what official templates
+// carry around their data.
+struct FixtureMerge
+{
+    int sheet = 0;
+    int firstRow = 0;
+    int firstColumn = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+};
+struct FixtureColumns
+{
+    int sheet = 0;
+    int first = 0;
+    int last = 0;
+    double width = 8.43;
+    bool hidden = false;
+};
+struct FixtureLayout
+{
+    QList<FixtureMerge> merges;
+    QList<FixtureColumns> columns;
+};
+
 // The zip archive with empty stored entries ("pad/1", …) added until it holds count entries;
 // written by hand, so a fixture of ten thousand entries costs nothing.
 QByteArray withPaddingEntries(const QByteArray &zip, int count);
 
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets);
 QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks);
+QByteArray makeXlsx(const QList<FixtureSheet> &sheets, const QList<FixtureBlank> &blanks,
+                    const FixtureLayout &layout);
 
 } // namespace zoz::testkit

@@ -8,6 +8,9 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <map>
 #include <new>
 
@@ -189,8 +192,15 @@ PatchResult<QByteArray> XlsxPatch::finish()
     };
     zip_error_t zerr;
     zip_error_init(&zerr);
-    zip_source_t *source =
-        zip_source_buffer_create(d->bytes.constData(), zip_uint64_t(d->bytes.size()), 0, &zerr);
+    // libzip owns a copy: when it writes the new archive it may share the unchanged head of the
+    // old buffer and free it later with free(), which must never reach the QByteArray's memory.
+    void *owned = std::malloc(size_t(d->bytes.size()));
+    if (!owned)
+        return encodingFailed(QStringLiteral("out of memory"));
+    std::memcpy(owned, d->bytes.constData(), size_t(d->bytes.size()));
+    zip_source_t *source = zip_source_buffer_create(owned, zip_uint64_t(d->bytes.size()), 1, &zerr);
+    if (!source)
+        std::free(owned);
     zip_t *archive = source ? zip_open_from_source(source, 0, &zerr) : nullptr;
     if (!archive) {
         const QString detail = QString::fromUtf8(zip_error_strerror(&zerr));
