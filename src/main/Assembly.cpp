@@ -10,6 +10,7 @@
 #include "association/AssociationScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "diagnostic/DiagnosticNotifier.h"
 #include "diagnostic/DiagnosticScreens.h"
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
@@ -24,6 +25,7 @@
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
 #include "data/RepositoryHub.h"
+#include "reports/analytics/DiagnosticExports.h"
 #include "reports/analytics/SummativeExports.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
@@ -164,7 +166,13 @@ app::ProgramParts programParts()
                                                      }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
             diagnostic::registerDiagnosticScreens(
-                registry, {.mutations = &account::SyncService::instance(), .showcase = &walkShowcase});
+                registry, {.mutations = &account::SyncService::instance(),
+                           .showExportOptions =
+                               [](QWidget *context, diagnostic::DiagnosticNotifier &notifier) {
+                                   reports::showDiagnosticExportOptions(context, notifier,
+                                                                        {&data::RepositoryHub::instance()});
+                               },
+                           .showcase = &walkShowcase});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());
