@@ -172,7 +172,8 @@ void BM_DiagnosticSheet45x4(benchmark::State &state)
     const zoz::reports::DiagnosticSheetData in = diagnosticClass();
     int pages = 0;
     for (auto _ : state) {
-        const auto doc = zoz::reports::OfficialSheetPdfBuilder::diagnosticSheetDocument(in, headerInfo(), theme);
+        const auto doc =
+            zoz::reports::OfficialSheetPdfBuilder::diagnosticSheetDocument(in, headerInfo(), theme);
         benchmark::DoNotOptimize(doc->toPdf());
         pages = doc->lastPageCount();
     }

@@ -118,7 +118,8 @@ private Q_SLOTS:
             return;
         const QStringList grids = exportedFiles(QStringLiteral(".xlsx"));
         QCOMPARE(grids.size(), 1);
-        QVERIFY(grids.first().contains(QStringLiteral("/TC/TC 2/Basketball/Test_Diagnostique_Basketball_TC 2_")));
+        QVERIFY(
+            grids.first().contains(QStringLiteral("/TC/TC 2/Basketball/Test_Diagnostique_Basketball_TC 2_")));
     }
 };
 

@@ -44,7 +44,8 @@ class TestDiagnosticExportActions : public QObject
     }
 
     // Runs one export, closing its result dialog; the title it showed, or the failure.
-    QString exportBoth(QWidget &screen, diagnostic::DiagnosticNotifier &n, QString *pdfPath, QString *xlsxPath)
+    QString exportBoth(QWidget &screen, diagnostic::DiagnosticNotifier &n, QString *pdfPath,
+                       QString *xlsxPath)
     {
         QString pdfTitle, gridTitle;
         testkit::rejectNextDialog(&screen, &gridTitle);
@@ -79,7 +80,8 @@ private Q_SLOTS:
     {
         const qint64 cycle = m_f->cycle(QStringLiteral("Basketball"), m_f->classA);
         const QList<qint64> tech = m_f->criterion(cycle, QStringLiteral("Technique"), 4);
-        const QList<qint64> team = m_f->criterion(cycle, QStringLiteral("Jeu collectif"), 4, QStringLiteral("collective"));
+        const QList<qint64> team =
+            m_f->criterion(cycle, QStringLiteral("Jeu collectif"), 4, QStringLiteral("collective"));
         m_f->pick(cycle, m_f->studentsA[1], tech[2], QStringLiteral("medium"));
         auto n = loaded(m_f->classA, cycle);
         n->evals()->setLevel(team[0], QStringLiteral("strong"), team[3], m_f->studentsA[0]);
@@ -89,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(exportBoth(screen, *n, &pdf, &xlsx),
                  QStringLiteral("Test Diagnostique Exporté|Test Diagnostique PDF Exporté"));
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Diagnostic_Basketball_TC1_2027-10-04.pdf"));
-        QCOMPARE(QFileInfo(xlsx).fileName(), QStringLiteral("Test_Diagnostique_Basketball_TC1_2027-10-04.xlsx"));
+        QCOMPARE(QFileInfo(xlsx).fileName(),
+                 QStringLiteral("Test_Diagnostique_Basketball_TC1_2027-10-04.xlsx"));
         QCOMPARE(QFileInfo(pdf).absolutePath(), QFileInfo(xlsx).absolutePath());
 
         const QJsonObject grid = readGrid(xlsx);
@@ -112,14 +115,19 @@ private Q_SLOTS:
         QTest::addColumn<QString>("band");
         QTest::newRow("gymnastics") << "Gymnastique au sol"
                                     << "Test Diagnostique Gymnastique Exporté|Test Diagnostique PDF Exporté"
-                                    << "Test Diagnostique Gym" << "GRILLE D'OBSERVATION DIAGNOSTIQUE";
-        QTest::newRow("endurance") << "Course en durée"
-                                   << "Test Diagnostique Course en Durée Exporté|Test Diagnostique PDF Exporté"
-                                   << "Test Diagnostique CD" << "VOLET 1 : CHRONOMÉTRIE";
+                                    << "Test Diagnostique Gym"
+                                    << "GRILLE D'OBSERVATION DIAGNOSTIQUE";
+        QTest::newRow("endurance")
+            << "Course en durée"
+            << "Test Diagnostique Course en Durée Exporté|Test Diagnostique PDF Exporté"
+            << "Test Diagnostique CD"
+            << "VOLET 1 : CHRONOMÉTRIE";
         // One family for the sheet and the grid: "Demi-fond" is an endurance run for both.
-        QTest::newRow("demi-fond") << "Demi-fond"
-                                   << "Test Diagnostique Course en Durée Exporté|Test Diagnostique PDF Exporté"
-                                   << "Test Diagnostique CD" << "VOLET 2 : RÉGULARITÉ";
+        QTest::newRow("demi-fond")
+            << "Demi-fond"
+            << "Test Diagnostique Course en Durée Exporté|Test Diagnostique PDF Exporté"
+            << "Test Diagnostique CD"
+            << "VOLET 2 : RÉGULARITÉ";
     }
     void families()
     {
@@ -129,10 +137,11 @@ private Q_SLOTS:
         QFETCH(QString, band);
         const qint64 cycle = m_f->cycle(sport, m_f->classA);
         m_f->run(cycle, m_f->studentsA[0], 240, QStringLiteral("[80, 80, 80]"), 1);
-        m_f->insert(QStringLiteral("gym_diagnostic_eval"), {{QStringLiteral("cycle_id"), cycle},
-                                                            {QStringLiteral("student_id"), m_f->studentsA[0]},
-                                                            {QStringLiteral("element_id"), QStringLiteral("renv_chandelle_a")},
-                                                            {QStringLiteral("mastery_level"), QStringLiteral("N2")}});
+        m_f->insert(QStringLiteral("gym_diagnostic_eval"),
+                    {{QStringLiteral("cycle_id"), cycle},
+                     {QStringLiteral("student_id"), m_f->studentsA[0]},
+                     {QStringLiteral("element_id"), QStringLiteral("renv_chandelle_a")},
+                     {QStringLiteral("mastery_level"), QStringLiteral("N2")}});
         auto n = loaded(m_f->classA, cycle);
         QWidget screen;
         QString pdf, xlsx;

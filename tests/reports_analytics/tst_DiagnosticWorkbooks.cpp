@@ -80,11 +80,13 @@ private Q_SLOTS:
     void criteriaGrid()
     {
         const QString path = written(reports::buildDiagnosticCriteriaWorkbook(basketball()));
-        QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Test_Diagnostique_Basketball_TC-3_2027-10-04.xlsx"));
+        QCOMPARE(QFileInfo(path).fileName(),
+                 QStringLiteral("Test_Diagnostique_Basketball_TC-3_2027-10-04.xlsx"));
         QVERIFY(path.contains(QStringLiteral("TC-3")));
         const QJsonObject grid = readGrid(path);
         QCOMPARE(grid.value("sheets").toArray(), QJsonArray{"Test Diagnostique"});
-        QVERIFY(gridTexts(grid, 1).first().startsWith(QStringLiteral("GRILLE D'ÉVALUATION DU TEST DIAGNOSTIQUE — EPS (Basketball)")));
+        QVERIFY(gridTexts(grid, 1).first().startsWith(
+            QStringLiteral("GRILLE D'ÉVALUATION DU TEST DIAGNOSTIQUE — EPS (Basketball)")));
         QCOMPARE(gridTexts(grid, 2).first(),
                  QStringLiteral("Classe : TC-3 | Activité : Basketball | Niveau : TC | Date : 2027-10-04"));
         const QStringList header = gridTexts(grid, 3);
@@ -112,8 +114,8 @@ private Q_SLOTS:
         QCOMPARE(omar.at(0), QStringLiteral("3"));
         QCOMPARE(omar.mid(12), (QStringList{"0", "-", "-", "Non évalué(e)"}));
 
-        QCOMPARE(gridTexts(grid, 8).mid(0, 5),
-                 (QStringList{"SYNTHÈSE DE LA CLASSE", "", "Effectif : 3", "Évalués : 2", "Moyenne : 2.75 / 4.0"}));
+        QCOMPARE(gridTexts(grid, 8).mid(0, 5), (QStringList{"SYNTHÈSE DE LA CLASSE", "", "Effectif : 3",
+                                                            "Évalués : 2", "Moyenne : 2.75 / 4.0"}));
         QCOMPARE(gridTexts(grid, 9).mid(0, 6),
                  (QStringList{"RÉPARTITION :", "", "N1 (Débutant) : 0", "N2 (Moyen) : 1", "N3 (Avancé) : 1",
                               "N4 (Confirmé) : 0"}));
@@ -126,7 +128,8 @@ private Q_SLOTS:
     {
         DiagnosticSheetData in = basketball();
         in.sportName = QStringLiteral("Saut en longueur");
-        in.performanceTexts = QMap<qint64, QString>{{1, QStringLiteral("=4.35")}, {2, QString()}, {3, QString()}};
+        in.performanceTexts =
+            QMap<qint64, QString>{{1, QStringLiteral("=4.35")}, {2, QString()}, {3, QString()}};
         const QJsonObject grid = readGrid(written(reports::buildDiagnosticCriteriaWorkbook(in)));
         const QStringList header = gridTexts(grid, 3);
         QCOMPARE(header.size(), 17);
@@ -172,7 +175,8 @@ private Q_SLOTS:
         girl.lapTimes = {66, 67, 67};
         girl.regularityDiffSec = 1.0;
         in.runsByStudent = {{1, boy}, {2, girl}};
-        in.performanceTexts = QMap<qint64, QString>{{1, QStringLiteral("04:00")}, {2, QStringLiteral("03:20")}, {3, QString()}};
+        in.performanceTexts =
+            QMap<qint64, QString>{{1, QStringLiteral("04:00")}, {2, QStringLiteral("03:20")}, {3, QString()}};
         const QString path = written(reports::buildDiagnosticGridWorkbook(in));
         QCOMPARE(QFileInfo(path).fileName(),
                  QStringLiteral("Test_Diagnostique_Course en durée_TC-3_2027-10-04.xlsx"));
@@ -201,8 +205,8 @@ private Q_SLOTS:
         QCOMPARE(o.at(4), QString());
         QCOMPARE(o.mid(5, 2), (QStringList{"-", "-"}));
         QCOMPARE(o.mid(12), (QStringList{"-", "-", "-", "-", "Non noté"}));
-        QCOMPARE(gridTexts(grid, 8).mid(0, 4),
-                 (QStringList{"SYNTHÈSE TEST DIAGNOSTIQUE COURSE EN DURÉE", "", "Effectif : 3", "Évalués : 2"}));
+        QCOMPARE(gridTexts(grid, 8).mid(0, 4), (QStringList{"SYNTHÈSE TEST DIAGNOSTIQUE COURSE EN DURÉE", "",
+                                                            "Effectif : 3", "Évalués : 2"}));
     }
 
     // A typed performance without a run counts as evaluated, at the default levels.
@@ -211,7 +215,8 @@ private Q_SLOTS:
         DiagnosticSheetData in = basketball();
         in.sportName = QStringLiteral("Demi-fond");
         in.family = assessment::SportFamily::endurance;
-        in.performanceTexts = QMap<qint64, QString>{{1, QStringLiteral("4:10")}, {2, QString()}, {3, QString()}};
+        in.performanceTexts =
+            QMap<qint64, QString>{{1, QStringLiteral("4:10")}, {2, QString()}, {3, QString()}};
         const QJsonObject grid = readGrid(written(reports::buildEnduranceDiagnosticWorkbook(in)));
         const QStringList a = gridTexts(grid, 5);
         QCOMPARE(a.size(), 17); // 5 laps without a configuration
@@ -238,8 +243,9 @@ private Q_SLOTS:
         in.level = level;
         in.students[2].gender = QStringLiteral("fille");
         // Amine: two class-A elements at N1 and N3 (mean 2: N2); Salma: one renversement at N1.
-        in.gymMasteries = {{1, {{QStringLiteral("renv_chandelle_a"), data::MasteryLevel::N1},
-                                {QStringLiteral("renv_poirier_a"), data::MasteryLevel::N3}}},
+        in.gymMasteries = {{1,
+                            {{QStringLiteral("renv_chandelle_a"), data::MasteryLevel::N1},
+                             {QStringLiteral("renv_poirier_a"), data::MasteryLevel::N3}}},
                            {2, {{QStringLiteral("renv_dos_plie_a"), data::MasteryLevel::N1}}},
                            {3, {{QStringLiteral("unknown"), data::MasteryLevel::N3}}}};
         const QString path = written(reports::buildDiagnosticGridWorkbook(in));
@@ -250,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(sub.size(), columns);
         const int d = columns - 10;
         QCOMPARE(sub.at(3 + d), columns == 15 ? QStringLiteral("E") : QStringLiteral("C"));
-        QCOMPARE(sub.mid(4 + d, 5), (QStringList{"Roulement", "Renversement", "Rotation", "Attitude", "Autres"}));
+        QCOMPARE(sub.mid(4 + d, 5),
+                 (QStringList{"Roulement", "Renversement", "Rotation", "Attitude", "Autres"}));
         const QJsonArray merged = grid.value("merged").toArray();
         QVERIFY(merged.contains(QStringLiteral("A4:D4")));
         QCOMPARE(gridTexts(grid, 5).at(4), QStringLiteral("N2"));
@@ -261,7 +268,8 @@ private Q_SLOTS:
         QCOMPARE(omar.at(3), QStringLiteral("fille"));
         QCOMPARE(omar.at(9 + d), QStringLiteral("-"));
         QCOMPARE(gridTexts(grid, 8).at(2),
-                 QStringLiteral("Évalués: 2 | N1 (Faible): 1 (50.0%) | N2 (Moyen): 1 (50.0%) | N3 (Bien): 0 (0.0%)"));
+                 QStringLiteral(
+                     "Évalués: 2 | N1 (Faible): 1 (50.0%) | N2 (Moyen): 1 (50.0%) | N3 (Bien): 0 (0.0%)"));
         QCOMPARE(gridTexts(grid, 9).at(2),
                  QStringLiteral("Famille prioritaire de remédiation : Renversement (1.50/3)"));
     }
@@ -274,7 +282,8 @@ private Q_SLOTS:
         in.gymMasteries = {{1, {{QStringLiteral("renv_chandelle_a"), data::MasteryLevel::N1}}},
                            {2, {{QStringLiteral("roul_lat_b"), data::MasteryLevel::N1}}}};
         const QJsonObject grid = readGrid(written(reports::buildGymDiagnosticMatrixWorkbook(in)));
-        QCOMPARE(gridTexts(grid, 9).at(2), QStringLiteral("Famille prioritaire de remédiation : Roulement (1.00/3)"));
+        QCOMPARE(gridTexts(grid, 9).at(2),
+                 QStringLiteral("Famille prioritaire de remédiation : Roulement (1.00/3)"));
     }
 
     void gymNobodyEvaluated()

@@ -40,7 +40,8 @@ DiagnosticSheetData basketball()
     in.criteria = {{1, QStringLiteral("Dribble en progression rapide"), QStringLiteral("individual")},
                    {2, QStringLiteral("Jeu sans ballon"), QStringLiteral("collective")},
                    {3, QStringLiteral("Autre"), QStringLiteral("Individual")}};
-    in.subCriteria = {{1, 1, QStringLiteral("Regard au sol"), 0, 1}, {4, 1, QStringLiteral("Tête haute"), 0, 4}};
+    in.subCriteria = {{1, 1, QStringLiteral("Regard au sol"), 0, 1},
+                      {4, 1, QStringLiteral("Tête haute"), 0, 4}};
     // Student 1 on descriptor 4, student 2 on descriptor 1 and on the collective placeholder.
     in.selections = {{QStringLiteral("1_4"), QStringLiteral("very_strong")},
                      {QStringLiteral("2_1"), QStringLiteral("weak")},
@@ -69,7 +70,8 @@ QString layoutText(const QString &path, int page = 0)
 {
     QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     args << path << QStringLiteral("-");
     return normalizedExtract(QString::fromUtf8(runTool(QStringLiteral("pdftotext"), args).out));
 }
@@ -112,10 +114,11 @@ private Q_SLOTS:
         expectAll(first, {QStringLiteral("FICHE DE TEST DIAGNOSTIQUE"),
                           QStringLiteral("VOLET 1 : COMPÉTENCES INDIVIDUELLES (HABILETÉS MOTRICES)"),
                           QStringLiteral("Page 1 / 2"), QStringLiteral("Critères & Niveaux d'Acquisition"),
-                          QStringLiteral("Regard au sol"), QStringLiteral("Tête haute"), QStringLiteral("Moy."),
-                          QStringLiteral("سلمى بناني")});
+                          QStringLiteral("Regard au sol"), QStringLiteral("Tête haute"),
+                          QStringLiteral("Moy."), QStringLiteral("سلمى بناني")});
         // Student 1: descriptor 4 (level 4); student 2: descriptor 1 (level 1); 3: nothing.
-        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("Amine Alaoui\\s+X\\s+4.00"))), qPrintable(first));
+        QVERIFY2(first.contains(QRegularExpression(QStringLiteral("Amine Alaoui\\s+X\\s+4.00"))),
+                 qPrintable(first));
         QVERIFY2(first.contains(QRegularExpression(QStringLiteral("X\\s+1.00"))), qPrintable(first));
         QVERIFY2(first.contains(QRegularExpression(QStringLiteral("Omar Idrissi\\s+-"))), qPrintable(first));
         // A type that is neither "individual" nor "collective" is on no page.
@@ -126,13 +129,15 @@ private Q_SLOTS:
                            QStringLiteral("Page 2 / 2"), QStringLiteral("Critères Collectifs & Niveaux"),
                            QStringLiteral("Jeu sans ballon"), QStringLiteral("Bilan & Synthèse"),
                            QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : TC-3"),
-                           QStringLiteral("Effectif : 3 él."), QStringLiteral("Moyenne Générale : 2.00 / 4.0"),
-                           QStringLiteral("N2: 1 (100%)")});
-        // The placeholder (level 2) is marked only for student 2; the others show "-" twice, no
+                           QStringLiteral("Effectif : 3 él."),
+                           QStringLiteral("Moyenne Générale : 1.00 / 4.0"), QStringLiteral("N1: 1 (100%)")});
+        // The placeholder (weight 1) is marked only for student 2; the others show "-" twice, no
         // invented "N2".
-        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("X\\s+2.00\\s+N2"))), qPrintable(second));
-        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("Amine Alaoui\\s+-\\s+-"))), qPrintable(second));
-        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("Omar Idrissi\\s+-\\s+-"))), qPrintable(second));
+        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("X\\s+1.00\\s+N1"))), qPrintable(second));
+        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("Amine Alaoui\\s+-\\s+-"))),
+                 qPrintable(second));
+        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("Omar Idrissi\\s+-\\s+-"))),
+                 qPrintable(second));
     }
 
     void noCollectiveCriteria()
@@ -140,7 +145,8 @@ private Q_SLOTS:
         DiagnosticSheetData in = basketball();
         in.criteria.removeAt(1);
         const QString second = layoutText(writePdf(in, m_dir->path()), 2);
-        expectAll(second, {QStringLiteral("Moyenne Générale : 0.00 / 4.0"), QStringLiteral("Aucune donnée évaluée")});
+        expectAll(second,
+                  {QStringLiteral("Moyenne Générale : 0.00 / 4.0"), QStringLiteral("Aucune donnée évaluée")});
     }
 
     void gymPages_data()
@@ -159,8 +165,9 @@ private Q_SLOTS:
         in.family = assessment::SportFamily::gymnastics;
         in.level = level;
         // Student 1: the chandelle (A, renversements) at N3 and an unknown key; student 2: only unknown keys.
-        in.gymMasteries = {{1, {{QStringLiteral("renv_chandelle_a"), data::MasteryLevel::N3},
-                                {QStringLiteral("nothing"), data::MasteryLevel::N1}}},
+        in.gymMasteries = {{1,
+                            {{QStringLiteral("renv_chandelle_a"), data::MasteryLevel::N3},
+                             {QStringLiteral("nothing"), data::MasteryLevel::N1}}},
                            {2, {{QStringLiteral("nothing"), data::MasteryLevel::N2}}}};
         const QString path = writePdf(in, m_dir->path());
         QCOMPARE(pdfPageCount(path), 1);
@@ -168,12 +175,13 @@ private Q_SLOTS:
         expectAll(text, {QStringLiteral("GRILLE D'OBSERVATION DIAGNOSTIQUE · GYMNASTIQUE AU SOL"),
                          QStringLiteral("MATRICE SYNTHÉTIQUE : DIFFICULTÉS (A..E) & COMPOSITION (FAMILLES)"),
                          QStringLiteral("Diff. A"), QStringLiteral("Diff. C"), QStringLiteral("Roul."),
-                         QStringLiteral("Degré de Maîtrise"), QStringLiteral("Effectif Évalué : 1 / 3 él."),
+                         QStringLiteral("Maîtrise"), QStringLiteral("Effectif Évalué : 1 / 3 él."),
                          QStringLiteral("Profils : N1: 0 | N2: 0 | N3: 1"), QStringLiteral("Page 1 / 1")});
         QCOMPARE(text.contains(QStringLiteral("Diff. E")), fiveClasses);
         QCOMPARE(text.contains(QStringLiteral("Diff. D")), fiveClasses);
         // Keys that name no element: "-" everywhere and "N1" as degree.
-        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Omar Idrissi\\s+M(\\s+-)+\\s+N1"))), qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Omar Idrissi\\s+M(\\s+-)+\\s+N1"))),
+                 qPrintable(text));
     }
 
     void endurancePages()
@@ -205,24 +213,28 @@ private Q_SLOTS:
                           QStringLiteral("00:45")});
         QVERIFY2(!first.contains(QStringLiteral("00:44")), qPrintable(first)); // T6 is not shown
         const QString second = layoutText(path, 2);
-        expectAll(second, {QStringLiteral("VOLET 2 : RÉGULARITÉ, PROCESSUS / PRODUIT & NIVEAU GLOBAL"),
-                           QStringLiteral("N4 (±2.5s)"), QStringLiteral("N4 (1 arr.)"), QStringLiteral("N1 (±8.1s)"),
-                           QStringLiteral("Effectif Évalué : 2 / 3 él."),
-                           QStringLiteral("Vitesse Moyenne Classe : 13.5 km/h"), QStringLiteral("Page 2 / 2")});
+        expectAll(second,
+                  {QStringLiteral("VOLET 2 : RÉGULARITÉ, PROCESSUS / PRODUIT & NIVEAU GLOBAL"),
+                   QStringLiteral("N4 (±2.5s)"), QStringLiteral("N4 (1 arr.)"), QStringLiteral("N1 (±8.1s)"),
+                   QStringLiteral("Effectif Évalué : 2 / 3 él."),
+                   QStringLiteral("Vitesse Moyenne Classe : 13.5 km/h"), QStringLiteral("Page 2 / 2")});
         // The girl: 12 km/h gives N3, no laps: global (3 + 2) / 2 gives N2. The untimed run:
-        // product N2, regularity 1, global (2 + 1) / 2 gives N2.
+        // product N2, regularity 1, global (2 + 1) / 2 gives N1.
         QVERIFY2(second.contains(QRegularExpression(QStringLiteral("12.0 km/h\\s+-\\s+N3\\s+-\\s+N2"))),
                  qPrintable(second));
-        QVERIFY2(second.contains(QRegularExpression(QStringLiteral("N1 \\(±8.1s\\)\\s+N2\\s+N1 \\(0 arr.\\)\\s+N2"))),
+        QVERIFY2(second.contains(
+                     QRegularExpression(QStringLiteral("N1 \\(±8.1s\\)\\s+N2\\s+N1 \\(0 arr.\\)\\s+N1"))),
                  qPrintable(second));
     }
 
     // The sheet lands in the class's diagnostic folder of the activity, dated today.
     void savedFile()
     {
-        const exportkit::ExportResult result = OfficialSheetPdfBuilder::buildDiagnosticSheetFile(basketball(), {});
+        const exportkit::ExportResult result =
+            OfficialSheetPdfBuilder::buildDiagnosticSheetFile(basketball(), {});
         QVERIFY2(result, qPrintable(result.error));
-        QCOMPARE(QFileInfo(result.path).fileName(), QStringLiteral("Diagnostic_Basketball_TC-3_2027-10-04.pdf"));
+        QCOMPARE(QFileInfo(result.path).fileName(),
+                 QStringLiteral("Diagnostic_Basketball_TC-3_2027-10-04.pdf"));
         QVERIFY(exportkit::ExportPaths::isInsideExportRoot(result.path));
         QVERIFY(QFileInfo(result.path).size() > 0);
     }

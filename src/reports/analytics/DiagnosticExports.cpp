@@ -82,7 +82,8 @@ std::optional<DiagnosticSheetData> diagnosticSheetDataOf(const diagnostic::Diagn
     in.gymMasteries = state.gymLevels;
     in.runsByStudent = state.diagnosticRuns;
     in.enduranceConfig = state.enduranceConfig;
-    if (in.family == assessment::SportFamily::endurance || assessment::isDiagnosticAthleticsSport(in.sportName)) {
+    if (in.family == assessment::SportFamily::endurance ||
+        assessment::isDiagnosticAthleticsSport(in.sportName)) {
         QMap<qint64, QString> texts;
         for (const data::StudentRecord &student : std::as_const(in.students)) {
             const qint64 id = student.id.value_or(0);
@@ -94,7 +95,8 @@ std::optional<DiagnosticSheetData> diagnosticSheetDataOf(const diagnostic::Diagn
 }
 
 void showDiagnosticExportOptions(QWidget *context, diagnostic::DiagnosticNotifier &notifier,
-                                 DiagnosticExportServices services, const exportkit::ExportFormatOptions &options)
+                                 DiagnosticExportServices services,
+                                 const exportkit::ExportFormatOptions &options)
 {
     QPointer<QWidget> screen(context);
     QPointer<diagnostic::DiagnosticNotifier> source(&notifier);
@@ -120,7 +122,8 @@ QFuture<exportkit::ExportResult> exportDiagnosticSheetPdf(QWidget *context,
         return platform::readyFuture(noStudent(context));
     QPointer<QWidget> screen(context);
     if (!services.hub)
-        return platform::readyFuture(failed(screen, kPdfError, kUnexpected, QStringLiteral("no repository hub")));
+        return platform::readyFuture(
+            failed(screen, kPdfError, kUnexpected, QStringLiteral("no repository hub")));
 
     auto promise = std::make_shared<QPromise<exportkit::ExportResult>>();
     promise->start();
@@ -149,11 +152,11 @@ QFuture<exportkit::ExportResult> exportDiagnosticSheetPdf(QWidget *context,
             }
             finish(result);
             if (screen)
-                exportkit::ExportResultDialog::show(screen, result.path,
-                                                    QStringLiteral("Document officiel A4 Portrait généré pour ") +
-                                                        in.className + QStringLiteral(" (") + in.sportName +
-                                                        QStringLiteral(")."),
-                                                    QStringLiteral("Test Diagnostique PDF Exporté"));
+                exportkit::ExportResultDialog::show(
+                    screen, result.path,
+                    QStringLiteral("Document officiel A4 Portrait généré pour ") + in.className +
+                        QStringLiteral(" (") + in.sportName + QStringLiteral(")."),
+                    QStringLiteral("Test Diagnostique PDF Exporté"));
         },
         [screen, finish](std::exception_ptr error) {
             finish(failed(screen, kPdfError, kUnexpected, describe(error)));
@@ -173,7 +176,8 @@ QFuture<exportkit::ExportResult> exportDiagnosticGridExcel(QWidget *context,
     try {
         result = buildDiagnosticGridWorkbook(in);
     } catch (...) {
-        return platform::readyFuture(failed(screen, kGridError, kUnexpected, describe(std::current_exception())));
+        return platform::readyFuture(
+            failed(screen, kGridError, kUnexpected, describe(std::current_exception())));
     }
     if (!result)
         return platform::readyFuture(failed(screen, kGridError, result.error, result.error));

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 
 namespace zoz::reports {
 
@@ -52,7 +53,8 @@ QString levelText(int level)
 QString subtitle(const DiagnosticSheetData &in, const QString &activity)
 {
     return QStringLiteral("Classe : ") + in.className + QStringLiteral(" | Activité : ") + activity +
-           QStringLiteral(" | Niveau : ") + in.level + QStringLiteral(" | Date : ") + platform::Clock::todayIso();
+           QStringLiteral(" | Niveau : ") + in.level + QStringLiteral(" | Date : ") +
+           platform::Clock::todayIso();
 }
 
 // The two header rows in their colours, a medium right border at each group end.
@@ -159,9 +161,9 @@ void fillDiagnosticCriteriaWorkbook(exportkit::Workbook &workbook, const Diagnos
     for (const CriterionGroup &g : groups)
         groupEnds.insert(g.last());
 
-    ExcelKit::addTitleRows(sheet,
-                           QStringLiteral("GRILLE D'ÉVALUATION DU TEST DIAGNOSTIQUE — EPS (") + in.sportName + u')',
-                           subtitle(in, in.sportName), ExcelPalette::blueDark, ExcelPalette::blue, count);
+    ExcelKit::addTitleRows(
+        sheet, QStringLiteral("GRILLE D'ÉVALUATION DU TEST DIAGNOSTIQUE — EPS (") + in.sportName + u')',
+        subtitle(in, in.sportName), ExcelPalette::blueDark, ExcelPalette::blue, count);
     QStringList single = kIdentityHeaders;
     if (withPerformance)
         single << QStringLiteral("Performance");
@@ -180,7 +182,8 @@ void fillDiagnosticCriteriaWorkbook(exportkit::Workbook &workbook, const Diagnos
         for (int k = 0; k < g.subs.size(); ++k) {
             const QString label = g.subs.at(k).label;
             sheet.setValue(kSubHeaderRow, g.first + k,
-                           label.trimmed().isEmpty() ? QStringLiteral("S-Crit ") + QString::number(k + 1) : label);
+                           label.trimmed().isEmpty() ? QStringLiteral("S-Crit ") + QString::number(k + 1)
+                                                     : label);
         }
     }
     const QStringList closing{QStringLiteral("Moyenne (/4.0)"), QStringLiteral("Niveau Global"),
@@ -237,14 +240,15 @@ void fillDiagnosticCriteriaWorkbook(exportkit::Workbook &workbook, const Diagnos
         sheet.setValue(row, summary, platform::roundHalfAwayFromZero(mean, 2));
         sheet.setValue(row, summary + 1, global ? levelText(*global) : kDash);
         sheet.setValue(row, summary + 2, diagnosticProfileText(global));
-        sheet.setValue(row, summary + 3, k > 0 ? QStringLiteral("Évalué(e)") : QStringLiteral("Non évalué(e)"));
+        sheet.setValue(row, summary + 3,
+                       k > 0 ? QStringLiteral("Évalué(e)") : QStringLiteral("Non évalué(e)"));
         if (global) {
             ++evaluated;
             meanSum += mean;
             ++distribution[size_t(*global - 1)];
         }
-        ExcelKit::styleDataRowWithSeparators(sheet, row, count, {summary, summary + 1, summary + 2}, n % 2 == 1,
-                                             groupEnds);
+        ExcelKit::styleDataRowWithSeparators(sheet, row, count, {summary, summary + 1, summary + 2},
+                                             n % 2 == 1, groupEnds);
     }
 
     const double classMean = evaluated > 0 ? meanSum / evaluated : 0.0;
@@ -307,7 +311,8 @@ void fillEnduranceDiagnosticWorkbook(exportkit::Workbook &workbook, const Diagno
         sheet.setValue(row, 1, student.massarCode.value_or(QString()));
         sheet.setValue(row, 2, student.name);
         sheet.setValue(row, 3, isGirl(student) ? QStringLiteral("F") : QStringLiteral("M"));
-        const auto text = in.performanceTexts ? in.performanceTexts->constFind(id) : QMap<qint64, QString>::const_iterator();
+        const auto text = in.performanceTexts ? in.performanceTexts->constFind(id)
+                                              : QMap<qint64, QString>::const_iterator();
         const bool hasEntry = in.performanceTexts && text != in.performanceTexts->cend();
         const bool performance = hasEntry && !text->trimmed().isEmpty();
         const auto found = in.runsByStudent.constFind(id);
@@ -343,10 +348,12 @@ void fillEnduranceDiagnosticWorkbook(exportkit::Workbook &workbook, const Diagno
         sheet.setValue(row, speedColumn + 2, measured ? levelText(process) : kDash);
         sheet.setValue(row, speedColumn + 3,
                        measured ? levelText(enduranceGridGlobalLevel(perfLevel, process)) : kDash);
-        sheet.setValue(row, speedColumn + 4, measured ? QStringLiteral("Évalué(e)") : QStringLiteral("Non noté"));
+        sheet.setValue(row, speedColumn + 4,
+                       measured ? QStringLiteral("Évalué(e)") : QStringLiteral("Non noté"));
         if (measured)
             ++evaluated;
-        ExcelKit::styleDataRowWithSeparators(sheet, row, count, {speedColumn + 2, speedColumn + 3}, n % 2 == 0);
+        ExcelKit::styleDataRowWithSeparators(sheet, row, count, {speedColumn + 2, speedColumn + 3},
+                                             n % 2 == 0);
     }
     sheet.setValue(row, 0, QStringLiteral("SYNTHÈSE TEST DIAGNOSTIQUE COURSE EN DURÉE"));
     sheet.setValue(row, 2, QString(QStringLiteral("Effectif : ") + QString::number(in.students.size())));
@@ -368,7 +375,8 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
 
     ExcelKit::addTitleRows(
         sheet, QStringLiteral("GRILLE D'OBSERVATION DIAGNOSTIQUE — GYMNASTIQUE AU SOL (MATRICE SYNTHÉTIQUE)"),
-        subtitle(in, QStringLiteral("Gymnastique au sol")), ExcelPalette::blueDark, ExcelPalette::blue, count);
+        subtitle(in, QStringLiteral("Gymnastique au sol")), ExcelPalette::blueDark, ExcelPalette::blue,
+        count);
     sheet.setValue(kHeaderRow, 0, QStringLiteral("INFORMATIONS ÉLÈVE"));
     sheet.setValue(kHeaderRow, 4, QStringLiteral("DIFFICULTÉS"));
     sheet.setValue(kHeaderRow, 4 + d, QStringLiteral("COMPOSITION (FAMILLES)"));
@@ -378,7 +386,8 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
     for (int k = 0; k < d; ++k)
         sheet.setValue(kSubHeaderRow, 4 + k, gymnastics::gymDifficultyLetter(difficulties.at(k)));
     const QStringList families{QStringLiteral("Roulement"), QStringLiteral("Renversement"),
-                               QStringLiteral("Rotation"), QStringLiteral("Attitude"), QStringLiteral("Autres")};
+                               QStringLiteral("Rotation"), QStringLiteral("Attitude"),
+                               QStringLiteral("Autres")};
     for (int k = 0; k < families.size(); ++k)
         sheet.setValue(kSubHeaderRow, 4 + d + k, families.at(k));
     const QSet<int> groupEnds{3, 3 + d, 8 + d};
@@ -435,7 +444,8 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
     }
     if (evaluated > 0) {
         const auto share = [evaluated](int k) {
-            return QString::number(k) + QStringLiteral(" (") + platform::formatFixed(k * 100.0 / evaluated, 1);
+            return QString::number(k) + QStringLiteral(" (") +
+                   platform::formatFixed(k * 100.0 / evaluated, 1);
         };
         const auto closingRow = [&sheet, count](int r, const QString &label, const QString &text) {
             sheet.setValue(r, 0, label);
@@ -446,8 +456,9 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
             sheet.merge(r, 2, r, count - 1);
         };
         closingRow(row, QStringLiteral("STATISTIQUES DIAGNOSTIQUES GLOBALES"),
-                   QStringLiteral("Évalués: ") + QString::number(evaluated) + QStringLiteral(" | N1 (Faible): ") +
-                       share(overall[0]) + QStringLiteral("%) | N2 (Moyen): ") + share(overall[1]) +
+                   QStringLiteral("Évalués: ") + QString::number(evaluated) +
+                       QStringLiteral(" | N1 (Faible): ") + share(overall[0]) +
+                       QStringLiteral("%) | N2 (Moyen): ") + share(overall[1]) +
                        QStringLiteral("%) | N3 (Bien): ") + share(overall[2]) + QStringLiteral("%)"));
         closingRow(row + 1, QStringLiteral("RECOMMANDATION PÉDAGOGIQUE"),
                    QStringLiteral("Famille prioritaire de remédiation : ") + tally.weakestLabel());

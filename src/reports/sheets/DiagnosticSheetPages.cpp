@@ -15,6 +15,8 @@
 
 #include <QDate>
 
+#include <array>
+
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
@@ -222,17 +224,17 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticVolet2Table(const DiagnosticSheetD
         rows.grid.rows[i] << meanText(mean) << level;
     }
     const double classMean = marked > 0 ? sum / marked : 0.0;
-    const ElementPtr synthesis = card(column(
-        {row({expanded(text(QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : ") + in.className,
-                            {8.5, true, kBlue})),
-              hgap(8),
-              text(QStringLiteral("Effectif : ") + QString::number(in.students.size()) +
-                       QStringLiteral(" él.   |   Moyenne Générale : ") + fixed(classMean, 2) +
-                       QStringLiteral(" / 4.0"),
-                   {8, true, kInk}, {.align = Qt::AlignRight})},
-             {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
-         gap(6), levelDistributionBlock(counts[0], counts[1], counts[2], counts[3], 12)},
-        {.cross = CrossAxis::stretch}));
+    const ElementPtr synthesis = card(
+        column({row({expanded(text(QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : ") + in.className,
+                                   {8.5, true, kBlue})),
+                     hgap(8),
+                     text(QStringLiteral("Effectif : ") + QString::number(in.students.size()) +
+                              QStringLiteral(" él.   |   Moyenne Générale : ") + fixed(classMean, 2) +
+                              QStringLiteral(" / 4.0"),
+                          {8, true, kInk}, {.align = Qt::AlignRight})},
+                    {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
+                gap(6), levelDistributionBlock(counts[0], counts[1], counts[2], counts[3], 12)},
+               {.cross = CrossAxis::stretch}));
     return column({officialGrid(rows.grid), gap(12), synthesis}, {.cross = CrossAxis::stretch});
 }
 
@@ -251,7 +253,8 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticGymGrid(const DiagnosticSheetData 
     for (const gymnastics::GymDifficulty d : difficulties)
         content.headers.append(QStringLiteral("Diff. ") + gymnastics::gymDifficultyLetter(d));
     content.headers << QStringLiteral("Roul.") << QStringLiteral("Renv.") << QStringLiteral("Rot.")
-                    << QStringLiteral("Att.") << QStringLiteral("Autres") << QStringLiteral("Degré de Maîtrise");
+                    << QStringLiteral("Att.") << QStringLiteral("Autres")
+                    << QStringLiteral("Degré de Maîtrise");
     while (content.columns.size() < content.headers.size())
         content.columns.append(TableColumn::flexible(1));
 
@@ -279,20 +282,20 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticGymGrid(const DiagnosticSheetData 
         }
         for (const gymnastics::GymDifficulty d : difficulties)
             cells << levelName(profile.levelForDifficulty(d));
-        for (const GymFamily f : {GymFamily::roulements, GymFamily::renversements, GymFamily::rotations,
-                                  GymFamily::attitudes})
+        for (const GymFamily f :
+             {GymFamily::roulements, GymFamily::renversements, GymFamily::rotations, GymFamily::attitudes})
             cells << levelName(profile.levelForFamily(f));
         cells << levelName(profile.otherFamiliesLevel()) << data::masteryLevelText(profile.overallLevel());
         content.rows.append(cells);
     }
-    return column({table(content), gap(14),
-                   spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(evaluated) +
-                                  QStringLiteral(" / ") + QString::number(in.students.size()) +
-                                  QStringLiteral(" él."),
-                              QStringLiteral("Profils : N1: ") + QString::number(profiles[0]) +
-                                  QStringLiteral(" | N2: ") + QString::number(profiles[1]) +
-                                  QStringLiteral(" | N3: ") + QString::number(profiles[2]))},
-                  {.cross = CrossAxis::stretch});
+    return column(
+        {table(content), gap(14),
+         spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(evaluated) +
+                        QStringLiteral(" / ") + QString::number(in.students.size()) + QStringLiteral(" él."),
+                    QStringLiteral("Profils : N1: ") + QString::number(profiles[0]) +
+                        QStringLiteral(" | N2: ") + QString::number(profiles[1]) + QStringLiteral(" | N3: ") +
+                        QString::number(profiles[2]))},
+        {.cross = CrossAxis::stretch});
 }
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Header(const QString &className,
@@ -377,8 +380,8 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Table(const Diagnos
         content.rows.append(QStringList{
             studentNumber(student, i), student.name, run ? formatSeconds(run->totalTimeSeconds) : kDash,
             speed ? fixed(*speed, 1) + QStringLiteral(" km/h") : kDash,
-            laps ? n + QString::number(regularity) + QStringLiteral(" (±") + fixed(run->regularityDiffSec, 1) +
-                       QStringLiteral("s)")
+            laps ? n + QString::number(regularity) + QStringLiteral(" (±") +
+                       fixed(run->regularityDiffSec, 1) + QStringLiteral("s)")
                  : kDash,
             timedRun ? n + QString::number(product) : kDash,
             laps ? n + QString::number(regularity) + QStringLiteral(" (") + QString::number(run->stopsCount) +
@@ -386,13 +389,13 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Table(const Diagnos
                  : kDash,
             timedRun ? n + QString::number(enduranceSheetGlobalLevel(product, regularity)) : kDash});
     }
-    return column({table(content), gap(14),
-                   spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(timed) +
-                                  QStringLiteral(" / ") + QString::number(in.students.size()) +
-                                  QStringLiteral(" él."),
-                              QStringLiteral("Vitesse Moyenne Classe : ") +
-                                  fixed(timed > 0 ? speeds / timed : 0.0, 1) + QStringLiteral(" km/h"))},
-                  {.cross = CrossAxis::stretch});
+    return column(
+        {table(content), gap(14),
+         spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(timed) + QStringLiteral(" / ") +
+                        QString::number(in.students.size()) + QStringLiteral(" él."),
+                    QStringLiteral("Vitesse Moyenne Classe : ") + fixed(timed > 0 ? speeds / timed : 0.0, 1) +
+                        QStringLiteral(" km/h"))},
+        {.cross = CrossAxis::stretch});
 }
 
 void OfficialSheetPdfBuilder::buildDiagnosticCriteriaPages(const DiagnosticSheetData &in,

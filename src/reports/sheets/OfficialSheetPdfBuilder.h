@@ -104,9 +104,11 @@ public:
                                               exportkit::pdf::PdfDocument &document,
                                               const exportkit::ReportHeaderInfo &headerInfo);
     // The parts those pages are made of.
-    static exportkit::pdf::ElementPtr diagnosticVolet1Header(const QString &className, const QString &sportName,
+    static exportkit::pdf::ElementPtr diagnosticVolet1Header(const QString &className,
+                                                             const QString &sportName,
                                                              const exportkit::pdf::PageContext &page);
-    static exportkit::pdf::ElementPtr diagnosticVolet2Header(const QString &className, const QString &sportName,
+    static exportkit::pdf::ElementPtr diagnosticVolet2Header(const QString &className,
+                                                             const QString &sportName,
                                                              const exportkit::pdf::PageContext &page);
     static exportkit::pdf::ElementPtr diagnosticVolet1Table(const DiagnosticSheetData &in);
     // The collective grid, then the class synthesis.
@@ -115,12 +117,12 @@ public:
                                                           const exportkit::pdf::PageContext &page);
     // The matrix, then its synthesis.
     static exportkit::pdf::ElementPtr diagnosticGymGrid(const DiagnosticSheetData &in);
-    static exportkit::pdf::ElementPtr diagnosticEnduranceVolet1Header(const QString &className,
-                                                                      const QString &sportName,
-                                                                      const exportkit::pdf::PageContext &page);
-    static exportkit::pdf::ElementPtr diagnosticEnduranceVolet2Header(const QString &className,
-                                                                      const QString &sportName,
-                                                                      const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr
+    diagnosticEnduranceVolet1Header(const QString &className, const QString &sportName,
+                                    const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr
+    diagnosticEnduranceVolet2Header(const QString &className, const QString &sportName,
+                                    const exportkit::pdf::PageContext &page);
     static exportkit::pdf::ElementPtr diagnosticEnduranceVolet1Table(const DiagnosticSheetData &in);
     // The levels' table, then the class speed.
     static exportkit::pdf::ElementPtr diagnosticEnduranceVolet2Table(const DiagnosticSheetData &in);
@@ -128,7 +130,8 @@ public:
                                            const exportkit::ReportHeaderInfo &headerInfo,
                                            const DiagnosticSheetData &in);
     static void addDiagnosticGymPages(exportkit::pdf::PdfDocument &document,
-                                      const exportkit::ReportHeaderInfo &headerInfo, const DiagnosticSheetData &in);
+                                      const exportkit::ReportHeaderInfo &headerInfo,
+                                      const DiagnosticSheetData &in);
     static void addDiagnosticEndurancePages(exportkit::pdf::PdfDocument &document,
                                             const exportkit::ReportHeaderInfo &headerInfo,
                                             const DiagnosticSheetData &in);

@@ -23,8 +23,8 @@ private Q_SLOTS:
             << Levels{{"3_1", "weak"}, {"3_2", "medium"}, {"3_3", "strong"}, {"4_9", "very_strong"}}
             << Read{{3, {{1, 1}, {2, 2}, {3, 3}}}, {4, {{9, 4}}}};
         QTest::newRow("a number text is its value") << Levels{{"3_1", "3"}} << Read{{3, {{1, 3}}}};
-        QTest::newRow("another text is 2") << Levels{{"3_1", "N3"}, {"3_2", "Strong"}}
-                                           << Read{{3, {{1, 2}, {2, 2}}}};
+        QTest::newRow("another text is 2")
+            << Levels{{"3_1", "N3"}, {"3_2", "Strong"}} << Read{{3, {{1, 2}, {2, 2}}}};
         QTest::newRow("three parts are skipped") << Levels{{"3_1_2", "weak"}} << Read{};
         QTest::newRow("a part that is no number is skipped")
             << Levels{{"x_1", "weak"}, {"3_y", "weak"}, {"3", "weak"}, {"_", "weak"}} << Read{};

@@ -14,12 +14,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("level");
         QTest::addColumn<QString>("letters");
-        QTest::newRow("1BAC") << "1BAC" << "ABCDE";
-        QTest::newRow("2bac with spaces") << " 2bac " << "ABCDE";
-        QTest::newRow("a level text holding 1BAC") << "1BAC SE" << "ABCDE";
-        QTest::newRow("TC") << "TC" << "ABC";
-        QTest::newRow("collège") << "3AC" << "ABC";
-        QTest::newRow("empty") << "" << "ABC";
+        QTest::newRow("1BAC") << "1BAC"
+                              << "ABCDE";
+        QTest::newRow("2bac with spaces") << " 2bac "
+                                          << "ABCDE";
+        QTest::newRow("a level text holding 1BAC") << "1BAC SE"
+                                                   << "ABCDE";
+        QTest::newRow("TC") << "TC"
+                            << "ABC";
+        QTest::newRow("collège") << "3AC"
+                                 << "ABC";
+        QTest::newRow("empty") << ""
+                               << "ABC";
     }
     void classes()
     {

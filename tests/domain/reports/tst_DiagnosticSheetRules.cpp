@@ -8,7 +8,8 @@ using namespace zoz::reports;
 using diagnostic::DiagnosticCriterion;
 using diagnostic::DiagnosticSubCriterion;
 
-using LevelMap = QMap<qint64, QMap<qint64, int>>;
+using IdLevels = QMap<qint64, int>;
+using LevelMap = QMap<qint64, IdLevels>;
 using Selections = QMap<QString, QString>;
 
 Q_DECLARE_METATYPE(LevelMap)
@@ -29,11 +30,13 @@ private Q_SLOTS:
         const LevelMap none;
         QTest::newRow("rule 1: a level under the descriptor's id")
             << LevelMap{{7, {{1, 1}}}} << Selections{} << 0 << true;
-        QTest::newRow("rule 1: another student's level") << LevelMap{{8, {{1, 3}}}} << Selections{} << 0 << false;
+        QTest::newRow("rule 1: another student's level")
+            << LevelMap{{8, {{1, 3}}}} << Selections{} << 0 << false;
         QTest::newRow("rule 3: a raw pick under the descriptor")
             << none << Selections{{"7_2", "weak"}} << 1 << true;
         QTest::newRow("rule 3: \"0\" marks nothing") << none << Selections{{"7_2", "0"}} << 1 << false;
-        QTest::newRow("rule 3: \"FALSE\" marks nothing") << none << Selections{{"7_2", "FALSE"}} << 1 << false;
+        QTest::newRow("rule 3: \"FALSE\" marks nothing")
+            << none << Selections{{"7_2", "FALSE"}} << 1 << false;
         QTest::newRow("rule 3: empty marks nothing") << none << Selections{{"7_2", ""}} << 1 << false;
         // Descriptor 1 shares its number with criterion 1: a level stored under id 1 belongs
         // to descriptor 1, never to descriptor 2 by its practice level.
@@ -53,8 +56,9 @@ private Q_SLOTS:
         QFETCH(Selections, selections);
         QFETCH(int, column);
         QFETCH(bool, marked);
-        const QList<DiagnosticCriterion> criteria{{1, QStringLiteral("Dribble"), QStringLiteral("individual")},
-                                                  {2, QStringLiteral("Replacement"), QStringLiteral("individual")}};
+        const QList<DiagnosticCriterion> criteria{
+            {1, QStringLiteral("Dribble"), QStringLiteral("individual")},
+            {2, QStringLiteral("Replacement"), QStringLiteral("individual")}};
         const QList<DiagnosticSubCriterion> subs{{1, 1, QStringLiteral("Tête haute"), 0, 3},
                                                  {2, 1, QStringLiteral("Regard au sol"), 0, 1}};
         const QList<DescriptorColumn> columns = descriptorColumns(criteria, subs);
@@ -69,10 +73,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("header");
-        QTest::newRow("22 characters stay whole") << "Passe à deux mains hau" << "N3\nPasse à deux mains hau";
-        QTest::newRow("23 characters are cut to 20 and ..")
-            << "Passe à deux mains haut" << "N3\nPasse à deux mains h..";
-        QTest::newRow("short") << "Tir" << "N3\nTir";
+        QTest::newRow("22 characters stay whole") << "Passe à deux mains hau"
+                                                  << "N3\nPasse à deux mains hau";
+        QTest::newRow("23 characters are cut to 20 and ..") << "Passe à deux mains haut"
+                                                            << "N3\nPasse à deux mains h..";
+        QTest::newRow("short") << "Tir"
+                               << "N3\nTir";
     }
     void labels()
     {
@@ -122,16 +128,16 @@ private Q_SLOTS:
     // The workbook's level of a criterion: its first sub-criterion with a level, else its own id.
     void criterionLevels_data()
     {
-        QTest::addColumn<QMap<qint64, int>>("levels");
+        QTest::addColumn<IdLevels>("levels");
         QTest::addColumn<int>("level"); // 0: none
-        QTest::newRow("first sub-criterion in list order wins") << QMap<qint64, int>{{12, 3}, {11, 1}} << 1;
-        QTest::newRow("a 0 falls back to the criterion's own id") << QMap<qint64, int>{{11, 0}, {4, 2}} << 2;
-        QTest::newRow("below 1 is no level") << QMap<qint64, int>{{11, -2}} << 0;
-        QTest::newRow("nothing") << QMap<qint64, int>{} << 0;
+        QTest::newRow("first sub-criterion in list order wins") << IdLevels{{12, 3}, {11, 1}} << 1;
+        QTest::newRow("a 0 falls back to the criterion's own id") << IdLevels{{11, 0}, {4, 2}} << 2;
+        QTest::newRow("below 1 is no level") << IdLevels{{11, -2}} << 0;
+        QTest::newRow("nothing") << IdLevels{} << 0;
     }
     void criterionLevels()
     {
-        QFETCH(QMap<qint64, int>, levels);
+        QFETCH(IdLevels, levels);
         QFETCH(int, level);
         const QList<DiagnosticSubCriterion> subs{{11, 4, {}, 0, 1}, {12, 4, {}, 0, 3}};
         QCOMPARE(criterionDiagnosticLevel({4, {}, {}}, subs, levels).value_or(0), level);
