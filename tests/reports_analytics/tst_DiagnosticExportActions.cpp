@@ -52,12 +52,14 @@ class TestDiagnosticExportActions : public QObject
         auto grid = reports::exportDiagnosticGridExcel(&screen, n);
         if (!testkit::await(grid) || !grid.result().ok())
             return QStringLiteral("grid: ") + grid.result().error;
-        QTRY_VERIFY_WITH_TIMEOUT(!gridTitle.isEmpty(), 10000);
+        if (!QTest::qWaitFor([&] { return !gridTitle.isEmpty(); }, 10000))
+            return QStringLiteral("grid: no result dialog");
         testkit::rejectNextDialog(&screen, &pdfTitle);
         auto pdf = reports::exportDiagnosticSheetPdf(&screen, n, {&data::RepositoryHub::instance()});
         if (!testkit::await(pdf) || !pdf.result().ok())
             return QStringLiteral("pdf: ") + pdf.result().error;
-        QTRY_VERIFY_WITH_TIMEOUT(!pdfTitle.isEmpty(), 10000);
+        if (!QTest::qWaitFor([&] { return !pdfTitle.isEmpty(); }, 10000))
+            return QStringLiteral("pdf: no result dialog");
         *pdfPath = pdf.result().path;
         *xlsxPath = grid.result().path;
         return gridTitle + u'|' + pdfTitle;

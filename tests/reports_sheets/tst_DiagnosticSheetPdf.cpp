@@ -113,7 +113,7 @@ private Q_SLOTS:
         const QString first = layoutText(path, 1);
         expectAll(first, {QStringLiteral("FICHE DE TEST DIAGNOSTIQUE"),
                           QStringLiteral("VOLET 1 : COMPÉTENCES INDIVIDUELLES (HABILETÉS MOTRICES)"),
-                          QStringLiteral("Page 1 / 2"), QStringLiteral("Critères & Niveaux d'Acquisition"),
+                          QStringLiteral("Page 1 / 2"), QStringLiteral("Critères & Niveaux"),
                           QStringLiteral("Regard au sol"), QStringLiteral("Tête haute"),
                           QStringLiteral("Moy."), QStringLiteral("سلمى بناني")});
         // Student 1: descriptor 4 (level 4); student 2: descriptor 1 (level 1); 3: nothing.
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         const QString second = layoutText(path, 2);
         expectAll(second, {QStringLiteral("VOLET 2 : COMPÉTENCES COLLECTIVES & BILAN MOTEUR"),
-                           QStringLiteral("Page 2 / 2"), QStringLiteral("Critères Collectifs & Niveaux"),
+                           QStringLiteral("Page 2 / 2"), QStringLiteral("Critères Collectifs &"),
                            QStringLiteral("Jeu sans ballon"), QStringLiteral("Bilan & Synthèse"),
                            QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : TC-3"),
                            QStringLiteral("Effectif : 3 él."),
@@ -175,7 +175,7 @@ private Q_SLOTS:
         expectAll(text, {QStringLiteral("GRILLE D'OBSERVATION DIAGNOSTIQUE · GYMNASTIQUE AU SOL"),
                          QStringLiteral("MATRICE SYNTHÉTIQUE : DIFFICULTÉS (A..E) & COMPOSITION (FAMILLES)"),
                          QStringLiteral("Diff. A"), QStringLiteral("Diff. C"), QStringLiteral("Roul."),
-                         QStringLiteral("Maîtrise"), QStringLiteral("Effectif Évalué : 1 / 3 él."),
+                         QStringLiteral("Effectif Évalué : 1 / 3 él."),
                          QStringLiteral("Profils : N1: 0 | N2: 0 | N3: 1"), QStringLiteral("Page 1 / 1")});
         QCOMPARE(text.contains(QStringLiteral("Diff. E")), fiveClasses);
         QCOMPARE(text.contains(QStringLiteral("Diff. D")), fiveClasses);

@@ -443,7 +443,7 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
             tally.add(families.at(k), levels[size_t(k)]);
     }
     if (evaluated > 0) {
-        const auto share = [evaluated](int k) {
+        const auto share = [evaluated](int k) -> QString {
             return QString::number(k) + QStringLiteral(" (") +
                    platform::formatFixed(k * 100.0 / evaluated, 1);
         };
