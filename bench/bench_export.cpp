@@ -1,11 +1,13 @@
 // The report kit at work: a 45-row, 12-column official table over A4 pages against an empty
 // document of the same writer, and a 300-row styled workbook against an empty workbook; the
-// summative sheet and criteria grid of a 45-student class with 6 criteria against the same.
+// summative sheet and criteria grid of a 45-student class with 6 criteria against the same; the
+// diagnostic sheet and criteria workbook of a 45-student class with 4 criteria likewise.
 #include "export_kit/ExcelKit.h"
 #include "export_kit/ExcelPalette.h"
 #include "export_kit/ReportHeaderInfo.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
+#include "reports/analytics/DiagnosticWorkbooks.h"
 #include "reports/analytics/EvaluationGridExcelBuilder.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
@@ -133,6 +135,62 @@ void BM_Xlsx300Rows(benchmark::State &state)
     state.counters["kB"] = double(bytes) / 1024.0;
 }
 BENCHMARK(BM_Xlsx300Rows)->Unit(benchmark::kMillisecond);
+
+// 45 students, 4 criteria of 4 descriptors (2 individual, 2 collective), each student placed on
+// one descriptor of every criterion.
+zoz::reports::DiagnosticSheetData diagnosticClass()
+{
+    zoz::reports::DiagnosticSheetData in;
+    in.className = QStringLiteral("TC-2");
+    in.sportName = QStringLiteral("Basketball");
+    for (qint64 c = 1; c <= 4; ++c) {
+        in.criteria.append({c, QStringLiteral("Critère %1").arg(c),
+                            c <= 2 ? QStringLiteral("individual") : QStringLiteral("collective")});
+        for (qint64 l = 1; l <= 4; ++l)
+            in.subCriteria.append({c * 10 + l, c, QStringLiteral("Descripteur de niveau %1").arg(l), 0, l});
+    }
+    static const char *const keys[] = {"weak", "medium", "strong", "very_strong"};
+    for (qint64 s = 1; s <= 45; ++s) {
+        zoz::data::StudentRecord student;
+        student.id = s;
+        student.name = QStringLiteral("Élève %1 Benali").arg(s);
+        student.numero = QString::number(s);
+        in.students.append(student);
+        for (qint64 c = 1; c <= 4; ++c) {
+            const qint64 level = 1 + (s + c) % 4;
+            in.selections.insert(QStringLiteral("%1_%2").arg(s).arg(c * 10 + level),
+                                 QString::fromLatin1(keys[level - 1]));
+        }
+    }
+    in.subCriterionLevels = zoz::diagnostic::studentSubCriterionLevels(in.selections);
+    return in;
+}
+
+void BM_DiagnosticSheet45x4(benchmark::State &state)
+{
+    const PdfTheme theme = PdfFonts::loadTheme();
+    const zoz::reports::DiagnosticSheetData in = diagnosticClass();
+    int pages = 0;
+    for (auto _ : state) {
+        const auto doc =
+            zoz::reports::OfficialSheetPdfBuilder::diagnosticSheetDocument(in, headerInfo(), theme);
+        benchmark::DoNotOptimize(doc->toPdf());
+        pages = doc->lastPageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_DiagnosticSheet45x4)->Unit(benchmark::kMillisecond);
+
+void BM_DiagnosticCriteriaWorkbook45x4(benchmark::State &state)
+{
+    const zoz::reports::DiagnosticSheetData in = diagnosticClass();
+    for (auto _ : state) {
+        Workbook workbook;
+        zoz::reports::fillDiagnosticCriteriaWorkbook(workbook, in);
+        benchmark::DoNotOptimize(workbook.toXlsx());
+    }
+}
+BENCHMARK(BM_DiagnosticCriteriaWorkbook45x4)->Unit(benchmark::kMillisecond);
 
 // 45 students, 6 criteria of 4 levels (3 individual, 3 collective), each student marked on
 // every criterion.

@@ -2,6 +2,7 @@
 
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/athletics/AthleticsEventRules.h"
+#include "domain/gymnastics/DiagnosticDifficulties.h"
 #include "endurance/EnduranceCells.h"
 
 namespace zoz::diagnostic {
@@ -75,11 +76,10 @@ QList<DiagnosticColumn> criteriaGridColumns(const QList<DiagnosticCriterion> &cr
 QList<DiagnosticColumn> gymGridColumns(const QString &schoolLevel)
 {
     using K = DiagnosticColumn::Kind;
-    const QString level = schoolLevel.trimmed().toUpper();
-    const bool bac = level.contains(u"1BAC") || level.contains(u"2BAC");
     QList<DiagnosticColumn> out;
-    for (const QChar letter : bac ? QStringLiteral("ABCDE") : QStringLiteral("ABC"))
-        out.append({K::gymDifficulty, QStringLiteral("DIFFICULTÉS"), QStringLiteral("Diff ") + letter, 72});
+    for (const gymnastics::GymDifficulty difficulty : gymnastics::diagnosticDifficultyClasses(schoolLevel))
+        out.append({K::gymDifficulty, QStringLiteral("DIFFICULTÉS"),
+                    QStringLiteral("Diff ") + gymnastics::gymDifficultyLetter(difficulty), 72});
     for (const char *family : {"Roulement", "Renversement", "Rotation", "Attitude", "Autres"})
         out.append({K::gymFamily, QStringLiteral("COMPOSITION (FAMILLES)"), QString::fromUtf8(family), 86});
     out.append({K::gymProfile, QStringLiteral("PROFIL GLOBAL"), QStringLiteral("Degré de Maîtrise"), 140});

@@ -585,7 +585,7 @@ void DiagnosticScreen::showEnduranceGuide()
 void DiagnosticScreen::showExportOptions()
 {
     if (m_services.showExportOptions && m_notifier && m_notifier->state().cycle)
-        m_services.showExportOptions(this, m_notifier->classroomId(), m_notifier->state().cycle->id);
+        m_services.showExportOptions(this, *m_notifier);
 }
 
 } // namespace zoz::diagnostic

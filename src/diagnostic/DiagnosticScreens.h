@@ -16,12 +16,15 @@ class TourTarget;
 
 namespace zoz::diagnostic {
 
+class DiagnosticNotifier;
+
 // What the diagnostic screen uses of the subsystems above it, handed in by the executable. A
 // control whose hook is empty stays hidden.
 struct DiagnosticServices
 {
     app::LocalMutationPort *mutations = nullptr;
-    std::function<void(QWidget *context, qint64 classroomId, qint64 cycleId)> showExportOptions = {};
+    // The export sheet over what the screen holds: its state() and evals(), saved or not.
+    std::function<void(QWidget *context, DiagnosticNotifier &notifier)> showExportOptions = {};
     // The diagnostic interpretation's route is registered: "Interprétation" is shown.
     bool hasInterpretation = false;
     // Runs the one-time showcase over the given targets, in order.

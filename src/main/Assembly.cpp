@@ -10,6 +10,7 @@
 #include "association/AssociationScreens.h"
 #include "classes/ClassesScreens.h"
 #include "cycles/CyclesScreens.h"
+#include "diagnostic/DiagnosticNotifier.h"
 #include "diagnostic/DiagnosticScreens.h"
 #include "diagnostic/GroupFormationDialog.h"
 #include "marks/CycleGrade.h"
@@ -35,6 +36,7 @@
 #include "massar/MultiClassImportDialog.h"
 #include "data/RepositoryHub.h"
 #include "reports/analytics/CycleDetailedReport.h"
+#include "reports/analytics/DiagnosticExports.h"
 #include "reports/analytics/GymDashboardExport.h"
 #include "reports/analytics/SummativeAnalyticExport.h"
 #include "reports/analytics/SummativeExports.h"
@@ -228,7 +230,8 @@ interpretation::InterpretationServices interpretationServices()
         };
         return interpretation::bilanExportActions(context, state, exports);
     };
-    services.exportGymDashboardPdf = [](QWidget *context, const interpretation::GymDashboardExportInput &input) {
+    services.exportGymDashboardPdf = [](QWidget *context,
+                                        const interpretation::GymDashboardExportInput &input) {
         return reports::exportGymDiagnosticDashboardPdf(context, input, {&data::RepositoryHub::instance()});
     };
     return services;
@@ -266,9 +269,15 @@ app::ProgramParts programParts()
                      },
                  .criteriaShowcase = [](app::TourTarget *target) { app::walkTourTargets({target}); }});
             assessment::registerAssessmentScreens(registry, assessmentServices());
-            diagnostic::registerDiagnosticScreens(registry, {.mutations = &account::SyncService::instance(),
-                                                             .hasInterpretation = true,
-                                                             .showcase = &walkShowcase});
+            diagnostic::registerDiagnosticScreens(
+                registry, {.mutations = &account::SyncService::instance(),
+                           .showExportOptions =
+                               [](QWidget *context, diagnostic::DiagnosticNotifier &notifier) {
+                                   reports::showDiagnosticExportOptions(context, notifier,
+                                                                        {&data::RepositoryHub::instance()});
+                               },
+                           .hasInterpretation = true,
+                           .showcase = &walkShowcase});
         },
         [](app::ScreenRegistry &registry) {
             physicaltests::registerPhysicalTestsScreens(registry, physicalTestsServices());

@@ -13,6 +13,39 @@ QString levelKey(qint64 studentId, qint64 subCriterionId)
     return QString::number(studentId) + u'_' + QString::number(subCriterionId);
 }
 
+QMap<qint64, QMap<qint64, int>> studentSubCriterionLevels(const QMap<QString, QString> &levels)
+{
+    QMap<qint64, QMap<qint64, int>> out;
+    for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+        const QStringList parts = it.key().split(u'_');
+        if (parts.size() != 2)
+            continue;
+        bool studentOk = false, subOk = false;
+        const qint64 studentId = parts[0].toLongLong(&studentOk);
+        const qint64 subId = parts[1].toLongLong(&subOk);
+        if (!studentOk || !subOk)
+            continue;
+        const QString &text = it.value();
+        int level = 2;
+        if (text == u"weak")
+            level = 1;
+        else if (text == u"medium")
+            level = 2;
+        else if (text == u"strong")
+            level = 3;
+        else if (text == u"very_strong")
+            level = 4;
+        else {
+            bool ok = false;
+            const int number = text.toInt(&ok);
+            if (ok)
+                level = number;
+        }
+        out[studentId].insert(subId, level);
+    }
+    return out;
+}
+
 QString levelForPracticeLevel(qint64 practiceLevel)
 {
     if (practiceLevel == 1)

@@ -50,6 +50,10 @@ struct DiagnosticEvalState
 };
 
 QString levelKey(qint64 studentId, qint64 subCriterionId);
+// The picks read back by the keys levelKey writes: student id -> (sub-criterion id -> level 1 to
+// 4). A key that is not two whole numbers is skipped; "weak" … "very_strong" are 1 to 4, another
+// text its whole number, else 2. A later entry replaces an earlier one.
+QMap<qint64, QMap<qint64, int>> studentSubCriterionLevels(const QMap<QString, QString> &levels);
 
 // 1 "weak", 2 "medium", anything else "strong".
 QString levelForPracticeLevel(qint64 practiceLevel);

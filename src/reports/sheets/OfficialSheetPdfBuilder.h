@@ -2,6 +2,7 @@
 
 #include "domain/cycles/AttendanceRegister.h"
 #include "domain/marks/ConceptualSheetData.h"
+#include "domain/reports/DiagnosticSheetData.h"
 #include "domain/reports/SummativeExportInputs.h"
 #include "export_kit/ExportResult.h"
 #include "export_kit/ReportHeaderInfo.h"
@@ -93,6 +94,57 @@ public:
     // The sheet saved in the class's folder of the activity, dated today.
     static exportkit::ExportResult buildSummativeSheetFile(const SummativeExportInputs &in,
                                                            const exportkit::ReportHeaderInfo &headerInfo);
+
+    // The diagnostic test sheet, laid out by the sport family: the criteria volets, the
+    // floor-gymnastics matrix or the endurance volets.
+    static void buildDiagnosticCriteriaPages(const DiagnosticSheetData &in,
+                                             exportkit::pdf::PdfDocument &document,
+                                             const exportkit::ReportHeaderInfo &headerInfo);
+    static void buildDiagnosticGymPages(const DiagnosticSheetData &in, exportkit::pdf::PdfDocument &document,
+                                        const exportkit::ReportHeaderInfo &headerInfo);
+    static void buildDiagnosticEndurancePages(const DiagnosticSheetData &in,
+                                              exportkit::pdf::PdfDocument &document,
+                                              const exportkit::ReportHeaderInfo &headerInfo);
+    // The parts those pages are made of.
+    static exportkit::pdf::ElementPtr diagnosticVolet1Header(const QString &className,
+                                                             const QString &sportName,
+                                                             const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr diagnosticVolet2Header(const QString &className,
+                                                             const QString &sportName,
+                                                             const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr diagnosticVolet1Table(const DiagnosticSheetData &in);
+    // The collective grid, then the class synthesis.
+    static exportkit::pdf::ElementPtr diagnosticVolet2Table(const DiagnosticSheetData &in);
+    static exportkit::pdf::ElementPtr diagnosticGymHeader(const QString &className, const QString &sportName,
+                                                          const exportkit::pdf::PageContext &page);
+    // The matrix, then its synthesis.
+    static exportkit::pdf::ElementPtr diagnosticGymGrid(const DiagnosticSheetData &in);
+    static exportkit::pdf::ElementPtr
+    diagnosticEnduranceVolet1Header(const QString &className, const QString &sportName,
+                                    const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr
+    diagnosticEnduranceVolet2Header(const QString &className, const QString &sportName,
+                                    const exportkit::pdf::PageContext &page);
+    static exportkit::pdf::ElementPtr diagnosticEnduranceVolet1Table(const DiagnosticSheetData &in);
+    // The levels' table, then the class speed.
+    static exportkit::pdf::ElementPtr diagnosticEnduranceVolet2Table(const DiagnosticSheetData &in);
+    static void addDiagnosticCriteriaPages(exportkit::pdf::PdfDocument &document,
+                                           const exportkit::ReportHeaderInfo &headerInfo,
+                                           const DiagnosticSheetData &in);
+    static void addDiagnosticGymPages(exportkit::pdf::PdfDocument &document,
+                                      const exportkit::ReportHeaderInfo &headerInfo,
+                                      const DiagnosticSheetData &in);
+    static void addDiagnosticEndurancePages(exportkit::pdf::PdfDocument &document,
+                                            const exportkit::ReportHeaderInfo &headerInfo,
+                                            const DiagnosticSheetData &in);
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    diagnosticSheetDocument(const DiagnosticSheetData &in, const exportkit::ReportHeaderInfo &headerInfo,
+                            const exportkit::pdf::PdfTheme &theme);
+    // "Diagnostic_<sport>_<class>_<yyyy-MM-dd>.pdf".
+    static QString diagnosticSheetFileName(const DiagnosticSheetData &in, const QDate &today);
+    // The sheet saved in the class's diagnostic folder of the activity, dated today.
+    static exportkit::ExportResult buildDiagnosticSheetFile(const DiagnosticSheetData &in,
+                                                            const exportkit::ReportHeaderInfo &headerInfo);
 
     static constexpr int kRegisterSessionColumns = 12;
     static const QString kRegisterTitle;
