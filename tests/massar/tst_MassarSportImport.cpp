@@ -345,13 +345,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<Measures>("measures");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("none") << Measures{}
-                              << QStringLiteral("Aucun test renseigné");
+        QTest::newRow("none") << Measures{} << QStringLiteral("Aucun test renseigné");
         QTest::newRow("named first, others after")
-            << Measures{{"weight", 45},
-                                                 {"heart_rate", 72},
-                                                 {"jump_v", 35.5},
-                                                 {"vma", 11.5}}
+            << Measures{{"weight", 45}, {"heart_rate", 72}, {"jump_v", 35.5}, {"vma", 11.5}}
             << QStringLiteral("Poids: 45.0 kg · VMA: 11.5 km/h · FC: 72.0 bpm · jump_v: 35.5");
     }
     void previewSummaries()
@@ -374,9 +370,8 @@ private Q_SLOTS:
         db().insert(QStringLiteral("student_medical_record"),
                     {{"student_id", m_sara}, {"fc_repos", 74}, {"vma", 11.5}});
         db().insert(QStringLiteral("student_medical_record"), {{"student_id", m_omar}, {"fc_repos", 66}});
-        const Measures saraResults{{"SPD_SPRINT_30", 5.12}, {"PWR_SLJ", 1.85},
-                                                            {"PWR_VJ", 38.0},        {"PWR_MB_THROW", 520.0},
-                                                            {"FLX_SIT_REACH", 12.0}, {"BAL_ONE_LEG", 21.0}};
+        const Measures saraResults{{"SPD_SPRINT_30", 5.12}, {"PWR_SLJ", 1.85},       {"PWR_VJ", 38.0},
+                                   {"PWR_MB_THROW", 520.0}, {"FLX_SIT_REACH", 12.0}, {"BAL_ONE_LEG", 21.0}};
         for (const auto &[code, v] : saraResults)
             db().insert(QStringLiteral("student_test_results"), {{"student_id", m_sara},
                                                                  {"session_id", 1},
