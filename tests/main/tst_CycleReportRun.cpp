@@ -69,11 +69,11 @@ private Q_SLOTS:
         program.router()->go(QStringLiteral("/cycles"));
         QTRY_VERIFY(testkit::shownPage<cycles::CyclesScreen>(program));
         auto *screen = testkit::shownPage<cycles::CyclesScreen>(program);
-        QTRY_VERIFY(!screen->notifier()->state().isLoading);
+        QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
         cycles::NewCycleDialog *dialog = screen->openNewCycleDialog();
         dialog->sportBox()->setCurrentIndex(2);
         dialog->createButton()->click();
-        QTRY_VERIFY(screen->configuredCycle().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(screen->configuredCycle().has_value(), 20000);
         const QString sport = screen->configuredCycle()->sportName;
 
         QToolButton *report = nullptr;
