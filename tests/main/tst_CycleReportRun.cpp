@@ -69,9 +69,18 @@ private Q_SLOTS:
         program.router()->go(QStringLiteral("/cycles"));
         QTRY_VERIFY(testkit::shownPage<cycles::CyclesScreen>(program));
         auto *screen = testkit::shownPage<cycles::CyclesScreen>(program);
-        QTRY_VERIFY_WITH_TIMEOUT(!screen->notifier()->state().isLoading, 20000);
+        // The seeded cycle must be listed before the dialog opens: the dialog picks the next free number.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !screen->notifier()->state().isLoading && !screen->notifier()->state().cycles.isEmpty(), 20000);
         cycles::NewCycleDialog *dialog = screen->openNewCycleDialog();
-        dialog->sportBox()->setCurrentIndex(2);
+        // A sport the year has no cycle of yet (the seeded cycle is a handball one).
+        for (int i = 0; i < dialog->sportBox()->count(); ++i) {
+            if (dialog->sportBox()->itemData(i).toString() == dialog->sportBox()->itemText(i) &&
+                dialog->sportBox()->itemText(i) != QStringLiteral("Handball")) {
+                dialog->sportBox()->setCurrentIndex(i);
+                break;
+            }
+        }
         dialog->createButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(screen->configuredCycle().has_value(), 20000);
         const QString sport = screen->configuredCycle()->sportName;
