@@ -157,27 +157,7 @@ QString diagnosticProfileText(std::optional<int> level)
     }
 }
 
-int enduranceSpeedLevel(double kmh)
-{
-    if (kmh >= 13.5)
-        return 4;
-    if (kmh >= 11.5)
-        return 3;
-    if (kmh >= 9.5)
-        return 2;
-    return 1;
-}
-
-int enduranceRegularityLevel(double gapSeconds)
-{
-    if (gapSeconds <= 2.5)
-        return 4;
-    if (gapSeconds <= 5)
-        return 3;
-    if (gapSeconds <= 8)
-        return 2;
-    return 1;
-}
+// The speed and regularity levels are defined once, with the cycle report's rules.
 
 int enduranceSheetGlobalLevel(int productLevel, int regularityLevel)
 {

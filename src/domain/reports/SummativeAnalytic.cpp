@@ -203,11 +203,6 @@ bool isAcquiredSelection(const QString &selectedLevel)
            s.contains(QLatin1String("TRES"));
 }
 
-int enduranceSpeedLevel(double kmh)
-{
-    return kmh >= 13.5 ? 4 : kmh >= 11.5 ? 3 : kmh >= 9.5 ? 2 : 1;
-}
-
 int lapSpreadLevel(std::optional<double> spreadSeconds)
 {
     const double s = spreadSeconds.value_or(99.0);
