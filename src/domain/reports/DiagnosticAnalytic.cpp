@@ -164,7 +164,8 @@ QString recommendedObjective(const QString &criterionLabel, const QString &sport
          "course face à une opposition différée."},
     };
     const QString sport = sportName.toLower();
-    const bool endurance = sport.contains(QStringLiteral("course")) && !sport.contains(QStringLiteral("vitesse"));
+    const bool endurance =
+        sport.contains(QStringLiteral("course")) && !sport.contains(QStringLiteral("vitesse"));
     const bool gymnastics = sport.contains(QStringLiteral("gym"));
     const QString label = criterionLabel.toLower();
     for (const ObjectiveGroup &group : groups) {

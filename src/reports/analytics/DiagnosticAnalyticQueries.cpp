@@ -54,7 +54,9 @@ std::optional<double> optionalReal(const QVariant &v)
 class EnduranceDistances
 {
 public:
-    explicit EnduranceDistances(data::RepositoryHub &hub) : m_hub(hub) {}
+    explicit EnduranceDistances(data::RepositoryHub &hub)
+        : m_hub(hub)
+    {}
 
     double distanceFor(qint64 cycleId, const QString &level, const QString &gender)
     {
@@ -81,11 +83,12 @@ struct RunLevels
 RunLevels runLevels(const data::Row &row, EnduranceDistances &distances)
 {
     const std::optional<double> seconds = optionalReal(row.value(QStringLiteral("total_time_seconds")));
-    const double distance =
-        distances.distanceFor(row.value(QStringLiteral("cycle_id")).toLongLong(),
-                              row.value(QStringLiteral("level")).toString(), row.value(QStringLiteral("gender")).toString());
+    const double distance = distances.distanceFor(row.value(QStringLiteral("cycle_id")).toLongLong(),
+                                                  row.value(QStringLiteral("level")).toString(),
+                                                  row.value(QStringLiteral("gender")).toString());
     const double kmh = seconds && *seconds > 0 ? distance / *seconds * 3.6 : 0.0;
-    return {enduranceSpeedLevel(kmh), lapSpreadLevel(optionalReal(row.value(QStringLiteral("regularity_diff_sec")))),
+    return {enduranceSpeedLevel(kmh),
+            lapSpreadLevel(optionalReal(row.value(QStringLiteral("regularity_diff_sec")))),
             stopsLevel(row.value(QStringLiteral("stops_count")).toInt())};
 }
 
@@ -98,7 +101,8 @@ const QString kGymRatings = QStringLiteral(
     "g.student_id JOIN classroom cl ON cl.id = s.classroom_id WHERE s.is_exempted = 0");
 
 // The students' profiles; a later rating of an element replaces an earlier one.
-QList<gymnastics::GymStudentProfile> gymProfiles(data::Database &db, const QString &sql, const data::Args &args)
+QList<gymnastics::GymStudentProfile> gymProfiles(data::Database &db, const QString &sql,
+                                                 const data::Args &args)
 {
     QMap<qint64, gymnastics::GymRatings> ratings;
     for (const data::Row &row : db.query(sql + QStringLiteral(" ORDER BY g.id"), args))
@@ -107,7 +111,8 @@ QList<gymnastics::GymStudentProfile> gymProfiles(data::Database &db, const QStri
             data::masteryLevelFromText(row.value(QStringLiteral("mastery_level")).toString()));
     QList<gymnastics::GymStudentProfile> out;
     for (auto it = ratings.cbegin(); it != ratings.cend(); ++it)
-        out.append(gymnastics::GymStudentProfile::fromRatings(it.key(), QString(), QStringLiteral("M"), it.value()));
+        out.append(
+            gymnastics::GymStudentProfile::fromRatings(it.key(), QString(), QStringLiteral("M"), it.value()));
     return out;
 }
 
@@ -118,16 +123,18 @@ int overallLevel(const gymnastics::GymStudentProfile &profile)
 }
 
 // "(cl.level = ? OR ? = '')" with the level twice, the year twice, the report's cycles.
-QString levelScope(const QString &alias, const QString &level, qint64 yearId, const QList<data::Cycle> &cycles,
-                   data::Args &args)
+QString levelScope(const QString &alias, const QString &level, qint64 yearId,
+                   const QList<data::Cycle> &cycles, data::Args &args)
 {
     args << level << level << yearId << yearId;
-    return QStringLiteral(" AND (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? OR "
-                          "? = 0) AND ") +
+    return QStringLiteral(
+               " AND (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? OR "
+               "? = 0) AND ") +
            alias + QStringLiteral(".cycle_id IN (") + cyclePlaceholders(cycles, args) + u')';
 }
 
-QString classScope(const QString &alias, qint64 classroomId, const QList<data::Cycle> &cycles, data::Args &args)
+QString classScope(const QString &alias, qint64 classroomId, const QList<data::Cycle> &cycles,
+                   data::Args &args)
 {
     args << classroomId;
     return QStringLiteral(" AND s.classroom_id = ? AND ") + alias + QStringLiteral(".cycle_id IN (") +
@@ -154,8 +161,8 @@ QList<DiagnosticCriterionStats> enduranceCriteria(data::RepositoryHub &hub, data
     return {diagnosticCriterionStats(QStringLiteral("Performance & VMA (Produit)"), individual, counts[0]),
             diagnosticCriterionStats(QStringLiteral("Régularité de l'Allure (Écarts de temps aux tours)"),
                                      individual, counts[1]),
-            diagnosticCriterionStats(QStringLiteral("Continuité de l'Effort (Gestion des arrêts)"), individual,
-                                     counts[2])};
+            diagnosticCriterionStats(QStringLiteral("Continuité de l'Effort (Gestion des arrêts)"),
+                                     individual, counts[2])};
 }
 
 QList<DiagnosticCriterionStats> gymCriteria(data::Database &db, const QString &level, qint64 yearId,
@@ -179,13 +186,14 @@ QList<DiagnosticCriterionStats> gymCriteria(data::Database &db, const QString &l
         }
     }
     const QString individual = QStringLiteral("individual");
-    return {diagnosticCriterionStats(QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)"),
-                                     individual, counts[0]),
-            diagnosticCriterionStats(
-                QStringLiteral("Composition & Familles Gymniques (Roulement, Renversement, Rotation, Attitude)"),
-                individual, counts[1]),
-            diagnosticCriterionStats(QStringLiteral("Maîtrise Posturale & Éléments Réalisés"), individual,
-                                     counts[2])};
+    return {
+        diagnosticCriterionStats(QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)"),
+                                 individual, counts[0]),
+        diagnosticCriterionStats(
+            QStringLiteral("Composition & Familles Gymniques (Roulement, Renversement, Rotation, Attitude)"),
+            individual, counts[1]),
+        diagnosticCriterionStats(QStringLiteral("Maîtrise Posturale & Éléments Réalisés"), individual,
+                                 counts[2])};
 }
 
 struct Criterion
@@ -197,7 +205,8 @@ struct Criterion
 };
 
 // First of a key wins; blank keys are dropped.
-void addCriterion(QList<Criterion> &out, QSet<QString> &keys, qint64 id, const QString &label, const QString &type)
+void addCriterion(QList<Criterion> &out, QSet<QString> &keys, qint64 id, const QString &label,
+                  const QString &type)
 {
     const QString key = criterionKey(label);
     if (key.isEmpty() || keys.contains(key))
@@ -210,12 +219,15 @@ void addCriterion(QList<Criterion> &out, QSet<QString> &keys, qint64 id, const Q
 QString likeContains(const QString &text)
 {
     QString escaped = text;
-    escaped.replace(u'\\', QStringLiteral("\\\\")).replace(u'%', QStringLiteral("\\%")).replace(u'_', QStringLiteral("\\_"));
+    escaped.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     return u'%' + escaped + u'%';
 }
 
-QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &sportName, const QString &level,
-                                             qint64 yearId, const QList<data::Cycle> &cycles)
+QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &sportName,
+                                             const QString &level, qint64 yearId,
+                                             const QList<data::Cycle> &cycles)
 {
     if (cycles.isEmpty())
         return {};
@@ -230,12 +242,14 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
                      c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
     const QString sport = sportName.trimmed();
     if (criteria.isEmpty() && !sport.isEmpty()) {
-        for (const data::Row &c : db.query(QStringLiteral("SELECT id, label, type FROM common_assessment_criterion "
-                                                          "WHERE sport_name LIKE ? ESCAPE '\\' AND (level = ? OR "
-                                                          "? = '') ORDER BY id"),
-                                           {likeContains(sport), level, level}))
+        for (const data::Row &c :
+             db.query(QStringLiteral("SELECT id, label, type FROM common_assessment_criterion "
+                                     "WHERE sport_name LIKE ? ESCAPE '\\' AND (level = ? OR "
+                                     "? = '') ORDER BY id"),
+                      {likeContains(sport), level, level}))
             addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                         c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
+                         c.value(QStringLiteral("label")).toString(),
+                         c.value(QStringLiteral("type")).toString());
     }
 
     struct EvalRow
@@ -249,13 +263,18 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
     data::Args args;
     const QString sql =
         QStringLiteral(
-            "SELECT de.selected_level, COALESCE(ds.practice_level, s1.practice_level, s2.practice_level, 2) AS "
+            "SELECT de.selected_level, COALESCE(ds.practice_level, s1.practice_level, s2.practice_level, 2) "
+            "AS "
             "practice_level, COALESCE(dc.id, c1.id, c2.id) AS criterion_id, COALESCE(dc.label, c1.label, "
             "c2.label, '') AS criterion_label, COALESCE(dc.type, c1.type, c2.type, 'individual') AS "
-            "criterion_type FROM diagnostic_eval de JOIN student s ON s.id = de.student_id JOIN classroom cl ON "
-            "cl.id = s.classroom_id LEFT JOIN diagnostic_sub_criterion ds ON ds.id = de.sub_criterion_id LEFT "
-            "JOIN diagnostic_criterion dc ON dc.id = ds.criterion_id LEFT JOIN assessment_sub_criterion s1 ON "
-            "s1.id = de.sub_criterion_id LEFT JOIN assessment_criterion c1 ON c1.id = s1.criterion_id LEFT JOIN "
+            "criterion_type FROM diagnostic_eval de JOIN student s ON s.id = de.student_id JOIN classroom cl "
+            "ON "
+            "cl.id = s.classroom_id LEFT JOIN diagnostic_sub_criterion ds ON ds.id = de.sub_criterion_id "
+            "LEFT "
+            "JOIN diagnostic_criterion dc ON dc.id = ds.criterion_id LEFT JOIN assessment_sub_criterion s1 "
+            "ON "
+            "s1.id = de.sub_criterion_id LEFT JOIN assessment_criterion c1 ON c1.id = s1.criterion_id LEFT "
+            "JOIN "
             "common_assessment_sub_criterion s2 ON s2.id = de.sub_criterion_id LEFT JOIN "
             "common_assessment_criterion c2 ON c2.id = s2.criterion_id WHERE s.is_exempted = 0") +
         levelScope(QStringLiteral("de"), level, yearId, cycles, args) + QStringLiteral(" ORDER BY de.id");
@@ -285,7 +304,8 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
 int headCount(data::Database &db, qint64 classroomId)
 {
     const data::Rows rows = db.query(
-        QStringLiteral("SELECT COUNT(*) AS cnt FROM student WHERE classroom_id = ? AND is_exempted = 0"), {classroomId});
+        QStringLiteral("SELECT COUNT(*) AS cnt FROM student WHERE classroom_id = ? AND is_exempted = 0"),
+        {classroomId});
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("cnt")).toInt();
 }
 
@@ -299,32 +319,34 @@ QList<ClassDiagnosticStats> loadClassStats(data::RepositoryHub &hub, const QList
     EnduranceDistances distances(hub);
     QList<ClassDiagnosticStats> out;
     for (const AnalyticClass &cls : classes) {
-        const QString name = cls.name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls.id) : cls.name;
+        const QString name =
+            cls.name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls.id) : cls.name;
         LevelCounts counts{};
         QSet<qint64> evaluated;
         if (!cycles.isEmpty()) {
             data::Args args;
             switch (family) {
             case SportFamily::endurance:
-                for (const data::Row &row :
-                     db->query(kEnduranceRuns + classScope(QStringLiteral("c"), cls.id, cycles, args), args)) {
+                for (const data::Row &row : db->query(
+                         kEnduranceRuns + classScope(QStringLiteral("c"), cls.id, cycles, args), args)) {
                     evaluated.insert(row.value(QStringLiteral("student_id")).toLongLong());
                     const RunLevels levels = runLevels(row, distances);
                     count(counts, enduranceSheetGlobalLevel(levels.speed, levels.regularity));
                 }
                 break;
             case SportFamily::gymnastics:
-                for (const gymnastics::GymStudentProfile &profile :
-                     gymProfiles(*db, kGymRatings + classScope(QStringLiteral("g"), cls.id, cycles, args), args)) {
+                for (const gymnastics::GymStudentProfile &profile : gymProfiles(
+                         *db, kGymRatings + classScope(QStringLiteral("g"), cls.id, cycles, args), args)) {
                     evaluated.insert(profile.studentId().toLongLong());
                     count(counts, overallLevel(profile));
                 }
                 break;
             case SportFamily::athletics:
             case SportFamily::criteria: {
-                const QString sql = QStringLiteral("SELECT de.student_id, de.selected_level FROM diagnostic_eval de "
-                                                   "JOIN student s ON s.id = de.student_id WHERE s.is_exempted = 0") +
-                                    classScope(QStringLiteral("de"), cls.id, cycles, args);
+                const QString sql =
+                    QStringLiteral("SELECT de.student_id, de.selected_level FROM diagnostic_eval de "
+                                   "JOIN student s ON s.id = de.student_id WHERE s.is_exempted = 0") +
+                    classScope(QStringLiteral("de"), cls.id, cycles, args);
                 for (const data::Row &row : db->query(sql, args)) {
                     evaluated.insert(row.value(QStringLiteral("student_id")).toLongLong());
                     if (const std::optional<int> level =
@@ -358,7 +380,8 @@ QList<DiagnosticCriterionStats> loadCriterionStats(data::RepositoryHub &hub, con
     return criteriaRows(*db, sportName, level, yearId, cycles);
 }
 
-DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub, const DiagnosticAnalyticRequest &request)
+DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub,
+                                               const DiagnosticAnalyticRequest &request)
 {
     DiagnosticAnalyticReads out;
     std::shared_ptr<data::Database> db = hub.databaseHelper().database();
@@ -387,9 +410,11 @@ DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub, const D
         classLabel = levelClassLabel(level);
     }
     const QList<data::Cycle> cycles = readReportCycles(*db, request.cycleId, request.sportName, yearId);
-    QList<DiagnosticCriterionStats> criteria = loadCriterionStats(hub, cycles, request.sportName, level, yearId);
+    QList<DiagnosticCriterionStats> criteria =
+        loadCriterionStats(hub, cycles, request.sportName, level, yearId);
     QList<ClassDiagnosticStats> classRows = loadClassStats(hub, classes, cycles, request.sportName);
-    out.data = diagnosticReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
+    out.data =
+        diagnosticReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
     return out;
 }
 

@@ -36,6 +36,7 @@ struct DiagnosticAnalyticReads
     std::optional<QString> warning; // in French; nothing to report
     DiagnosticReportData data;
 };
-DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub, const DiagnosticAnalyticRequest &request);
+DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub,
+                                               const DiagnosticAnalyticRequest &request);
 
 } // namespace zoz::reports

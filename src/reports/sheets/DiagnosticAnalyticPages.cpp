@@ -88,14 +88,15 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildGlobalSections(const Diagnostic
     QList<ElementPtr> blocks;
     blocks << sectionTitle(QStringLiteral("1. INDICATEURS CLÉS & PROFIL GLOBAL DU TEST DIAGNOSTIQUE"), kBlue)
            << gap(4);
-    blocks << PdfKit::kpiRow({{kBlue, QStringLiteral("Élèves Diagnostiqués"), QStringLiteral("Effectif évalué"),
-                               QString::number(data.totalEvaluated) + QStringLiteral(" él.")},
-                              {kGreen, QStringLiteral("Taux Maîtrise (N3/N4)"),
-                               QStringLiteral("Acquis ou confirmés"), fixed(data.masteryPct, 1) + u'%'},
-                              {kRed, QStringLiteral("Besoins Prioritaires (N1/N2)"),
-                               QStringLiteral("En difficulté ou en cours"), fixed(data.needsPct, 1) + u'%'},
-                              {kMidBlue, QStringLiteral("Niveau Moyen"), QStringLiteral("Échelle officielle 1..4"),
-                               meanLevelText(data)}});
+    blocks << PdfKit::kpiRow(
+        {{kBlue, QStringLiteral("Élèves Diagnostiqués"), QStringLiteral("Effectif évalué"),
+          QString::number(data.totalEvaluated) + QStringLiteral(" él.")},
+         {kGreen, QStringLiteral("Taux Maîtrise (N3/N4)"), QStringLiteral("Acquis ou confirmés"),
+          fixed(data.masteryPct, 1) + u'%'},
+         {kRed, QStringLiteral("Besoins Prioritaires (N1/N2)"), QStringLiteral("En difficulté ou en cours"),
+          fixed(data.needsPct, 1) + u'%'},
+         {kMidBlue, QStringLiteral("Niveau Moyen"), QStringLiteral("Échelle officielle 1..4"),
+          meanLevelText(data)}});
     blocks << gap(8)
            << text(QStringLiteral("Répartition globale des 4 niveaux de maîtrise diagnostique :"),
                    {7.5, true, kInk})
@@ -107,10 +108,14 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildGlobalSections(const Diagnostic
            << gap(4);
 
     TextTableContent criteria = reportTable(kTeal, 7, 7);
-    criteria.headers = {QStringLiteral("Critère Pédagogique"), QStringLiteral("Type"),
-                        QStringLiteral("N1 (Faible)"),         QStringLiteral("N2 (Moyen)"),
-                        QStringLiteral("N3 (Bon)"),            QStringLiteral("N4 (Confirmé)"),
-                        QStringLiteral("Moy. (/4)"),           QStringLiteral("% Acquis (N3+N4)"),
+    criteria.headers = {QStringLiteral("Critère Pédagogique"),
+                        QStringLiteral("Type"),
+                        QStringLiteral("N1 (Faible)"),
+                        QStringLiteral("N2 (Moyen)"),
+                        QStringLiteral("N3 (Bon)"),
+                        QStringLiteral("N4 (Confirmé)"),
+                        QStringLiteral("Moy. (/4)"),
+                        QStringLiteral("% Acquis (N3+N4)"),
                         QStringLiteral("% Difficulté (N1+N2)")};
     criteria.columns = {TableColumn::flexible(2.6)};
     for (int k = 1; k < 9; ++k)
@@ -128,8 +133,8 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildGlobalSections(const Diagnostic
         // Four equal segments without any evaluation.
         const auto part = [sum](int count) { return sum > 0 ? double(count) / sum * 100.0 : 25.0; };
         blocks << row({fixedWidth(90, text(r.label, {7, false, kInk}, {.maxLines = 1, .ellipsis = true})),
-                       expanded(PdfKit::levelDistributionBar(part(r.countN1), part(r.countN2), part(r.countN3),
-                                                             part(r.countN4)))},
+                       expanded(PdfKit::levelDistributionBar(part(r.countN1), part(r.countN2),
+                                                             part(r.countN3), part(r.countN4)))},
                       {.cross = CrossAxis::center})
                << gap(3);
     }
@@ -144,8 +149,9 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildPrioritySections(const Diagnost
                        {8.5, true, kRed})},
                  {.cross = CrossAxis::center})
           << gap(6)
-          << text(QStringLiteral("L'analyse algorithmique des résultats identifie les 2 compétences prioritaires "
-                                 "à programmer en séances :"),
+          << text(QStringLiteral(
+                      "L'analyse algorithmique des résultats identifie les 2 compétences prioritaires "
+                      "à programmer en séances :"),
                   {7.5, false, kInk})
           << gap(6);
     if (data.firstPriority)
@@ -181,8 +187,8 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildPrioritySections(const Diagnost
         QList<SectionBarItem> bars;
         for (const ClassDiagnosticStats &row : data.classRows)
             bars.append(classBarItem(row));
-        blocks << PdfKit::sectionCard(bars,
-                                      QStringLiteral("Niveau moyen diagnostique comparatif par classe (/4.00) :"));
+        blocks << PdfKit::sectionCard(
+            bars, QStringLiteral("Niveau moyen diagnostique comparatif par classe (/4.00) :"));
     }
     return blocks;
 }
@@ -190,7 +196,8 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildPrioritySections(const Diagnost
 QStringList DiagnosticAnalyticReport::criterionTableRow(const DiagnosticCriterionStats &row)
 {
     return {row.label,
-            row.type == QLatin1String("individual") ? QStringLiteral("Individuel") : QStringLiteral("Collectif"),
+            row.type == QLatin1String("individual") ? QStringLiteral("Individuel")
+                                                    : QStringLiteral("Collectif"),
             QString::number(row.countN1),
             QString::number(row.countN2),
             QString::number(row.countN3),
@@ -237,9 +244,9 @@ std::unique_ptr<PdfDocument> DiagnosticAnalyticReport::document(const Diagnostic
 
 QString DiagnosticAnalyticReport::fileName(const DiagnosticReportData &data, const QDate &today)
 {
-    return QStringLiteral("Bilan_Analytique_Diagnostic_") + exportkit::sanitizeFileName(data.sportName) + u'_' +
-           exportkit::sanitizeFileName(data.classLabel) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+    return QStringLiteral("Bilan_Analytique_Diagnostic_") + exportkit::sanitizeFileName(data.sportName) +
+           u'_' + exportkit::sanitizeFileName(data.classLabel) + u'_' +
+           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
 } // namespace zoz::reports
