@@ -7,32 +7,33 @@ using namespace zoz::reports;
 
 namespace {
 
-const QString kGroup1 = QStringLiteral("Objectif de séance recommandé : Travail individualisé des allures de course "
-                                       "(% VMA) et étalonnage de l'effort sur repères kilométriques réguliers.");
-const QString kGroup2 =
-    QStringLiteral("Objectif de séance recommandé : Utilisation de repères sonores/visuels (plots tous les 50m) "
-                   "et couloirs de régularité pour stabiliser le temps au tour.");
-const QString kGroup3 =
-    QStringLiteral("Objectif de séance recommandé : Gestion de la ventilation et de l'aisance respiratoire en "
-                   "peloton pour éliminer les arrêts de marche intempestifs.");
-const QString kGroup4 =
-    QStringLiteral("Objectif de séance recommandé : Ateliers d'apprentissage progressif avec plans inclinés et "
-                   "parades sécurisées pour franchir les paliers de difficulté.");
-const QString kGroup5 =
-    QStringLiteral("Objectif de séance recommandé : Structuration de l'enchaînement en intégrant au minimum 3 "
-                   "familles distinctes (roulements, renversements, attitudes 2\").");
-const QString kGroup6 =
-    QStringLiteral("Objectif de séance recommandé : Renforcement du gainage postural, alignement segmentaire et "
-                   "propreté des réceptions et liaisons au sol.");
-const QString kGroup7 =
-    QStringLiteral("Objectif de séance recommandé : Ateliers de dissociation visuelle et motrice, parcours de "
-                   "motricité dynamique sous contrainte spatio-temporelle modérée.");
+const QString kGroup1 =
+    QStringLiteral("Objectif de séance recommandé : Travail individualisé des allures de course "
+                   "(% VMA) et étalonnage de l'effort sur repères kilométriques réguliers.");
+const QString kGroup2 = QStringLiteral(
+    "Objectif de séance recommandé : Utilisation de repères sonores/visuels (plots tous les 50m) "
+    "et couloirs de régularité pour stabiliser le temps au tour.");
+const QString kGroup3 = QStringLiteral(
+    "Objectif de séance recommandé : Gestion de la ventilation et de l'aisance respiratoire en "
+    "peloton pour éliminer les arrêts de marche intempestifs.");
+const QString kGroup4 = QStringLiteral(
+    "Objectif de séance recommandé : Ateliers d'apprentissage progressif avec plans inclinés et "
+    "parades sécurisées pour franchir les paliers de difficulté.");
+const QString kGroup5 = QStringLiteral(
+    "Objectif de séance recommandé : Structuration de l'enchaînement en intégrant au minimum 3 "
+    "familles distinctes (roulements, renversements, attitudes 2\").");
+const QString kGroup6 = QStringLiteral(
+    "Objectif de séance recommandé : Renforcement du gainage postural, alignement segmentaire et "
+    "propreté des réceptions et liaisons au sol.");
+const QString kGroup7 = QStringLiteral(
+    "Objectif de séance recommandé : Ateliers de dissociation visuelle et motrice, parcours de "
+    "motricité dynamique sous contrainte spatio-temporelle modérée.");
 const QString kGroup8 =
     QStringLiteral("Objectif de séance recommandé : Situations d'apprentissage favorisant la lecture de jeu, "
                    "l'occupation rationnelle des espaces et l'aide au porteur.");
-const QString kGroup9 =
-    QStringLiteral("Objectif de séance recommandé : Travail de repérage de cibles, ajustement du geste et tir en "
-                   "course face à une opposition différée.");
+const QString kGroup9 = QStringLiteral(
+    "Objectif de séance recommandé : Travail de repérage de cibles, ajustement du geste et tir en "
+    "course face à une opposition différée.");
 const QString kGroup10 =
     QStringLiteral("Objectif de séance recommandé : Conception de situations d'apprentissage ciblées avec "
                    "critères de réussite quantifiés et rétroaction immédiate.");
@@ -62,18 +63,19 @@ private Q_SLOTS:
         QTest::newRow("endurance stops")
             << QStringLiteral("Continuité de l'Effort (Gestion des arrêts)") << run << kGroup3;
         // A sprint is no endurance sport: the same label falls through to the default.
-        QTest::newRow("sprint lap time") << QStringLiteral("Temps au tour") << QStringLiteral("Course de vitesse")
-                                         << kGroup10;
-        QTest::newRow("gym difficulty") << QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)")
-                                        << gym << kGroup4;
+        QTest::newRow("sprint lap time")
+            << QStringLiteral("Temps au tour") << QStringLiteral("Course de vitesse") << kGroup10;
+        QTest::newRow("gym difficulty")
+            << QStringLiteral("Difficultés Acrobatiques (Éléments A, B, C, D, E)") << gym << kGroup4;
         QTest::newRow("gym composition before mastery")
             << QStringLiteral("Maîtrise de la composition") << gym << kGroup5;
         QTest::newRow("gym difficulty before family")
             << QStringLiteral("Difficulté et famille") << gym << kGroup4;
-        QTest::newRow("gym posture") << QStringLiteral("Maîtrise Posturale & Éléments Réalisés") << gym << kGroup6;
+        QTest::newRow("gym posture") << QStringLiteral("Maîtrise Posturale & Éléments Réalisés") << gym
+                                     << kGroup6;
         // Gymnastics groups only for a gymnastics sport.
-        QTest::newRow("mastery outside gym") << QStringLiteral("Maîtrise technique")
-                                             << QStringLiteral("Volleyball") << kGroup7;
+        QTest::newRow("mastery outside gym")
+            << QStringLiteral("Maîtrise technique") << QStringLiteral("Volleyball") << kGroup7;
         QTest::newRow("shot") << QStringLiteral("Tir en course") << QStringLiteral("Basketball") << kGroup9;
         QTest::newRow("dribble before shot")
             << QStringLiteral("Dribble et tir") << QStringLiteral("Basketball") << kGroup7;
@@ -130,10 +132,10 @@ private Q_SLOTS:
         const auto z2 = criterion(QStringLiteral("Z2"), {0, 0, 0, 2});
         QTest::newRow("none") << QList<DiagnosticCriterionStats>{} << QString() << QString();
         QTest::newRow("one") << QList{a} << QStringLiteral("A") << QString();
-        QTest::newRow("largest first, tie in order") << QList{a, c, b} << QStringLiteral("B") << QStringLiteral("A");
+        QTest::newRow("largest first, tie in order")
+            << QList{a, c, b} << QStringLiteral("B") << QStringLiteral("A");
         QTest::newRow("tie in order") << QList{c, a} << QStringLiteral("C") << QStringLiteral("A");
-        QTest::newRow("all at zero") << QList{z2, z1} << QStringLiteral("Z2")
-                                     << QStringLiteral("Z1");
+        QTest::newRow("all at zero") << QList{z2, z1} << QStringLiteral("Z2") << QStringLiteral("Z1");
     }
     void priorities()
     {
