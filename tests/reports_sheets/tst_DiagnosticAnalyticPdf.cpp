@@ -1,4 +1,5 @@
 #include "../export_kit/ExternalTools.h"
+#include "domain/reports/SummativeAnalytic.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "reports/sheets/DiagnosticAnalyticReport.h"
 #include "testkit/TempProfile.h"

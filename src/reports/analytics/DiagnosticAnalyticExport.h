@@ -25,8 +25,8 @@ namespace zoz::reports {
 struct DiagnosticAnalyticAsk
 {
     DiagnosticAnalyticRequest request;
-    QString className = QStringLiteral("Classe"); // the one-class message
-    QString sportLabel;                           // the multi-class message
+    QString className = QStringLiteral("Classe");      // the one-class message
+    QString sportLabel = QStringLiteral("l'activité"); // the multi-class message
 };
 
 // Reads everything as one unit of work on the database worker, then lays out and writes the PDF:
