@@ -17,7 +17,7 @@ using namespace zoz;
 using reports::ClassDiagnosticStats;
 using reports::DiagnosticAnalyticRequest;
 using reports::DiagnosticCriterionStats;
-using reports::LevelCounts;
+using reports::DiagnosticLevelCounts;
 
 namespace {
 
@@ -108,11 +108,11 @@ reports::DiagnosticAnalyticReads read(const DiagnosticAnalyticRequest &request)
         .result();
 }
 
-LevelCounts countsOf(const ClassDiagnosticStats &row)
+DiagnosticLevelCounts countsOf(const ClassDiagnosticStats &row)
 {
     return {row.countN1, row.countN2, row.countN3, row.countN4};
 }
-LevelCounts countsOf(const DiagnosticCriterionStats &row)
+DiagnosticLevelCounts countsOf(const DiagnosticCriterionStats &row)
 {
     return {row.countN1, row.countN2, row.countN3, row.countN4};
 }
@@ -197,21 +197,21 @@ private Q_SLOTS:
         QCOMPARE(d.classRows.at(0).className, QStringLiteral("TC-1"));
         QCOMPARE(d.classRows.at(0).headCount, 2);
         QCOMPARE(d.classRows.at(0).evaluatedCount, 2);
-        QCOMPARE(countsOf(d.classRows.at(0)), (LevelCounts{1, 0, 1, 0}));
+        QCOMPARE(countsOf(d.classRows.at(0)), (DiagnosticLevelCounts{1, 0, 1, 0}));
         QCOMPARE(d.classRows.at(1).className, QStringLiteral("TC-2"));
         QCOMPARE(d.classRows.at(1).headCount, 2);
         QCOMPARE(d.classRows.at(1).evaluatedCount, 1);
-        QCOMPARE(countsOf(d.classRows.at(1)), (LevelCounts{0, 1, 1, 0}));
+        QCOMPARE(countsOf(d.classRows.at(1)), (DiagnosticLevelCounts{0, 1, 1, 0}));
         QCOMPARE(d.totalEvaluated, 3);
         QCOMPARE(d.masteryPct, 50.0);
 
         // Each row under its own criterion: "Passe longue" is not counted under "Passe".
         QCOMPARE(d.criterionRows.size(), 2);
         QCOMPARE(d.criterionRows.at(0).label, QStringLiteral("Passe"));
-        QCOMPARE(countsOf(d.criterionRows.at(0)), (LevelCounts{1, 1, 0, 1}));
+        QCOMPARE(countsOf(d.criterionRows.at(0)), (DiagnosticLevelCounts{1, 1, 0, 1}));
         QCOMPARE(d.criterionRows.at(1).label, QStringLiteral("Passe longue"));
         QCOMPARE(d.criterionRows.at(1).type, QStringLiteral("collective"));
-        QCOMPARE(countsOf(d.criterionRows.at(1)), (LevelCounts{0, 0, 1, 0}));
+        QCOMPARE(countsOf(d.criterionRows.at(1)), (DiagnosticLevelCounts{0, 0, 1, 0}));
         QCOMPARE(d.firstPriority->label, QStringLiteral("Passe"));
         QCOMPARE(d.secondPriority->label, QStringLiteral("Passe longue"));
     }
@@ -224,7 +224,7 @@ private Q_SLOTS:
         QCOMPARE(reads.data.classLabel, QStringLiteral("TC-2"));
         QCOMPARE(reads.data.level, QStringLiteral("TC")); // the class's level wins
         QCOMPARE(reads.data.classRows.size(), 1);
-        QCOMPARE(countsOf(reads.data.classRows.at(0)), (LevelCounts{0, 1, 1, 0}));
+        QCOMPARE(countsOf(reads.data.classRows.at(0)), (DiagnosticLevelCounts{0, 1, 1, 0}));
     }
 
     void emptyLevel()
@@ -259,13 +259,13 @@ private Q_SLOTS:
         const auto &d = reads.data;
         QCOMPARE(d.classRows.size(), 2);
         QCOMPARE(d.classRows.at(0).evaluatedCount, 0);
-        QCOMPARE(countsOf(d.classRows.at(0)), (LevelCounts{}));
+        QCOMPARE(countsOf(d.classRows.at(0)), (DiagnosticLevelCounts{}));
         QCOMPARE(d.classRows.at(1).evaluatedCount, 2);
-        QCOMPARE(countsOf(d.classRows.at(1)), (LevelCounts{1, 0, 0, 1}));
+        QCOMPARE(countsOf(d.classRows.at(1)), (DiagnosticLevelCounts{1, 0, 0, 1}));
         QCOMPARE(d.criterionRows.size(), 3);
-        QCOMPARE(countsOf(d.criterionRows.at(0)), (LevelCounts{1, 0, 0, 1}));
-        QCOMPARE(countsOf(d.criterionRows.at(1)), (LevelCounts{1, 0, 1, 0}));
-        QCOMPARE(countsOf(d.criterionRows.at(2)), (LevelCounts{1, 0, 0, 1}));
+        QCOMPARE(countsOf(d.criterionRows.at(0)), (DiagnosticLevelCounts{1, 0, 0, 1}));
+        QCOMPARE(countsOf(d.criterionRows.at(1)), (DiagnosticLevelCounts{1, 0, 1, 0}));
+        QCOMPARE(countsOf(d.criterionRows.at(2)), (DiagnosticLevelCounts{1, 0, 0, 1}));
         QCOMPARE(d.firstPriority->label, QStringLiteral("Performance & VMA (Produit)"));
     }
 

@@ -58,21 +58,22 @@ class TestDiagnosticAnalyticPdf : public QObject
 private Q_SLOTS:
     void barColours_data()
     {
-        QTest::addColumn<LevelCounts>("counts");
+        QTest::addColumn<DiagnosticLevelCounts>("counts");
         QTest::addColumn<QString>("colour");
         QTest::addColumn<QString>("valueText");
 
-        QTest::newRow("2.8") << LevelCounts{0, 1, 4, 0} << QStringLiteral("#1b5e20")
+        QTest::newRow("2.8") << DiagnosticLevelCounts{0, 1, 4, 0} << QStringLiteral("#1b5e20")
                              << QStringLiteral("2.80 / 4");
-        QTest::newRow("2.0") << LevelCounts{0, 1, 0, 0} << QStringLiteral("#1976d2")
+        QTest::newRow("2.0") << DiagnosticLevelCounts{0, 1, 0, 0} << QStringLiteral("#1976d2")
                              << QStringLiteral("2.00 / 4");
-        QTest::newRow("below 2") << LevelCounts{1, 0, 0, 0} << QStringLiteral("#fb8c00")
+        QTest::newRow("below 2") << DiagnosticLevelCounts{1, 0, 0, 0} << QStringLiteral("#fb8c00")
                                  << QStringLiteral("1.00 / 4");
-        QTest::newRow("nobody") << LevelCounts{} << QStringLiteral("#fb8c00") << QStringLiteral("0.00 / 4");
+        QTest::newRow("nobody") << DiagnosticLevelCounts{} << QStringLiteral("#fb8c00")
+                                << QStringLiteral("0.00 / 4");
     }
     void barColours()
     {
-        QFETCH(LevelCounts, counts);
+        QFETCH(DiagnosticLevelCounts, counts);
         QFETCH(QString, colour);
         QFETCH(QString, valueText);
         const auto item =

@@ -7,7 +7,7 @@ namespace zoz::reports {
 
 namespace {
 
-int sum(const LevelCounts &counts)
+int sum(const DiagnosticLevelCounts &counts)
 {
     return std::accumulate(counts.cbegin(), counts.cend(), 0);
 }
@@ -43,14 +43,14 @@ double ClassDiagnosticStats::acquiredPct() const
     return share(countN3 + countN4, countN1 + countN2 + countN3 + countN4);
 }
 
-double meanLevelOf(const LevelCounts &counts)
+double meanLevelOf(const DiagnosticLevelCounts &counts)
 {
     const int all = sum(counts);
     return all > 0 ? double(counts[0] + 2 * counts[1] + 3 * counts[2] + 4 * counts[3]) / all : 0.0;
 }
 
 DiagnosticCriterionStats diagnosticCriterionStats(const QString &label, const QString &type,
-                                                  const LevelCounts &counts)
+                                                  const DiagnosticLevelCounts &counts)
 {
     DiagnosticCriterionStats row;
     row.label = label;
@@ -67,7 +67,7 @@ DiagnosticCriterionStats diagnosticCriterionStats(const QString &label, const QS
 }
 
 ClassDiagnosticStats classDiagnosticStats(const QString &className, int headCount, int evaluated,
-                                          const LevelCounts &counts)
+                                          const DiagnosticLevelCounts &counts)
 {
     ClassDiagnosticStats row;
     row.className = className;

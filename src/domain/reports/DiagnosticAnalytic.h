@@ -8,7 +8,7 @@
 
 namespace zoz::reports {
 
-using LevelCounts = std::array<int, 4>; // N1 first
+using DiagnosticLevelCounts = std::array<int, 4>; // N1 first
 
 // One class of the comparison. Counts are results, which can exceed the students.
 struct ClassDiagnosticStats
@@ -73,11 +73,11 @@ struct DiagnosticAnalyticRequest
 
 // Counts and the shares made of them; a blank type reads as "individual".
 DiagnosticCriterionStats diagnosticCriterionStats(const QString &label, const QString &type,
-                                                  const LevelCounts &counts);
+                                                  const DiagnosticLevelCounts &counts);
 ClassDiagnosticStats classDiagnosticStats(const QString &className, int headCount, int evaluated,
-                                          const LevelCounts &counts);
+                                          const DiagnosticLevelCounts &counts);
 // The weighted mean level of four counts; 0 without any.
-double meanLevelOf(const LevelCounts &counts);
+double meanLevelOf(const DiagnosticLevelCounts &counts);
 
 // The two criteria with the largest share in N1/N2, ties kept in list order.
 std::pair<std::optional<DiagnosticCriterionStats>, std::optional<DiagnosticCriterionStats>>

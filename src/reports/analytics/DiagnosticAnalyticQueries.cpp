@@ -40,7 +40,7 @@ SportFamily reportSportFamily(const QString &sportName)
     return family == SportFamily::athletics ? SportFamily::criteria : family;
 }
 
-void count(LevelCounts &counts, int level)
+void count(DiagnosticLevelCounts &counts, int level)
 {
     ++counts[size_t(std::clamp(level, 1, 4) - 1)];
 }
@@ -145,7 +145,7 @@ QList<DiagnosticCriterionStats> enduranceCriteria(data::RepositoryHub &hub, data
                                                   const QString &level, qint64 yearId,
                                                   const QList<data::Cycle> &cycles)
 {
-    std::array<LevelCounts, 3> counts{};
+    std::array<DiagnosticLevelCounts, 3> counts{};
     if (!cycles.isEmpty()) {
         EnduranceDistances distances(hub);
         data::Args args;
@@ -168,7 +168,7 @@ QList<DiagnosticCriterionStats> enduranceCriteria(data::RepositoryHub &hub, data
 QList<DiagnosticCriterionStats> gymCriteria(data::Database &db, const QString &level, qint64 yearId,
                                             const QList<data::Cycle> &cycles)
 {
-    std::array<LevelCounts, 3> counts{};
+    std::array<DiagnosticLevelCounts, 3> counts{};
     if (!cycles.isEmpty()) {
         data::Args args;
         const QString sql = kGymRatings + levelScope(QStringLiteral("g"), level, yearId, cycles, args);
@@ -291,7 +291,7 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
     }
     QList<DiagnosticCriterionStats> out;
     for (const Criterion &c : std::as_const(criteria)) {
-        LevelCounts counts{};
+        DiagnosticLevelCounts counts{};
         for (const EvalRow &r : std::as_const(rows)) {
             if (matchesCriterion(r.criterionId, r.label, c.id, c.key))
                 count(counts, diagnosticSelectionLevel(r.selectedLevel, r.practiceLevel));
@@ -321,7 +321,7 @@ QList<ClassDiagnosticStats> loadClassStats(data::RepositoryHub &hub, const QList
     for (const AnalyticClass &cls : classes) {
         const QString name =
             cls.name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls.id) : cls.name;
-        LevelCounts counts{};
+        DiagnosticLevelCounts counts{};
         QSet<qint64> evaluated;
         if (!cycles.isEmpty()) {
             data::Args args;

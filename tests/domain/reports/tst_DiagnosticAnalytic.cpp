@@ -38,7 +38,7 @@ const QString kGroup10 =
     QStringLiteral("Objectif de séance recommandé : Conception de situations d'apprentissage ciblées avec "
                    "critères de réussite quantifiés et rétroaction immédiate.");
 
-DiagnosticCriterionStats criterion(const QString &label, const LevelCounts &counts)
+DiagnosticCriterionStats criterion(const QString &label, const DiagnosticLevelCounts &counts)
 {
     return diagnosticCriterionStats(label, QString(), counts);
 }
@@ -96,18 +96,18 @@ private Q_SLOTS:
 
     void criterionShares_data()
     {
-        QTest::addColumn<LevelCounts>("counts");
+        QTest::addColumn<DiagnosticLevelCounts>("counts");
         QTest::addColumn<double>("mean");
         QTest::addColumn<double>("acquired");
         QTest::addColumn<double>("difficulty");
 
-        QTest::newRow("none") << LevelCounts{} << 0.0 << 0.0 << 0.0;
-        QTest::newRow("mixed") << LevelCounts{1, 1, 1, 1} << 2.5 << 50.0 << 50.0;
-        QTest::newRow("three levels") << LevelCounts{1, 0, 3, 0} << 2.5 << 75.0 << 25.0;
+        QTest::newRow("none") << DiagnosticLevelCounts{} << 0.0 << 0.0 << 0.0;
+        QTest::newRow("mixed") << DiagnosticLevelCounts{1, 1, 1, 1} << 2.5 << 50.0 << 50.0;
+        QTest::newRow("three levels") << DiagnosticLevelCounts{1, 0, 3, 0} << 2.5 << 75.0 << 25.0;
     }
     void criterionShares()
     {
-        QFETCH(LevelCounts, counts);
+        QFETCH(DiagnosticLevelCounts, counts);
         QFETCH(double, mean);
         QFETCH(double, acquired);
         QFETCH(double, difficulty);
