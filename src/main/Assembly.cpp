@@ -38,6 +38,7 @@
 #include "reports/analytics/CycleDetailedReport.h"
 #include "reports/analytics/DiagnosticExports.h"
 #include "reports/analytics/GymDashboardExport.h"
+#include "reports/analytics/DiagnosticAnalyticExport.h"
 #include "reports/analytics/SummativeAnalyticExport.h"
 #include "reports/analytics/SummativeExports.h"
 #include "domain/cycles/PenaltyScaleCache.h"
@@ -230,6 +231,13 @@ interpretation::InterpretationServices interpretationServices()
         };
         return interpretation::bilanExportActions(context, state, exports);
     };
+    services.diagnosticExports = [](QWidget *context,
+                                    const interpretation::DiagnosticInterpretationState &state) {
+        interpretation::DiagnosticExportActions actions;
+        actions.options =
+            reports::interpretationAnalyticOptions(context, state, &data::RepositoryHub::instance());
+        return actions;
+    };
     services.exportGymDashboardPdf = [](QWidget *context,
                                         const interpretation::GymDashboardExportInput &input) {
         return reports::exportGymDiagnosticDashboardPdf(context, input, {&data::RepositoryHub::instance()});
@@ -273,8 +281,10 @@ app::ProgramParts programParts()
                 registry, {.mutations = &account::SyncService::instance(),
                            .showExportOptions =
                                [](QWidget *context, diagnostic::DiagnosticNotifier &notifier) {
-                                   reports::showDiagnosticExportOptions(context, notifier,
-                                                                        {&data::RepositoryHub::instance()});
+                                   data::RepositoryHub *hub = &data::RepositoryHub::instance();
+                                   reports::showDiagnosticExportOptions(
+                                       context, notifier, {hub},
+                                       reports::diagnosticAnalyticOptions(context, notifier, hub));
                                },
                            .hasInterpretation = true,
                            .showcase = &walkShowcase});
