@@ -29,6 +29,7 @@
 #include "guidance/StorePromoDialog.h"
 #include "health/MedicalRecordScreen.h"
 #include "interpretation/BilanExports.h"
+#include "interpretation/DiagnosticInterpretationExports.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
@@ -229,6 +230,11 @@ interpretation::InterpretationServices interpretationServices()
                                                           {request, className, QColor(0xF4, 0x43, 0x36)});
         };
         return interpretation::bilanExportActions(context, state, exports);
+    };
+    services.diagnosticExports = [](QWidget *context,
+                                    const interpretation::DiagnosticInterpretationState &state) {
+        return interpretation::diagnosticInterpretationExportActions(context, state,
+                                                                     {&data::RepositoryHub::instance()});
     };
     services.exportGymDashboardPdf = [](QWidget *context,
                                         const interpretation::GymDashboardExportInput &input) {
