@@ -54,7 +54,8 @@ QString errorText(std::exception_ptr error)
 
 } // namespace
 
-DiagnosticInterpretationExportValues diagnosticInterpretationExportValues(const DiagnosticInterpretationState &state)
+DiagnosticInterpretationExportValues
+diagnosticInterpretationExportValues(const DiagnosticInterpretationState &state)
 {
     DiagnosticInterpretationExportValues v;
     if (state.classroom && !state.classroom->name.isEmpty())
@@ -101,17 +102,20 @@ exportDiagnosticInterpretationPdf(QWidget *context, const DiagnosticInterpretati
             const exportkit::ExportResult result =
                 reports::OfficialSheetPdfBuilder::buildDiagnosticInterpretationPdf(in, header);
             if (!result) {
-                platform::Log::program(QStringLiteral("Diagnostic interpretation PDF failed: ") + result.error);
+                platform::Log::program(QStringLiteral("Diagnostic interpretation PDF failed: ") +
+                                       result.error);
                 showError(screen, failText + result.error);
             } else if (screen) {
                 exportkit::ExportResultDialog::show(
-                    screen, result.path, QStringLiteral("Document officiel A4 Portrait généré pour ") + forWhom(v),
+                    screen, result.path,
+                    QStringLiteral("Document officiel A4 Portrait généré pour ") + forWhom(v),
                     QStringLiteral("Interprétation Diagnostique PDF Exportée"));
             }
             finish(result);
         },
         [screen, finish, failText](std::exception_ptr error) {
-            platform::Log::program(QStringLiteral("Diagnostic interpretation PDF failed: ") + errorText(error));
+            platform::Log::program(QStringLiteral("Diagnostic interpretation PDF failed: ") +
+                                   errorText(error));
             showError(screen, failText + QStringLiteral("lecture des données impossible."));
             finish(exportkit::ExportResult::failure(failText));
         });
@@ -141,7 +145,8 @@ exportkit::ExportResult exportDiagnosticInterpretationExcel(QWidget *context,
     if (context)
         exportkit::ExportResultDialog::show(
             context, result.path,
-            QStringLiteral("L'interprétation des niveaux et profils diagnostiques (.xlsx) a été générée pour ") +
+            QStringLiteral(
+                "L'interprétation des niveaux et profils diagnostiques (.xlsx) a été générée pour ") +
                 forWhom(v),
             QStringLiteral("Interprétation Diagnostique Exportée"));
     return result;

@@ -149,8 +149,8 @@ QStringList diagnosticWorkbookHeaders(const DiagnosticWorkbookInputs &in)
     }
     switch (layout) {
     case Layout::criteria:
-        headers << QStringLiteral("Moy. Indiv.") << QStringLiteral("Niv. Indiv.") << QStringLiteral("Moy. Coll.")
-                << QStringLiteral("Niv. Coll.");
+        headers << QStringLiteral("Moy. Indiv.") << QStringLiteral("Niv. Indiv.")
+                << QStringLiteral("Moy. Coll.") << QStringLiteral("Niv. Coll.");
         break;
     case Layout::athletics:
         headers << QStringLiteral("Moy. Processus") << QStringLiteral("Niv. Processus")
@@ -219,20 +219,19 @@ std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const Diag
                     QStringLiteral("Élèves évalués : ") + QString::number(evaluated) +
                         QStringLiteral(" | Moyenne Générale : ") +
                         formatFixed(evaluated > 0 ? meanSum / evaluated : 0.0, 2) + QStringLiteral(" / 4"));
-    static const std::array<QString, 4> words{QStringLiteral("Niveau 1 (Faible) : "),
-                                              QStringLiteral("Niveau 2 (Moyen) : "),
-                                              QStringLiteral("Niveau 3 (Bon) : "),
-                                              QStringLiteral("Niveau 4 (Confirmé) : ")};
+    static const std::array<QString, 4> words{
+        QStringLiteral("Niveau 1 (Faible) : "), QStringLiteral("Niveau 2 (Moyen) : "),
+        QStringLiteral("Niveau 3 (Bon) : "), QStringLiteral("Niveau 4 (Confirmé) : ")};
     QStringList parts;
     for (size_t k = 0; k < 4; ++k)
-        parts << words[k] + QString::number(counts[k]) + QStringLiteral(" (") + shareText(counts[k], evaluated) +
-                     QStringLiteral("%)");
+        parts << words[k] + QString::number(counts[k]) + QStringLiteral(" (") +
+                     shareText(counts[k], evaluated) + QStringLiteral("%)");
     writeMergedLine(sheet, row++, last, parts.join(QStringLiteral(" | ")));
 
-    const QStringList tableHeaders{QStringLiteral("Critère"), QStringLiteral("Type"),
+    const QStringList tableHeaders{QStringLiteral("Critère"),      QStringLiteral("Type"),
                                    QStringLiteral("Moyenne (/4)"), QStringLiteral("N1"),
-                                   QStringLiteral("N2"),      QStringLiteral("N3"),
-                                   QStringLiteral("N4"),      QStringLiteral("% Acquis Diag (N3/N4)")};
+                                   QStringLiteral("N2"),           QStringLiteral("N3"),
+                                   QStringLiteral("N4"),           QStringLiteral("% Acquis Diag (N3/N4)")};
     for (int c = 0; c < tableHeaders.size(); ++c)
         sheet.setValue(row, c, tableHeaders.at(c));
     ++row;

@@ -70,7 +70,8 @@ QMap<qint64, QString> interpretationGroupNames(const QList<StudentInterpretation
 QStringList criterionStatsCells(const CriterionProgressionStats &stats)
 {
     return {stats.label,
-            stats.type == QLatin1String("individual") ? QStringLiteral("Individuel") : QStringLiteral("Collectif"),
+            stats.type == QLatin1String("individual") ? QStringLiteral("Individuel")
+                                                      : QStringLiteral("Collectif"),
             platform::formatFixed(stats.meanTb, 2),
             QString::number(stats.n1Count),
             QString::number(stats.n2Count),

@@ -89,12 +89,12 @@ ElementPtr OfficialSheetPdfBuilder::interpretationHeader(const DiagnosticInterpr
 QList<ElementPtr> OfficialSheetPdfBuilder::interpretationBody(const DiagnosticInterpretationReportData &data)
 {
     TextTableContent students = zebraTable(kBlue, 1);
-    students.headers = {QStringLiteral("N°"),         QStringLiteral("Nom et Prénom"),
-                        QStringLiteral("Groupe"),     QStringLiteral("Moy. Indiv"),
-                        QStringLiteral("Moy. Coll"),  QStringLiteral("Niveau Global"),
+    students.headers = {QStringLiteral("N°"),        QStringLiteral("Nom et Prénom"),
+                        QStringLiteral("Groupe"),    QStringLiteral("Moy. Indiv"),
+                        QStringLiteral("Moy. Coll"), QStringLiteral("Niveau Global"),
                         QStringLiteral("Profil")};
-    students.columns = {TableColumn::flexible(0.6), TableColumn::flexible(3),   TableColumn::flexible(2),
-                        TableColumn::flexible(1),   TableColumn::flexible(1),   TableColumn::flexible(1.2),
+    students.columns = {TableColumn::flexible(0.6), TableColumn::flexible(3), TableColumn::flexible(2),
+                        TableColumn::flexible(1),   TableColumn::flexible(1), TableColumn::flexible(1.2),
                         TableColumn::flexible(1)};
     students.cellBuilder = [](const QString &cell, int, int column) {
         return PdfKit::arabicCell(cell, column, {7.5});
@@ -103,8 +103,9 @@ QList<ElementPtr> OfficialSheetPdfBuilder::interpretationBody(const DiagnosticIn
         students.rows.append(interpretationStudentRow(data, i));
 
     TextTableContent criteria = zebraTable(kTeal, 0);
-    criteria.headers = {QStringLiteral("Critère"), QStringLiteral("Type"), QStringLiteral("Moyenne"),
-                        QStringLiteral("N1"),      QStringLiteral("N2"),   QStringLiteral("N3"),
+    criteria.headers = {QStringLiteral("Critère"), QStringLiteral("Type"),
+                        QStringLiteral("Moyenne"), QStringLiteral("N1"),
+                        QStringLiteral("N2"),      QStringLiteral("N3"),
                         QStringLiteral("N4"),      QStringLiteral("% Acquis (N3/N4)")};
     criteria.columns = {TableColumn::flexible(3), TableColumn::flexible(1.2), TableColumn::flexible(1.2)};
     for (int k = 0; k < 4; ++k)

@@ -164,7 +164,8 @@ public:
     static QStringList interpretationStudentRow(const DiagnosticInterpretationReportData &data, int position);
     static exportkit::pdf::ElementPtr interpretationHeader(const DiagnosticInterpretationReportData &data);
     // The body's blocks, top to bottom, so the tables flow over the pages.
-    static QList<exportkit::pdf::ElementPtr> interpretationBody(const DiagnosticInterpretationReportData &data);
+    static QList<exportkit::pdf::ElementPtr>
+    interpretationBody(const DiagnosticInterpretationReportData &data);
     // The one multi-page section of the report.
     static void addDiagnosticInterpretationPages(exportkit::pdf::PdfDocument &document,
                                                  const DiagnosticInterpretationReportData &data);
