@@ -53,21 +53,6 @@ int summativeResultLevel(int practiceLevel)
     return practiceLevel == 1 || practiceLevel == 3 || practiceLevel == 4 ? practiceLevel : 2;
 }
 
-int enduranceSpeedLevel(double kmh)
-{
-    return kmh >= 13.5 ? 4 : kmh >= 11.5 ? 3 : kmh >= 9.5 ? 2 : 1;
-}
-
-int enduranceRegularityLevel(double gapSeconds)
-{
-    return gapSeconds <= 2.5 ? 4 : gapSeconds <= 5 ? 3 : gapSeconds <= 8 ? 2 : 1;
-}
-
-int enduranceStopsLevel(qint64 stops)
-{
-    return stops == 0 ? 4 : stops == 1 ? 3 : stops == 2 ? 2 : 1;
-}
-
 double enduranceRunSpeed(const QString &gender, std::optional<double> seconds)
 {
     if (!seconds || !(*seconds > 0))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/reports/EnduranceRunLevels.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -96,10 +98,6 @@ QString cycleReportScopeLabel(const QString &levelCode, const QStringList &class
 int diagnosticResultLevel(const QString &selectedLevel, int practiceLevel);
 // A summative result: its sub-criterion's practice level; anything outside 1, 3, 4 is N2.
 int summativeResultLevel(int practiceLevel);
-// Endurance runs: speed from 13.5, 11.5, 9.5 km/h; a lap gap up to 2.5, 5, 8 s; 0, 1, 2 stops.
-int enduranceSpeedLevel(double kmh);
-int enduranceRegularityLevel(double gapSeconds);
-int enduranceStopsLevel(qint64 stops);
 // Speed of a run: 600 m for a girl, 1000 m otherwise; 0 without a positive time.
 double enduranceRunSpeed(const QString &gender, std::optional<double> seconds);
 // Floor gymnastics routines (N1 to N3).

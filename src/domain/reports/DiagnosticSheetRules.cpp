@@ -157,28 +157,6 @@ QString diagnosticProfileText(std::optional<int> level)
     }
 }
 
-int enduranceSpeedLevel(double kmh)
-{
-    if (kmh >= 13.5)
-        return 4;
-    if (kmh >= 11.5)
-        return 3;
-    if (kmh >= 9.5)
-        return 2;
-    return 1;
-}
-
-int enduranceRegularityLevel(double gapSeconds)
-{
-    if (gapSeconds <= 2.5)
-        return 4;
-    if (gapSeconds <= 5)
-        return 3;
-    if (gapSeconds <= 8)
-        return 2;
-    return 1;
-}
-
 int enduranceSheetGlobalLevel(int productLevel, int regularityLevel)
 {
     const double g = (productLevel + regularityLevel) / 2.0;

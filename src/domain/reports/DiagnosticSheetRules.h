@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/reports/EnduranceRunLevels.h"
+
 #include "domain/diagnostic/DiagnosticEvalState.h"
 
 #include <QList>
@@ -49,10 +51,6 @@ std::optional<int> diagnosticGlobalLevel(double mean);
 QString diagnosticProfileText(std::optional<int> level);
 
 // The endurance levels of a diagnostic run.
-// Product level of a mean speed: 13.5, 11.5 and 9.5 km/h open levels 4, 3, 2.
-int enduranceSpeedLevel(double kmh);
-// Regularity level of a lap gap: at most 2.5 s is 4, 5 s is 3, 8 s is 2, else 1.
-int enduranceRegularityLevel(double gapSeconds);
 // The sheet's global level of (product + regularity) / 2: below 1.75, 2.75, 3.5, else 4.
 int enduranceSheetGlobalLevel(int productLevel, int regularityLevel);
 // The grid's process level: the regularity level, one less from 3 stops on, within 1 to 4.

@@ -203,20 +203,14 @@ bool isAcquiredSelection(const QString &selectedLevel)
            s.contains(QLatin1String("TRES"));
 }
 
-int enduranceSpeedLevel(double kmh)
-{
-    return kmh >= 13.5 ? 4 : kmh >= 11.5 ? 3 : kmh >= 9.5 ? 2 : 1;
-}
-
 int lapSpreadLevel(std::optional<double> spreadSeconds)
 {
-    const double s = spreadSeconds.value_or(99.0);
-    return s <= 2.5 ? 4 : s <= 5.0 ? 3 : s <= 8.0 ? 2 : 1;
+    return enduranceRegularityLevel(spreadSeconds.value_or(99.0));
 }
 
 int stopsLevel(int stops)
 {
-    return stops <= 0 ? 4 : stops == 1 ? 3 : stops == 2 ? 2 : 1;
+    return enduranceStopsLevel(stops < 0 ? 0 : stops);
 }
 
 double runSpeedKmh(const QString &gender, std::optional<double> totalSeconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/reports/EnduranceRunLevels.h"
+
 #include <QList>
 #include <QString>
 
@@ -104,7 +106,6 @@ int bilanPracticeLevel(int practiceLevel);
 bool isAcquiredSelection(const QString &selectedLevel);
 
 // Endurance run levels (1 to 4).
-int enduranceSpeedLevel(double kmh);
 int lapSpreadLevel(std::optional<double> spreadSeconds); // a missing spread counts 99 s
 int stopsLevel(int stops);
 // 600 m for a girl ("F" in any case), else 1000 m; 0 km/h without a time above 0.
