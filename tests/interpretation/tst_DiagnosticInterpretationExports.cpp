@@ -8,7 +8,6 @@
 #include "testkit/TestMain.h"
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zoz;
@@ -44,10 +43,11 @@ QList<diagnostic::DiagnosticCriterion> threeCriteria()
             {3, QStringLiteral("Replacement"), QStringLiteral("collective")}};
 }
 
-QJsonObject written(const DiagnosticWorkbookInputs &in, const QString &folder)
+// Written at the export root, the one place files may go.
+QJsonObject written(const DiagnosticWorkbookInputs &in)
 {
-    const exportkit::ExportResult result =
-        buildDiagnosticInterpretationWorkbook(in, folder, QStringLiteral("diagnostic.xlsx"));
+    const exportkit::ExportResult result = buildDiagnosticInterpretationWorkbook(
+        in, exportkit::ExportPaths::exportRoot(), QStringLiteral("diagnostic.xlsx"));
     if (!result)
         qWarning("%s", qPrintable(result.error));
     return readGrid(result.path);
@@ -88,19 +88,16 @@ class TestDiagnosticInterpretationExports : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::TempProfile> m_profile;
-    std::unique_ptr<QTemporaryDir> m_dir;
 
 private Q_SLOTS:
     void init()
     {
         m_profile = std::make_unique<testkit::TempProfile>();
-        m_dir = std::make_unique<QTemporaryDir>();
         platform::Clock::setFixed(QDateTime(QDate(2027, 5, 14), QTime(10, 0)));
     }
     void cleanup()
     {
         platform::Clock::setFixed(QDateTime());
-        m_dir.reset();
         m_profile.reset();
     }
 
@@ -152,7 +149,7 @@ private Q_SLOTS:
                                     threeCriteria().mid(0, criteria),
                                     {pupil(1, QStringLiteral("Amine"), 2, 2.0, {{1, 2}})},
                                     sport};
-        const QJsonObject grid = written(in, m_dir->path());
+        const QJsonObject grid = written(in);
         const QStringList header = gridTexts(grid, kDiagnosticWorkbookHeaderRow);
         QCOMPARE(header.mid(0, 4), (QStringList{QStringLiteral("N°"), QStringLiteral("Nom et Prénom"),
                                                 QStringLiteral("Genre"), QStringLiteral("Groupe")}));
@@ -169,7 +166,7 @@ private Q_SLOTS:
     {
         const DiagnosticWorkbookInputs in{
             QStringLiteral("TC-1"), threeCriteria(), {}, QStringLiteral("Handball")};
-        const QJsonObject grid = written(in, m_dir->path());
+        const QJsonObject grid = written(in);
         QCOMPARE(grid.value("sheets").toArray(), QJsonArray{QStringLiteral("Interprétation Diagnostique")});
         QCOMPARE(gridTexts(grid, 1).at(0),
                  QStringLiteral("RAPPORT D'INTERPRÉTATION DU TEST DIAGNOSTIQUE — EPS"));
@@ -210,7 +207,7 @@ private Q_SLOTS:
              pupil(3, QStringLiteral("Omar Idrissi"), 0, 0, {{1, 0}, {2, 0}, {3, 0}},
                    QStringLiteral("Groupe Bleu"))},
             QStringLiteral("Handball")};
-        const QJsonObject grid = written(in, m_dir->path());
+        const QJsonObject grid = written(in);
         QCOMPARE(gridTexts(grid, 4),
                  (QStringList{QStringLiteral("1"), QStringLiteral("Amine Alaoui"), QStringLiteral("M"),
                               QStringLiteral("Groupe Rouge"), QStringLiteral("N3"), QStringLiteral("N4"),
@@ -263,7 +260,7 @@ private Q_SLOTS:
         StudentInterpretation runner = pupil(1, QStringLiteral("Amine"), 2, 2.0);
         runner.performanceLevel = 4;
         const DiagnosticWorkbookInputs in{QStringLiteral("TC-1"), {}, {runner}, sport};
-        const QJsonObject grid = written(in, m_dir->path());
+        const QJsonObject grid = written(in);
         // Title rows, header, one student, three synthesis rows, the table header.
         QCOMPARE(gridTexts(grid, 9).at(0), labels.at(0));
         QCOMPARE(gridTexts(grid, 9).at(2), QStringLiteral("2.46"));
