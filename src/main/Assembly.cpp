@@ -29,6 +29,7 @@
 #include "guidance/StorePromoDialog.h"
 #include "health/MedicalRecordScreen.h"
 #include "interpretation/BilanExports.h"
+#include "interpretation/DiagnosticInterpretationExports.h"
 #include "interpretation/InterpretationScreens.h"
 #include "live_tests/LiveTests.h"
 #include "live_tests/LiveTestsScreens.h"
@@ -233,7 +234,9 @@ interpretation::InterpretationServices interpretationServices()
     };
     services.diagnosticExports = [](QWidget *context,
                                     const interpretation::DiagnosticInterpretationState &state) {
-        interpretation::DiagnosticExportActions actions;
+        interpretation::DiagnosticExportActions actions =
+            interpretation::diagnosticInterpretationExportActions(context, state,
+                                                                  {&data::RepositoryHub::instance()});
         actions.options =
             reports::interpretationAnalyticOptions(context, state, &data::RepositoryHub::instance());
         return actions;

@@ -1,6 +1,7 @@
 #include "reports/sheets/BilanInterpretationPdf.h"
 #include "reports/sheets/OfficialSheetPdfBuilder.h"
 
+#include "domain/reports/DiagnosticInterpretationRules.h"
 #include "export_kit/ExportNameRules.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/Layout.h"
@@ -91,15 +92,8 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
     for (int k = 0; k < 4; ++k)
         criteria.columns.append(TableColumn::flexible(0.6));
     criteria.columns.append(TableColumn::flexible(1.4));
-    for (const interpretation::CriterionProgressionStats &c : in.summary.criteria) {
-        criteria.rows.append({c.label,
-                              c.type == QLatin1String("individual") ? QStringLiteral("Individuel")
-                                                                    : QStringLiteral("Collectif"),
-                              platform::formatFixed(c.meanTb, 2), QString::number(c.n1Count),
-                              QString::number(c.n2Count), QString::number(c.n3Count),
-                              QString::number(c.n4Count),
-                              platform::formatFixed(c.acquiredRate(), 1) + QStringLiteral(" %")});
-    }
+    for (const interpretation::CriterionProgressionStats &c : in.summary.criteria)
+        criteria.rows.append(criterionStatsCells(c));
 
     const ElementPtr dynamics = box(
         {.padding = Edges::all(8),

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "domain/cycles/AttendanceRegister.h"
+#include "domain/diagnostic/DiagnosticEvalState.h"
+#include "domain/interpretation/ProgressionSummary.h"
+#include "domain/interpretation/StudentInterpretation.h"
 #include "domain/marks/ConceptualSheetData.h"
 #include "domain/reports/DiagnosticSheetData.h"
 #include "domain/reports/SummativeExportInputs.h"
@@ -16,6 +19,8 @@
 namespace zoz::reports {
 
 struct BilanInterpretationPdfInputs;
+struct DiagnosticInterpretationPdfInputs;
+struct DiagnosticInterpretationReportData;
 
 // One student's line of the attendance register and what the summary box adds up from it.
 struct AttendanceRegisterRow
@@ -145,6 +150,36 @@ public:
     // The sheet saved in the class's diagnostic folder of the activity, dated today.
     static exportkit::ExportResult buildDiagnosticSheetFile(const DiagnosticSheetData &in,
                                                             const exportkit::ReportHeaderInfo &headerInfo);
+
+    // The diagnostic interpretation report: students with their need group, the criteria's
+    // levels and the class's distribution over the global levels.
+    static const QString kDiagnosticInterpretationTitle;
+    static DiagnosticInterpretationReportData
+    diagnosticInterpretationData(const DiagnosticInterpretationPdfInputs &in,
+                                 const exportkit::ReportHeaderInfo &headerInfo);
+    static interpretation::CriterionProgressionStats
+    interpretationCriterionStats(const diagnostic::DiagnosticCriterion &criterion,
+                                 const QList<interpretation::StudentInterpretation> &rows);
+    // position counts from 0 in the rows' order.
+    static QStringList interpretationStudentRow(const DiagnosticInterpretationReportData &data, int position);
+    static exportkit::pdf::ElementPtr interpretationHeader(const DiagnosticInterpretationReportData &data);
+    // The body's blocks, top to bottom, so the tables flow over the pages.
+    static QList<exportkit::pdf::ElementPtr>
+    interpretationBody(const DiagnosticInterpretationReportData &data);
+    // The one multi-page section of the report.
+    static void addDiagnosticInterpretationPages(exportkit::pdf::PdfDocument &document,
+                                                 const DiagnosticInterpretationReportData &data);
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    diagnosticInterpretationDocument(const DiagnosticInterpretationPdfInputs &in,
+                                     const exportkit::ReportHeaderInfo &headerInfo,
+                                     const exportkit::pdf::PdfTheme &theme);
+    // "Interpretation_Diagnostic_<sport>_<class>_<yyyy-MM-dd>.pdf".
+    static QString diagnosticInterpretationFileName(const DiagnosticInterpretationPdfInputs &in,
+                                                    const QDate &today);
+    // The report saved in the class's diagnostic folder of the activity, dated today.
+    static exportkit::ExportResult
+    buildDiagnosticInterpretationPdf(const DiagnosticInterpretationPdfInputs &in,
+                                     const exportkit::ReportHeaderInfo &headerInfo);
 
     static constexpr int kRegisterSessionColumns = 12;
     static const QString kRegisterTitle;
