@@ -26,9 +26,9 @@ using gymnastics::GymStudentProfile;
 
 namespace {
 
-const GymStudentSpec kN1{QStringLiteral("M"), {{"roul_av_a", 1}, {"renv_chandelle_a", 1}}};
-const GymStudentSpec kN3Girl{QStringLiteral("f"),
-                             {{"roul_av_a", 3}, {"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 3}}};
+const RatedStudent kN1{QStringLiteral("M"), {{"roul_av_a", 1}, {"renv_chandelle_a", 1}}};
+const RatedStudent kN3Girl{QStringLiteral("f"),
+                           {{"roul_av_a", 3}, {"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 3}}};
 
 // Six students: four at N1 (the third has nothing evaluated), two girls at N3.
 GymDashboardInput sixStudents()

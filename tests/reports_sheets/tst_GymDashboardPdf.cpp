@@ -183,9 +183,9 @@ private Q_SLOTS:
         QFETCH(int, n3);
         QFETCH(int, n2);
         QFETCH(QString, verdict);
-        QList<GymStudentSpec> specs = repeated(n3, {"M", {{"rot_demi_pirouette_a", 3}}});
-        specs += repeated(n2, {"M", {{"rot_demi_pirouette_a", 2}}});
-        const GymDashboardStats s = computeGymDashboardStats(gymProfiles(specs), QStringLiteral("2AC"));
+        QList<RatedStudent> rated = repeated(n3, {"M", {{"rot_demi_pirouette_a", 3}}});
+        rated += repeated(n2, {"M", {{"rot_demi_pirouette_a", 2}}});
+        const GymDashboardStats s = computeGymDashboardStats(gymProfiles(rated), QStringLiteral("2AC"));
         QCOMPARE(s.priorityFamily, GymFamily::rotations); // at 0 % N1: no deficit verdict
         QCOMPARE(GymDiagnosticDashboardPdf::familyVerdict(GymFamily::rotations, s), verdict);
     }

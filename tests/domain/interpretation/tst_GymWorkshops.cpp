@@ -12,7 +12,7 @@ using gymnastics::GymDifficulty;
 using gymnastics::GymFamily;
 using gymnastics::GymStudentProfile;
 
-Q_DECLARE_METATYPE(QList<zoz::testfixture::GymStudentSpec>)
+Q_DECLARE_METATYPE(QList<zoz::testfixture::RatedStudent>)
 Q_DECLARE_METATYPE(zoz::interpretation::GymGenderMode)
 Q_DECLARE_METATYPE(zoz::interpretation::GymGroupingStrategy)
 
@@ -31,10 +31,10 @@ QStringList shape(const QList<GymWorkshop> &workshops)
     return out;
 }
 
-const GymStudentSpec kNothing{QStringLiteral("M"), {}};
-const GymStudentSpec kAllN1{QStringLiteral("M"), {{"roul_av_a", 1}, {"renv_chandelle_a", 1}}};
-const GymStudentSpec kGood{QStringLiteral("M"),
-                           {{"roul_av_a", 3}, {"renv_chandelle_a", 2}, {"att_planche_ecrasee_a", 3}}};
+const RatedStudent kNothing{QStringLiteral("M"), {}};
+const RatedStudent kAllN1{QStringLiteral("M"), {{"roul_av_a", 1}, {"renv_chandelle_a", 1}}};
+const RatedStudent kGood{QStringLiteral("M"),
+                         {{"roul_av_a", 3}, {"renv_chandelle_a", 2}, {"att_planche_ecrasee_a", 3}}};
 
 } // namespace
 
@@ -45,7 +45,7 @@ class TestGymWorkshops : public QObject
 private Q_SLOTS:
     void generate_data()
     {
-        QTest::addColumn<QList<GymStudentSpec>>("students");
+        QTest::addColumn<QList<RatedStudent>>("students");
         QTest::addColumn<GymGenderMode>("mode");
         QTest::addColumn<GymGroupingStrategy>("strategy");
         QTest::addColumn<QStringList>("workshops");
@@ -54,25 +54,25 @@ private Q_SLOTS:
         const auto byFamily = GymGroupingStrategy::deficitsByFamily;
         const auto byLevel = GymGroupingStrategy::homogeneousMastery;
 
-        QTest::newRow("no profile, mixed") << QList<GymStudentSpec>{} << mixed << byFamily << QStringList{};
+        QTest::newRow("no profile, mixed") << QList<RatedStudent>{} << mixed << byFamily << QStringList{};
         QTest::newRow("no profile, separated")
-            << QList<GymStudentSpec>{} << separated << byLevel << QStringList{};
+            << QList<RatedStudent>{} << separated << byLevel << QStringList{};
         QTest::newRow("five at N1: a small group keeps the empty levels")
             << repeated(5, kAllN1) << mixed << byLevel
             << QStringList{"M_acq[1,2,3,4,5]", "M_cons[]", "M_perf_homo[]"};
         QTest::newRow("six at N1: only the filled level")
             << repeated(6, kAllN1) << mixed << byLevel << QStringList{"M_acq[1,2,3,4,5,6]"};
         QTest::newRow("levels split in input order")
-            << QList<GymStudentSpec>{kGood, kAllN1, kGood, kNothing, kAllN1, kAllN1} << mixed << byLevel
+            << QList<RatedStudent>{kGood, kAllN1, kGood, kNothing, kAllN1, kAllN1} << mixed << byLevel
             << QStringList{"M_acq[2,4,5,6]", "M_perf_homo[1,3]"};
         QTest::newRow("N1 in inversions and rolls: inversions only, no empty perfection")
-            << QList<GymStudentSpec>{kAllN1} << mixed << byFamily
+            << QList<RatedStudent>{kAllN1} << mixed << byFamily
             << QStringList{"M_renv[1]", "M_roul[]", "M_att[]"};
         QTest::newRow("rolls before attitudes")
-            << QList<GymStudentSpec>{{"M",
-                                      {{"roul_av_a", 1},
-                                       {"att_planche_ecrasee_a", 1},
-                                       {"renv_chandelle_a", 3}}}}
+            << QList<RatedStudent>{{"M",
+                                    {{"roul_av_a", 1},
+                                     {"att_planche_ecrasee_a", 1},
+                                     {"renv_chandelle_a", 3}}}}
             << mixed << byFamily << QStringList{"M_renv[]", "M_roul[1]", "M_att[]"};
         QTest::newRow("four without N1: the three empty, then perfection")
             << repeated(4, kGood) << mixed << byFamily
@@ -83,23 +83,23 @@ private Q_SLOTS:
             << repeated(7, {"F", {{"att_planche_ecrasee_a", 1}, {"roul_av_a", 2}}}) << mixed << byFamily
             << QStringList{"M_att[1,2,3,4,5,6,7]"};
         QTest::newRow("nothing evaluated: family perfection")
-            << QList<GymStudentSpec>{kNothing} << mixed << byFamily
+            << QList<RatedStudent>{kNothing} << mixed << byFamily
             << QStringList{"M_renv[]", "M_roul[]", "M_att[]", "M_perf[1]"};
         QTest::newRow("nothing evaluated: acquisition")
-            << QList<GymStudentSpec>{kNothing} << mixed << byLevel
+            << QList<RatedStudent>{kNothing} << mixed << byLevel
             << QStringList{"M_acq[1]", "M_cons[]", "M_perf_homo[]"};
         QTest::newRow("girls only: only the girls' workshops")
-            << QList<GymStudentSpec>{{"F", {}}, {"f", {}}} << separated << byLevel
+            << QList<RatedStudent>{{"F", {}}, {"f", {}}} << separated << byLevel
             << QStringList{"F_acq[1,2]", "F_cons[]", "F_perf_homo[]"};
         QTest::newRow("genders written in words or with blanks are all placed")
-            << QList<GymStudentSpec>{{" F", {}}, {"Garçon", {}}, {"Fille", {}}, {"m", {}}, {"", {}}}
+            << QList<RatedStudent>{{" F", {}}, {"Garçon", {}}, {"Fille", {}}, {"m", {}}, {"", {}}}
             << separated << byLevel << QStringList{"G_acq[2,4,5]", "G_cons[]", "G_perf_homo[]",
                                                    "F_acq[1,3]",   "F_cons[]", "F_perf_homo[]"};
     }
 
     void generate()
     {
-        QFETCH(QList<GymStudentSpec>, students);
+        QFETCH(QList<RatedStudent>, students);
         QFETCH(GymGenderMode, mode);
         QFETCH(GymGroupingStrategy, strategy);
         QFETCH(QStringList, workshops);
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QString, student);
         QFETCH(QString, target);
         QFETCH(QStringList, after);
-        const GymStudentSpec n2{"M", {{"roul_av_a", 2}}};
+        const RatedStudent n2{"M", {{"roul_av_a", 2}}};
         const QList<GymStudentProfile> profiles = gymProfiles({kAllN1, kAllN1, kAllN1, n2});
         QList<GymWorkshop> workshops = GymWorkshopGenerator::generate(
             GymGenderMode::mixed, GymGroupingStrategy::homogeneousMastery, profiles);
@@ -186,7 +186,7 @@ private Q_SLOTS:
 
     void statistics_data()
     {
-        QTest::addColumn<QList<GymStudentSpec>>("students");
+        QTest::addColumn<QList<RatedStudent>>("students");
         QTest::addColumn<QString>("level");
         QTest::addColumn<QList<int>>("overall");   // N1, N2, N3
         QTest::addColumn<QList<int>>("evaluated"); // per family row
@@ -194,30 +194,30 @@ private Q_SLOTS:
         QTest::addColumn<QString>("difficulties"); // "A:2 B:1", the classes shown with their counts
         QTest::addColumn<int>("total");
 
-        QTest::newRow("no profile") << QList<GymStudentSpec>{} << "3AC" << QList<int>{0, 0, 0}
+        QTest::newRow("no profile") << QList<RatedStudent>{} << "3AC" << QList<int>{0, 0, 0}
                                     << QList<int>{0, 0, 0, 0, 0} << -1 << "A:0 B:0 C:0" << 0;
         QTest::newRow("collège: D and E elements left out")
-            << QList<GymStudentSpec>{{"M", {{"roul_av_a", 1}, {"roul_av_d", 3}, {"renv_atr_debout_b", 2}}},
-                                     {"F", {{"att_y_e", 2}, {"rot_pirouette_c", 2}}}}
+            << QList<RatedStudent>{{"M", {{"roul_av_a", 1}, {"roul_av_d", 3}, {"renv_atr_debout_b", 2}}},
+                                   {"F", {{"att_y_e", 2}, {"rot_pirouette_c", 2}}}}
             << "3AC" << QList<int>{0, 2, 0} << QList<int>{1, 1, 1, 1, 0} << 0 << "A:1 B:1 C:1" << 3;
         QTest::newRow("lycée (TC): A to E")
-            << QList<GymStudentSpec>{{"M", {{"roul_av_a", 1}, {"roul_av_d", 3}, {"renv_atr_debout_b", 2}}},
-                                     {"F", {{"att_y_e", 2}, {"rot_pirouette_c", 2}, {"soup_pont_a", 1}}}}
+            << QList<RatedStudent>{{"M", {{"roul_av_a", 1}, {"roul_av_d", 3}, {"renv_atr_debout_b", 2}}},
+                                   {"F", {{"att_y_e", 2}, {"rot_pirouette_c", 2}, {"soup_pont_a", 1}}}}
             << "TC" << QList<int>{0, 2, 0} << QList<int>{1, 1, 1, 1, 1} << 4 << "A:2 B:1 C:1 D:1 E:1" << 6;
         QTest::newRow("every family at 0 % N1: the first evaluated family")
-            << QList<GymStudentSpec>{{"M", {{"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 2}}}} << "2BAC"
+            << QList<RatedStudent>{{"M", {{"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 2}}}} << "2BAC"
             << QList<int>{0, 0, 1} << QList<int>{0, 1, 0, 1, 0} << 1 << "A:2 B:0 C:0 D:0 E:0" << 2;
         QTest::newRow("nothing evaluated: N1, in no family, no element")
-            << QList<GymStudentSpec>{kNothing, {"F", {{"rot_demi_pirouette_a", 3}}}} << "1AC"
+            << QList<RatedStudent>{kNothing, {"F", {{"rot_demi_pirouette_a", 3}}}} << "1AC"
             << QList<int>{1, 0, 1} << QList<int>{0, 0, 1, 0, 0} << 2 << "A:1 B:0 C:0" << 1;
         QTest::newRow("equal N1 shares: the earlier family")
-            << QList<GymStudentSpec>{{"M", {{"rot_demi_pirouette_a", 1}, {"att_planche_ecrasee_a", 1}}}}
+            << QList<RatedStudent>{{"M", {{"rot_demi_pirouette_a", 1}, {"att_planche_ecrasee_a", 1}}}}
             << "2AC" << QList<int>{1, 0, 0} << QList<int>{0, 0, 1, 1, 0} << 2 << "A:2 B:0 C:0" << 2;
     }
 
     void statistics()
     {
-        QFETCH(QList<GymStudentSpec>, students);
+        QFETCH(QList<RatedStudent>, students);
         QFETCH(QString, level);
         QFETCH(QList<int>, overall);
         QFETCH(QList<int>, evaluated);
