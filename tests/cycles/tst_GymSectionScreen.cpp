@@ -135,7 +135,8 @@ private Q_SLOTS:
         QCOMPARE(storedMode(), QStringLiteral("global"));
         QCOMPARE(m_mutations.count, 1);
         QVERIFY(section(*s)->tile(GymExecutionMode::Global)->isChecked());
-        QVERIFY(shows(s.get(), QStringLiteral("Exécution (E) — Paliers Globaux")));
+        // A sheet laid out anew is shown from the event loop; a quick write can answer first.
+        QTRY_VERIFY(shows(s.get(), QStringLiteral("Exécution (E) — Paliers Globaux")));
         shot(s.get(), "gym-2-global-2AC");
 
         gymnastics::GymProgrammeDialog *programme = s->showGymProgramme();
@@ -185,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(s->gymExecutionMode(), GymExecutionMode::Analytic);
         QCOMPARE(m_mutations.count, 0);
         QTRY_VERIFY(section(*s) && section(*s)->tile(GymExecutionMode::Analytic)->isChecked());
-        QVERIFY(shows(s.get(), QStringLiteral("Exécution (E) — Fautes Déductives")));
+        QTRY_VERIFY(shows(s.get(), QStringLiteral("Exécution (E) — Fautes Déductives")));
         shot(s.get(), "gym-9-failed-write");
     }
 };
