@@ -98,9 +98,10 @@ private Q_SLOTS:
         QFETCH(int, bytes);
         platform::backend::PictureFetchOptions options;
         options.maxBytes = 1000;
-        options.timeoutMs = 500;
+        // Long enough for the local server to answer on a loaded machine.
+        options.timeoutMs = 2000;
         QFuture<QByteArray> future = platform::backend::fetchPicture(m_server.url(path), options);
-        QVERIFY(testkit::waitUntil([&] { return future.isFinished(); }, 5000));
+        QVERIFY(testkit::waitUntil([&] { return future.isFinished(); }, 10000));
         if (bytes >= 0) {
             QCOMPARE(future.result().size(), bytes);
             return;

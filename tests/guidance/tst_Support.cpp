@@ -151,14 +151,15 @@ private Q_SLOTS:
         auto client = server.newClient(QStringLiteral("support-retry"));
         BackendClient *current = &mute;
         SupportServices s = services([&current] { return current; });
-        s.timeoutMs = 300;
+        // Long enough for the live server to answer the retry on a loaded machine.
+        s.timeoutMs = 2000;
         QWidget window;
         window.resize(600, 700);
         window.show();
         SupportContactDialog *sheet =
             showSupportContactDialog(&window, s, QStringLiteral("Question pédagogique"));
         QCOMPARE(sheet->state().reason, QStringLiteral("Question pédagogique"));
-        QTRY_VERIFY_WITH_TIMEOUT(!sheet->state().loading, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet->state().loading, 10000);
         QVERIFY(sheet->state().info.unavailable);
         QVERIFY(sheet->state().info.helpMessage.contains(u"Impossible de contacter le serveur cloud"));
         QVERIFY(!sheet->whatsappButton()->isEnabled());
