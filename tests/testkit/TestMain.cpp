@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThreadPool>
 
 #include <cstring>
 #include <map>
@@ -46,6 +47,8 @@ int runAll(int argc, char **argv)
         std::unique_ptr<QObject> test(factory());
         failures += QTest::qExec(test.get(), args);
     }
+    // No worker left running while the process exits and the leak check stops every thread.
+    QThreadPool::globalInstance()->waitForDone();
     return failures == 0 ? 0 : 1;
 }
 
