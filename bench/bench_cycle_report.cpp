@@ -6,6 +6,7 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
 #include "domain/cycles/PenaltyScaleCache.h"
+#include "export_kit/pdf/PdfDocument.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
 #include "reports/analytics/CycleDetailedReport.h"

@@ -7,6 +7,7 @@
 #include "data/repositories/PhysicalTestRepository.h"
 #include "data/sql/Database.h"
 #include "domain/massar/ExcelImportService.h"
+#include "export_kit/xlsx/Workbook.h"
 #include "massar/MassarSportImport.h"
 #include "physical_tests/PhysicalTestsWorkbooks.h"
 #include "platform/Clock.h"
