@@ -3,6 +3,7 @@
 // built, the continuation back on the UI thread) against the same SELECT statements on a raw
 // sqlite3 handle over a copy of the same file.
 #include "association/AssTeamsNotifier.h"
+#include "BenchAwait.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
@@ -106,8 +107,7 @@ void BM_LoadAss_Notifier(benchmark::State &state)
     association::AssTeamsNotifier notifier;
     for (auto _ : state) {
         QFuture<void> loaded = notifier.loadData();
-        while (!loaded.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        bench::awaitOnUiThread(loaded);
         if (notifier.directory().students.size() != kClasses * kClassSize + kPool ||
             notifier.state().yearMembers.size() != kTeams * kTeamSize)
             state.SkipWithError("wrong lists");

@@ -2,6 +2,7 @@
 // through the repositories (one unit of work on the database worker) against the same SQL on a
 // raw sqlite3 handle over a copy of the same file.
 #include "cycles/AttendanceNotifier.h"
+#include "BenchAwait.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AttendanceRepository.h"
@@ -132,12 +133,9 @@ void BM_SaveRollCall_Repository(benchmark::State &state)
 }
 BENCHMARK(BM_SaveRollCall_Repository)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Sleeps until the continuation's event arrives, as the program's event loop does, so that the
-// waiting thread takes no processor from the database worker.
 template <typename T> T awaitOnUiThread(QFuture<T> future)
 {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    bench::awaitOnUiThread(future);
     return future.result();
 }
 

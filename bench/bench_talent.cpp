@@ -4,8 +4,10 @@
 // database worker, the result back on the calling thread) against the same SELECT statements
 // on a raw sqlite3 handle over a copy of the same file.
 #include "association/TalentDetectionService.h"
+#include "BenchAwait.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
+#include "data/repositories/PhysicalTestRepository.h"
 #include "data/sql/Database.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
@@ -46,6 +48,8 @@ struct Fixture
         DatabaseHelper::instance().reset();
         RepositoryHub::instance().reinitialize().waitForFinished();
         year = DatabaseHelper::instance().getActiveSchoolYearId();
+        // The results below name tests of the catalogue.
+        RepositoryHub::instance().physicalTestRepository()->seedPhysicalTests();
         auto db = DatabaseHelper::instance().database();
         db->transaction([&](Database &tx) {
             for (int c = 0; c < kClasses; ++c) {
@@ -159,8 +163,7 @@ void BM_RankAllSports_Service(benchmark::State &state)
     for (auto _ : state) {
         QFuture<QList<association::TalentCandidate>> ranked = service.rankCandidates(
             QStringLiteral("ALL"), QStringLiteral("ALL"), f.year, association::kAllSports);
-        while (!ranked.isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        bench::awaitOnUiThread(ranked);
         if (ranked.result().size() != kExpectedRows)
             state.SkipWithError("wrong row count");
     }
