@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -111,7 +112,8 @@ private Q_SLOTS:
         QFETCH(QString, storedSport);
         auto s = screen();
         QVERIFY(s->teamCards().isEmpty());
-        CreateTeamDialog *dialog = s->openCreateTeamDialog();
+        // A created team closes the dialog, which then deletes itself.
+        QPointer<CreateTeamDialog> dialog = s->openCreateTeamDialog();
         // Every sport chip shows whole inside its row, the last line too.
         QTRY_VERIFY(dialog->isVisible());
         QTest::qWait(20);
@@ -128,9 +130,14 @@ private Q_SLOTS:
         }
         QFuture<std::optional<AssTeam>> created = dialog->confirmCreateTeam();
         QVERIFY(await(created));
-        QCOMPARE(dialog->nameError(), nameError);
-        QCOMPARE(dialog->customSportError(), sportError);
         QCOMPARE(created.result().has_value(), !storedSport.isEmpty());
+        if (storedSport.isEmpty()) {
+            QVERIFY(dialog && dialog->isVisible());
+            QCOMPARE(dialog->nameError(), nameError);
+            QCOMPARE(dialog->customSportError(), sportError);
+        } else {
+            QTRY_VERIFY(!dialog || !dialog->isVisible());
+        }
         QCOMPARE(f.db().scalar(QStringLiteral("SELECT sport FROM ass_team")).toString(), storedSport);
         QCOMPARE(m_port.count, storedSport.isEmpty() ? 0 : 1);
         if (storedSport.isEmpty())

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTest>
 #include <QWidget>
 
@@ -153,9 +154,14 @@ private Q_SLOTS:
     void screenClosedMeanwhile()
     {
         auto *screen = new QWidget;
+        // The worker holds the export's read until the screen is gone.
+        QSemaphore gate;
+        auto held = data::RepositoryHub::instance().run([&gate](data::RepositoryHub &) { gate.acquire(); });
         auto future =
             reports::exportGymDiagnosticDashboardPdf(screen, dashboard(), {&data::RepositoryHub::instance()});
         delete screen;
+        gate.release();
+        held.waitForFinished();
         testkit::await(future);
         QVERIFY(!QFileInfo::exists(exportkit::ExportPaths::exportRoot()) ||
                 QDir(exportkit::ExportPaths::exportRoot()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
