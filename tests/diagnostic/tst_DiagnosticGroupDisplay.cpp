@@ -150,13 +150,14 @@ private Q_SLOTS:
         QVERIFY(picker->statusText().contains(QStringLiteral("Choisissez exactement 2 groupes (1/2)")));
         picker->tiles().at(0)->click();
         picker->showButton()->click();
+        const QString shown = snackText(); // a short message: read as it shows
         QVERIFY(testkit::waitUntil([&] { return !screen.twoGroupPicker(); }));
         QCOMPARE(screen.notifier()->state().display.selectedGroupNames,
                  (QStringList{"Groupe C", "Groupe A"}));
         QCOMPARE(screen.notifier()->state().display.sortMode, QStringLiteral("group"));
         QCOMPARE(visibleIds().size(), 13);
         QCOMPARE(visibleIds().first(), m_f->students[0]); // group A comes first in group order
-        QCOMPARE(snackText(), QStringLiteral("👥 Affichage des 2 groupes : G.C + G.A (13 élèves)"));
+        QCOMPARE(shown, QStringLiteral("👥 Affichage des 2 groupes : G.C + G.A (13 élèves)"));
         QCOMPARE(menu().at(4), QStringLiteral("G.A+G.C"));
         QCOMPARE(screen.groupFilterBar()->choice()->currentData().toString(),
                  QStringLiteral("__two_groups_active__"));
@@ -200,12 +201,13 @@ private Q_SLOTS:
         assessment::TwoGroupsDialog *picker = screen.twoGroupPicker();
         QVERIFY(picker);
         (button == u"all" ? picker->allButton() : picker->cancelButton())->click();
+        const QString shown = snackText(); // shown for a second only: read at once
         QVERIFY(testkit::waitUntil([&] { return !screen.twoGroupPicker(); }));
         QCOMPARE(screen.notifier()->state().display.selectedGroupNames, names);
         QCOMPARE(screen.notifier()->state().display.sortMode, sortMode);
         QCOMPARE(screen.groupFilterBar()->resetButton()->isHidden(),
                  names.isEmpty() && sortMode == u"default");
-        QCOMPARE(snackText(), snack);
+        QCOMPARE(shown, snack);
     }
 
     void countsTheGirlsOnly()
@@ -217,9 +219,10 @@ private Q_SLOTS:
         assessment::TwoGroupsDialog *picker = screen.twoGroupPicker();
         QVERIFY(picker);
         picker->showButton()->click();
+        const QString shown = snackText();
         QVERIFY(testkit::waitUntil([&] { return !screen.twoGroupPicker(); }));
         QCOMPARE(visibleIds().size(), 4); // two girls in each of the first two groups
-        QCOMPARE(snackText(), QStringLiteral("👥 Affichage des 2 groupes : G.A + G.B (4 élèves)"));
+        QCOMPARE(shown, QStringLiteral("👥 Affichage des 2 groupes : G.A + G.B (4 élèves)"));
     }
 };
 
