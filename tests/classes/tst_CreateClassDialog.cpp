@@ -374,7 +374,7 @@ private Q_SLOTS:
         QPointer<CreateClassDialog> dialog = openDialog(screen, QStringLiteral("3AC-1"));
         QFuture<void> read = dialog->pickStudentFile();
         app::BottomSheet::of(dialog)->close();
-        QVERIFY(await(read));
+        QVERIFY(await(read, 180000)); // a long list, read under the sanitizers on a loaded machine
         QTRY_VERIFY(!dialog);
         QCOMPARE(count(QStringLiteral("classroom")), 0);
     }
