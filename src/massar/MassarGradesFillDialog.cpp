@@ -326,6 +326,7 @@ QWidget *MassarGradesFillDialog::mappingSection()
     auto *group = new app::ChoiceGroup(section);
     for (int n = 1; n <= 2; ++n) {
         auto *button = new QPushButton(QStringLiteral("Semestre %1").arg(n), section);
+        button->setProperty("kind", QStringLiteral("segment"));
         group->addButton(button);
         segments->addWidget(button);
     }
@@ -370,8 +371,7 @@ QWidget *MassarGradesFillDialog::mappingSection()
                            MassarGradesFillNotifier::mappingValue(cycle));
         const int shown = combo->findData(s.columnMapping.value(column.index));
         combo->setCurrentIndex(shown >= 0 ? shown : 0);
-        combo->setAccessibleName(QStringLiteral("Colonne %1 : %2").arg(column.letters, column.title));
-        app::makeComboAccessible(combo);
+        app::makeComboAccessible(combo, QStringLiteral("Colonne %1 : %2").arg(column.letters, column.title));
         const int index = column.index;
         connect(combo, &QComboBox::activated, this, [this, combo, index](int item) {
             const QVariant value = combo->itemData(item);

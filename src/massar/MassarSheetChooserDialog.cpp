@@ -37,9 +37,10 @@ MassarSheetChooserDialog::MassarSheetChooserDialog(const QList<MassarClassSheet>
         const MassarClassSheet &sheet = sheets[i];
         const QString detail =
             QString::number(sheet.students.size()) + QStringLiteral(" élèves · ") + sheet.level;
-        // A flat button holding two lines, so a click, Enter and a screen reader's "press" agree.
+        // A button holding two lines, so a click, Enter and a screen reader's "press" agree; white,
+        // as the dark lines inside it need.
         auto *entry = new QPushButton(list);
-        entry->setFlat(true);
+        entry->setProperty("kind", QStringLiteral("outlined"));
         entry->setAccessibleName(sheet.className + QStringLiteral(", ") + detail);
         entry->setMinimumHeight(56);
         auto *inner = new QHBoxLayout(entry);

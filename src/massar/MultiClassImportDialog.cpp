@@ -72,8 +72,7 @@ QComboBox *choiceBox(const QStringList &options, const QString &value, const QSt
         box->addItem(value);
     box->addItems(options);
     box->setCurrentText(value);
-    box->setAccessibleName(name);
-    app::makeComboAccessible(box);
+    app::makeComboAccessible(box, name);
     return box;
 }
 

@@ -5,6 +5,7 @@
 
 #include "MassarWorkbooks.h"
 #include "app/bus/AppRefreshBus.h"
+#include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
@@ -14,9 +15,11 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <utility>
@@ -169,6 +172,28 @@ private Q_SLOTS:
         QCOMPARE(state.sheetIndex, std::optional<int>(taken));
         QCOMPARE(state.otherClassWarning.value_or(QString()), warning);
         QCOMPARE(state.diff->kept.size(), 2);
+    }
+
+    // Under the theme an entry of the sheet chooser is light, as its dark name and line need.
+    void chooserEntriesAreReadable()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const QList<MassarClassSheet> sheets = MassarExcelSyncService::parseWorkbook(
+            massartest::massarWorkbook({{"TC-1", "TC", kTwo}, {"TC-2", "TC", kTwo}}));
+        QCOMPARE(sheets.size(), 2);
+        MassarSheetChooserDialog chooser(sheets);
+        chooser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chooser));
+        for (QPushButton *entry : chooser.entries()) {
+            const QImage image = entry->grab().toImage();
+            int light = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    light += image.pixelColor(x, y).lightness() > 200;
+            QVERIFY2(light > image.width() * image.height() / 2,
+                     qPrintable(QStringLiteral("%1 of %2").arg(light).arg(image.width() * image.height())));
+        }
     }
 
     // The only sheet names another class and lacks Omar: the preview's confirmation asks again,

@@ -1,6 +1,7 @@
 #include "massar/MassarGradesFillDialog.h"
 #include "massar/MassarGradesFillNotifier.h"
 
+#include "app/theme/AppTheme.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/StudentRepository.h"
@@ -14,8 +15,12 @@
 #include "testkit/WaitUntil.h"
 #include "testkit/XlsxFixture.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -419,6 +424,54 @@ private Q_SLOTS:
         QVERIFY2(all.contains(QStringLiteral("Élèves sans ligne dans le fichier : ")), qPrintable(all));
         QVERIFY(all.contains(QStringLiteral("Réconciliation par Code Massar : 1 élève(s) reconnu(s) sur 3")));
         QVERIFY(dialog.fillButton()->isEnabled());
+    }
+
+    // Under the theme the chosen semester looks chosen, and a screen reader hears each column's
+    // drop-down by its column (on Linux a combo box is read by its value, named by its label).
+    void theDialogReadsWell()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        MassarGradesFillDialog dialog(tc1(), studentsOf(m_tc1));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.notifier()->start();
+        QVERIFY(waitUntil([&] { return !dialog.notifier()->state().loadingMarks; }));
+        dialog.notifier()->openTemplate(picked(marksTemplate({{"J130000001", "Sara Alaoui"}})));
+        const auto shown = [&](const QString &text) -> QPushButton * {
+            for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
+                if (b->text() == text && b->isVisible())
+                    return b;
+            }
+            return nullptr;
+        };
+        QVERIFY(waitUntil(
+            [&] { return dialog.notifier()->state().scan && shown(QStringLiteral("Semestre 2")); }));
+        QCOMPARE(dialog.notifier()->state().semester, 1);
+        const auto lightness = [](QWidget *w) {
+            const QImage image = w->grab().toImage();
+            qint64 sum = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    sum += image.pixelColor(x, y).lightness();
+            return sum / qMax(1, image.width() * image.height());
+        };
+        const qint64 chosen = lightness(shown(QStringLiteral("Semestre 1")));
+        const qint64 other = lightness(shown(QStringLiteral("Semestre 2")));
+        QVERIFY2(qAbs(chosen - other) > 60, qPrintable(QStringLiteral("%1 / %2").arg(chosen).arg(other)));
+
+        QStringList names;
+        for (QComboBox *box : dialog.findChildren<QComboBox *>()) {
+            if (!box->isVisible() || box->itemText(0) != QStringLiteral("Ignorer / Ne pas remplir"))
+                continue;
+            const auto labels = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+            names << (labels.isEmpty() ? QStringLiteral("-") : labels.first().first->text(QAccessible::Name));
+        }
+        QStringList expected;
+        for (const MassarAssignmentColumn &c : dialog.notifier()->state().scan->columns)
+            expected << QStringLiteral("Colonne %1 : %2").arg(c.letters, c.title);
+        QCOMPARE(expected.size(), 3);
+        QCOMPARE(names, expected);
     }
 };
 

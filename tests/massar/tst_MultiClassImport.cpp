@@ -17,6 +17,7 @@
 #include "app/widgets/SnackBar.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -427,6 +428,35 @@ private Q_SLOTS:
         QTRY_VERIFY(app::SnackBar::current(&screen));
         QCOMPARE(app::SnackBar::current(&screen)->text(), message);
         QVERIFY(!screen.findChild<MultiClassImportDialog *>());
+    }
+
+    // A screen reader hears each drop-down of the slots by its class and séance: on Linux a combo
+    // box is read by its value and named only by a label tied to it.
+    void slotBoxesAreNamed()
+    {
+        QWidget screen;
+        screen.resize(1000, 800);
+        screen.show();
+        MultiClassImportDialog dialog(m_sheets, m_year, {}, services(), &screen);
+        dialog.show();
+        QVERIFY(await(dialog.notifier()->load()));
+        dialog.classBoxes().at(1)->click();
+        dialog.nextButton()->click();
+        QStringList expected;
+        for (int p : dialog.notifier()->state().personalClassIndexes) {
+            for (const QString &seance : {QStringLiteral("Séance 1"), QStringLiteral("Séance 2")}) {
+                for (const QString &what : {QStringLiteral("jour"), QStringLiteral("horaire")})
+                    expected << m_sheets.at(p).className + QStringLiteral(", ") + seance +
+                                    QStringLiteral(", ") + what;
+            }
+        }
+        QStringList names;
+        for (QComboBox *box : dialog.slotBoxes()) {
+            const auto labels = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+            names << (labels.isEmpty() ? QStringLiteral("-") : labels.first().first->text(QAccessible::Name));
+        }
+        QCOMPARE(expected.size(), 12);
+        QCOMPARE(names, expected);
     }
 
     // The dialog: the clash disables "Lancer l'importation" with its message; changing the

@@ -38,4 +38,18 @@ void makeComboAccessible(QComboBox *box, QLabel *label)
                      });
 }
 
+void makeComboAccessible(QComboBox *box, const QString &name)
+{
+    if (!box)
+        return;
+    box->setAccessibleName(name);
+    QLabel *label = nullptr;
+    if (QWidget *parent = box->parentWidget()) {
+        label = new QLabel(name, parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setVisible(false);
+    }
+    makeComboAccessible(box, label);
+}
+
 } // namespace zoz::app
