@@ -43,6 +43,8 @@ DiagnosticToolbar::DiagnosticToolbar(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Rechercher élève..."));
     m_search->setAccessibleName(QStringLiteral("Rechercher élève"));
     m_search->setFixedHeight(36);
+    // The theme's field padding is for taller fields: at 36 px it would leave no room for the text.
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 12px; }"));
     m_search->addAction(app::appIcon(app::AppIcon::search, QColor(0x0E, 0x7C, 0x86)),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &DiagnosticToolbar::searchChanged);

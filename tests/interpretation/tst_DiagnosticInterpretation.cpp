@@ -1,6 +1,7 @@
 #include "app/ports/LocalMutationPort.h"
 #include "app/router/AppRouter.h"
 #include "app/router/ScreenRegistry.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
@@ -14,15 +15,19 @@
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticInterpretationScreen.h"
 #include "interpretation/DiagnosticTableModel.h"
+#include "interpretation/DiagnosticToolbar.h"
 #include "interpretation/IndividualDiagnosticSheet.h"
 #include "interpretation/NeedGroupDialog.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -513,6 +518,28 @@ private Q_SLOTS:
         QCOMPARE(screen->namesColumnWidth(), 250);
         screen->resize(499, 700);
         QCOMPARE(screen->namesColumnWidth(), 190);
+    }
+
+    // In the program's look, the search field keeps room for a line of text.
+    void searchFieldShowsItsText()
+    {
+        const auto restore = qScopeGuard(
+            [palette = QApplication::palette(), font = QApplication::font(), sheet = qApp->styleSheet()] {
+                qApp->setStyleSheet(sheet);
+                QApplication::setFont(font);
+                QApplication::setPalette(palette);
+            });
+        app::applyAppTheme(app::buildAppTheme(false));
+        DiagnosticToolbar bar;
+        bar.resize(1000, 80);
+        bar.show();
+        QLineEdit *search = bar.searchField();
+        search->setText(QStringLiteral("Sa"));
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        shot(&bar, "diagnostic-toolbar");
+        QVERIFY2(
+            search->height() >= search->sizeHint().height(),
+            qPrintable(QStringLiteral("%1 < %2").arg(search->height()).arg(search->sizeHint().height())));
     }
 
 private:
