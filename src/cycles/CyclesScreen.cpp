@@ -363,6 +363,7 @@ QWidget *CyclesScreen::cycleCard(const data::Cycle &cycle, QWidget *parent)
     bottom->addWidget(configure);
     if (m_services.detailedCycleReport) {
         auto *report = new QPushButton(QStringLiteral("Rapport PDF Détaillé"), card);
+        report->setAccessibleName(QStringLiteral("Rapport PDF Détaillé ") + formatCycleLabel(cycle));
         report->setProperty("kind", QStringLiteral("outlined"));
         connect(report, &QPushButton::clicked, this,
                 [this, cycle] { m_services.detailedCycleReport(this, cycle); });

@@ -60,6 +60,7 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
                       1);
     m_clear = new QPushButton(QStringLiteral("Vider"), this);
     m_clear->setFlat(true);
+    m_clear->setProperty("kind", QStringLiteral("text"));
     m_clear->setAccessibleName(QStringLiteral("Vider"));
     m_clear->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()));
     connect(m_clear, &QPushButton::clicked, this, [this] { m_service->clearCart(); });
@@ -135,7 +136,7 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
     filledLayout->addWidget(scroll, 1);
 
     m_order = new QPushButton(app::appIcon(app::AppIcon::arrowForward, Qt::white),
-                              QStringLiteral("Commander & Envoyer sur WhatsApp"), m_filled);
+                              QStringLiteral("Commander && Envoyer sur WhatsApp"), m_filled);
     m_order->setAccessibleName(QStringLiteral("Commander & Envoyer sur WhatsApp"));
     m_order->setMinimumHeight(46);
     m_order->setStyleSheet(QStringLiteral("background: %1; color: white; border: none; border-radius: 10px; "

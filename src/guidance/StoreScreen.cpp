@@ -13,6 +13,7 @@
 #include "platform/async/Async.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStackedLayout>
 #include <QToolButton>
 #include <QUrl>
@@ -36,6 +38,32 @@ namespace {
 
 constexpr int kGridMargin = 14;
 constexpr int kGridSpacing = 12;
+
+// A style sheet's polish gives a button the sheet's minimum width, which lets the chips' row
+// squeeze the chip under its text; the chip keeps its text's width and the row scrolls instead.
+class ChipWidthKeeper : public QObject
+{
+public:
+    explicit ChipWidthKeeper(QWidget *chip)
+        : QObject(chip)
+    {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::FontChange:
+        case QEvent::Show:
+            if (auto *chip = qobject_cast<QWidget *>(watched))
+                chip->setMinimumWidth(chip->sizeHint().width());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 QString chipStyle()
 {
@@ -121,12 +149,16 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     QAction *clear = m_search->addAction(app::appIcon(app::AppIcon::close, app::colors::inkMuted),
                                          QLineEdit::TrailingPosition);
     clear->setToolTip(QStringLiteral("Effacer"));
+    clear->setText(QStringLiteral("Effacer")); // the name a screen reader gives the cross
     clear->setVisible(false);
-    connect(m_search, &QLineEdit::textEdited, this, [this, clear](const QString &text) {
+    // Any edit searches, typed or set through the accessibility interface; the screen's own clears
+    // reload at once instead.
+    connect(m_search, &QLineEdit::textChanged, this, [this, clear](const QString &text) {
         clear->setVisible(!text.isEmpty());
         m_notifier->setSearch(text);
     });
     connect(clear, &QAction::triggered, this, [this, clear] {
+        const QSignalBlocker quiet(m_search);
         m_search->clear();
         clear->setVisible(false);
         m_notifier->clearSearch();
@@ -148,8 +180,10 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     m_chips = new app::ChoiceGroup(this);
     const QStringList categories = storeCategories();
     for (const QString &category : categories) {
-        auto *chip = new QPushButton(category, chipsRow);
+        // "&" is shown as written, not taken as a shortcut mark.
+        auto *chip = new QPushButton(QString(category).replace(u'&', QStringLiteral("&&")), chipsRow);
         chip->setStyleSheet(chipStyle());
+        chip->installEventFilter(new ChipWidthKeeper(chip));
         chip->setAccessibleName(category);
         m_chips->addButton(chip);
         chipsLayout->addWidget(chip);
@@ -176,11 +210,14 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
     m_emptyText = app::plainLabel(
         QStringLiteral("Aucun article trouvé pour cette sélection."),
         QStringLiteral("font-size: 15px; color: %1;").arg(app::colors::inkMuted.name()), empty);
-    emptyLayout->addWidget(m_emptyText, 0, Qt::AlignHCenter);
+    // Full width, so the wrapped sentence gets the height it needs.
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    emptyLayout->addWidget(m_emptyText);
     m_reset = new QPushButton(QStringLiteral("Réinitialiser les filtres"), empty);
     m_reset->setFlat(true);
     m_reset->setAccessibleName(QStringLiteral("Réinitialiser les filtres"));
     connect(m_reset, &QPushButton::clicked, this, [this, clear] {
+        const QSignalBlocker quiet(m_search);
         m_search->clear();
         clear->setVisible(false);
         m_notifier->resetFilters();

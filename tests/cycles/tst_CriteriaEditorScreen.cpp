@@ -249,6 +249,39 @@ private Q_SLOTS:
         QCOMPARE(badge(editor, QStringLiteral("Individuel")), QStringLiteral("Individuel : 0.0 / 0.0 pts"));
     }
 
+    // Each cycle card's report entry names its cycle for a screen reader and reports on it.
+    void cardReportEntryPerCycle()
+    {
+        qint64 football = 0, handball = 0;
+        m_f->cycle(&football, 1, 1);
+        m_f->cycle(&handball, 2, 1, {}, 0, QStringLiteral("Handball"));
+        QList<data::Cycle> asked;
+        CyclesScreen s(app::ShellContext{},
+                       CyclesServices{.mutations = &m_mutations,
+                                      .detailedCycleReport = [&asked](QWidget *, const data::Cycle &c) {
+                                          asked.append(c);
+                                      }});
+        s.resize(1000, 800);
+        s.show();
+        await(s.loadData());
+        const auto entries = [&s] {
+            QMap<QString, QPushButton *> out;
+            for (QPushButton *b : s.findChildren<QPushButton *>()) {
+                if (b->text() == QStringLiteral("Rapport PDF Détaillé"))
+                    out.insert(b->accessibleName(), b);
+            }
+            return out;
+        };
+        QTRY_COMPARE(entries().size(), 2);
+        QPushButton *handballEntry =
+            entries().value(QStringLiteral("Rapport PDF Détaillé Cycle 2 - Handball (S1)"));
+        QVERIFY(handballEntry);
+        QVERIFY(entries().contains(QStringLiteral("Rapport PDF Détaillé Cycle 1 - Football (S1)")));
+        handballEntry->click();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().id, handball);
+    }
+
     void teamBankTabs()
     {
         auto s = screen();

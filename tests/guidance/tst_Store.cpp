@@ -3,6 +3,10 @@
 #include "backend/LocalServer.h"
 
 #include "app/bus/AttemptThrottle.h"
+#include "app/theme/AppColors.h"
+#include "app/theme/AppTheme.h"
+#include "app/widgets/BottomSheet.h"
+#include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
 #include "guidance/PelmiStoreService.h"
 #include "guidance/StoreCartSheet.h"
@@ -14,7 +18,10 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -22,6 +29,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -58,6 +66,13 @@ QStringList titles(const QList<StoreItem> &items)
     for (const StoreItem &item : items)
         out << item.title;
     return out;
+}
+
+// A button's text as drawn: a single "&" marks a shortcut and is not shown, "&&" shows one.
+QString shownText(const QAbstractButton *button)
+{
+    QString text = button->text();
+    return text.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
 }
 
 StoreItem article(const QString &sku, const QString &title, double price)
@@ -262,6 +277,84 @@ private Q_SLOTS:
         QCOMPARE(notifier.acceptOrder(ok), wait);
         now += 1000;
         QCOMPARE(notifier.acceptOrder(ok), QString());
+    }
+
+    // Under the program's theme every label reads whole: "&" is not a shortcut mark, a chip is as
+    // wide as its text, and the empty state's sentence is not cut.
+    void labelsReadUnderTheTheme()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
+                                   .launcher = &m_launcher});
+        StoreScreen screen({}, {.service = &service});
+        screen.resize(1280, 760);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(!screen.notifier()->state().loading);
+        const QStringList categories = storeCategories();
+        QCOMPARE(screen.chips()->count(), categories.size());
+        for (int i = 0; i < categories.size(); ++i) {
+            QAbstractButton *chip = screen.chips()->button(i);
+            QCOMPARE(shownText(chip), categories.at(i));
+            QVERIFY2(chip->width() >= chip->fontMetrics().horizontalAdvance(categories.at(i)),
+                     qPrintable(categories.at(i)));
+        }
+        service.addToCart(article(QStringLiteral("BAL"), QStringLiteral("Ballon"), 160));
+        screen.openCart();
+        QVERIFY(screen.cartSheet());
+        QCOMPARE(shownText(screen.cartSheet()->orderButton()),
+                 QStringLiteral("Commander & Envoyer sur WhatsApp"));
+        // "Vider" is red text on the sheet, not red on the theme's blue fill.
+        const QImage vider = screen.cartSheet()->clearButton()->grab().toImage();
+        QVERIFY(vider.pixelColor(8, vider.height() / 2) != app::colors::primary);
+        app::BottomSheet::of(screen.cartSheet())->close();
+        QTRY_VERIFY(!screen.cartSheet());
+        service.clearCart();
+
+        screen.chips()->button(4)->click();
+        QTRY_VERIFY(screen.emptyText()->isVisible());
+        for (int i = 0; i < categories.size(); ++i) {
+            QAbstractButton *chip = screen.chips()->button(i);
+            QVERIFY(chip->width() >= chip->fontMetrics().horizontalAdvance(categories.at(i)));
+        }
+        QLabel *empty = screen.emptyText();
+        QVERIFY(empty->height() >= empty->heightForWidth(empty->width()));
+        QVERIFY(empty->width() >= empty->fontMetrics().horizontalAdvance(empty->text()));
+        qApp->setStyleSheet(QString());
+    }
+
+    // A text set through the accessibility interface (a screen reader's edit) searches too.
+    void searchFromAnyEdit()
+    {
+        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
+                                   .launcher = &m_launcher});
+        StoreScreen screen({}, {.service = &service});
+        screen.resize(900, 700);
+        screen.show();
+        QTRY_VERIFY(!screen.notifier()->state().loading);
+        screen.searchField()->setText(QStringLiteral("gazon"));
+        QTRY_COMPARE(screen.notifier()->state().search, QStringLiteral("gazon"));
+        QTRY_COMPARE(screen.addButtons().size(), 1);
+        // The cross that empties the field is named for a screen reader and reloads at once.
+        QToolButton *cross = nullptr;
+        for (QToolButton *b : screen.searchField()->findChildren<QToolButton *>()) {
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(b);
+            if (b->isVisible() && a && a->text(QAccessible::Name) == QStringLiteral("Effacer"))
+                cross = b;
+        }
+        QVERIFY(cross);
+        cross->click();
+        QCOMPARE(screen.searchField()->text(), QString());
+        QTRY_COMPARE(screen.addButtons().size(), 12);
+        screen.searchField()->setText(QStringLiteral("gazon"));
+        QTRY_COMPARE(screen.addButtons().size(), 1);
+        screen.notifier()->selectCategory(QStringLiteral("Natation & Nautique"));
+        QTRY_VERIFY(screen.emptyText()->isVisible());
+        screen.resetButton()->click();
+        QCOMPARE(screen.searchField()->text(), QString());
+        QTRY_COMPARE(screen.addButtons().size(), 12);
     }
 
     void screenDebounceAndBottomBar()
