@@ -79,12 +79,13 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
     auto evaluations = hub.evaluationRepository();
 
     // The summative and the diagnostic test read the same criteria of the cycle at the class's
-    // level (else the bank's for the sport), as their own screens do.
+    // level (else the bank's for the sport), as their own screens do. Runs and routines are
+    // scored without criteria: those cycles get no stand-ins.
     const assessment::CycleCriterionRows rows =
         assessment::readCycleCriterionRows(hub, cycleId, out.level, sport.trimmed());
     QList<data::AssessmentSubCriterion> subs;
     QList<diagnostic::DiagnosticSubCriterion> diagnosticSubs;
-    if (rows.rows.isEmpty() && !endurance) {
+    if (rows.rows.isEmpty() && !endurance && !gym) {
         out.criteria = assessment::fallbackCriteria();
         subs = assessment::fallbackSubCriteria();
         out.diagnosticCriteria = diagnostic::defaultDiagnosticCriteria();

@@ -217,21 +217,36 @@ private Q_SLOTS:
     void criteriaSources_data()
     {
         QTest::addColumn<QString>("cycle");
-        QTest::addColumn<QStringList>("labels"); // empty: the stand-in test
+        QTest::addColumn<QStringList>("labels"); // empty: the stand-in test, or none at all
+        QTest::addColumn<bool>("standIns");
         QTest::newRow("bank of the sport")
-            << "football" << QStringList{"Maîtrise technique", "Jeu collectif"};
+            << "football" << QStringList{"Maîtrise technique", "Jeu collectif"} << false;
         // An empty sport name matches no criterion of the bank.
-        QTest::newRow("empty sport name") << "blank" << QStringList();
+        QTest::newRow("empty sport name") << "blank" << QStringList() << true;
+        // A routine is scored without criteria: no collective-sport stand-ins.
+        QTest::newRow("floor gymnastics") << "gym" << QStringList() << false;
     }
     void criteriaSources()
     {
         QFETCH(QString, cycle);
         QFETCH(QStringList, labels);
+        QFETCH(bool, standIns);
+        qint64 cycleId = cycle == u"football" ? m_s->football : m_s->blank;
+        if (cycle == u"gym") {
+            cycleId = m_s->cycle(QVariant(), 5, "Gymnastique au sol");
+            m_s->insert("gym_routine_eval", {{"cycle_id", cycleId},
+                                             {"student_id", m_s->amal},
+                                             {"performed_element_ids", "[]"},
+                                             {"total_motor_score", 12.0}});
+        }
         BilanInterpretationNotifier n;
-        QVERIFY(await(n.load(m_s->tc, cycle == u"football" ? m_s->football : m_s->blank)));
+        QVERIFY(await(n.load(m_s->tc, cycleId)));
         const QList<data::AssessmentCriterion> &criteria = n.state().criteria;
-        if (labels.isEmpty()) {
+        if (standIns) {
             QCOMPARE(labelsOf(criteria), labelsOf(assessment::fallbackCriteria()));
+        } else if (labels.isEmpty()) {
+            QCOMPARE(labelsOf(criteria), QStringList());
+            QCOMPARE(n.state().progressions.first().globalLevel, 4); // Amal's routine at the TC maximum
         } else {
             QCOMPARE(criteria.size(), labels.size());
             for (const data::AssessmentCriterion &c : criteria)
