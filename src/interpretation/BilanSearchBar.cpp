@@ -55,6 +55,8 @@ BilanSearchBar::BilanSearchBar(QWidget *parent)
     m_search->setPlaceholderText(QStringLiteral("Rechercher élève..."));
     m_search->setAccessibleName(QStringLiteral("Rechercher élève"));
     m_search->setFixedHeight(36);
+    // The theme's field padding is for taller fields: at 36 px it would leave no room for the text.
+    m_search->setStyleSheet(QStringLiteral("QLineEdit { padding: 4px 12px; }"));
     m_search->addAction(app::appIcon(app::AppIcon::search, QColor(0x64, 0x74, 0x8B)),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::textChanged, this, &BilanSearchBar::searchChanged);

@@ -12,6 +12,7 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "data/sql/Database.h"
 #include "domain/gymnastics/GymElement.h"
+#include "interpretation/BilanSearchBar.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticInterpretationScreen.h"
 #include "interpretation/DiagnosticTableModel.h"
@@ -521,8 +522,16 @@ private Q_SLOTS:
     }
 
     // In the program's look, the search field keeps room for a line of text.
+    // The diagnostic and bilan screens' search fields, at their fixed height under the theme.
+    void searchFieldShowsItsText_data()
+    {
+        QTest::addColumn<bool>("bilan");
+        QTest::newRow("diagnostic toolbar") << false;
+        QTest::newRow("bilan search bar") << true;
+    }
     void searchFieldShowsItsText()
     {
+        QFETCH(bool, bilan);
         const auto restore = qScopeGuard(
             [palette = QApplication::palette(), font = QApplication::font(), sheet = qApp->styleSheet()] {
                 qApp->setStyleSheet(sheet);
@@ -530,13 +539,22 @@ private Q_SLOTS:
                 QApplication::setPalette(palette);
             });
         app::applyAppTheme(app::buildAppTheme(false));
-        DiagnosticToolbar bar;
-        bar.resize(1000, 80);
-        bar.show();
-        QLineEdit *search = bar.searchField();
+        std::unique_ptr<QWidget> bar;
+        QLineEdit *search = nullptr;
+        if (bilan) {
+            auto *b = new BilanSearchBar;
+            search = b->searchField();
+            bar.reset(b);
+        } else {
+            auto *b = new DiagnosticToolbar;
+            search = b->searchField();
+            bar.reset(b);
+        }
+        bar->resize(1000, 80);
+        bar->show();
         search->setText(QStringLiteral("Sa"));
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
-        shot(&bar, "diagnostic-toolbar");
+        QVERIFY(QTest::qWaitForWindowExposed(bar.get()));
+        shot(bar.get(), bilan ? "bilan-search-bar" : "diagnostic-toolbar");
         QVERIFY2(
             search->height() >= search->sizeHint().height(),
             qPrintable(QStringLiteral("%1 < %2").arg(search->height()).arg(search->sizeHint().height())));
