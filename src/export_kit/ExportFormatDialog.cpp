@@ -81,7 +81,6 @@ QPushButton *entryButton(const ExportFormatEntry &entry, QWidget *parent)
     title->setFont(bold);
     auto *subtitle = new QLabel(entry.subtitle, button);
     subtitle->setStyleSheet(QStringLiteral("color: #475569;"));
-    subtitle->setWordWrap(true);
     for (QLabel *label : {title, subtitle}) {
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -89,7 +88,9 @@ QPushButton *entryButton(const ExportFormatEntry &entry, QWidget *parent)
     }
     row->addWidget(icon);
     row->addLayout(texts, 1);
-    button->setMinimumHeight(row->sizeHint().height());
+    // A button's own size ignores the layout inside it: the layout keeps the button at least as
+    // large as its texts (one line each), once the theme's fonts are known.
+    row->setSizeConstraint(QLayout::SetMinimumSize);
     return button;
 }
 
@@ -128,6 +129,9 @@ ExportFormatDialog::ExportFormatDialog(const QList<ExportFormatEntry> &entries, 
             accept();
         });
         layout->addWidget(button);
+        // Styled now, so the sheet is sized for the theme's fonts before it shows.
+        button->ensurePolished();
+        button->layout()->activate();
     }
 }
 

@@ -259,13 +259,28 @@ private Q_SLOTS:
     {
         app::applyAppTheme(app::buildAppTheme(false));
         ExportFormatDialog dialog(exportFormatEntries({}));
+        dialog.adjustSize(); // as the sheet is placed before it shows
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (const QString dir = qEnvironmentVariable("ZOZ_SHOTS"); !dir.isEmpty())
+            dialog.grab().save(dir + QStringLiteral("/export-format-sheet.png"));
         int entries = 0;
         for (QPushButton *b : dialog.findChildren<QPushButton *>()) {
             const QImage shot = b->grab().toImage();
             const QColor corner = shot.pixelColor(shot.width() - 4, shot.height() / 2);
             QVERIFY2(corner.lightness() > 230, qPrintable(b->accessibleName() + u' ' + corner.name()));
+            // Titles and subtitles show whole, on one line, descenders included.
+            for (const QLabel *label : b->findChildren<QLabel *>()) {
+                if (label->text().isEmpty())
+                    continue;
+                const QSize needed = label->sizeHint();
+                QVERIFY2(label->width() >= needed.width() && label->height() >= needed.height(),
+                         qPrintable(label->text() + QStringLiteral(": %1x%2 < %3x%4")
+                                                        .arg(label->width())
+                                                        .arg(label->height())
+                                                        .arg(needed.width())
+                                                        .arg(needed.height())));
+            }
             ++entries;
         }
         QCOMPARE(entries, 2);
