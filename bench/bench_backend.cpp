@@ -3,6 +3,7 @@
 // signing in, pushing and pulling a 2 MB copy, with and without sixteen slow clients trickling
 // bytes at the server: p50 / p95 / p99 per route, errors, and objects of another user reached.
 
+#include "BenchAwait.h"
 #include "backend/LocalServer.h"
 
 #include "platform/SecureStore.h"
@@ -47,13 +48,7 @@ QString g_path;
 
 template <typename T> bool wait(QFuture<T> future)
 {
-    // Sleeps in the event loop until the future is done, so the wait takes no CPU from the transfer.
-    QEventLoop loop;
-    QFutureWatcher<T> watcher;
-    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(future);
-    if (!future.isFinished())
-        loop.exec();
+    bench::awaitOnUiThread(future);
     try {
         future.waitForFinished();
     } catch (const platform::backend::BackendError &e) {
