@@ -264,6 +264,32 @@ private Q_SLOTS:
         QCOMPARE(box->currentIndex(), current);
     }
 
+    // A combo box with no label on screen is named for a screen reader by a hidden label tied to
+    // it, whether the name comes with the call or was set on the box before.
+    void comboNamedWithoutALabel_data()
+    {
+        QTest::addColumn<bool>("nameInCall");
+        QTest::newRow("name given") << true;
+        QTest::newRow("accessible name set first") << false;
+    }
+    void comboNamedWithoutALabel()
+    {
+        QFETCH(bool, nameInCall);
+        auto *box = new QComboBox(m_window.get());
+        box->addItems({QStringLiteral("Lundi"), QStringLiteral("Mardi")});
+        if (nameInCall) {
+            makeComboAccessible(box, QStringLiteral("Jour, séance 1"));
+        } else {
+            box->setAccessibleName(QStringLiteral("Jour, séance 1"));
+            makeComboAccessible(box);
+        }
+        box->show();
+        const auto labels = QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Jour, séance 1"));
+        QVERIFY(!qobject_cast<QWidget *>(labels.first().first->object())->isVisible());
+    }
+
     // A screen reader counts a scroll area's children, a scroll bar hides, then it asks for the
     // last one it counted: that child is none (Qt's own interface read past its list and crashed).
     void scrollAreaChildrenFollowItsScrollBars_data()

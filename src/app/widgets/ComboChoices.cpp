@@ -11,6 +11,10 @@ void makeComboAccessible(QComboBox *box, QLabel *label)
 {
     if (!box)
         return;
+    if (!label && !box->accessibleName().isEmpty() && box->parentWidget()) {
+        makeComboAccessible(box, box->accessibleName());
+        return;
+    }
     if (label) {
         label->setBuddy(box);
         QString name = label->text().remove(u'&').trimmed();

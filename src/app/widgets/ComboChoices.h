@@ -10,6 +10,7 @@ namespace zoz::app {
 // which Qt reads as the combo's "labelled by"; the label's text, without a trailing " *" or " :",
 // as its accessible name unless it has one), and an item of its list chosen by the item's accessible "toggle"
 // is chosen as a click on it would (currentIndex, activated), where Qt would only highlight it.
+// Without a label, a box already given an accessible name is named as the overload below does.
 void makeComboAccessible(QComboBox *box, QLabel *label = nullptr);
 
 // The same for a combo box with no label of its own on screen. On Linux a screen reader reads a
