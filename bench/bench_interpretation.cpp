@@ -1,12 +1,14 @@
-// The bilan interpretation of a class of 45 in an athletics cycle (6 criteria of 4 descriptors,
-// every student placed on each at the diagnostic and marked on each at the bilan, a performance at
-// both tests): its whole load through the notifier, the rows computed, against the same
-// statements run directly on the connection.
+// The bilan and the diagnostic interpretations of a class of 45 in an athletics cycle (6 criteria
+// of 4 descriptors, every student placed on each at the diagnostic and marked on each at the bilan,
+// a performance at both tests): each whole load through its notifier, the rows computed, against
+// the same statements run directly on the connection.
+#include "BenchAwait.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 #include "interpretation/BilanInterpretationNotifier.h"
+#include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
 
@@ -114,26 +116,21 @@ Fixture &fixture()
     return f;
 }
 
-void wait(QFuture<void> future)
-{
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-}
-
-void BM_Load_Notifier(benchmark::State &state)
+void BM_BilanLoad_Notifier(benchmark::State &state)
 {
     Fixture &f = fixture();
     interpretation::BilanInterpretationNotifier notifier;
     for (auto _ : state) {
-        wait(notifier.load(f.classId, f.cycleId));
+        bench::awaitOnUiThread(notifier.load(f.classId, f.cycleId));
         if (notifier.state().progressions.size() != kStudents)
             state.SkipWithError("wrong class size");
     }
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
-BENCHMARK(BM_Load_Notifier)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BilanLoad_Notifier)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_Load_DirectSql(benchmark::State &state)
+// The statements both loads run; the bilan also reads the bilan's own marks and performances.
+void loadDirectSql(benchmark::State &state, bool bilan)
 {
     Fixture &f = fixture();
     auto db = DatabaseHelper::instance().database();
@@ -147,12 +144,17 @@ void BM_Load_DirectSql(benchmark::State &state)
                                      "ORDER BY ") +
                           kClassOrderByNumero + QStringLiteral(", name"),
                       {f.classId, QString::number(f.classId)});
-        for (const char *table : {"athletics_eval", "athletics_diagnostic_eval"})
-            rows += db->query(QStringLiteral("SELECT student_id, performance_value FROM ") +
-                                  QString::fromLatin1(table) + QStringLiteral(" WHERE cycle_id = ?"),
+        QStringList tables{QStringLiteral("athletics_diagnostic_eval")};
+        if (bilan)
+            tables.append(QStringLiteral("athletics_eval"));
+        for (const QString &table : tables)
+            rows += db->query(QStringLiteral("SELECT student_id, performance_value FROM ") + table +
+                                  QStringLiteral(" WHERE cycle_id = ?"),
                               cycle)
                         .size();
-        rows += db->query(QStringLiteral("SELECT * FROM assessment_eval WHERE cycle_id = ?"), cycle).size();
+        if (bilan)
+            rows +=
+                db->query(QStringLiteral("SELECT * FROM assessment_eval WHERE cycle_id = ?"), cycle).size();
         rows += db->query(QStringLiteral("SELECT * FROM diagnostic_eval WHERE cycle_id = ?"), cycle).size();
         for (const Row &c :
              db->query(QStringLiteral("SELECT * FROM assessment_criterion WHERE cycle_id = ? AND "
@@ -168,7 +170,31 @@ void BM_Load_DirectSql(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
-BENCHMARK(BM_Load_DirectSql)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_BilanLoad_DirectSql(benchmark::State &state)
+{
+    loadDirectSql(state, true);
+}
+BENCHMARK(BM_BilanLoad_DirectSql)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DiagnosticLoad_Notifier(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    interpretation::DiagnosticInterpretationNotifier notifier(f.classId, f.cycleId);
+    for (auto _ : state) {
+        bench::awaitOnUiThread(notifier.load());
+        if (notifier.state().interpretations.size() != kStudents)
+            state.SkipWithError("wrong class size");
+    }
+    state.SetItemsProcessed(state.iterations() * kStudents);
+}
+BENCHMARK(BM_DiagnosticLoad_Notifier)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_DiagnosticLoad_DirectSql(benchmark::State &state)
+{
+    loadDirectSql(state, false);
+}
+BENCHMARK(BM_DiagnosticLoad_DirectSql)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

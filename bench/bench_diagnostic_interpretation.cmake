@@ -1,1 +1,0 @@
-zoz_bench(bench_diagnostic_interpretation SOURCES bench_diagnostic_interpretation.cpp LIBS zoz_interpretation zoz_data Qt6::Core)
