@@ -282,6 +282,8 @@ void runMigrations(Database &db)
     // 25: the level settings of endurance runs, made before their first use, so that every file
     // of the program, used or not, has the same tables.
     alone(db, schema::createTable(QStringLiteral("course_duree_level_config")));
+    // 26: which screen saved a class's groups, asked before another one replaces them.
+    addColumn(db, QStringLiteral("classroom_custom_group_member"), QStringLiteral("group_source TEXT"));
 }
 
 void normalizeStoredForms(Database &db)

@@ -514,6 +514,7 @@ QString createClassroomCustomGroupMember()
   group_name TEXT NOT NULL,
   group_color_value INTEGER NOT NULL,
   updated_at TIMESTAMP DEFAULT CURRENT_TIMESTAMP,
+  group_source TEXT,
   UNIQUE(classroom_id, student_id)
 )");
 }

@@ -169,6 +169,17 @@ NeedGroupSetup DiagnosticInterpretationNotifier::prepareNeedGroups() const
                                              m_state.groupSize);
 }
 
+QFuture<std::optional<QString>> DiagnosticInterpretationNotifier::replaceQuestion() const
+{
+    if (!ready())
+        return platform::readyFuture(std::optional<QString>());
+    const qint64 classroomId = m_state.classroom->id;
+    return m_hub->run([classroomId](data::RepositoryHub &hub) {
+        return data::replaceGroupsQuestion(data::kNeedGroupsSource,
+                                           hub.customGroupRepository()->getCustomGroupsSource(classroomId));
+    });
+}
+
 QFuture<DiagnosticInterpretationNotifier::SaveOutcome>
 DiagnosticInterpretationNotifier::saveNeedGroups(const QList<NeedGroup> &groups, const QString &mode,
                                                  int size)
@@ -180,7 +191,8 @@ DiagnosticInterpretationNotifier::saveNeedGroups(const QList<NeedGroup> &groups,
     const qint64 classroomId = m_state.classroom->id;
     const QList<data::CustomGroupMember> rows = needGroupRows(groups);
     QFuture<bool> work = m_hub->run([classroomId, rows](data::RepositoryHub &hub) {
-        return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(classroomId, rows);
+        return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(classroomId, rows,
+                                                                              data::kNeedGroupsSource);
     });
     return platform::onContext(work, this)
         .then([this, mode, size, text = needGroupSavedText(groups)](QFuture<bool> done) {

@@ -70,6 +70,8 @@ public:
         bool saved = false;
         QString message; // the success text, or the French failure sentence
     };
+    // Asked before saving when the class's saved groups come from another screen; none otherwise.
+    QFuture<std::optional<QString>> replaceQuestion() const;
     // Every member's "groupe" and the class's custom groups in one transaction. After success the
     // mode and size are kept, the sync is told and the rows are read again.
     QFuture<SaveOutcome> saveNeedGroups(const QList<NeedGroup> &groups, const QString &mode, int size);

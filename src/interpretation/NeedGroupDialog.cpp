@@ -2,6 +2,7 @@
 
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/FlowLayout.h"
 #include "app/widgets/SnackBar.h"
 #include "domain/interpretation/InterpretationCalculator.h"
@@ -234,6 +235,37 @@ void NeedGroupDialog::recompute()
 }
 
 QFuture<void> NeedGroupDialog::save()
+{
+    if (m_saving || m_asking || m_groups.isEmpty() || !m_notifier)
+        return platform::readyFuture();
+    // Groups another screen saved (physical groups, bibs) are replaced only once the teacher says
+    // so; "Annuler" keeps them.
+    m_asking = true;
+    return platform::onContext(m_notifier->replaceQuestion(), this)
+        .then([this](QFuture<std::optional<QString>> done) {
+            std::optional<QString> question;
+            try {
+                question = done.result();
+            } catch (const std::exception &) {
+            }
+            if (!question)
+                return platform::readyFuture(true);
+            return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Remplacer les groupes enregistrés ?"),
+                                                  .message = *question,
+                                                  .confirmLabel = QStringLiteral("Remplacer")});
+        })
+        .then([this](QFuture<bool> answer) {
+            m_asking = false;
+            bool yes = false;
+            try {
+                yes = answer.result();
+            } catch (const std::exception &) {
+            }
+            return yes ? saveConfirmed() : platform::readyFuture();
+        });
+}
+
+QFuture<void> NeedGroupDialog::saveConfirmed()
 {
     if (m_saving || m_groups.isEmpty() || !m_notifier)
         return platform::readyFuture();

@@ -40,6 +40,7 @@ public:
     void stepSize(int delta);
     void recompute();
     // Ends with the save: on success the dialog is accepted, else it stays open with its groups.
+    // Groups another screen saved for the class are replaced only after the teacher confirms.
     QFuture<void> save();
 
     QPushButton *saveButton() const { return m_save; }
@@ -65,6 +66,7 @@ private:
     void render();
     void renderCards();
     void arrangeControls();
+    QFuture<void> saveConfirmed();
 
     QPointer<DiagnosticInterpretationNotifier> m_notifier;
     QList<data::StudentRecord> m_students;
@@ -73,6 +75,7 @@ private:
     int m_size = 5;
     QList<NeedGroup> m_groups;
     bool m_saving = false;
+    bool m_asking = false; // the replace question is open
     bool m_showingStored = false;
     bool m_sideBySide = true;
 

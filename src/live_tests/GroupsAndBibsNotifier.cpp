@@ -52,10 +52,13 @@ QFuture<void> GroupsAndBibsNotifier::loadData()
                 m_state.profiles.clear();
                 for (const PhysicalProfile &p : loaded.profiles)
                     m_state.profiles.insert(p.student.id, p);
-                m_state.groups = loaded.savedGroups.isEmpty()
+                const RestoredGroups back =
+                    restoreSavedGroups(loaded.savedGroups, loaded.students, m_state.profiles);
+                m_state.groups = back.groups.isEmpty()
                                      ? buildGroupsFromProfiles(loaded.profiles, loaded.students)
-                                     : restoreSavedGroups(loaded.savedGroups, loaded.students,
-                                                          m_state.profiles, m_classroomId);
+                                     : back.groups;
+                if (back.leftOut > 0)
+                    Q_EMIT notice(leftOutNotice(back.leftOut));
             } catch (const std::exception &e) {
                 platform::Log::line(QStringLiteral("Error loading classroom groups: ") +
                                     QString::fromUtf8(e.what()));
@@ -116,12 +119,21 @@ void GroupsAndBibsNotifier::rebuild()
     setGroups(buildGroupsFromProfiles(m_state.profileOrder, m_state.students));
 }
 
+QFuture<std::optional<QString>> GroupsAndBibsNotifier::replaceQuestion()
+{
+    const qint64 id = m_classroomId;
+    return m_hub->run([id](data::RepositoryHub &hub) {
+        return data::replaceGroupsQuestion(data::kBibGroupsSource,
+                                           hub.customGroupRepository()->getCustomGroupsSource(id));
+    });
+}
+
 QFuture<bool> GroupsAndBibsNotifier::saveGroups()
 {
     const QList<data::CustomGroupMember> rows = groupsToRows(m_state.groups);
     const qint64 id = m_classroomId;
     return platform::onContext(m_hub->run([id, rows](data::RepositoryHub &hub) {
-               return hub.customGroupRepository()->saveCustomGroups(id, rows);
+               return hub.customGroupRepository()->saveCustomGroups(id, rows, data::kBibGroupsSource);
            }),
                                this)
         .then([this](QFuture<bool> done) {

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 namespace zoz::app {
 class LocalMutationPort;
 }
@@ -43,7 +45,8 @@ public:
     qint64 classroomId() const { return m_classroomId; }
     int memberCount() const;
 
-    // The saved groups, else the four quartile groups.
+    // The saved groups (members no longer in the class left out, with a notice), else the four
+    // quartile groups.
     QFuture<void> loadData();
     void moveMember(qint64 studentId, int targetIndex);
     void applyAssignment(int targetIndex, const QList<qint64> &ticked);
@@ -54,11 +57,15 @@ public:
     void recolourGroup(int index, quint32 colour);
     // The quartile groups of the profiles read at loading.
     void rebuild();
+    // Asked before saving when the class's saved groups come from another screen.
+    QFuture<std::optional<QString>> replaceQuestion();
     // True when every row was written; tells the sync then.
     QFuture<bool> saveGroups();
 
 Q_SIGNALS:
     void changed();
+    // One line for the teacher (saved members left out at loading).
+    void notice(const QString &text);
 
 private:
     void setGroups(QList<PhysicalGroup> groups);

@@ -127,6 +127,8 @@ GroupsAndBibsScreen::GroupsAndBibsScreen(qint64 classroomId, const LiveTestsServ
     root->addWidget(m_pages, 1);
 
     connect(m_notifier, &GroupsAndBibsNotifier::changed, this, &GroupsAndBibsScreen::render);
+    connect(m_notifier, &GroupsAndBibsNotifier::notice, this,
+            [this](const QString &text) { message(text, app::colors::warning); });
     render();
     m_notifier->loadData();
 }
@@ -357,30 +359,56 @@ QFuture<bool> GroupsAndBibsScreen::saveGroups()
 {
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
+    const auto finish = [promise](bool saved) {
+        promise->addResult(saved);
+        promise->finish();
+    };
+    const auto save = [this, finish] {
+        platform::whenDone(
+            m_notifier->saveGroups(), this,
+            [this, finish](bool saved) {
+                if (saved)
+                    message(QStringLiteral("✅ Groupes & Dossards personnalisés enregistrés avec succès !"),
+                            app::colors::success);
+                else
+                    message(QStringLiteral("Erreur lors de l'enregistrement des groupes."), app::colors::error);
+                finish(saved);
+            },
+            [finish](std::exception_ptr) { finish(false); });
+    };
+    // Groups another screen saved are replaced only once the teacher says so; "Annuler" keeps them.
     platform::whenDone(
-        m_notifier->saveGroups(), this,
-        [this, promise](bool saved) {
-            if (saved)
-                message(QStringLiteral("✅ Groupes & Dossards personnalisés enregistrés avec succès !"),
-                        app::colors::success);
-            else
-                message(QStringLiteral("Erreur lors de l'enregistrement des groupes."), app::colors::error);
-            promise->addResult(saved);
-            promise->finish();
+        m_notifier->replaceQuestion(), this,
+        [this, save, finish](const std::optional<QString> &question) {
+            if (!question) {
+                save();
+                return;
+            }
+            platform::whenDone(
+                app::ConfirmDialog::ask(this, {.title = QStringLiteral("Remplacer les groupes enregistrés ?"),
+                                               .message = *question,
+                                               .confirmLabel = QStringLiteral("Remplacer")}),
+                this,
+                [save, finish](bool yes) {
+                    if (yes)
+                        save();
+                    else
+                        finish(false);
+                },
+                [finish](std::exception_ptr) { finish(false); });
         },
-        [promise](std::exception_ptr) {
-            promise->addResult(false);
-            promise->finish();
-        });
+        [finish](std::exception_ptr) { finish(false); });
     return promise->future();
 }
 
 exportkit::ExportResult GroupsAndBibsScreen::exportExcel()
 {
     const GroupsAndBibsState &s = m_notifier->state();
+    const QDate today = platform::Clock::today();
     const exportkit::ExportResult result =
-        buildPhysicalGroupsWorkbook(s.className, s.groups, platform::Clock::today(),
-                                    QStringLiteral("Groupes de Travail & Dossards · ") + s.className);
+        buildPhysicalGroupsWorkbook(s.className, s.groups, today,
+                                    QStringLiteral("Groupes de Travail & Dossards · ") + s.className,
+                                    bibGroupsFileName(s.className, today));
     if (!result) {
         platform::Log::line(QStringLiteral("Groups workbook not written: ") + result.error);
         message(QStringLiteral("Erreur lors de l'export Excel: ") + result.error, app::colors::error);

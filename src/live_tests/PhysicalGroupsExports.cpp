@@ -40,6 +40,12 @@ QString physicalGroupsFileName(const QString &className, const QDate &today, con
            today.toString(QStringLiteral("yyyy-MM-dd")) + u'.' + extension;
 }
 
+QString bibGroupsFileName(const QString &className, const QDate &today)
+{
+    return QStringLiteral("Groupes_Dossards_") + exportkit::sanitizeFileName(className) + u'_' +
+           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+}
+
 exportkit::Workbook physicalGroupsWorkbook(const QString &className, const QList<PhysicalGroup> &groups,
                                            const QString &title, const QDate &today)
 {
@@ -97,7 +103,7 @@ exportkit::Workbook physicalGroupsWorkbook(const QString &className, const QList
 
 exportkit::ExportResult buildPhysicalGroupsWorkbook(const QString &className,
                                                     const QList<PhysicalGroup> &groups, const QDate &today,
-                                                    const QString &title)
+                                                    const QString &title, const QString &fileName)
 {
     const exportkit::ExportResult folder =
         exportkit::ExportPaths::exportDirectory(className, exportkit::ExportFolderType::physicalTests);
@@ -105,7 +111,8 @@ exportkit::ExportResult buildPhysicalGroupsWorkbook(const QString &className,
         return folder;
     return exportkit::ExportPaths::saveWorkbook(
         physicalGroupsWorkbook(className, groups, title, today),
-        physicalGroupsFileName(className, today, QStringLiteral("xlsx")), folder.path);
+        fileName.isEmpty() ? physicalGroupsFileName(className, today, QStringLiteral("xlsx")) : fileName,
+        folder.path);
 }
 
 std::unique_ptr<exportkit::pdf::PdfDocument> physicalGroupsDocument(const QString &className,

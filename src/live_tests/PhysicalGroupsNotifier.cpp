@@ -73,8 +73,10 @@ QFuture<void> PhysicalGroupsNotifier::loadData()
                 QHash<qint64, PhysicalProfile> byId;
                 for (const PhysicalProfile &p : std::as_const(next.profiles))
                     byId.insert(p.student.id, p);
-                const QList<PhysicalGroup> restored =
-                    restoreSavedGroups(loaded.data.savedGroups, next.students, byId, m_classroomId);
+                const RestoredGroups back = restoreSavedGroups(loaded.data.savedGroups, next.students, byId);
+                const QList<PhysicalGroup> &restored = back.groups;
+                if (back.leftOut > 0)
+                    Q_EMIT notice(leftOutNotice(back.leftOut));
                 if (restored.isEmpty()) {
                     if (next.profiles.isEmpty())
                         Q_EMIT changed();
@@ -198,12 +200,22 @@ QString PhysicalGroupsNotifier::saveQuestion() const
            QString::number(m_state.profiles.size()) + QStringLiteral(" élèves dans la base de données ?");
 }
 
+QFuture<std::optional<QString>> PhysicalGroupsNotifier::replaceQuestion()
+{
+    const qint64 id = m_classroomId;
+    return m_hub->run([id](data::RepositoryHub &hub) {
+        return data::replaceGroupsQuestion(data::kPhysicalGroupsSource,
+                                           hub.customGroupRepository()->getCustomGroupsSource(id));
+    });
+}
+
 QFuture<PhysicalGroupsNotifier::SaveOutcome> PhysicalGroupsNotifier::saveGroups()
 {
     const QList<data::CustomGroupMember> rows = groupsToRows(m_state.groups);
     const qint64 id = m_classroomId;
     return platform::onContext(m_hub->run([id, rows](data::RepositoryHub &hub) {
-               return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(id, rows);
+               return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(id, rows,
+                                                                                   data::kPhysicalGroupsSource);
            }),
                                this)
         .then([this, count = int(rows.size())](QFuture<bool> done) {

@@ -55,7 +55,7 @@ public:
     qint64 classroomId() const { return m_classroomId; }
 
     // Reads the class and its profiles with the current weights, then restores the saved groups
-    // or forms new ones. A failure is logged and only ends the loading.
+    // (members no longer loaded left out, with a notice) or forms new ones. A failure is logged and only ends the loading.
     QFuture<void> loadData();
     void regroup();
     void setMode(GroupingMode mode);
@@ -75,6 +75,8 @@ public:
 
     // "Voulez-vous enregistrer cette affectation de 3 groupes pour les 25 élèves …".
     QString saveQuestion() const;
+    // The warning added to it when the class's saved groups come from another screen.
+    QFuture<std::optional<QString>> replaceQuestion();
     struct SaveOutcome
     {
         bool saved = false;
@@ -86,6 +88,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // One line for the teacher (saved members left out at a restore).
+    void notice(const QString &text);
 
 private:
     void setState(PhysicalGroupsState state);

@@ -120,6 +120,9 @@ PhysicalGroupsScreen::PhysicalGroupsScreen(const app::ShellContext &context, qin
     setBody(m_stack);
 
     connect(m_notifier, &PhysicalGroupsNotifier::changed, this, &PhysicalGroupsScreen::render);
+    connect(m_notifier, &PhysicalGroupsNotifier::notice, this, [this](const QString &text) {
+        app::SnackBar::show(this, text, {.duration = kMessage, .background = app::colors::warning});
+    });
     render();
     m_notifier->loadData();
 }
@@ -381,11 +384,24 @@ QFuture<bool> PhysicalGroupsScreen::saveGroups()
         promise->addResult(saved);
         promise->finish();
     };
+    // The question names the screen whose saved groups these replace, when another one saved them.
+    const QFuture<bool> answer =
+        platform::onContext(m_notifier->replaceQuestion(), this)
+            .then([this](QFuture<std::optional<QString>> done) {
+                std::optional<QString> replaced;
+                try {
+                    replaced = done.result();
+                } catch (const std::exception &) {
+                }
+                QString text = m_notifier->saveQuestion();
+                if (replaced)
+                    text += QStringLiteral("\n\n") + *replaced;
+                return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Enregistrer les groupes 💾"),
+                                                      .message = text,
+                                                      .confirmLabel = QStringLiteral("Confirmer l'enregistrement")});
+            });
     platform::whenDone(
-        app::ConfirmDialog::ask(this, {.title = QStringLiteral("Enregistrer les groupes 💾"),
-                                       .message = m_notifier->saveQuestion(),
-                                       .confirmLabel = QStringLiteral("Confirmer l'enregistrement")}),
-        this,
+        answer, this,
         [this, finish](bool yes) {
             if (!yes) {
                 finish(false);

@@ -174,6 +174,7 @@ QFuture<void> ShuttleRunController::launchWave(const QSet<qint64> &selection)
         next.waveFinished = false;
         next.isRunning = false;
         next.launched = true;
+        next.audioNotice.reset();
         m_recordingStarted = false;
         m_playingFallback = false;
         m_lastAudioUpdate.reset();
@@ -252,13 +253,22 @@ void ShuttleRunController::onRecordingFailed(const QString &detail)
 {
     if (!m_recordingStarted)
         return;
-    if (!m_playingFallback) {
+    // The fallback plays from its start: only a wave that has not moved yet may take it. Later, the
+    // wave goes on by the clock alone and the banner says so.
+    if (!m_playingFallback && shuttleMs(m_state.elapsed) < kStaleMs) {
         m_playingFallback = true;
+        m_lastPolledMs.reset();
         if (playRecordingFile(kRecordingFallback))
             return;
     }
     platform::Log::line(QStringLiteral("Audio autoplay restreint sur Web: ") + detail);
+    m_audio->stopRecording();
     m_recordingStarted = false;
+    if (shuttleMs(m_state.elapsed) > 0) {
+        ShuttleRunState next = m_state;
+        next.audioNotice = kAudioLostNotice;
+        setState(std::move(next));
+    }
 }
 
 void ShuttleRunController::stopTimers()
@@ -289,8 +299,12 @@ void ShuttleRunController::onAudioPosition(qint64 ms)
     if (m_lastPolledMs && *m_lastPolledMs == ms)
         return; // the same position again is no news of the recording
     m_lastPolledMs = ms;
-    m_lastAudioUpdate = m_clock();
     const double t = double(ms) / 1000.0;
+    // The wave's clock never goes back: a recording well behind it is no news, and the ticks carry
+    // the clock on meanwhile.
+    if (shuttleMs(m_state.elapsed) - ms > kStaleMs)
+        return;
+    m_lastAudioUpdate = m_clock();
     if (t > m_state.elapsed)
         onElapsed(t);
 }

@@ -42,7 +42,13 @@ struct ShuttleRunState
     std::optional<int> bannerStage;
     // The board was launched from the composer since the last wave ended: only then can it start.
     bool launched = false;
+    // Set when the recording failed during the wave, which goes on by the clock alone.
+    std::optional<QString> audioNotice;
 };
+
+inline const QString kAudioLostNotice =
+    QStringLiteral("🔇 Enregistrement audio interrompu : la vague continue au chrono, avec les bips du "
+                   "programme.");
 
 // The phases table: what the main button and "Terminer" do.
 ShuttlePhase shuttlePhase(const ShuttleRunState &state);
@@ -58,8 +64,9 @@ struct ShuttleWaveSummary
 
 // The live shuttle run of one class, without widgets. The clock follows the recording's position
 // (polled every 50 ms while it plays) and counts on by itself, 0.25 s per 250 ms tick, once the
-// last position is more than 600 ms old on the monotonic clock; it never goes back and sounds at
-// most one beep per step. Saves run on the database worker in the order they were issued.
+// last position is more than 600 ms old on the monotonic clock, or is more than 600 ms behind the
+// clock; it never goes back and sounds at most one beep per step. A recording that fails once the
+// wave has moved is not restarted: the wave goes on by the clock alone. Saves run on the database worker in the order they were issued.
 class ShuttleRunController : public QObject
 {
     Q_OBJECT

@@ -156,6 +156,15 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
                        "border-radius: 8px; padding: 8px; margin: 8px; color: #92400E; }"));
     layout->addWidget(m_instructions);
 
+    // The recording failed mid-wave: said for as long as the wave goes on without it.
+    m_audioNotice = new QLabel;
+    m_audioNotice->setWordWrap(true);
+    m_audioNotice->setStyleSheet(
+        QStringLiteral("QLabel { background: #FEF2F2; border: 1px solid #D6291B; "
+                       "border-radius: 8px; padding: 8px; margin: 8px; color: #991B1B; }"));
+    m_audioNotice->hide();
+    layout->addWidget(m_audioNotice);
+
     // The board, or the empty board's call to compose a wave.
     auto *boardHost = new QStackedWidget;
     auto *emptyLayout = new QVBoxLayout(m_empty);
@@ -290,6 +299,9 @@ void ShuttleRunScreen::render()
 
     const bool beforeStart = !s.isRunning && s.elapsed == 0;
     m_instructions->setVisible(beforeStart);
+    m_audioNotice->setText(s.audioNotice.value_or(QString()));
+    m_audioNotice->setAccessibleName(s.audioNotice.value_or(QString()));
+    m_audioNotice->setVisible(s.audioNotice.has_value());
     auto *boardHost = static_cast<QStackedWidget *>(m_scroll->parentWidget());
     boardHost->setCurrentIndex(s.runners.isEmpty() ? 0 : 1);
     m_board->setViewport(m_scroll->viewport()->size());

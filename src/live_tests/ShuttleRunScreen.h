@@ -41,6 +41,7 @@ public:
     QLabel *stageChip() const { return m_stageChip; }
     QLabel *clockLabel() const { return m_clock; }
     QWidget *instructions() const { return m_instructions; }
+    QLabel *audioNotice() const { return m_audioNotice; }
     // The open composer, or null.
     WaveComposer *composer() const;
     // The end-of-wave dialog shown now, or null.
@@ -74,6 +75,7 @@ private:
     QLabel *m_distanceChip;
     QProgressBar *m_progress;
     QWidget *m_instructions;
+    QLabel *m_audioNotice = nullptr;
     QScrollArea *m_scroll;
     QWidget *m_empty;
     RunnerBoard *m_board;

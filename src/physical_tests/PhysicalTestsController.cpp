@@ -285,11 +285,8 @@ void PhysicalTestsController::setData(const QList<data::PhysicalTest> &tests,
         if (next.anthropometry.contains(a.studentId))
             next.anthropometry.insert(a.studentId, a);
     }
-    for (const data::PhysicalTestResult &r : results) {
-        const QString key = resultKey(r.studentId, r.testCode);
-        if (!next.results.contains(key))
-            next.results.insert(key, r);
-    }
+    for (const data::PhysicalTestResult &r : PhysicalProfileCalculator::newestResults(results))
+        next.results.insert(resultKey(r.studentId, r.testCode), r);
     next.error.reset();
     setState(next);
 }

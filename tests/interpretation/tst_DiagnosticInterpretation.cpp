@@ -3,6 +3,7 @@
 #include "app/router/ScreenRegistry.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/StudentGridView.h"
 #include "data/DatabaseHelper.h"
@@ -405,6 +406,58 @@ private Q_SLOTS:
         QCOMPARE(m_s->groupes().at(0), QStringLiteral("Ancien"));
         QCOMPARE(m_s->groupes().at(1), QString());
         QCOMPARE(m_s->customGroups().size(), 1);
+    }
+
+    // Groups the bibs screen saved: the need-group save names that screen and waits for the
+    // teacher; "Annuler" keeps them and the dialog stays open.
+    void saveAsksBeforeReplacingOtherGroups_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void saveAsksBeforeReplacingOtherGroups()
+    {
+        QFETCH(bool, confirm);
+        auto repo = data::RepositoryHub::instance()
+                        .run([](data::RepositoryHub &h) { return h.customGroupRepository(); })
+                        .result();
+        QVERIFY(repo->saveCustomGroups(m_s->tc, {{std::nullopt, m_s->students[0], 0, "Dossards Noirs", 0xFF0F172A}},
+                                       data::kBibGroupsSource));
+        DiagnosticInterpretationNotifier n(m_s->tc, m_s->handball);
+        QVERIFY(await(n.load()));
+        QWidget parent;
+        parent.resize(900, 800);
+        NeedGroupDialog dialog(&n, &parent);
+        dialog.show();
+        dialog.chooseMode("gender");
+        const QFuture<void> done = dialog.save();
+        app::ConfirmDialog *question = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((question = [&]() -> app::ConfirmDialog * {
+                                     for (app::ConfirmDialog *d : dialog.findChildren<app::ConfirmDialog *>()) {
+                                         if (d->isVisible())
+                                             return d;
+                                     }
+                                     return nullptr;
+                                 }()) != nullptr,
+                                 20000);
+        QStringList texts;
+        for (const QLabel *label : question->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY2(texts.join(u'\n').contains(
+                     QStringLiteral("viennent de l'écran « Groupes Physiologiques & Dossards »")),
+                 qPrintable(texts.join(u'\n')));
+        (confirm ? question->confirmButton() : question->cancelButton())->click();
+        QVERIFY(await(done));
+        QCOMPARE(dialog.isVisible(), !confirm);
+        const QList<data::CustomGroupMember> rows = m_s->customGroups();
+        if (!confirm) {
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows.first().groupName, QStringLiteral("Dossards Noirs"));
+            QCOMPARE(m_s->groupes().at(0), QString()); // nothing of the need groups written
+        } else {
+            QCOMPARE(rows.size(), 23);
+        }
     }
 
     void dialogControls()

@@ -1,8 +1,11 @@
 #include "LiveTestsFixture.h"
 #include "data/repositories/CustomGroupRepository.h"
 #include "domain/live_tests/BibGroups.h"
+#include "domain/physical_tests/PhysicalProfileCalculator.h"
 #include "export_kit/ExportPaths.h"
 #include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/ConfirmDialog.h"
+#include "live_tests/GroupProfiles.h"
 #include "live_tests/GroupsAndBibsDialogs.h"
 #include "live_tests/GroupsAndBibsNotifier.h"
 #include "live_tests/GroupsAndBibsScreen.h"
@@ -15,14 +18,18 @@
 #include "testkit/WaitUntil.h"
 #include "../export_kit/ExternalTools.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zoz;
@@ -61,6 +68,29 @@ void refuseCustomGroups(LiveTestsFixture &f)
     f.db().execute(
         QStringLiteral("CREATE TRIGGER refuse_groups BEFORE INSERT ON classroom_custom_group_member "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+}
+
+app::ConfirmDialog *openConfirm(QWidget *root)
+{
+    for (app::ConfirmDialog *d : root->findChildren<app::ConfirmDialog *>()) {
+        if (d->isVisible())
+            return d;
+    }
+    return nullptr;
+}
+
+QString dialogText(QWidget *dialog)
+{
+    QStringList texts;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        texts << label->text();
+    return texts.join(u'\n');
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QJsonObject readWorkbook(const QString &path)
@@ -107,6 +137,59 @@ class TestPhysicalGroupsScreens : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Each row is (day, stage), inserted in this order; the newest day wins, then the later entry.
+    void profilesOnNewestResult_data()
+    {
+        QTest::addColumn<QStringList>("days");
+        QTest::addColumn<QList<double>>("stages");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("May after September")
+            << QStringList{QStringLiteral("2025-09-20"), QStringLiteral("2026-05-12")} << QList<double>{9, 3}
+            << 3.0;
+        QTest::newRow("September typed after May")
+            << QStringList{QStringLiteral("2026-05-12"), QStringLiteral("2025-09-20")} << QList<double>{3, 9}
+            << 3.0;
+        QTest::newRow("same day, later entry")
+            << QStringList{QStringLiteral("2026-05-12"), QStringLiteral("2026-05-12")} << QList<double>{9, 3}
+            << 3.0;
+    }
+    void profilesOnNewestResult()
+    {
+        QFETCH(QStringList, days);
+        QFETCH(QList<double>, stages);
+        QFETCH(double, expected);
+        LiveTestsFixture f;
+        for (qsizetype i = 0; i < days.size(); ++i)
+            f.insert(QStringLiteral("student_test_results"),
+                     {{QStringLiteral("student_id"), f.amine},
+                      {QStringLiteral("session_id"), i == 0 ? QVariant(1) : QVariant()},
+                      {QStringLiteral("test_code"), QStringLiteral("END_SHUTTLE_20M")},
+                      {QStringLiteral("result_value"), stages[i]},
+                      {QStringLiteral("performance_level"), 2},
+                      {QStringLiteral("measured_date"), days[i]}});
+        const qint64 classroom = f.classroom;
+        const auto read = data::RepositoryHub::instance().run([classroom](data::RepositoryHub &hub) {
+            return loadClassProfiles(hub, classroom, physicaltests::defaultQualityWeights(), false);
+        });
+        QVERIFY(testkit::await(read));
+        const ClassProfiles loaded = read.result();
+        QCOMPARE(loaded.profiles.first().student.name, QStringLiteral("Amine"));
+        const physicaltests::PhysicalProfile &amine = loaded.profiles.first();
+        QCOMPARE(amine.results.value(QStringLiteral("END_SHUTTLE_20M")).value_or(-1), expected);
+        QCOMPARE(amine.vma.value_or(-1), physicaltests::PhysicalProfileCalculator::vmaFromEnduranceTest(
+                                 QStringLiteral("END_SHUTTLE_20M"), expected));
+        // The score is the newest result's alone, not a mean over the days.
+        data::PhysicalTestResult alone;
+        alone.studentId = f.amine;
+        alone.testCode = QStringLiteral("END_SHUTTLE_20M");
+        alone.resultValue = expected;
+        const auto once = physicaltests::PhysicalProfileCalculator::computeProfile(
+            std::nullopt, loaded.tests, {alone}, amine.student);
+        QCOMPARE(amine.compositeScore, once.compositeScore);
+        QCOMPARE(amine.qualityScores.value(QStringLiteral("Endurance")).value_or(-1),
+                 once.qualityScores.value(QStringLiteral("Endurance")).value_or(-2));
+    }
+
     void physicalGroupsSave_data()
     {
         QTest::addColumn<bool>("refused");
@@ -151,15 +234,17 @@ private Q_SLOTS:
             {std::nullopt, f.omar, 3, QStringLiteral("Rouges"), 0xFFE53935}};
         QVERIFY(data::RepositoryHub::instance().customGroupRepository()->saveCustomGroups(f.classroom, rows));
         PhysicalGroupsNotifier notifier(f.classroom, &f.mutations);
+        QSignalSpy notices(&notifier, &PhysicalGroupsNotifier::notice);
         QVERIFY(testkit::await(notifier.loadData()));
         const PhysicalGroupsState &s = notifier.state();
         QCOMPARE(s.groups.size(), 1);
         QCOMPARE(s.groupCount, 1);
         QCOMPARE(s.groups.first().index, 3);
-        QCOMPARE(s.groups.first().members.size(), 2);
-        // Omar has since been exempted: a placeholder of his id with score 2.5.
-        QCOMPARE(s.groups.first().members.at(1).student.name, QStringLiteral("Élève %1").arg(f.omar));
-        QCOMPARE(s.groups.first().members.at(1).compositeScore, 2.5);
+        // Omar has since been exempted: left out with a notice, never shown as "Élève <id>".
+        QCOMPARE(s.groups.first().members.size(), 1);
+        QCOMPARE(s.groups.first().members.first().student.name, QStringLiteral("Amine"));
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first().first().toString(), leftOutNotice(1));
         // A count of 1 in the gender mode forms one group a side.
         notifier.setMode(GroupingMode::homogeneousByGender);
         QCOMPARE(notifier.state().groups.size(), 2);
@@ -211,6 +296,72 @@ private Q_SLOTS:
         QCOMPARE(names, (QStringList{QStringLiteral("Groupe Faible (Q1)"), QStringLiteral("Groupe 5")}));
     }
 
+    // Need groups saved from the diagnostic interpretation, then a save from one of the two
+    // group screens: it names the need groups' screen, and "Annuler" keeps them.
+    void replaceNeedGroups_data()
+    {
+        QTest::addColumn<bool>("bibs");
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("bibs, cancelled") << true << false;
+        QTest::newRow("bibs, confirmed") << true << true;
+        QTest::newRow("physical groups, cancelled") << false << false;
+        QTest::newRow("physical groups, confirmed") << false << true;
+    }
+    void replaceNeedGroups()
+    {
+        QFETCH(bool, bibs);
+        QFETCH(bool, confirm);
+        LiveTestsFixture f;
+        addResults(f);
+        auto repo = data::RepositoryHub::instance().customGroupRepository();
+        QVERIFY(repo->saveCustomGroupsWithStudentGroups(
+            f.classroom,
+            {{std::nullopt, f.amine, 0, QStringLiteral("Groupe 1 (Débutant)"), 0xFF228BE6},
+             {std::nullopt, f.salma, 0, QStringLiteral("Groupe 1 (Débutant)"), 0xFF228BE6}},
+            data::kNeedGroupsSource));
+        std::unique_ptr<QWidget> screen;
+        QFuture<bool> saved;
+        if (bibs) {
+            auto *s = new GroupsAndBibsScreen(f.classroom, f.services());
+            screen.reset(s);
+            s->show();
+            QVERIFY(testkit::waitUntil([&] { return !s->notifier()->state().loading; }));
+            s->notifier()->rebuild();
+            saved = s->saveGroups();
+        } else {
+            auto *s = new PhysicalGroupsScreen({}, f.classroom, f.services());
+            screen.reset(s);
+            s->show();
+            QVERIFY(testkit::waitUntil([&] { return !s->notifier()->state().loading; }));
+            s->notifier()->setGroupCount(2);
+            saved = s->saveGroups();
+        }
+        app::ConfirmDialog *dialog = nullptr;
+        QVERIFY(testkit::waitUntil([&] { return (dialog = openConfirm(screen.get())) != nullptr; }));
+        QVERIFY(dialogText(dialog).contains(
+            QStringLiteral("viennent de l'écran « Formation des Groupes (Diagnostique) »")));
+        (confirm ? dialog->confirmButton() : dialog->cancelButton())->click();
+        QVERIFY(testkit::await(saved));
+        QCOMPARE(saved.result(), confirm);
+        const QString source =
+            f.scalar(QStringLiteral("SELECT group_source FROM classroom_custom_group_member WHERE "
+                                    "classroom_id = ? LIMIT 1"),
+                     {f.classroom})
+                .toString();
+        QCOMPARE(source, confirm ? (bibs ? data::kBibGroupsSource : data::kPhysicalGroupsSource)
+                                 : data::kNeedGroupsSource);
+        if (!confirm)
+            QCOMPARE(savedRows(f), 2);
+        // Saved again from the same screen, nothing is asked.
+        if (confirm && bibs) {
+            auto *s = static_cast<GroupsAndBibsScreen *>(screen.get());
+            const QFuture<bool> again = s->saveGroups();
+            QVERIFY(testkit::await(again));
+            QVERIFY(again.result());
+            QVERIFY(!openConfirm(screen.get()));
+        }
+    }
+
     void physicalGroupsScreen()
     {
         LiveTestsFixture f;
@@ -256,6 +407,26 @@ private Q_SLOTS:
         dialog->validateButton()->click();
         QCOMPARE(screen.notifier()->state().groups.at(3).members.size(), 2);
         QCOMPARE(screen.summaryLabel()->text(), QStringLiteral("4 groupes · 3 élève(s)"));
+    }
+
+    void bibsWorkbookKeepsPhysicalGroups()
+    {
+        LiveTestsFixture f;
+        addResults(f);
+        const exportkit::ExportResult physical =
+            buildPhysicalGroupsWorkbook(QStringLiteral("TC 2"), {}, QDate(2026, 3, 10));
+        QVERIFY2(physical.ok(), qPrintable(physical.error));
+        const QByteArray before = readAll(physical.path);
+        GroupsAndBibsScreen screen(f.classroom, f.services());
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
+        const exportkit::ExportResult bibs = screen.exportExcel();
+        QVERIFY2(bibs.ok(), qPrintable(bibs.error));
+        QCOMPARE(QFileInfo(bibs.path).fileName(), QStringLiteral("Groupes_Dossards_TC 2_2026-03-10.xlsx"));
+        QCOMPARE(QFileInfo(bibs.path).dir(), QFileInfo(physical.path).dir());
+        QCOMPARE(readAll(physical.path), before);
+        QCOMPARE(rowTexts(readWorkbook(bibs.path), 1).first(),
+                 QStringLiteral("Groupes de Travail & Dossards · TC 2 — EPS (TC 2)"));
     }
 
     void workbook_data()

@@ -1,6 +1,7 @@
 #include "LiveTestsFixture.h"
 #include "domain/live_tests/BeepWav.h"
 #include "domain/live_tests/LiveTestLevels.h"
+#include "domain/live_tests/ShuttleTimetable.h"
 #include "live_tests/ShuttleRunController.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
@@ -314,6 +315,75 @@ private Q_SLOTS:
         QCOMPARE(c->state().elapsed, 1.5);
         f.audio.position = 2000;
         c->pollAudio();
+        QCOMPARE(c->state().elapsed, 2.0);
+    }
+
+    // The recording fails at failAt: only a wave that has not moved takes the fallback from its
+    // start; later the wave goes on by the ticks, says so, and what the player says from its start
+    // is no news.
+    void recordingFailure_data()
+    {
+        QTest::addColumn<qint64>("failAt");
+        QTest::addColumn<bool>("fallback");
+        QTest::newRow("within the first poll") << qint64(200) << true;
+        QTest::newRow("during the countdown") << qint64(4000) << false;
+        QTest::newRow("mid-wave") << qint64(130000) << false;
+    }
+    void recordingFailure()
+    {
+        QFETCH(qint64, failAt);
+        QFETCH(bool, fallback);
+        LiveTestsFixture f;
+        auto c = launched(f, {f.amine, f.salma});
+        c->toggleRun();
+        for (qint64 ms = 100; ms <= failAt; ms += 100) {
+            f.clock.now = ms;
+            f.audio.reach(ms);
+        }
+        const double at = double(failAt) / 1000.0;
+        QCOMPARE(c->state().elapsed, at);
+        f.audio.clear();
+        f.audio.fail(QStringLiteral("décodage"));
+        QCOMPARE(f.audio.events.filter(QStringLiteral("play:")),
+                 fallback ? QStringList{QStringLiteral("play:test-luc-leger-navette-vma.mp3")} : QStringList());
+        QCOMPARE(c->state().audioNotice.has_value(), !fallback);
+        if (fallback) {
+            f.audio.reach(900);
+            QCOMPARE(c->state().elapsed, 0.9);
+            return;
+        }
+        QCOMPARE(*c->state().audioNotice, kAudioLostNotice);
+        f.audio.reach(100);
+        QCOMPARE(c->state().elapsed, at);
+        for (int i = 0; i < 8; ++i) {
+            f.clock.now += ShuttleRunController::kTickMs;
+            f.audio.reach(100 + 250 * (i + 1));
+            c->tick();
+        }
+        QCOMPARE(c->state().elapsed, at + 2.0);
+        c->stopRunner(0);
+        QCOMPARE(c->state().runners[0].stage, std::optional<double>(shuttleCompletedStages(at + 2.0)));
+        // Resuming after a pause does not start a recording again.
+        c->toggleRun();
+        c->toggleRun();
+        QCOMPARE(f.audio.events.filter(QStringLiteral("play:")).size(), 0);
+    }
+
+    // A recording far behind the clock (more than the stale delay) is no news: the ticks go on.
+    void recordingBehindTheClock()
+    {
+        LiveTestsFixture f;
+        auto c = launched(f, {f.amine});
+        c->toggleRun();
+        f.audio.reach(1000);
+        f.clock.now = 601;
+        c->tick();
+        c->tick();
+        c->tick();
+        QCOMPARE(c->state().elapsed, 1.75);
+        f.audio.reach(1100); // 650 ms behind
+        f.clock.now = 700;
+        c->tick();
         QCOMPARE(c->state().elapsed, 2.0);
     }
 

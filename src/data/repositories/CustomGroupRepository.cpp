@@ -25,9 +25,25 @@ QList<CustomGroupMember> CustomGroupRepository::getCustomGroups(qint64 classroom
                    });
 }
 
+std::optional<QString> CustomGroupRepository::getCustomGroupsSource(qint64 classroomId)
+{
+    return guarded(
+        QStringLiteral("Error fetching custom groups source for classroom %1: ").arg(classroomId),
+        std::optional<QString>(), [&]() -> std::optional<QString> {
+            const Rows rows = m_db->query(QStringLiteral("SELECT group_source FROM classroom_custom_group_member "
+                                                         "WHERE classroom_id = ? ORDER BY id DESC LIMIT 1"),
+                                          {classroomId});
+            if (rows.isEmpty())
+                return std::nullopt;
+            const QVariant source = rows.first().value(QStringLiteral("group_source"));
+            return source.isNull() ? QString() : source.toString();
+        });
+}
+
 namespace {
 
-void replaceClassGroups(Database &tx, qint64 classroomId, const QList<CustomGroupMember> &members)
+void replaceClassGroups(Database &tx, qint64 classroomId, const QList<CustomGroupMember> &members,
+                        const QString &source)
 {
     tx.remove(QStringLiteral("classroom_custom_group_member"), QStringLiteral("classroom_id = ?"),
               {classroomId});
@@ -38,31 +54,34 @@ void replaceClassGroups(Database &tx, qint64 classroomId, const QList<CustomGrou
                    {QStringLiteral("group_index"), m.groupIndex},
                    {QStringLiteral("group_name"), m.groupName},
                    {QStringLiteral("group_color_value"), m.groupColorValue},
-                   {QStringLiteral("updated_at"), repo::nowIso()}},
+                   {QStringLiteral("updated_at"), repo::nowIso()},
+                   {QStringLiteral("group_source"), source.isEmpty() ? QVariant() : QVariant(source)}},
                   OnConflict::Replace);
 }
 
 } // namespace
 
 bool CustomGroupRepository::saveCustomGroupsWithStudentGroups(qint64 classroomId,
-                                                              const QList<CustomGroupMember> &members)
+                                                              const QList<CustomGroupMember> &members,
+                                                              const QString &source)
 {
     return guarded(QStringLiteral("Error saving groups for classroom %1: ").arg(classroomId), false, [&] {
         m_db->transaction([&](Database &tx) {
             for (const CustomGroupMember &m : members)
                 tx.update(QStringLiteral("student"), {{QStringLiteral("groupe"), m.groupName}},
                           QStringLiteral("id = ?"), {m.studentId});
-            replaceClassGroups(tx, classroomId, members);
+            replaceClassGroups(tx, classroomId, members, source);
         });
         return true;
     });
 }
 
-bool CustomGroupRepository::saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members)
+bool CustomGroupRepository::saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members,
+                                             const QString &source)
 {
     return guarded(QStringLiteral("Error saving custom groups for classroom %1: ").arg(classroomId), false,
                    [&] {
-                       m_db->transaction([&](Database &tx) { replaceClassGroups(tx, classroomId, members); });
+                       m_db->transaction([&](Database &tx) { replaceClassGroups(tx, classroomId, members, source); });
                        return true;
                    });
 }

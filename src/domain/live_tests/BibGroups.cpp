@@ -165,13 +165,13 @@ QList<PhysicalGroup> buildGroupsFromProfiles(const QList<PhysicalProfile> &profi
     return groups;
 }
 
-QList<PhysicalGroup> restoreSavedGroups(const QList<data::CustomGroupMember> &rows,
-                                        const QList<Student> &students,
-                                        const QHash<qint64, PhysicalProfile> &profiles, qint64 classroomId)
+RestoredGroups restoreSavedGroups(const QList<data::CustomGroupMember> &rows, const QList<Student> &students,
+                                  const QHash<qint64, PhysicalProfile> &profiles)
 {
     QHash<qint64, Student> byId;
     for (const Student &s : students)
         byId.insert(s.id, s);
+    RestoredGroups out;
     QMap<qint64, PhysicalGroup> byIndex;
     for (const data::CustomGroupMember &row : rows) {
         PhysicalGroup &g = byIndex[row.groupIndex];
@@ -180,16 +180,32 @@ QList<PhysicalGroup> restoreSavedGroups(const QList<data::CustomGroupMember> &ro
                      ? QStringLiteral("Groupe ") + QString::number(row.groupIndex + 1)
                      : row.groupName;
         g.colour = quint32(row.groupColorValue);
-        const auto profile = profiles.constFind(row.studentId);
-        if (profile != profiles.constEnd()) {
-            g.members.append(*profile);
+        const auto student = byId.constFind(row.studentId);
+        if (student == byId.constEnd()) {
+            // Removed from the class, or not loaded (exempted): never shown as someone invented.
+            ++out.leftOut;
             continue;
         }
-        const auto student = byId.constFind(row.studentId);
-        g.members.append(placeholderProfile(
-            student != byId.constEnd() ? *student : placeholderStudent(row.studentId, classroomId)));
+        const auto profile = profiles.constFind(row.studentId);
+        g.members.append(profile != profiles.constEnd() ? *profile : placeholderProfile(*student));
     }
-    return byIndex.values();
+    for (const PhysicalGroup &g : std::as_const(byIndex)) {
+        if (!g.members.isEmpty())
+            out.groups.append(g);
+    }
+    return out;
+}
+
+QString leftOutNotice(int leftOut)
+{
+    if (leftOut <= 0)
+        return {};
+    if (leftOut == 1)
+        return QStringLiteral("ℹ️ 1 élève des groupes enregistrés ne fait plus partie des élèves chargés "
+                              "(retiré ou dispensé) : il est laissé hors des groupes.");
+    return QStringLiteral("ℹ️ %1 élèves des groupes enregistrés ne font plus partie des élèves chargés "
+                          "(retirés ou dispensés) : ils sont laissés hors des groupes.")
+        .arg(leftOut);
 }
 
 QList<data::CustomGroupMember> groupsToRows(const QList<PhysicalGroup> &groups)

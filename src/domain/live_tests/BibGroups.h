@@ -52,12 +52,19 @@ QList<PhysicalGroup> formQuartileGroups(const QList<PhysicalProfile> &profiles);
 QList<PhysicalGroup> buildGroupsFromProfiles(const QList<PhysicalProfile> &profiles,
                                              const QList<Student> &students);
 
+struct RestoredGroups
+{
+    QList<PhysicalGroup> groups;
+    int leftOut = 0; // saved members who are not among the students given
+};
 // The saved rows (by group index, then id) as groups in ascending index, indexes kept. A row's
-// student comes from students, else a placeholder; his profile from profiles, else a placeholder.
-// A group's name and colour are those of its last row; an empty name reads "Groupe " + index + 1.
-QList<PhysicalGroup> restoreSavedGroups(const QList<data::CustomGroupMember> &rows,
-                                        const QList<Student> &students,
-                                        const QHash<qint64, PhysicalProfile> &profiles, qint64 classroomId);
+// student comes from students and his profile from profiles, else a placeholder profile; a row
+// whose student is not among students is left out, and a group left without members goes. A
+// group's name and colour are those of its last row; an empty name reads "Groupe " + index + 1.
+RestoredGroups restoreSavedGroups(const QList<data::CustomGroupMember> &rows, const QList<Student> &students,
+                                  const QHash<qint64, PhysicalProfile> &profiles);
+// The one line telling the teacher that saved members were left out; empty for none.
+QString leftOutNotice(int leftOut);
 // One row per member in list order; a group without members gives none.
 QList<data::CustomGroupMember> groupsToRows(const QList<PhysicalGroup> &groups);
 

@@ -101,10 +101,10 @@ QList<PhysicalGroup> formPhysicalGroups(const QString &criterion, const QList<qu
     QList<PhysicalProfile> girls;
     for (const PhysicalProfile &p : profiles)
         (data::isGirl(p.student.gender) ? girls : boys).append(p);
-    // 2 → (2, 2) … 8 → (4, 4) as the screen offers them; a count of 1 keeps one group a side.
-    const int boysCount = std::clamp((requestedCount + 1) / 2, std::min(2, requestedCount), requestedCount);
-    const int girlsCount =
-        std::clamp(requestedCount - boysCount, std::min(2, requestedCount), requestedCount);
+    // The count asked is shared, never exceeded: 2 → (1, 1), 3 → (2, 1) … 8 → (4, 4); each side is
+    // then held to its headcount. A count of 1 still keeps one group a side.
+    const int boysCount = std::max(1, (requestedCount + 1) / 2);
+    const int girlsCount = std::max(1, requestedCount - boysCount);
     QList<PhysicalGroup> groups =
         formHomogeneousGroups(colours, criterion, boysCount, QStringLiteral("Groupe Garçons"), boys);
     groups += formHomogeneousGroups(colours, criterion, girlsCount, QStringLiteral("Groupe Filles"), girls,

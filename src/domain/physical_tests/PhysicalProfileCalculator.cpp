@@ -4,6 +4,8 @@
 #include "domain/physical_tests/ShuttleRun.h"
 #include "platform/text/DecimalFormat.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,6 +98,20 @@ double PhysicalProfileCalculator::computeBmi(std::optional<double> weightKg, std
     return round2(*weightKg / (metres * metres));
 }
 
+QList<data::PhysicalTestResult>
+PhysicalProfileCalculator::newestResults(const QList<data::PhysicalTestResult> &newestFirst)
+{
+    QList<data::PhysicalTestResult> out;
+    QSet<std::pair<qint64, QString>> seen;
+    for (const data::PhysicalTestResult &r : newestFirst) {
+        if (seen.contains({r.studentId, r.testCode}))
+            continue;
+        seen.insert({r.studentId, r.testCode});
+        out.append(r);
+    }
+    return out;
+}
+
 PhysicalProfile
 PhysicalProfileCalculator::computeProfile(const std::optional<data::AnthropometryRecord> &anthropometry,
                                           const QList<data::PhysicalTest> &tests,
@@ -114,7 +130,8 @@ PhysicalProfileCalculator::computeProfile(const std::optional<data::Anthropometr
 
     OrderedMap<QList<int>> levels;
     OrderedMap<QList<double>> scores;
-    for (const data::PhysicalTestResult &r : results) {
+    // A retested student is read on his newest day only, as the physical tests screen reads him.
+    for (const data::PhysicalTestResult &r : newestResults(results)) {
         if (!r.resultValue)
             continue;
         p.results.insert(r.testCode, *r.resultValue);

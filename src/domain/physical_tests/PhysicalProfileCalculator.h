@@ -20,7 +20,10 @@ public:
     static double vmaFromEnduranceTest(const QString &testCode, std::optional<double> value);
     // weight / (height in m)² with two decimals; 0 when either is missing or not above 0.
     static double computeBmi(std::optional<double> weightKg, std::optional<double> heightCm);
-    // The student's own results only.
+    // One result per student and test, the first of each in the given order: the rows the
+    // repository reads newest first (newest day, then highest id) give the newest result.
+    static QList<data::PhysicalTestResult> newestResults(const QList<data::PhysicalTestResult> &newestFirst);
+    // The student's own results only, one per test (see newestResults).
     static PhysicalProfile computeProfile(const std::optional<data::AnthropometryRecord> &anthropometry,
                                           const QList<data::PhysicalTest> &tests,
                                           const QList<data::PhysicalTestResult> &results,

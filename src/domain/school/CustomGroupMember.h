@@ -22,4 +22,16 @@ struct CustomGroupMember
     bool operator==(const CustomGroupMember &) const = default;
 };
 
+// The screens that save a class's groups, as the group_source column holds them.
+inline const QString kPhysicalGroupsSource = QStringLiteral("physical_groups");
+inline const QString kBibGroupsSource = QStringLiteral("bibs");
+inline const QString kNeedGroupsSource = QStringLiteral("need_groups");
+
+// The title the teacher sees of the screen that saved them; empty for an unknown one.
+QString customGroupSourceName(const QString &source);
+// Asked before the screen `own` replaces the class's saved groups (`stored`: the source of the
+// saved rows, empty when unknown, none when the class has no saved group): none when there is
+// nothing to replace, they are own's or no screen is known to have made them.
+std::optional<QString> replaceGroupsQuestion(const QString &own, const std::optional<QString> &stored);
+
 } // namespace zoz::data

@@ -8,6 +8,7 @@
 
 using namespace zoz::livetests;
 using zoz::data::CustomGroupMember;
+namespace data = zoz::data;
 
 namespace {
 
@@ -82,10 +83,20 @@ private Q_SLOTS:
             << gender << 4 << 4 << 5 << 6
             << "Groupe Garçons A#0c0:1,2,3 | Groupe Garçons B#1c1:4,5 | Groupe Filles C#2c2:6,7,8 | "
                "Groupe Filles D#3c3:9,10,11";
-        QTest::newRow("by gender 2 repeats two colours")
+        QTest::newRow("by gender 2, one group a side")
             << gender << 2 << 2 << 5 << 6
-            << "Groupe Garçons A#0c0:1,2,3 | Groupe Garçons B#1c1:4,5 | Groupe Filles C#2c0:6,7,8 | "
-               "Groupe Filles D#3c1:9,10,11";
+            << "Groupe Garçons A#0c0:1,2,3,4,5 | Groupe Filles B#1c1:6,7,8,9,10,11";
+        QTest::newRow("by gender 3, boys take the odd one")
+            << gender << 3 << 3 << 5 << 6
+            << "Groupe Garçons A#0c0:1,2,3 | Groupe Garçons B#1c1:4,5 | Groupe Filles C#2c2:6,7,8,9,10,11";
+        QTest::newRow("by gender 5") << gender << 5 << 5 << 5 << 6
+                                     << "Groupe Garçons A#0c0:1,2 | Groupe Garçons B#1c1:3,4 | "
+                                        "Groupe Garçons C#2c2:5 | Groupe Filles D#3c3:6,7,8 | "
+                                        "Groupe Filles E#4c4:9,10,11";
+        QTest::newRow("by gender 8, two boys only")
+            << gender << 8 << 8 << 2 << 6
+            << "Groupe Garçons A#0c0:1 | Groupe Garçons B#1c1:2 | Groupe Filles C#2c2:3,4 | "
+               "Groupe Filles D#3c3:5,6 | Groupe Filles E#4c4:7 | Groupe Filles F#5c5:8";
         QTest::newRow("by gender without girls")
             << gender << 4 << 4 << 3 << 0 << "Groupe Garçons A#0c0:1,2 | Groupe Garçons B#1c1:3";
         QTest::newRow("by gender without boys")
@@ -329,7 +340,7 @@ private Q_SLOTS:
         exempted.isExempted = true;
         const QHash<qint64, PhysicalProfile> profiles = {{1, a}, {2, b}};
         const QList<PhysicalGroup> back =
-            restoreSavedGroups(saved, {a.student, b.student, exempted}, profiles, 9);
+            restoreSavedGroups(saved, {a.student, b.student, exempted}, profiles).groups;
         QCOMPARE(back.size(), 2);
         QCOMPARE(back.at(0).index, 5);
         QCOMPARE(back.at(0).name, QStringLiteral("Rouges"));
@@ -345,22 +356,68 @@ private Q_SLOTS:
 
     void restoreOrderAndMissing()
     {
-        CustomGroupMember gone;
-        gone.studentId = 44;
-        gone.groupIndex = 2;
-        gone.groupName = QString();
-        CustomGroupMember other;
-        other.studentId = 45;
-        other.groupIndex = 5;
-        other.groupName = QStringLiteral("Cinq");
-        const QList<PhysicalGroup> back = restoreSavedGroups({other, gone}, {}, {}, 9);
-        QCOMPARE(back.size(), 2);
-        QCOMPARE(back.at(0).index, 2);
-        QCOMPARE(back.at(0).name, QStringLiteral("Groupe 3"));
-        QCOMPARE(back.at(0).members.first().student.name, QStringLiteral("Élève 44"));
-        QCOMPARE(back.at(0).members.first().student.classId, qint64(9));
-        QCOMPARE(back.at(0).members.first().compositeScore, 2.5);
-        QCOMPARE(back.at(1).index, 5);
+        const auto row = [](qint64 student, qint64 index, const QString &name) {
+            CustomGroupMember m;
+            m.studentId = student;
+            m.groupIndex = index;
+            m.groupName = name;
+            return m;
+        };
+        Student karim;
+        karim.id = 44;
+        karim.name = QStringLiteral("Karim");
+        Student sara;
+        sara.id = 45;
+        sara.name = QStringLiteral("Sara");
+        sara.gender = QStringLiteral("F");
+        // 46 left the class; 47 alone in group 9, which goes with him.
+        const RestoredGroups back = restoreSavedGroups(
+            {row(45, 5, QStringLiteral("Cinq")), row(44, 2, QString()), row(46, 5, QStringLiteral("Cinq")),
+             row(47, 9, QStringLiteral("Vide"))},
+            {karim, sara}, {});
+        QCOMPARE(back.groups.size(), 2);
+        QCOMPARE(back.groups.at(0).index, 2);
+        QCOMPARE(back.groups.at(0).name, QStringLiteral("Groupe 3"));
+        QCOMPARE(back.groups.at(0).members.first().student.name, QStringLiteral("Karim"));
+        QCOMPARE(back.groups.at(1).index, 5);
+        QCOMPARE(back.groups.at(1).members.size(), 1);
+        QCOMPARE(back.groups.at(1).members.first().student.gender, QStringLiteral("F"));
+        QCOMPARE(back.leftOut, 2);
+        QVERIFY(leftOutNotice(2).startsWith(QStringLiteral("ℹ️ 2 élèves des groupes enregistrés")));
+        QVERIFY(leftOutNotice(1).contains(QStringLiteral("il est laissé hors des groupes")));
+        QVERIFY(leftOutNotice(0).isEmpty());
+    }
+
+    // stored: "-" for a class without saved groups; expected: "" when nothing is asked.
+    void replaceQuestion_data()
+    {
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing saved") << data::kNeedGroupsSource << "-" << "";
+        QTest::newRow("own groups") << data::kNeedGroupsSource << data::kNeedGroupsSource << "";
+        QTest::newRow("older file") << data::kNeedGroupsSource << "" << "";
+        QTest::newRow("need over bibs")
+            << data::kNeedGroupsSource << data::kBibGroupsSource << "Groupes Physiologiques & Dossards";
+        QTest::newRow("need over physical")
+            << data::kNeedGroupsSource << data::kPhysicalGroupsSource << "Groupes & Analyse";
+        QTest::newRow("physical over need")
+            << data::kPhysicalGroupsSource << data::kNeedGroupsSource << "Formation des Groupes (Diagnostique)";
+        QTest::newRow("bibs over physical")
+            << data::kBibGroupsSource << data::kPhysicalGroupsSource << "Groupes & Analyse";
+    }
+    void replaceQuestion()
+    {
+        QFETCH(QString, own);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        const std::optional<QString> question = data::replaceGroupsQuestion(
+            own, stored == u"-" ? std::nullopt : std::optional<QString>(stored));
+        QCOMPARE(question.has_value(), !expected.isEmpty());
+        if (question)
+            QVERIFY2(question->contains(QStringLiteral("« ") + expected + QStringLiteral(" »")) &&
+                         question->contains(QStringLiteral("« Annuler » les garde")),
+                     qPrintable(*question));
     }
 
     void bmiBands()
