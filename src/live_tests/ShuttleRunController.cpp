@@ -588,8 +588,11 @@ QFuture<void> ShuttleRunController::captureRunnerPhoto(int index, const QString 
                                                            QStringLiteral("Erreur capture photo navette: ")),
                                this)
         .then([this, id](const endurance::RunnerPhoto &photo) {
-            if (!photo.ok())
+            if (!photo.ok()) {
+                // The teacher learns why the picture was not kept (not stored, unreadable...).
+                Q_EMIT snack(photo.error, QStringLiteral("error"), 4000);
                 return;
+            }
             ShuttleRunState next = m_state;
             QString name;
             for (ShuttleRunner &r : next.runners) {

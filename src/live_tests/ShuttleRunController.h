@@ -115,7 +115,7 @@ public:
 Q_SIGNALS:
     void changed();
     void composerRequested();
-    // kind: "stop" (orange), "info", "success"
+    // kind: "stop" (orange), "info", "success", "error"
     void snack(const QString &text, const QString &kind, int durationMs);
     void waveEnded(const ShuttleWaveSummary &summary);
     void exitConfirmationNeeded();

@@ -235,6 +235,7 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
             [this](const QString &text, const QString &kind, int ms) {
                 const QColor background = kind == u"stop"      ? QColor(0xE6, 0x51, 0x00)
                                           : kind == u"success" ? app::colors::success
+                                          : kind == u"error"   ? app::colors::error
                                                                : QColor(0x33, 0x40, 0x4D);
                 app::SnackBar::show(this, text,
                                     {.duration = std::chrono::milliseconds(ms), .background = background});

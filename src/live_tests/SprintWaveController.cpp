@@ -173,6 +173,7 @@ void SprintWaveController::startWave()
     for (SprintRunner &r : next.runners) {
         r.time.reset();
         r.finished = false;
+        r.abandoned = false;
     }
     next.allArrived = false;
     m_stopwatch.reset();
@@ -195,13 +196,25 @@ void SprintWaveController::onTick()
 
 void SprintWaveController::finishRunner(int index)
 {
+    endRunner(index, false);
+}
+
+void SprintWaveController::abandonRunner(int index)
+{
+    endRunner(index, true);
+}
+
+void SprintWaveController::endRunner(int index, bool abandoned)
+{
     if (!m_state.isRunning || index < 0 || index >= m_state.runners.size() || m_state.runners[index].finished)
         return;
     m_feedback->haptic(Haptic::medium);
     m_feedback->click();
     SprintWaveState next = m_state;
     next.runners[index].finished = true;
-    next.runners[index].time = sprintTime(m_stopwatch.elapsedMs());
+    next.runners[index].abandoned = abandoned;
+    if (!abandoned)
+        next.runners[index].time = sprintTime(m_stopwatch.elapsedMs());
     const bool all = std::all_of(next.runners.begin(), next.runners.end(),
                                  [](const SprintRunner &r) { return r.finished; });
     if (all) {
@@ -296,8 +309,11 @@ QFuture<void> SprintWaveController::captureRunnerPhoto(int index, const QString 
                                                            QStringLiteral("Erreur capture photo sprint: ")),
                                this)
         .then([this, id](const endurance::RunnerPhoto &photo) {
-            if (!photo.ok())
+            if (!photo.ok()) {
+                // The teacher learns why the picture was not kept (not stored, unreadable...).
+                Q_EMIT snack(photo.error, QStringLiteral("error"), 4000);
                 return;
+            }
             SprintWaveState next = m_state;
             for (SprintRunner &r : next.runners) {
                 if (r.student.id == id)

@@ -21,7 +21,8 @@ struct SprintRunner
     data::StudentRecord student;
     std::optional<QString> photoPath;
     std::optional<double> time; // seconds, two decimals
-    bool finished = false;
+    bool finished = false;  // arrived or abandoned: no longer running
+    bool abandoned = false; // stopped on the way: no time, nothing stored
 };
 
 struct SprintWaveState
@@ -70,6 +71,9 @@ public:
     void startWave();
     void onTick();
     void finishRunner(int index);
+    // "Abandon": the runner stops without a time; the wave ends when the others have arrived and
+    // is saved with their times only.
+    void abandonRunner(int index);
     // Every time of the wave and the class's selected tests in one transaction; false (the times
     // kept, a red message) when it did not land.
     QFuture<bool> saveWave();
@@ -91,6 +95,7 @@ Q_SIGNALS:
 private:
     void setState(SprintWaveState state);
     void stopTicker();
+    void endRunner(int index, bool abandoned);
 
     qint64 m_classroomId;
     LiveTestsServices m_services;

@@ -232,7 +232,12 @@ void SprintWaveScreen::render()
         m_status->setText(QStringLiteral("⚡ Course en direct · Appuyez sur FINISH pour chaque élève"));
         m_status->setStyleSheet(QStringLiteral("color: #FF5A00; font-weight: bold;"));
     } else if (s.allArrived) {
-        m_status->setText(QStringLiteral("✅ Tous les élèves sont arrivés"));
+        const auto abandons = std::count_if(s.runners.begin(), s.runners.end(),
+                                            [](const SprintRunner &r) { return r.abandoned; });
+        m_status->setText(abandons == 0 ? QStringLiteral("✅ Tous les élèves sont arrivés")
+                                        : QStringLiteral("✅ Vague terminée · ") + QString::number(abandons) +
+                                              (abandons > 1 ? QStringLiteral(" abandons (aucun temps enregistré)")
+                                                            : QStringLiteral(" abandon (aucun temps enregistré)")));
         m_status->setStyleSheet(QStringLiteral("color: #158A3D; font-weight: bold;"));
     } else {
         m_status->setText(QStringLiteral("Appuyez sur Démarrer au coup de sifflet"));
@@ -240,9 +245,9 @@ void SprintWaveScreen::render()
     }
     m_start->setText(s.allArrived ? QStringLiteral("Recommencer") : QStringLiteral("Démarrer Vague"));
     m_start->setEnabled(!s.isRunning);
-    const bool anyFinished =
-        std::any_of(s.runners.begin(), s.runners.end(), [](const SprintRunner &r) { return r.finished; });
-    m_save->setEnabled(!s.isRunning && anyFinished && !s.isSaving);
+    const bool anyTimed =
+        std::any_of(s.runners.begin(), s.runners.end(), [](const SprintRunner &r) { return r.time.has_value(); });
+    m_save->setEnabled(!s.isRunning && anyTimed && !s.isSaving);
     renderRunners();
 }
 
@@ -251,7 +256,7 @@ void SprintWaveScreen::renderRunners()
     const SprintWaveState &s = m_controller->state();
     const auto same = [](const SprintRunner &a, const SprintRunner &b) {
         return a.student == b.student && a.photoPath == b.photoPath && a.time == b.time &&
-               a.finished == b.finished;
+               a.finished == b.finished && a.abandoned == b.abandoned;
     };
     if (s.isRunning == m_shownRunning && s.runners.size() == m_shownRunners.size() &&
         std::equal(s.runners.begin(), s.runners.end(), m_shownRunners.begin(), same) &&
@@ -268,6 +273,7 @@ void SprintWaveScreen::renderRunners()
         delete item;
     }
     m_finishButtons.clear();
+    m_abandonButtons.clear();
     if (s.runners.isEmpty()) {
         auto *pick = new QPushButton(QStringLiteral("Sélectionner une vague"));
         connect(pick, &QPushButton::clicked, this, &SprintWaveScreen::showWaveComposer);
@@ -319,8 +325,31 @@ void SprintWaveScreen::renderRunners()
             finish->setEnabled(s.isRunning);
             connect(finish, &QPushButton::clicked, m_controller,
                     [this, i] { m_controller->finishRunner(i); });
+            // A runner who falls or stops: no time for him, the others' times are kept.
+            auto *abandon = new QPushButton(QStringLiteral("Abandon"));
+            abandon->setFixedSize(80, 48);
+            abandon->setAccessibleName(QStringLiteral("Abandon ") + r.student.name);
+            abandon->setStyleSheet(
+                QStringLiteral("QPushButton { background: white; color: #D6291B; font-weight: bold; "
+                               "border: 1.5px solid #D6291B; border-radius: 8px; } "
+                               "QPushButton:disabled { color: #F3A59E; border-color: #F3A59E; }"));
+            abandon->setEnabled(s.isRunning);
+            connect(abandon, &QPushButton::clicked, m_controller,
+                    [this, i] { m_controller->abandonRunner(i); });
+            h->addWidget(abandon);
             h->addWidget(finish);
             m_finishButtons.append(finish);
+            m_abandonButtons.append(abandon);
+        } else if (r.abandoned) {
+            auto *out = new QLabel(QStringLiteral("✖ Abandon"));
+            out->setObjectName(QStringLiteral("time"));
+            out->setFixedSize(90, 48);
+            out->setAlignment(Qt::AlignCenter);
+            out->setStyleSheet(QStringLiteral("background: #FEE2E2; color: #B91C1C; font-weight: bold; "
+                                              "border-radius: 8px;"));
+            h->addWidget(out);
+            m_finishButtons.append(nullptr);
+            m_abandonButtons.append(nullptr);
         } else {
             auto *time = new QLabel(QStringLiteral("✔ ") + platform::formatFixed(r.time.value_or(0), 2) +
                                     QStringLiteral(" s"));
@@ -331,6 +360,7 @@ void SprintWaveScreen::renderRunners()
                                                "border-radius: 8px;"));
             h->addWidget(time);
             m_finishButtons.append(nullptr);
+            m_abandonButtons.append(nullptr);
         }
         m_runners->addWidget(card);
     }

@@ -38,6 +38,8 @@ public:
     QPushButton *saveButton() const { return m_save; }
     app::ChoiceGroup *distanceGroup() const { return m_distances; }
     QList<QPushButton *> finishButtons() const { return m_finishButtons; }
+    // By lane: the "Abandon" of a running runner, else null.
+    QList<QPushButton *> abandonButtons() const { return m_abandonButtons; }
     WaveComposer *composer() const;
     QDialog *resultDialog() const { return m_resultDialog; }
 
@@ -67,6 +69,7 @@ private:
     QWidget *m_runnersHost;
     QVBoxLayout *m_runners;
     QList<QPushButton *> m_finishButtons;
+    QList<QPushButton *> m_abandonButtons;
     QPushButton *m_start;
     QPushButton *m_save;
     QDialog *m_resultDialog = nullptr;

@@ -1,8 +1,10 @@
 #include "LiveTestsFixture.h"
+#include "live_tests/ShuttleRunController.h"
 #include "live_tests/SprintWaveController.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,6 +67,102 @@ private Q_SLOTS:
         QCOMPARE(f.level(f.amine, QStringLiteral("SPD_SPRINT_30")).toInt(), level);
         QCOMPARE(f.selectedTests(), QStringLiteral("SPD_SPRINT_30"));
         QCOMPARE(f.mutations.count, 1);
+    }
+
+    // Amine (lane 1) and Salma (lane 2); Salma holds an earlier time. "A" abandons, "F" finishes,
+    // in the order given; the wave is saved with the arrivals only.
+    void abandon_data()
+    {
+        QTest::addColumn<QString>("moves"); // lane 0/1 and A/F, e.g. "1A 0F"
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QVariant>("amine");
+        QTest::newRow("one falls, the other arrives") << "1A 0F" << true << QVariant(6.0);
+        QTest::newRow("the last one abandons") << "0F 1A" << true << QVariant(6.0);
+        QTest::newRow("both abandon") << "0A 1A" << false << QVariant();
+    }
+    void abandon()
+    {
+        QFETCH(QString, moves);
+        QFETCH(bool, saved);
+        QFETCH(QVariant, amine);
+        LiveTestsFixture f;
+        f.insert(QStringLiteral("student_test_results"),
+                 {{QStringLiteral("student_id"), f.salma},
+                  {QStringLiteral("session_id"), 1},
+                  {QStringLiteral("test_code"), QStringLiteral("SPD_SPRINT_30")},
+                  {QStringLiteral("result_value"), 5.1},
+                  {QStringLiteral("performance_level"), 3},
+                  {QStringLiteral("measured_date"), QStringLiteral("2026-02-01")}});
+        auto c = launched(f, QStringLiteral("30"), {f.amine, f.salma});
+        QVERIFY(c);
+        c->startWave();
+        f.clock.now += 6000;
+        for (const QString &move : moves.split(u' ')) {
+            QVERIFY(c->state().isRunning);
+            const int lane = move.left(1).toInt();
+            if (move.endsWith(u'A'))
+                c->abandonRunner(lane);
+            else
+                c->finishRunner(lane);
+        }
+        QVERIFY(!c->state().isRunning);
+        QVERIFY(c->state().allArrived);
+        QVERIFY(c->state().runners[1].abandoned);
+        QVERIFY(!c->state().runners[1].time);
+        QFuture<bool> save = c->saveWave();
+        QVERIFY(await(save));
+        QCOMPARE(save.result(), saved);
+        QCOMPARE(f.value(f.amine, QStringLiteral("SPD_SPRINT_30")).isNull(), amine.isNull());
+        if (!amine.isNull())
+            QCOMPARE(f.value(f.amine, QStringLiteral("SPD_SPRINT_30")).toDouble(), amine.toDouble());
+        // Nothing is stored for the one who abandoned: his earlier time stays.
+        QCOMPARE(f.results(f.salma, QStringLiteral("SPD_SPRINT_30")), 1);
+        QCOMPARE(f.value(f.salma, QStringLiteral("SPD_SPRINT_30")).toDouble(), 5.1);
+        // A new start clears the abandon.
+        c->startWave();
+        QVERIFY(!c->state().runners[1].abandoned);
+    }
+
+    // A refused picture is said, in French, and changes nothing.
+    void refusedPhoto_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "absente.jpg" << QByteArray()
+                                 << "❌ Le fichier choisi est introuvable ou illisible.";
+        QTest::newRow("not a picture") << "notes.jpg" << QByteArray("pas une image")
+                                       << "❌ Le fichier choisi n'est pas une image lisible.";
+    }
+    void refusedPhoto()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        LiveTestsFixture f;
+        const QString path = f.profile->path(file);
+        if (!content.isEmpty()) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(content);
+        }
+        auto sprint = launched(f, QStringLiteral("30"), {f.amine});
+        QVERIFY(sprint);
+        QSignalSpy sprintSnacks(sprint.get(), &SprintWaveController::snack);
+        QVERIFY(await(sprint->captureRunnerPhoto(0, path)));
+        QCOMPARE(sprintSnacks.size(), 1);
+        QCOMPARE(sprintSnacks.first().at(0).toString(), message);
+        QCOMPARE(sprintSnacks.first().at(1).toString(), QStringLiteral("error"));
+        QVERIFY(!sprint->state().runners[0].photoPath);
+
+        ShuttleRunController shuttle(f.classroom, f.services());
+        QVERIFY(await(shuttle.loadResults()) && await(shuttle.launchWave({f.amine})));
+        QSignalSpy shuttleSnacks(&shuttle, &ShuttleRunController::snack);
+        QVERIFY(await(shuttle.captureRunnerPhoto(0, path)));
+        QCOMPARE(shuttleSnacks.size(), 1);
+        QCOMPARE(shuttleSnacks.first().at(0).toString(), sprintSnacks.first().at(0).toString());
+        QCOMPARE(shuttleSnacks.first().at(1).toString(), QStringLiteral("error"));
+        QVERIFY(!shuttle.state().runners[0].photoPath);
     }
 
     // The display tick only repaints: the time comes from the stopwatch when FINISH is pressed.
