@@ -456,7 +456,7 @@ exportkit::ExportResult GymBilanReportPdf::build(const GymBilanComparison &compa
     const GymBilanInputs &in = comparison.inputs();
     const exportkit::ExportResult folder = exportkit::ExportPaths::exportDirectory(
         in.className, exportkit::ExportFolderType::cycleBilan,
-        {.cycleLabel = in.cycleLabel, .activityName = QStringLiteral("Gymnastique"), .level = in.level});
+        {.cycleLabel = in.cycleLabel, .level = in.level}); // the cycle's folder, read from its label
     if (!folder)
         return folder;
     const QString name = fileName(in.className, today);

@@ -163,7 +163,7 @@ private Q_SLOTS:
                  QStringLiteral("Rapport_Bilan_Gym_2BAC_SP_1_2026-03-10.pdf"));
         QCOMPARE(QFileInfo(first.path).absolutePath(),
                  QDir::cleanPath(exportkit::ExportPaths::exportRoot() +
-                                 QStringLiteral("/2BAC/2BAC_SP_1/Gymnastique")));
+                                 QStringLiteral("/2BAC/2BAC_SP_1/Gymnastique au sol")));
         const exportkit::ExportResult second = GymBilanReportPdf::build(comparison, fullHeader(), kToday);
         QCOMPARE(second.path, first.path);
         QCOMPARE(QDir(QFileInfo(first.path).absolutePath()).entryList(QDir::Files).size(), 1);

@@ -180,6 +180,50 @@ private Q_SLOTS:
         QTRY_COMPARE(pdfTitle, QStringLiteral("Bilan Sommatif PDF Exporté"));
         QVERIFY(
             normalizedExtract(pdfText(pdf.result().path)).contains(platform::formatFixed(grade->final, 2)));
+        // One folder for the cycle: its workbook beside its sheet.
+        QCOMPARE(QFileInfo(excel.result().path).absolutePath(), QFileInfo(pdf.result().path).absolutePath());
+        QCOMPARE(QFileInfo(pdf.result().path).dir().dirName(), QStringLiteral("Gymnastique au sol"));
+    }
+
+    // Whatever the screen filters, the sheet and the grid are the class's: Amine and Salma (Omar
+    // is exempted).
+    void filtersLeaveTheWholeClass_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("girls") << "F";
+        QTest::newRow("boys") << "M";
+        QTest::newRow("everyone") << "all";
+    }
+    void filtersLeaveTheWholeClass()
+    {
+        QFETCH(QString, filter);
+        m_f->threeCycles();
+        auto notifier = loaded(m_f->classroom, m_f->handball);
+        notifier->setGenderFilter(filter);
+        QCOMPARE(notifier->visibleStudents().size(), filter == u"all" ? 2 : 1);
+        const std::optional<reports::SummativeExportInputs> in = reports::summativeInputsOf(*notifier);
+        QVERIFY(in);
+        QList<qint64> ids;
+        for (const data::StudentRecord &s : in->students)
+            ids << s.id.value_or(0);
+        QCOMPARE(ids, (QList<qint64>{m_f->amine, m_f->salma}));
+
+        QWidget screen;
+        const reports::SummativeExportServices services{&data::RepositoryHub::instance()};
+        testkit::rejectNextDialog(&screen, nullptr);
+        auto excel = reports::exportSummativeGridExcel(&screen, *notifier, services);
+        QVERIFY(testkit::await(excel));
+        QVERIFY2(excel.result().ok(), qPrintable(excel.result().error));
+        const QJsonObject grid = readGrid(excel.result().path);
+        QStringList header;
+        for (int row = 0; row < 8; ++row)
+            header << gridTexts(grid, row);
+        QVERIFY2(header.contains(QStringLiteral("Effectif : 2")), qPrintable(header.join(u'|')));
+        testkit::rejectNextDialog(&screen, nullptr);
+        auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
+        QVERIFY(testkit::await(pdf));
+        QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
+        QVERIFY(normalizedExtract(pdfText(pdf.result().path, 1)).contains(QStringLiteral("Effectif : 2")));
     }
 
     void classNameNotLoaded()

@@ -487,7 +487,8 @@ exportkit::ExportResult buildGymDiagnosticMatrixWorkbook(const DiagnosticSheetDa
 {
     exportkit::Workbook workbook;
     fillGymDiagnosticMatrixWorkbook(workbook, in);
-    return save(workbook, in, QStringLiteral("Gymnastique"),
+    // The cycle's own folder, as its diagnostic sheet and dashboard use.
+    return save(workbook, in, in.sportName,
                 QStringLiteral("Diagnostic_Gymnastique_") + exportkit::sanitizeFileName(in.className) + u'_' +
                     platform::Clock::todayIso() + QStringLiteral(".xlsx"));
 }

@@ -562,7 +562,8 @@ exportkit::ExportResult EvaluationGridExcelBuilder::buildSummativeGymGrid(const 
 {
     exportkit::Workbook workbook;
     fillSummativeGymGrid(workbook, in);
-    return saveGrid(workbook, in, QStringLiteral("Gymnastique"),
+    // The cycle's own folder, as its sheet, report and interpretation exports use.
+    return saveGrid(workbook, in, in.activity,
                     QStringLiteral("Bilan_Gymnastique_") + exportkit::sanitizeFileName(in.className) + u'_' +
                         platform::Clock::todayIso() + QStringLiteral(".xlsx"));
 }

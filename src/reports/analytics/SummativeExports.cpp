@@ -149,10 +149,12 @@ exportkit::ExportFormatOptions summativeAnalyticOptions(QPointer<QWidget> screen
 
 std::optional<SummativeExportInputs> summativeInputsOf(const assessment::AssessmentNotifier &notifier)
 {
-    const QList<data::StudentRecord> students = notifier.visibleStudents();
+    // The sheet and the grid are the class's: every student who is not exempted, in class order,
+    // whatever the screen's filters, order or groups show.
+    const auto &state = notifier.state();
+    const QList<data::StudentRecord> &students = state.students;
     if (students.isEmpty())
         return std::nullopt;
-    const auto &state = notifier.state();
     const QString className =
         summativeClassName(state.classroom ? state.classroom->name : QString(), notifier.classroomId());
     return summativeExportInputs(notifier.scoreInputs(), students, className);

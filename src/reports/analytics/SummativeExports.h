@@ -24,8 +24,9 @@ struct SummativeExportServices
     data::RepositoryHub *hub = nullptr;
 };
 
-// The inputs of one document: what the screen shows for its listed students, and for a
-// gymnastics cycle the synthesis marks; nullopt when no student is listed.
+// The inputs of one document: what the screen shows for every student of the class who is not
+// exempted (never only those its filters list), and for a gymnastics cycle the synthesis marks;
+// nullopt for a class without such a student.
 std::optional<SummativeExportInputs> summativeInputsOf(const assessment::AssessmentNotifier &notifier);
 
 // The summative screen's export sheet: the Excel grid and the PDF sheet of its sport family.

@@ -421,13 +421,13 @@ exportkit::ExportResult GymDiagnosticDashboardPdf::buildFile(const Data &data, c
     const auto &in = data.dashboard;
     const exportkit::ExportResult folder =
         exportkit::ExportPaths::exportDirectory(in.className, exportkit::ExportFolderType::cycleDiagnostic,
-                                                {in.cycleLabel, QStringLiteral("Gymnastique"), in.level});
+                                                {.cycleLabel = in.cycleLabel, .level = in.level});
     if (!folder)
         return folder;
     const auto doc = document(data, PdfFonts::getTheme());
     return exportkit::ExportPaths::savePdfDocument(in.className, folder.path, fileName(in.className, today),
                                                    exportkit::ExportFolderType::cycleDiagnostic, in.level,
-                                                   *doc, QStringLiteral("Gymnastique"));
+                                                   *doc, exportkit::activityFromCycleLabel(in.cycleLabel));
 }
 
 } // namespace zoz::reports
