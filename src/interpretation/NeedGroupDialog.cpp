@@ -250,9 +250,10 @@ QFuture<void> NeedGroupDialog::save()
             }
             if (!question)
                 return platform::readyFuture(true);
-            return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Remplacer les groupes enregistrés ?"),
-                                                  .message = *question,
-                                                  .confirmLabel = QStringLiteral("Remplacer")});
+            return app::ConfirmDialog::ask(this,
+                                           {.title = QStringLiteral("Remplacer les groupes enregistrés ?"),
+                                            .message = *question,
+                                            .confirmLabel = QStringLiteral("Remplacer")});
         })
         .then([this](QFuture<bool> answer) {
             m_asking = false;

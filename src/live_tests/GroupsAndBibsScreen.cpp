@@ -371,7 +371,8 @@ QFuture<bool> GroupsAndBibsScreen::saveGroups()
                     message(QStringLiteral("✅ Groupes & Dossards personnalisés enregistrés avec succès !"),
                             app::colors::success);
                 else
-                    message(QStringLiteral("Erreur lors de l'enregistrement des groupes."), app::colors::error);
+                    message(QStringLiteral("Erreur lors de l'enregistrement des groupes."),
+                            app::colors::error);
                 finish(saved);
             },
             [finish](std::exception_ptr) { finish(false); });
@@ -405,10 +406,9 @@ exportkit::ExportResult GroupsAndBibsScreen::exportExcel()
 {
     const GroupsAndBibsState &s = m_notifier->state();
     const QDate today = platform::Clock::today();
-    const exportkit::ExportResult result =
-        buildPhysicalGroupsWorkbook(s.className, s.groups, today,
-                                    QStringLiteral("Groupes de Travail & Dossards · ") + s.className,
-                                    bibGroupsFileName(s.className, today));
+    const exportkit::ExportResult result = buildPhysicalGroupsWorkbook(
+        s.className, s.groups, today, QStringLiteral("Groupes de Travail & Dossards · ") + s.className,
+        bibGroupsFileName(s.className, today));
     if (!result) {
         platform::Log::line(QStringLiteral("Groups workbook not written: ") + result.error);
         message(QStringLiteral("Erreur lors de l'export Excel: ") + result.error, app::colors::error);

@@ -214,8 +214,8 @@ QFuture<PhysicalGroupsNotifier::SaveOutcome> PhysicalGroupsNotifier::saveGroups(
     const QList<data::CustomGroupMember> rows = groupsToRows(m_state.groups);
     const qint64 id = m_classroomId;
     return platform::onContext(m_hub->run([id, rows](data::RepositoryHub &hub) {
-               return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(id, rows,
-                                                                                   data::kPhysicalGroupsSource);
+               return hub.customGroupRepository()->saveCustomGroupsWithStudentGroups(
+                   id, rows, data::kPhysicalGroupsSource);
            }),
                                this)
         .then([this, count = int(rows.size())](QFuture<bool> done) {

@@ -55,7 +55,8 @@ public:
     qint64 classroomId() const { return m_classroomId; }
 
     // Reads the class and its profiles with the current weights, then restores the saved groups
-    // (members no longer loaded left out, with a notice) or forms new ones. A failure is logged and only ends the loading.
+    // (members no longer loaded left out, with a notice) or forms new ones. A failure is logged and only ends
+    // the loading.
     QFuture<void> loadData();
     void regroup();
     void setMode(GroupingMode mode);

@@ -396,9 +396,10 @@ QFuture<bool> PhysicalGroupsScreen::saveGroups()
                 QString text = m_notifier->saveQuestion();
                 if (replaced)
                     text += QStringLiteral("\n\n") + *replaced;
-                return app::ConfirmDialog::ask(this, {.title = QStringLiteral("Enregistrer les groupes 💾"),
-                                                      .message = text,
-                                                      .confirmLabel = QStringLiteral("Confirmer l'enregistrement")});
+                return app::ConfirmDialog::ask(
+                    this, {.title = QStringLiteral("Enregistrer les groupes 💾"),
+                           .message = text,
+                           .confirmLabel = QStringLiteral("Confirmer l'enregistrement")});
             });
     platform::whenDone(
         answer, this,

@@ -66,7 +66,8 @@ struct ShuttleWaveSummary
 // (polled every 50 ms while it plays) and counts on by itself, 0.25 s per 250 ms tick, once the
 // last position is more than 600 ms old on the monotonic clock, or is more than 600 ms behind the
 // clock; it never goes back and sounds at most one beep per step. A recording that fails once the
-// wave has moved is not restarted: the wave goes on by the clock alone. Saves run on the database worker in the order they were issued.
+// wave has moved is not restarted: the wave goes on by the clock alone. Saves run on the database worker in
+// the order they were issued.
 class ShuttleRunController : public QObject
 {
     Q_OBJECT

@@ -21,8 +21,8 @@ struct SprintRunner
     data::StudentRecord student;
     std::optional<QString> photoPath;
     std::optional<double> time; // seconds, two decimals
-    bool finished = false;  // arrived or abandoned: no longer running
-    bool abandoned = false; // stopped on the way: no time, nothing stored
+    bool finished = false;      // arrived or abandoned: no longer running
+    bool abandoned = false;     // stopped on the way: no time, nothing stored
 };
 
 struct SprintWaveState

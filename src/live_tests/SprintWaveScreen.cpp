@@ -234,10 +234,11 @@ void SprintWaveScreen::render()
     } else if (s.allArrived) {
         const auto abandons = std::count_if(s.runners.begin(), s.runners.end(),
                                             [](const SprintRunner &r) { return r.abandoned; });
-        m_status->setText(abandons == 0 ? QStringLiteral("✅ Tous les élèves sont arrivés")
-                                        : QStringLiteral("✅ Vague terminée · ") + QString::number(abandons) +
-                                              (abandons > 1 ? QStringLiteral(" abandons (aucun temps enregistré)")
-                                                            : QStringLiteral(" abandon (aucun temps enregistré)")));
+        m_status->setText(abandons == 0
+                              ? QStringLiteral("✅ Tous les élèves sont arrivés")
+                              : QStringLiteral("✅ Vague terminée · ") + QString::number(abandons) +
+                                    (abandons > 1 ? QStringLiteral(" abandons (aucun temps enregistré)")
+                                                  : QStringLiteral(" abandon (aucun temps enregistré)")));
         m_status->setStyleSheet(QStringLiteral("color: #158A3D; font-weight: bold;"));
     } else {
         m_status->setText(QStringLiteral("Appuyez sur Démarrer au coup de sifflet"));
@@ -245,8 +246,8 @@ void SprintWaveScreen::render()
     }
     m_start->setText(s.allArrived ? QStringLiteral("Recommencer") : QStringLiteral("Démarrer Vague"));
     m_start->setEnabled(!s.isRunning);
-    const bool anyTimed =
-        std::any_of(s.runners.begin(), s.runners.end(), [](const SprintRunner &r) { return r.time.has_value(); });
+    const bool anyTimed = std::any_of(s.runners.begin(), s.runners.end(),
+                                      [](const SprintRunner &r) { return r.time.has_value(); });
     m_save->setEnabled(!s.isRunning && anyTimed && !s.isSaving);
     renderRunners();
 }

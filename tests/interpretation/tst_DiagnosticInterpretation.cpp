@@ -422,7 +422,8 @@ private Q_SLOTS:
         auto repo = data::RepositoryHub::instance()
                         .run([](data::RepositoryHub &h) { return h.customGroupRepository(); })
                         .result();
-        QVERIFY(repo->saveCustomGroups(m_s->tc, {{std::nullopt, m_s->students[0], 0, "Dossards Noirs", 0xFF0F172A}},
+        QVERIFY(repo->saveCustomGroups(m_s->tc,
+                                       {{std::nullopt, m_s->students[0], 0, "Dossards Noirs", 0xFF0F172A}},
                                        data::kBibGroupsSource));
         DiagnosticInterpretationNotifier n(m_s->tc, m_s->handball);
         QVERIFY(await(n.load()));
@@ -434,7 +435,8 @@ private Q_SLOTS:
         const QFuture<void> done = dialog.save();
         app::ConfirmDialog *question = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((question = [&]() -> app::ConfirmDialog * {
-                                     for (app::ConfirmDialog *d : dialog.findChildren<app::ConfirmDialog *>()) {
+                                     for (app::ConfirmDialog *d :
+                                          dialog.findChildren<app::ConfirmDialog *>()) {
                                          if (d->isVisible())
                                              return d;
                                      }

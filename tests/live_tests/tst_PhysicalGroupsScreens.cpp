@@ -177,14 +177,14 @@ private Q_SLOTS:
         const physicaltests::PhysicalProfile &amine = loaded.profiles.first();
         QCOMPARE(amine.results.value(QStringLiteral("END_SHUTTLE_20M")).value_or(-1), expected);
         QCOMPARE(amine.vma.value_or(-1), physicaltests::PhysicalProfileCalculator::vmaFromEnduranceTest(
-                                 QStringLiteral("END_SHUTTLE_20M"), expected));
+                                             QStringLiteral("END_SHUTTLE_20M"), expected));
         // The score is the newest result's alone, not a mean over the days.
         data::PhysicalTestResult alone;
         alone.studentId = f.amine;
         alone.testCode = QStringLiteral("END_SHUTTLE_20M");
         alone.resultValue = expected;
-        const auto once = physicaltests::PhysicalProfileCalculator::computeProfile(
-            std::nullopt, loaded.tests, {alone}, amine.student);
+        const auto once = physicaltests::PhysicalProfileCalculator::computeProfile(std::nullopt, loaded.tests,
+                                                                                   {alone}, amine.student);
         QCOMPARE(amine.compositeScore, once.compositeScore);
         QCOMPARE(amine.qualityScores.value(QStringLiteral("Endurance")).value_or(-1),
                  once.qualityScores.value(QStringLiteral("Endurance")).value_or(-2));

@@ -345,7 +345,8 @@ private Q_SLOTS:
         f.audio.clear();
         f.audio.fail(QStringLiteral("décodage"));
         QCOMPARE(f.audio.events.filter(QStringLiteral("play:")),
-                 fallback ? QStringList{QStringLiteral("play:test-luc-leger-navette-vma.mp3")} : QStringList());
+                 fallback ? QStringList{QStringLiteral("play:test-luc-leger-navette-vma.mp3")}
+                          : QStringList());
         QCOMPARE(c->state().audioNotice.has_value(), !fallback);
         if (fallback) {
             f.audio.reach(900);

@@ -27,17 +27,17 @@ QList<CustomGroupMember> CustomGroupRepository::getCustomGroups(qint64 classroom
 
 std::optional<QString> CustomGroupRepository::getCustomGroupsSource(qint64 classroomId)
 {
-    return guarded(
-        QStringLiteral("Error fetching custom groups source for classroom %1: ").arg(classroomId),
-        std::optional<QString>(), [&]() -> std::optional<QString> {
-            const Rows rows = m_db->query(QStringLiteral("SELECT group_source FROM classroom_custom_group_member "
-                                                         "WHERE classroom_id = ? ORDER BY id DESC LIMIT 1"),
-                                          {classroomId});
-            if (rows.isEmpty())
-                return std::nullopt;
-            const QVariant source = rows.first().value(QStringLiteral("group_source"));
-            return source.isNull() ? QString() : source.toString();
-        });
+    return guarded(QStringLiteral("Error fetching custom groups source for classroom %1: ").arg(classroomId),
+                   std::optional<QString>(), [&]() -> std::optional<QString> {
+                       const Rows rows = m_db->query(
+                           QStringLiteral("SELECT group_source FROM classroom_custom_group_member "
+                                          "WHERE classroom_id = ? ORDER BY id DESC LIMIT 1"),
+                           {classroomId});
+                       if (rows.isEmpty())
+                           return std::nullopt;
+                       const QVariant source = rows.first().value(QStringLiteral("group_source"));
+                       return source.isNull() ? QString() : source.toString();
+                   });
 }
 
 namespace {
@@ -79,11 +79,11 @@ bool CustomGroupRepository::saveCustomGroupsWithStudentGroups(qint64 classroomId
 bool CustomGroupRepository::saveCustomGroups(qint64 classroomId, const QList<CustomGroupMember> &members,
                                              const QString &source)
 {
-    return guarded(QStringLiteral("Error saving custom groups for classroom %1: ").arg(classroomId), false,
-                   [&] {
-                       m_db->transaction([&](Database &tx) { replaceClassGroups(tx, classroomId, members, source); });
-                       return true;
-                   });
+    return guarded(
+        QStringLiteral("Error saving custom groups for classroom %1: ").arg(classroomId), false, [&] {
+            m_db->transaction([&](Database &tx) { replaceClassGroups(tx, classroomId, members, source); });
+            return true;
+        });
 }
 
 } // namespace zoz::data

@@ -201,10 +201,12 @@ QString leftOutNotice(int leftOut)
     if (leftOut <= 0)
         return {};
     if (leftOut == 1)
-        return QStringLiteral("ℹ️ 1 élève des groupes enregistrés ne fait plus partie des élèves chargés "
-                              "(retiré ou dispensé) : il est laissé hors des groupes.");
-    return QStringLiteral("ℹ️ %1 élèves des groupes enregistrés ne font plus partie des élèves chargés "
-                          "(retirés ou dispensés) : ils sont laissés hors des groupes.")
+        return QStringLiteral(
+            "ℹ️ 1 élève des groupes enregistrés ne fait plus partie des élèves chargés "
+            "(retiré ou dispensé) : il est laissé hors des groupes.");
+    return QStringLiteral(
+               "ℹ️ %1 élèves des groupes enregistrés ne font plus partie des élèves chargés "
+               "(retirés ou dispensés) : ils sont laissés hors des groupes.")
         .arg(leftOut);
 }
 

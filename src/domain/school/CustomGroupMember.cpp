@@ -36,8 +36,8 @@ std::optional<QString> replaceGroupsQuestion(const QString &own, const std::opti
     const QString name = customGroupSourceName(*stored);
     if (name.isEmpty())
         return std::nullopt;
-    return QStringLiteral("⚠️ Les groupes enregistrés pour cette classe viennent de l'écran « ") + name +
-           QStringLiteral(" » : ils seront remplacés par ceux-ci. « Annuler » les garde.");
+    return QStringLiteral("⚠️ Les groupes enregistrés pour cette classe viennent de l'écran « ") +
+           name + QStringLiteral(" » : ils seront remplacés par ceux-ci. « Annuler » les garde.");
 }
 
 } // namespace zoz::data

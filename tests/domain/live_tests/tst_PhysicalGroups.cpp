@@ -371,10 +371,10 @@ private Q_SLOTS:
         sara.name = QStringLiteral("Sara");
         sara.gender = QStringLiteral("F");
         // 46 left the class; 47 alone in group 9, which goes with him.
-        const RestoredGroups back = restoreSavedGroups(
-            {row(45, 5, QStringLiteral("Cinq")), row(44, 2, QString()), row(46, 5, QStringLiteral("Cinq")),
-             row(47, 9, QStringLiteral("Vide"))},
-            {karim, sara}, {});
+        const RestoredGroups back =
+            restoreSavedGroups({row(45, 5, QStringLiteral("Cinq")), row(44, 2, QString()),
+                                row(46, 5, QStringLiteral("Cinq")), row(47, 9, QStringLiteral("Vide"))},
+                               {karim, sara}, {});
         QCOMPARE(back.groups.size(), 2);
         QCOMPARE(back.groups.at(0).index, 2);
         QCOMPARE(back.groups.at(0).name, QStringLiteral("Groupe 3"));
@@ -394,15 +394,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("own");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nothing saved") << data::kNeedGroupsSource << "-" << "";
+        QTest::newRow("nothing saved") << data::kNeedGroupsSource << "-"
+                                       << "";
         QTest::newRow("own groups") << data::kNeedGroupsSource << data::kNeedGroupsSource << "";
-        QTest::newRow("older file") << data::kNeedGroupsSource << "" << "";
+        QTest::newRow("older file") << data::kNeedGroupsSource << ""
+                                    << "";
         QTest::newRow("need over bibs")
             << data::kNeedGroupsSource << data::kBibGroupsSource << "Groupes Physiologiques & Dossards";
         QTest::newRow("need over physical")
             << data::kNeedGroupsSource << data::kPhysicalGroupsSource << "Groupes & Analyse";
-        QTest::newRow("physical over need")
-            << data::kPhysicalGroupsSource << data::kNeedGroupsSource << "Formation des Groupes (Diagnostique)";
+        QTest::newRow("physical over need") << data::kPhysicalGroupsSource << data::kNeedGroupsSource
+                                            << "Formation des Groupes (Diagnostique)";
         QTest::newRow("bibs over physical")
             << data::kBibGroupsSource << data::kPhysicalGroupsSource << "Groupes & Analyse";
     }
@@ -411,8 +413,8 @@ private Q_SLOTS:
         QFETCH(QString, own);
         QFETCH(QString, stored);
         QFETCH(QString, expected);
-        const std::optional<QString> question = data::replaceGroupsQuestion(
-            own, stored == u"-" ? std::nullopt : std::optional<QString>(stored));
+        const std::optional<QString> question =
+            data::replaceGroupsQuestion(own, stored == u"-" ? std::nullopt : std::optional<QString>(stored));
         QCOMPARE(question.has_value(), !expected.isEmpty());
         if (question)
             QVERIFY2(question->contains(QStringLiteral("« ") + expected + QStringLiteral(" »")) &&
