@@ -154,6 +154,7 @@ void WaveTimingNotifier::validateWave()
     next.elapsedSec = 0;
     next.running = false;
     next.started = false;
+    next.heldRuns.clear(); // an earlier wave's unanswered runs keep what is stored
     setState(std::move(next));
 }
 
@@ -289,37 +290,80 @@ void WaveTimingNotifier::abandonRunner(qint64 studentId)
     afterRunnerDone(next, index, next.running);
 }
 
-QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners)
+namespace {
+
+// A complete stored run is replaced by a shorter one (an abandon, a wave ended early) only once
+// the teacher said so.
+bool shortensCompleteRun(const CourseDureeEval &stored, const CourseDureeEval &next)
+{
+    return stored.countsAsTime() && next.lapTimes.size() < stored.lapTimes.size();
+}
+
+struct WrittenRuns
+{
+    QList<HeldRun> held;
+};
+
+} // namespace
+
+QString heldRunsQuestion(const QList<HeldRun> &held)
+{
+    QStringList lines;
+    for (const HeldRun &h : held)
+        lines << QStringLiteral("• ") + h.name + QStringLiteral(" : ") + QString::number(h.laps) +
+                     QStringLiteral(" tour(s) dans cette vague, ") + QString::number(h.storedLaps) +
+                     QStringLiteral(" tours dans la course complète enregistrée");
+    return QStringLiteral("La course de cette vague est plus courte que la course complète déjà "
+                          "enregistrée pour :\n") +
+           lines.join(u'\n') +
+           QStringLiteral("\n\nRemplacer la course enregistrée ? « Annuler » la garde.");
+}
+
+QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners, const QSet<qint64> &confirmed)
 {
     const WaveTimingRequest request = m_request;
     const qint64 wave = m_state.waveNumber;
     const QDateTime now = platform::Clock::now();
-    QFuture<bool> work = m_hub->run([request, wave, now, runners](data::RepositoryHub &hub) {
+    QFuture<WrittenRuns> work = m_hub->run([request, wave, now, runners, confirmed](data::RepositoryHub &hub) {
+        WrittenRuns out;
         hub.databaseHelper().database()->transaction([&](data::Database &) {
+            out.held.clear();
             for (const WaveRunner &runner : runners) {
+                const std::optional<CourseDureeEval> stored =
+                    hub.courseDureeRepository()->getCourseDureeEval(request.cycleId, request.evalType,
+                                                                    runner.studentId());
                 // A runner who ran no lap in this wave keeps what is stored; an abandon without a
                 // lap is written only where nothing is.
-                if (!waveRunnerRan(runner) &&
-                    (!runner.abandoned || hub.courseDureeRepository()->getCourseDureeEval(
-                                              request.cycleId, request.evalType, runner.studentId())))
+                if (!waveRunnerRan(runner) && (!runner.abandoned || stored))
                     continue;
                 const CourseDureeEval run = waveResult(runner, request.cycleId, request.evalType, wave, now);
+                if (stored && shortensCompleteRun(*stored, run) && !confirmed.contains(runner.studentId())) {
+                    out.held.append({runner.studentId(), runner.student.name, int(stored->lapTimes.size()),
+                                     int(run.lapTimes.size())});
+                    continue;
+                }
                 hub.courseDureeRepository()->saveCourseDureeEval(run);
                 writeRunMark(hub, run.cycleId, run.evalType, runner.student, request.schoolLevel);
             }
         });
-        return true;
+        return out;
     });
-    return platform::onContext(work, this).then([this](QFuture<bool> done) {
+    return platform::onContext(work, this).then([this, runners](QFuture<WrittenRuns> done) {
         bool ok = false;
+        WrittenRuns written;
         try {
-            ok = done.result();
+            written = done.result();
+            ok = true;
         } catch (const std::exception &e) {
             platform::Log::line(QStringLiteral("Erreur sauvegarde vague: ") + platform::errorText(e));
         }
         WaveTimingState next = m_state;
         if (ok) {
             next.saveError.reset();
+            // The runners of this write are held now or no longer.
+            for (const WaveRunner &runner : runners)
+                next.heldRuns.removeIf([&](const HeldRun &h) { return h.studentId == runner.studentId(); });
+            next.heldRuns += written.held;
         } else {
             next.saveError = kWaveSaveFailed;
         }
@@ -328,6 +372,24 @@ QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners)
             m_mutations->notifyLocalMutation();
         return ok;
     });
+}
+
+QFuture<bool> WaveTimingNotifier::resolveHeldRuns(bool replace)
+{
+    QSet<qint64> ids;
+    for (const HeldRun &h : std::as_const(m_state.heldRuns))
+        ids.insert(h.studentId);
+    WaveTimingState next = m_state;
+    next.heldRuns.clear();
+    setState(std::move(next));
+    if (!replace || ids.isEmpty())
+        return platform::readyFuture(true);
+    QList<WaveRunner> runners;
+    for (const WaveRunner &runner : std::as_const(m_state.runners)) {
+        if (ids.contains(runner.studentId()))
+            runners.append(runner);
+    }
+    return writeRuns(runners, ids);
 }
 
 QFuture<bool> WaveTimingNotifier::autoSaveRunner(qint64 studentId)

@@ -15,6 +15,21 @@ class QTimer;
 
 namespace zoz::endurance {
 
+// A run of this wave shorter than the complete run stored for the student: kept back until the
+// teacher says whether it replaces it.
+struct HeldRun
+{
+    qint64 studentId = 0;
+    QString name;
+    int storedLaps = 0;
+    int laps = 0;
+
+    bool operator==(const HeldRun &) const = default;
+};
+
+// "La course complète enregistrée de …": the question asked about held runs.
+QString heldRunsQuestion(const QList<HeldRun> &held);
+
 struct WaveTimingState
 {
     bool isLoading = true;
@@ -29,6 +44,7 @@ struct WaveTimingState
     QList<WaveRunner> runners;
     bool isSaving = false; // a save from the end dialog
     std::optional<QString> saveError;
+    QList<HeldRun> heldRuns; // by student, waiting for the teacher's answer
 };
 
 // The state of a live wave: the composer's selection, the clock, the runners' taps and the saves.
@@ -69,7 +85,10 @@ public:
     // Saves one runner's run and athletics mark; false when the write failed.
     QFuture<bool> autoSaveRunner(qint64 studentId);
     // Saves every runner of the wave. Not silent: the save of the end dialog, shown as loading.
+    // A run shorter than a complete stored one is held (heldRuns), not written.
     QFuture<bool> saveWave(bool silent = false);
+    // The teacher's answer about the held runs: written over the stored ones, or dropped.
+    QFuture<bool> resolveHeldRuns(bool replace);
 
     struct PhotoOutcome
     {
@@ -88,7 +107,7 @@ private:
     void setState(WaveTimingState state);
     int indexOf(qint64 studentId) const;
     void afterRunnerDone(WaveTimingState &next, int index, bool wasRunning);
-    QFuture<bool> writeRuns(const QList<WaveRunner> &runners);
+    QFuture<bool> writeRuns(const QList<WaveRunner> &runners, const QSet<qint64> &confirmed = {});
     void startTicker();
     void stopTicker();
 

@@ -704,7 +704,23 @@ QFuture<void> WaveTimingScreen::saveFromEndDialog()
         m_endDialog = nullptr;
     }
     const qint64 wave = m_notifier->state().waveNumber;
-    return platform::onContext(m_notifier->saveWave(false), this).then([this, wave](QFuture<bool> done) {
+    return platform::onContext(m_notifier->saveWave(false), this)
+        .then([this](QFuture<bool> done) -> QFuture<bool> {
+            if (!done.result())
+                return platform::readyFuture(false);
+            // Runs shorter than a complete stored run wait for the teacher: "Annuler" keeps the
+            // stored ones.
+            const QList<HeldRun> held = m_notifier->state().heldRuns;
+            if (held.isEmpty())
+                return platform::readyFuture(true);
+            return platform::onContext(app::ConfirmDialog::ask(
+                                           this, {.title = QStringLiteral("Remplacer une course complète ?"),
+                                                  .message = heldRunsQuestion(held),
+                                                  .confirmLabel = QStringLiteral("Remplacer")}),
+                                       this)
+                .then([this](bool replace) { return m_notifier->resolveHeldRuns(replace); });
+        })
+        .then([this, wave](QFuture<bool> done) {
         if (!done.result())
             return;
         QWidget *anchor = parentWidget() ? parentWidget() : this;

@@ -281,6 +281,55 @@ private Q_SLOTS:
         }
     }
 
+    // Nora holds a complete run of two laps; in this wave she taps `laps` laps, abandons or not,
+    // and the teacher answers `replace` when asked. A shorter run is held, never written unasked.
+    void shorterRunWaitsForTheTeacher_data()
+    {
+        QTest::addColumn<int>("laps");
+        QTest::addColumn<bool>("abandons");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("stored"); // her lap times after the answer
+        QTest::newRow("abandon after one lap, kept") << 1 << true << false << true << "[62, 62]";
+        QTest::newRow("abandon after one lap, replaced") << 1 << true << true << true << "[50]";
+        QTest::newRow("ended by hand after one lap, kept") << 1 << false << false << true << "[62, 62]";
+        QTest::newRow("a complete run replaces it") << 2 << false << false << false << "[50,50]";
+    }
+    void shorterRunWaitsForTheTeacher()
+    {
+        QFETCH(int, laps);
+        QFETCH(bool, abandons);
+        QFETCH(bool, replace);
+        QFETCH(bool, asked);
+        QFETCH(QString, stored);
+        Wave w;
+        w.f.storedRun(w.girl2, QStringLiteral("[62, 62]"), 124);
+        QVERIFY(w.loadAndCompose());
+        w.n->startWave();
+        for (int i = 1; i <= laps; ++i)
+            w.tapAt(50000 * i, w.girl2);
+        if (abandons)
+            w.n->abandonRunner(w.girl2);
+        QVERIFY(await(w.n->saveWave(false)));
+        w.settle();
+        QCOMPARE(w.n->state().heldRuns.isEmpty(), !asked);
+        if (asked) {
+            QCOMPARE(w.n->state().heldRuns.size(), 1);
+            const HeldRun held = w.n->state().heldRuns.first();
+            QCOMPARE(held.studentId, w.girl2);
+            QCOMPARE(held.storedLaps, 2);
+            QCOMPARE(held.laps, laps);
+            QVERIFY(heldRunsQuestion(w.n->state().heldRuns).contains(QStringLiteral("Nora Idrissi")));
+            // Nothing of hers was written meanwhile.
+            QCOMPARE(w.runRow(w.girl2).value("lap_times_json").toString(), QStringLiteral("[62, 62]"));
+            QVERIFY(await(w.n->resolveHeldRuns(replace)));
+            w.settle();
+            QVERIFY(w.n->state().heldRuns.isEmpty());
+        }
+        QCOMPARE(w.runRow(w.girl2).value("lap_times_json").toString(), stored);
+        QVERIFY(!w.n->state().saveError);
+    }
+
     // The automatic save and the wave save of one runner issued back to back: the later wins.
     void backToBackSaves()
     {
