@@ -214,27 +214,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal"); // empty: saved
         QTest::addColumn<QVariant>("after");
-        const QString end = QStringLiteral(" Le carnet n'est pas enregistré.");
+        // A QString, never a string builder: the table checks the column's type.
+        const auto refused = [](const char *reason) -> QString {
+            return QString::fromUtf8(reason) + QStringLiteral(" Le carnet n'est pas enregistré.");
+        };
         QTest::newRow("heart rate with decimals")
             << "fc_repos"
-            << "72.5"
-            << "FC au repos (bpm) : « 72.5 » n'est pas un nombre entier lisible." + end << QVariant(64);
+            << "72.5" << refused("FC au repos (bpm) : « 72.5 » n'est pas un nombre entier lisible.")
+            << QVariant(64);
         QTest::newRow("heart rate with its unit")
             << "fc_repos"
-            << " 72 bpm "
-            << "FC au repos (bpm) : « 72 bpm » n'est pas un nombre entier lisible." + end << QVariant(64);
+            << " 72 bpm " << refused("FC au repos (bpm) : « 72 bpm » n'est pas un nombre entier lisible.")
+            << QVariant(64);
         QTest::newRow("recovery index with a letter")
             << "ird"
-            << "7,5x"
-            << "Indice Ruffier (IRD) : « 7,5x » n'est pas un nombre lisible." + end << QVariant(6.5);
+            << "7,5x" << refused("Indice Ruffier (IRD) : « 7,5x » n'est pas un nombre lisible.")
+            << QVariant(6.5);
         QTest::newRow("vma with its unit")
             << "vma"
-            << "12.5 km/h"
-            << "VMA (km/h) : « 12.5 km/h » n'est pas un nombre lisible." + end << QVariant(14.0);
+            << "12.5 km/h" << refused("VMA (km/h) : « 12.5 km/h » n'est pas un nombre lisible.")
+            << QVariant(14.0);
         QTest::newRow("vma a lone comma")
             << "vma"
-            << ","
-            << "VMA (km/h) : « , » n'est pas un nombre lisible." + end << QVariant(14.0);
+            << "," << refused("VMA (km/h) : « , » n'est pas un nombre lisible.") << QVariant(14.0);
         QTest::newRow("heart rate emptied") << "fc_repos"
                                             << "  "
                                             << "" << QVariant();
