@@ -32,6 +32,7 @@ namespace {
 constexpr QByteArrayView kSqliteHeader("SQLite format 3");
 const QString kSafetyPrefix = QStringLiteral("securite_avant_remplacement_");
 const QString kArchiveSuffix = QStringLiteral(".epsbackup");
+const QString kBackupPrefix = QStringLiteral("zozidore_backup_");
 // The account whose data the database file holds.
 const QString kLastUser = QStringLiteral("last_logged_user_id");
 
@@ -291,11 +292,17 @@ QString DatabaseBackupService::createBackupFileNow() const
         if (!QFileInfo(path).isFile())
             throw AccountError(QStringLiteral("La base de données active n'a pas encore été initialisée."));
         const QByteArray archive = buildArchive(readAll(path));
-        const QString name = QStringLiteral("tolvan_backup_") +
-                             platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                             kArchiveSuffix;
-        const QString target = QDir(backupDirectory()).filePath(name);
+        const QDir dir(backupDirectory());
+        // Two archives of one second both stay: the later takes the next free "_n".
+        const QString stamp =
+            kBackupPrefix + platform::Clock::now().toString(QStringLiteral("yyyyMMdd_HHmmss"));
+        QString name = stamp + kArchiveSuffix;
+        for (int n = 2; dir.exists(name); ++n)
+            name = stamp + u'_' + QString::number(n) + kArchiveSuffix;
+        const QString target = dir.filePath(name);
         writeWhole(target, archive);
+        if (!QFile::setPermissions(target, kOwnerFile))
+            Log::line(QStringLiteral("DatabaseBackupService: Permissions de l'archive non appliquées."));
         return target;
     });
 }

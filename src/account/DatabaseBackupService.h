@@ -40,7 +40,8 @@ public:
     static bool hasBackupSignature(const QString &file);
     static bool hasSqliteHeader(const QString &file);
 
-    // Writes "tolvan_backup_<yyyyMMdd_HHmmss>.epsbackup" and gives its path.
+    // Writes "zozidore_backup_<yyyyMMdd_HHmmss>.epsbackup" (then "_2", "_3"… within one second),
+    // readable by its owner only, and gives its path.
     QFuture<QString> createBackupFile() const;
     // Only encrypted archives: a plain SQLite file (by its name or its header) is refused.
     QFuture<bool> restoreFromFile(const QString &file) const;

@@ -47,6 +47,7 @@ void AssessmentEvalNotifier::setEvals(qint64 cycleId, QList<data::AssessmentCrit
     m_criteriaToWrite = std::move(criteriaToWrite);
     AssessmentEvalState state = loadedEvalState(cycleId, std::move(criteria), evals, std::move(subCriteria));
     state.usesFallbackCriteria = m_criteriaToWrite.has_value();
+    m_storedPoints = state.pointsByKey;
     setState(std::move(state));
 }
 
@@ -129,6 +130,7 @@ bool AssessmentEvalNotifier::finishSave(const std::optional<MarksWrite> &written
             next.usesFallbackCriteria = false;
             m_criteriaToWrite.reset();
         }
+        m_storedPoints = written->points;
         next.errorMessage.reset();
     } else {
         next.errorMessage = kSaveFailed;

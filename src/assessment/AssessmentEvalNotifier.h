@@ -46,6 +46,8 @@ public:
                   std::optional<QList<QVariantMap>> criteriaToWrite = std::nullopt);
     void setPoints(qint64 criterionId, qint64 subCriterionId, qint64 studentId, double points);
     StudentScores scoresOf(qint64 studentId) const;
+    // Whether a mark differs from the loaded or last saved ones.
+    bool hasUnsavedMarks() const { return m_state.pointsByKey != m_storedPoints; }
 
     // Replaces the cycle's marks of the given students only (a cycle is shared by the classes of
     // the year), in one transaction with the writing of criteria that are not stored yet; the
@@ -72,6 +74,7 @@ private:
     data::RepositoryHub *m_hub;
     AssessmentEvalState m_state;
     std::optional<QList<QVariantMap>> m_criteriaToWrite;
+    QMap<QString, double> m_storedPoints;
 };
 
 } // namespace zoz::assessment

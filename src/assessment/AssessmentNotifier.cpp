@@ -188,6 +188,7 @@ QFuture<void> AssessmentNotifier::load()
             else if (!next.performanceEntries.contains(id))
                 next.performanceEntries.insert(id, QString());
         }
+        next.storedPerformances = next.performanceEntries;
         next.cycle = loaded.cycle;
         next.classroom = loaded.classroom;
         next.level = loaded.level;
@@ -329,25 +330,28 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
         return *written;
     });
     const bool withReport = journal.has_value();
-    return platform::onContext(work, this).then([this, withReport](QFuture<MarksWrite> finished) {
-        std::optional<MarksWrite> written;
-        try {
-            written = finished.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error saving the summative assessment: ") +
-                                QString::fromUtf8(e.what()));
-        }
-        AssessmentScreenState next = m_state;
-        next.isSaving = false;
-        m_state = next;
-        const bool saved = m_marks->finishSave(written);
-        setState(std::move(next));
-        if (!saved)
-            return SummativeSaveOutcome::failed;
-        if (m_mutations)
-            m_mutations->notifyLocalMutation();
-        return withReport ? SummativeSaveOutcome::savedWithReport : SummativeSaveOutcome::saved;
-    });
+    return platform::onContext(work, this)
+        .then([this, withReport, performances](QFuture<MarksWrite> finished) {
+            std::optional<MarksWrite> written;
+            try {
+                written = finished.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error saving the summative assessment: ") +
+                                    QString::fromUtf8(e.what()));
+            }
+            AssessmentScreenState next = m_state;
+            next.isSaving = false;
+            if (written)
+                next.storedPerformances = performances;
+            m_state = next;
+            const bool saved = m_marks->finishSave(written);
+            setState(std::move(next));
+            if (!saved)
+                return SummativeSaveOutcome::failed;
+            if (m_mutations)
+                m_mutations->notifyLocalMutation();
+            return withReport ? SummativeSaveOutcome::savedWithReport : SummativeSaveOutcome::saved;
+        });
 }
 
 ScoreInputs AssessmentNotifier::scoreInputs() const
@@ -419,6 +423,21 @@ void AssessmentNotifier::applyFormedGroups(const QList<diagnostic::TemporaryGrou
     Q_EMIT changed();
 }
 
+bool AssessmentNotifier::hasUnsavedEntries() const
+{
+    if (!m_state.cycle || m_state.isLoading)
+        return false;
+    if (m_marks->hasUnsavedMarks())
+        return true;
+    if (!savesAthletics(*m_state.cycle))
+        return false;
+    for (auto it = m_state.performanceEntries.cbegin(); it != m_state.performanceEntries.cend(); ++it) {
+        if (it.value().trimmed() != m_state.storedPerformances.value(it.key()).trimmed())
+            return true;
+    }
+    return false;
+}
+
 void AssessmentNotifier::setPerformance(qint64 studentId, const QString &text)
 {
     AssessmentScreenState next = m_state;
@@ -478,9 +497,11 @@ QFuture<void> AssessmentNotifier::reloadEnduranceRuns()
                 AssessmentScreenState next = m_state;
                 next.enduranceResults = done.result();
                 for (const endurance::CourseDureeEval &r : std::as_const(next.enduranceResults)) {
-                    if (r.countsAsTime())
-                        next.performanceEntries.insert(r.studentId,
-                                                       endurance::formatRunTime(r.totalTimeSeconds, false));
+                    if (r.countsAsTime()) {
+                        const QString time = endurance::formatRunTime(r.totalTimeSeconds, false);
+                        next.performanceEntries.insert(r.studentId, time);
+                        next.storedPerformances.insert(r.studentId, time);
+                    }
                 }
                 setState(std::move(next));
             } catch (const std::exception &e) {

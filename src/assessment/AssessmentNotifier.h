@@ -55,6 +55,8 @@ struct AssessmentScreenState
     QList<diagnostic::TemporaryGroup> temporaryGroups;
     QSet<qint64> incompleteStudentIds;
     QMap<qint64, QString> performanceEntries;
+    // The entries as the database holds them (the loaded or last saved ones).
+    QMap<qint64, QString> storedPerformances;
     QList<QVariantMap> customScales;
     QMap<qint64, endurance::CourseDureeEval> enduranceResults;
     std::optional<endurance::CourseDureeConfig> enduranceConfig;
@@ -82,6 +84,8 @@ public:
     std::optional<qint64> cycleId() const;
     // Only a loaded cycle can be saved.
     bool canSave() const { return m_state.cycle.has_value() && !m_state.isLoading; }
+    // Marks or, where the save writes them, performances that differ from the stored ones.
+    bool hasUnsavedEntries() const;
     // Shown instead of the marks' save when the class has no cycle.
     std::optional<QString> noCycleMessage() const;
 

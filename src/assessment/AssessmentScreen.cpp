@@ -369,11 +369,24 @@ void AssessmentScreen::confirmAndSave()
         m_saveWarning = warning;
 }
 
-void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
+bool AssessmentScreen::hasUnsavedEntries() const
+{
+    return m_notifier && m_notifier->hasUnsavedEntries();
+}
+
+QFuture<bool> AssessmentScreen::saveUnsavedEntries()
+{
+    if (!m_notifier || !m_notifier->canSave() || m_notifier->state().isSaving)
+        return platform::readyFuture(false);
+    const IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
+    return saveSummativeMarks(report.isComplete() ? std::nullopt : std::optional(report));
+}
+
+QFuture<bool> AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
 {
     if (!m_notifier)
-        return;
-    platform::onContext(m_notifier->saveSummativeMarks(report), this)
+        return platform::readyFuture(false);
+    return platform::onContext(m_notifier->saveSummativeMarks(report), this)
         .then([this](SummativeSaveOutcome outcome) {
             switch (outcome) {
             case SummativeSaveOutcome::saved:
@@ -394,6 +407,7 @@ void AssessmentScreen::saveSummativeMarks(const std::optional<IncompleteEvaluati
             case SummativeSaveOutcome::refused:
                 break;
             }
+            return outcome == SummativeSaveOutcome::saved || outcome == SummativeSaveOutcome::savedWithReport;
         });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/router/ShellContext.h"
+#include "app/router/UnsavedEntries.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "assessment/EvaluationAppBar.h"
 #include "assessment/AssessmentScreens.h"
@@ -38,8 +39,9 @@ class TwoGroupsDialog;
 
 // "Test Bilan" of one class in one cycle: the banner, the toolbar (groups, photos, order,
 // gender, group filter) and the grid of the visible students, whose name column stays in place
-// while the score part scrolls sideways.
-class AssessmentScreen : public app::ScreenScaffold
+// while the score part scrolls sideways. Levels or performances not saved are asked about
+// before a route change leaves the screen.
+class AssessmentScreen : public app::ScreenScaffold, public app::UnsavedEntries
 {
     Q_OBJECT
 public:
@@ -67,7 +69,13 @@ public:
     // "Enregistrer tout": the completeness check, the warning when some present students are not
     // evaluated, then the save.
     void confirmAndSave();
-    void saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
+    // True once saved (an incomplete evaluation's report with it when given).
+    QFuture<bool> saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
+
+    bool hasUnsavedEntries() const override;
+    // The leave question's "Enregistrer": the save, with the incompleteness report when some
+    // present students are not evaluated.
+    QFuture<bool> saveUnsavedEntries() override;
     // The "Évaluer" action of a name row: the routine dialog in gymnastics, else the scoring dialog.
     void openStudentScoring(const data::StudentRecord &student);
     SummativeScoringDialog *openScoringDialog(const data::StudentRecord &student);

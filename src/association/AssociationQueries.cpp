@@ -1,6 +1,9 @@
 #include "association/AssociationQueries.h"
 
+#include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
+#include "marks/SynthesisComputation.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -39,6 +42,7 @@ void readRoster(data::Database &db, QList<TalentRosterEntry> &roster)
 {
     for (const data::Row &row : db.query(QStringLiteral(
              "SELECT s.id, s.classroom_id, s.name, s.gender, s.birth_date, s.height_cm, s.weight_kg, "
+             "s.massar_code, "
              "c.name AS class_name FROM student s LEFT JOIN classroom c ON c.id = s.classroom_id "
              "ORDER BY s.name ASC"))) {
         TalentRosterEntry e;
@@ -53,22 +57,83 @@ void readRoster(data::Database &db, QList<TalentRosterEntry> &roster)
         e.weightKg = realOf(row.value(QStringLiteral("weight_kg")));
         const QVariant className = row.value(QStringLiteral("class_name"));
         e.className = className.isNull() ? QStringLiteral("Classe inconnue") : className.toString();
+        e.massarCode = textOf(row.value(QStringLiteral("massar_code")));
         roster.append(e);
     }
     try {
-        for (const data::Row &row : db.query(
-                 QStringLiteral("SELECT id, name, gender, birth_date, class_name FROM ass_student_pool"))) {
+        for (const data::Row &row :
+             db.query(QStringLiteral("SELECT id, name, gender, birth_date, class_name, massar_code "
+                                     "FROM ass_student_pool"))) {
             TalentRosterEntry e;
             e.studentId = -idOf(row, "id");
             e.name = row.value(QStringLiteral("name")).toString();
             e.gender = textOf(row.value(QStringLiteral("gender"))).value_or(QStringLiteral("M"));
             e.birthDate = textOf(row.value(QStringLiteral("birth_date")));
             e.className = textOf(row.value(QStringLiteral("class_name"))).value_or(QStringLiteral("ASS"));
+            e.massarCode = textOf(row.value(QStringLiteral("massar_code")));
             roster.append(e);
         }
     } catch (const std::exception &e) {
         platform::Log::line(QStringLiteral("TalentDetectionService: ass_student_pool skipped (") +
                             platform::errorText(e) + u')');
+    }
+}
+
+// The cycle marks of the school year: for each student and sport, the synthesis's motor mark of
+// the most recent cycle (semester, then number, then creation) that holds one of his marks.
+void readCycleMarks(data::RepositoryHub &hub, data::Database &db, qint64 schoolYearId, TalentFacts &f)
+{
+    struct Entry
+    {
+        qint64 studentId;
+        qint64 cycleId;
+        QString level;
+        QString sport;
+    };
+    struct Group
+    {
+        QString sportName;
+        QString sportType;
+        QList<data::StudentRecord> students;
+    };
+    QList<Entry> entries;
+    QMap<std::pair<qint64, QString>, Group> groups;
+    for (const data::Row &row : db.query(
+             QStringLiteral("SELECT DISTINCT e.student_id, e.cycle_id, c.sport_name, c.sport_type, "
+                            "c.semester, c.cycle_number, cl.level FROM assessment_eval e "
+                            "JOIN cycle c ON c.id = e.cycle_id JOIN student s ON s.id = e.student_id "
+                            "LEFT JOIN classroom cl ON cl.id = s.classroom_id WHERE c.school_year_id = ? "
+                            "ORDER BY c.semester DESC, c.cycle_number DESC, e.cycle_id DESC"),
+             {schoolYearId})) {
+        const QString level = textOf(row.value(QStringLiteral("level"))).value_or(QString()).trimmed();
+        const Entry e{idOf(row), idOf(row, "cycle_id"), level.isEmpty() ? QStringLiteral("TC") : level,
+                      sportOf(row)};
+        entries.append(e);
+        Group &g = groups[{e.cycleId, e.level}];
+        g.sportName = row.value(QStringLiteral("sport_name")).toString();
+        g.sportType = textOf(row.value(QStringLiteral("sport_type"))).value_or(QStringLiteral("collective"));
+        data::StudentRecord student;
+        student.id = e.studentId;
+        g.students.append(student);
+    }
+    QHash<std::pair<qint64, qint64>, SummativeTotals> byCycle; // (cycle, student)
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const marks::SynthesisInputs inputs = marks::readSynthesisInputs(
+            hub, it.key().first, it.key().second, it->sportName, it->sportType, it->students);
+        for (const marks::CycleSynthesisRow &row : marks::computeSynthesisRows(inputs)) {
+            const qint64 id = row.student.id.value_or(0);
+            if (marks::hasStoredMarks(inputs, id))
+                byCycle.insert({it.key().first, id},
+                               {{}, row.individual, row.individualMax, row.collective, row.collectiveMax});
+        }
+    }
+    for (const Entry &e : std::as_const(entries)) {
+        const auto found = byCycle.constFind({e.cycleId, e.studentId});
+        if (found == byCycle.constEnd())
+            continue;
+        SummativeTotals mark = *found;
+        mark.sport = e.sport;
+        f.addSummative(e.studentId, mark);
     }
 }
 
@@ -83,10 +148,12 @@ QMap<qint64, QString> classNames(data::Database &db)
     return out;
 }
 
-TalentInputs readTalentInputs(data::Database &db, qint64 schoolYearId)
+TalentInputs readTalentInputs(data::RepositoryHub &hub, qint64 schoolYearId)
 {
+    data::Database &db = *hub.databaseHelper().database();
     TalentInputs in;
     readRoster(db, in.roster);
+    in.roster = onePerPupil(in.roster);
     if (in.roster.isEmpty())
         return in;
     TalentFacts &f = in.facts;
@@ -116,15 +183,7 @@ TalentInputs readTalentInputs(data::Database &db, qint64 schoolYearId)
                                          {schoolYearId}))
         f.teamNames[idOf(row)].append(row.value(QStringLiteral("name")).toString());
 
-    for (const data::Row &row :
-         db.query(QStringLiteral("SELECT e.student_id, e.points_earned, ac.type, ac.max_points, c.sport_name "
-                                 "FROM assessment_eval e "
-                                 "JOIN assessment_sub_criterion sc ON sc.id = e.sub_criterion_id "
-                                 "JOIN assessment_criterion ac ON ac.id = sc.criterion_id "
-                                 "JOIN cycle c ON c.id = e.cycle_id")))
-        f.addSummative(
-            idOf(row), sportOf(row), realOf(row.value(QStringLiteral("points_earned"))).value_or(0),
-            row.value(QStringLiteral("type")).toString(), realOf(row.value(QStringLiteral("max_points"))));
+    readCycleMarks(hub, db, schoolYearId, f);
 
     for (const data::Row &row :
          db.query(QStringLiteral("SELECT d.student_id, d.selected_level, c.sport_name "

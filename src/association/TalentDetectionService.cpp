@@ -17,7 +17,7 @@ QFuture<QList<TalentCandidate>> TalentDetectionService::rankCandidates(const QSt
                                                                        const QString &sport) const
 {
     return m_hub->run([=](data::RepositoryHub &hub) {
-        const TalentInputs in = readTalentInputs(*hub.databaseHelper().database(), schoolYearId);
+        const TalentInputs in = readTalentInputs(hub, schoolYearId);
         return rankTalents(in.roster, in.facts, ageCategory, gender, sport);
     });
 }

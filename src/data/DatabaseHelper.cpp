@@ -11,6 +11,7 @@
 #include "data/sql/SqlError.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -185,7 +186,9 @@ QString DatabaseHelper::resolvePath(bool allowLegacyCopy)
         if (folder.isEmpty())
             folder = QDir::currentPath();
     }
-    if (!QDir().mkpath(folder))
+    // The program's own folder is its user's alone; a working folder it falls back to is not ours.
+    const bool ownFolder = folder != QDir::currentPath();
+    if (ownFolder ? !platform::makeOwnerOnlyFolder(folder) : !QDir().mkpath(folder))
         throw SqlError(QStringLiteral("cannot create the folder ") + folder);
     const QString path = QDir(folder).filePath(kFileName);
     // An interrupted restore's files come first: a new or copied file must never take their place.
@@ -253,6 +256,12 @@ std::shared_ptr<Database> DatabaseHelper::openAt(const QString &path)
         db = d->opener ? d->opener(path) : Database::open(path);
     } catch (const SqlError &e) {
         throw fileErrorFor(path, e).value_or(DatabaseFileError(path, e.message(), Kind::NotWritable));
+    }
+    // Before the journal files exist: SQLite gives them the modes of the database file.
+    platform::keepToOwner(path);
+    for (const char *suffix : kCompanions) {
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            platform::keepToOwner(path + QLatin1String(suffix));
     }
     try {
         DbWorker::instance().runSync([&] {

@@ -31,7 +31,9 @@ void DiagnosticEvalNotifier::setEvals(const QList<DiagnosticCriterion> &criteria
                                       std::optional<QList<QVariantMap>> criteriaToWrite)
 {
     m_criteriaToWrite = std::move(criteriaToWrite);
-    setState(loadedDiagnosticState(cycleId, criteria, evals, subCriteria));
+    DiagnosticEvalState loaded = loadedDiagnosticState(cycleId, criteria, evals, subCriteria);
+    m_storedLevels = loaded.levels;
+    setState(std::move(loaded));
 }
 
 void DiagnosticEvalNotifier::setLevel(qint64 criterionId, const QString &level, qint64 subCriterionId,
@@ -102,6 +104,7 @@ bool DiagnosticEvalNotifier::finishSave(const std::optional<LevelsWrite> &writte
             next.levels = written->levels;
             m_criteriaToWrite.reset();
         }
+        m_storedLevels = written->levels;
         next.errorMessage.reset();
     } else {
         next.errorMessage = QStringLiteral("❌ Erreur lors de l'enregistrement des données.");

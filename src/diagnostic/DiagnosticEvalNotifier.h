@@ -41,6 +41,8 @@ public:
                   std::optional<QList<QVariantMap>> criteriaToWrite = std::nullopt);
     void setLevel(qint64 criterionId, const QString &level, qint64 subCriterionId, qint64 studentId);
     QString studentProfile(qint64 studentId) const;
+    // Whether a pick differs from the loaded or last saved ones.
+    bool hasUnsavedLevels() const { return m_state.levels != m_storedLevels; }
     // Whether the picks are the stand-ins that the next save writes first.
     bool writesCriteriaFirst() const { return m_criteriaToWrite.has_value(); }
 
@@ -66,6 +68,7 @@ private:
     data::RepositoryHub *m_hub;
     DiagnosticEvalState m_state;
     std::optional<QList<QVariantMap>> m_criteriaToWrite;
+    QMap<QString, QString> m_storedLevels;
 };
 
 } // namespace zoz::diagnostic

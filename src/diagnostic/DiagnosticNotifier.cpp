@@ -297,6 +297,22 @@ void DiagnosticNotifier::togglePhotos()
     setState(std::move(next));
 }
 
+bool DiagnosticNotifier::hasUnsavedEntries() const
+{
+    if (!m_state.cycle || m_state.isLoading)
+        return false;
+    const QString sport = m_state.sportName();
+    if (!assessment::isGymnasticsActivity(sport) && m_evals->hasUnsavedLevels())
+        return true;
+    if (!assessment::isDiagnosticAthleticsSport(sport))
+        return false;
+    for (auto it = m_state.performanceFields.cbegin(); it != m_state.performanceFields.cend(); ++it) {
+        if (it.value().trimmed() != m_state.storedPerformances.value(it.key()).trimmed())
+            return true;
+    }
+    return false;
+}
+
 void DiagnosticNotifier::setPerformance(qint64 studentId, const QString &text)
 {
     DiagnosticScreenState next = m_state;

@@ -81,6 +81,8 @@ public:
     // The loaded cycle's id, else the route's.
     std::optional<qint64> cycleId() const;
     bool canSave() const { return m_state.cycle.has_value() && !m_state.isLoading && !m_state.error; }
+    // Picks or, in athletics and endurance, performance fields that differ from the stored ones.
+    bool hasUnsavedEntries() const;
     // Shown, with "Enregistrer tout" disabled, when the class has no cycle.
     std::optional<QString> noCycleMessage() const;
 

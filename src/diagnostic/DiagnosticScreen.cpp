@@ -448,11 +448,25 @@ void DiagnosticScreen::saveAll()
         m_saveWarning = warning;
 }
 
-void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluationReport> &report)
+bool DiagnosticScreen::hasUnsavedEntries() const
+{
+    return m_notifier && m_notifier->hasUnsavedEntries();
+}
+
+QFuture<bool> DiagnosticScreen::saveUnsavedEntries()
+{
+    if (!m_notifier || !m_notifier->canSave() || m_notifier->state().isSaving)
+        return platform::readyFuture(false);
+    const assessment::IncompleteEvaluationReport report = m_notifier->checkBeforeSave();
+    return performSave(report.isComplete() ? std::nullopt : std::optional(report));
+}
+
+QFuture<bool>
+DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluationReport> &report)
 {
     if (!m_notifier)
-        return;
-    platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
+        return platform::readyFuture(false);
+    return platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
         switch (outcome) {
         case DiagnosticSaveOutcome::saved:
             assessment::showSnack(this,
@@ -473,6 +487,7 @@ void DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEva
         case DiagnosticSaveOutcome::refused:
             break;
         }
+        return outcome == DiagnosticSaveOutcome::saved || outcome == DiagnosticSaveOutcome::savedWithReport;
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/router/ShellContext.h"
+#include "app/router/UnsavedEntries.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "assessment/EvaluationAppBar.h"
 #include "diagnostic/DiagnosticScreens.h"
@@ -39,7 +40,7 @@ class StudentDiagnosticDialog;
 // order, gender) in the corner above the student names, and the grid of the visible students
 // whose name column stays in place while the columns scroll sideways; both scroll together.
 // A floor-gymnastics cycle gets the gym grid's columns, every other one the criteria grid.
-class DiagnosticScreen : public app::ScreenScaffold
+class DiagnosticScreen : public app::ScreenScaffold, public app::UnsavedEntries
 {
     Q_OBJECT
 public:
@@ -85,7 +86,13 @@ public:
     // "Enregistrer tout": the completeness check, the warning when some present students are not
     // evaluated, then the save.
     void saveAll();
-    void performSave(const std::optional<assessment::IncompleteEvaluationReport> &report);
+    // True once saved (an incomplete evaluation's report with it when given).
+    QFuture<bool> performSave(const std::optional<assessment::IncompleteEvaluationReport> &report);
+
+    // Picks or performances not saved are asked about before a route change leaves the screen;
+    // "Enregistrer" saves with the incompleteness report when some are not evaluated.
+    bool hasUnsavedEntries() const override;
+    QFuture<bool> saveUnsavedEntries() override;
     // "Évaluer" of a name row.
     void openStudent(const data::StudentRecord &student);
     // The student's floor-gymnastics element sheet; each change is written at once.

@@ -148,32 +148,45 @@ bool PelmiStoreService::openOrder(const QString &message)
     return false;
 }
 
+std::optional<QString> PelmiStoreService::unsentOrderNumber() const
+{
+    return m_unsent ? std::optional<QString>(m_unsent->number) : std::nullopt;
+}
+
 QFuture<StoreOrderOutcome> PelmiStoreService::submitOrder(const StoreCustomer &customer)
 {
     if (m_cart.isEmpty())
         return platform::failedFuture<StoreOrderOutcome>("Le panier est vide.");
-    const QString orderNumber = newOrderNumber();
     const QList<StoreCartLine> lines = m_cart.lines();
     const double total = m_cart.totalDh();
     const int count = m_cart.itemCount();
     const StoreCustomer clean = customer.cleaned();
+    const QString content = orderMessage({}, clean, lines, total) + orderItemsJson(lines);
+    // A retry of an order WhatsApp did not take is that order, under its number.
+    const bool retry = m_unsent && m_unsent->content == content;
+    const QString orderNumber = retry ? m_unsent->number : newOrderNumber();
+    const bool recorded = retry && m_unsent->recorded;
     const QString message = orderMessage(orderNumber, clean, lines, total);
 
     auto promise = std::make_shared<QPromise<StoreOrderOutcome>>();
     promise->start();
     QFuture<StoreOrderOutcome> out = promise->future();
-    const auto send = [this, promise, orderNumber, message] {
+    const auto send = [this, promise, orderNumber, message, content](bool isRecorded) {
         StoreOrderOutcome outcome{orderNumber, openOrder(message)};
         // The cart goes only with an order that left: otherwise the teacher can send it again.
-        if (outcome.sent)
+        if (outcome.sent) {
+            m_unsent.reset();
             clearCart();
+        } else {
+            m_unsent = UnsentOrder{orderNumber, content, isRecorded};
+        }
         promise->addResult(outcome);
         promise->finish();
     };
 
     platform::backend::BackendClient *backend = client();
-    if (!backend) {
-        send();
+    if (!backend || recorded) {
+        send(recorded);
         return out;
     }
     // The owner is the session's user: the backend refuses any other, and sets the status itself.
@@ -198,11 +211,11 @@ QFuture<StoreOrderOutcome> PelmiStoreService::submitOrder(const StoreCustomer &c
     }
     platform::whenDone(
         platform::withTimeout(insert, m_platform.timeoutMs, this), this,
-        [send](const QVariantMap &) { send(); },
+        [send](const QVariantMap &) { send(true); },
         [send](const std::exception_ptr &e) {
             debugLog(QStringLiteral("PelmiStoreService: Enregistrement distant ignoré (") +
                      platform::errorText(e) + u')');
-            send();
+            send(false);
         });
     return out;
 }

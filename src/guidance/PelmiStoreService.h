@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace zoz::platform {
 class Launcher;
@@ -66,8 +67,12 @@ public:
 
     QString newOrderNumber() const;
     // Records the order (best effort, as the signed-in user), then opens WhatsApp with its
-    // message; the cart is emptied only when WhatsApp opened. Fails only on an empty cart.
+    // message; the cart is emptied only when WhatsApp opened. An order WhatsApp did not take is
+    // kept as not sent: sent again with the same cart and details, it keeps its number and is not
+    // recorded twice. Fails only on an empty cart.
     QFuture<StoreOrderOutcome> submitOrder(const StoreCustomer &customer);
+    // The number of the order kept as not sent, if any.
+    std::optional<QString> unsentOrderNumber() const;
 
 Q_SIGNALS:
     void changed();
@@ -76,8 +81,16 @@ private:
     platform::backend::BackendClient *client() const;
     bool openOrder(const QString &message);
 
+    struct UnsentOrder
+    {
+        QString number;
+        QString content; // the cart and the details it was made of
+        bool recorded = false;
+    };
+
     Platform m_platform;
     StoreCart m_cart;
+    std::optional<UnsentOrder> m_unsent;
 };
 
 } // namespace zoz::guidance

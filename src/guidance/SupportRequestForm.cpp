@@ -150,18 +150,20 @@ bool SupportRequestForm::submit()
     const QString address = m_services.supportAddress ? m_services.supportAddress().trimmed() : QString();
     const auto link = mailtoLink(address, u'[' + m_category + QStringLiteral("] ") + subject,
                                  message + buildSupportAccountFooter(m_services));
+    // Opening the mail program sends nothing: the teacher sends it from there, so the texts stay
+    // until he has.
     if (link && m_services.launcher->openUrl(*link)) {
-        app::SnackBar::show(this, QStringLiteral("✅ Message d'assistance envoyé avec succès."),
-                            {.duration = 4s, .background = app::colors::success});
-        m_subject->clear();
-        m_message->clear();
+        app::SnackBar::show(this,
+                            QStringLiteral("Votre message est prêt dans votre messagerie : envoyez-le "
+                                           "depuis celle-ci pour qu'il nous parvienne."),
+                            {.duration = 6s, .background = app::colors::primary});
         return true;
     }
     // Nothing was sent: the texts stay, and the address is handed over.
     QGuiApplication::clipboard()->setText(address);
     app::SnackBar::show(this,
                         QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : ") + address,
-                        {.duration = 4s, .background = app::colors::success});
+                        {.duration = 4s, .background = app::colors::warning});
     return false;
 }
 

@@ -4,11 +4,11 @@
 
 namespace zoz::health {
 
-std::optional<double> newestShuttleResult(data::Database &db, qint64 studentId)
+std::optional<ShuttleResult> newestShuttleResult(data::Database &db, qint64 studentId)
 {
     const data::Rows rows = db.query(
         QStringLiteral(
-            "SELECT r.result_value, r.test_code FROM student_test_results r "
+            "SELECT r.result_value, r.test_code, r.measured_date FROM student_test_results r "
             "LEFT JOIN physical_tests t ON t.test_code = r.test_code "
             "WHERE r.student_id = ? AND (r.test_code IN ('END_SHUTTLE_20M', 'END_LUC_LEGER', "
             "'VMA_LUC_LEGER', 'VMA') OR lower(r.test_code) LIKE '%luc%' "
@@ -23,7 +23,7 @@ std::optional<double> newestShuttleResult(data::Database &db, qint64 studentId)
     const double v = value.toDouble(&ok);
     if (value.isNull() || !ok)
         return std::nullopt;
-    return v;
+    return ShuttleResult{v, rows.first().value(QStringLiteral("measured_date")).toString()};
 }
 
 bool setStudentPhotoPath(data::Database &db, qint64 studentId, const std::optional<QString> &path)

@@ -16,6 +16,20 @@ std::optional<QString> filled(const QString &text)
     return t.isEmpty() ? std::nullopt : std::optional<QString>(t);
 }
 
+QString unreadable(const QString &field, const QString &typed, const QString &what)
+{
+    return field + QStringLiteral(" : « ") + typed.trimmed() + QStringLiteral(" » n'est pas ") + what +
+           QStringLiteral(" lisible.");
+}
+
+QString runNote(const RunVma &run)
+{
+    QString note = QStringLiteral("d'après le test navette");
+    if (run.measured.isValid())
+        note += QStringLiteral(" du ") + run.measured.toString(QStringLiteral("dd/MM/yyyy"));
+    return note;
+}
+
 } // namespace
 
 MedicalForm formFromRecord(const StudentMedicalRecord &record)
@@ -32,6 +46,19 @@ MedicalForm formFromRecord(const StudentMedicalRecord &record)
     form.conditions = record.maladies;
     form.injuries = record.bodyInjuries;
     return form;
+}
+
+std::optional<QString> unreadableEntry(const MedicalForm &form)
+{
+    const QString whole = QStringLiteral("un nombre entier");
+    const QString decimal = QStringLiteral("un nombre");
+    if (!form.fcText.trimmed().isEmpty() && !physicaltests::parseWholeEntry(form.fcText))
+        return unreadable(QStringLiteral("FC au repos (bpm)"), form.fcText, whole);
+    if (!form.vmaText.trimmed().isEmpty() && !physicaltests::parseDecimalEntry(form.vmaText))
+        return unreadable(QStringLiteral("VMA (km/h)"), form.vmaText, decimal);
+    if (!form.irdText.trimmed().isEmpty() && !physicaltests::parseDecimalEntry(form.irdText))
+        return unreadable(QStringLiteral("Indice Ruffier (IRD)"), form.irdText, decimal);
+    return std::nullopt;
 }
 
 StudentMedicalRecord recordFromForm(const MedicalForm &form, qint64 studentId,
@@ -77,12 +104,26 @@ bool vmaNeedsShuttleValue(const QString &vmaText)
     return !v || *v <= 0;
 }
 
-std::optional<QString> vmaTextFromShuttle(double resultValue)
+std::optional<RunVma> runVmaFromShuttle(double resultValue, const QString &measuredDate)
 {
     const std::optional<double> vma = physicaltests::shuttleResultVma(resultValue);
     if (!vma)
         return std::nullopt;
-    return platform::formatFixed(*vma, 2);
+    return RunVma{*vma, QDate::fromString(measuredDate.trimmed().left(10), Qt::ISODate)};
+}
+
+QString runVmaText(const RunVma &run)
+{
+    return platform::formatFixed(run.kmh, 2) + QStringLiteral(" km/h ") + runNote(run);
+}
+
+ShownVma shownVma(const StudentMedicalRecord &record, const std::optional<RunVma> &run)
+{
+    if (record.vma && *record.vma > 0)
+        return {record.vma, {}};
+    if (run)
+        return {run->kmh, runNote(*run)};
+    return {record.vma, {}};
 }
 
 std::optional<QString> bmiBandOf(std::optional<double> bmi)

@@ -18,7 +18,7 @@ const QString kLogPrefix = QStringLiteral("MedicalRecordScreen: ");
 struct Loaded
 {
     std::optional<StudentMedicalRecord> record;
-    std::optional<double> shuttle;
+    std::optional<ShuttleResult> shuttle;
     bool readFailed = false;
     QString error; // for the log only
 };
@@ -97,10 +97,9 @@ QFuture<void> MedicalRecordNotifier::load()
                 next.existingRecord = loaded.record;
                 if (loaded.record)
                     next.form = formFromRecord(*loaded.record);
-                if (loaded.shuttle) {
-                    if (const auto vma = vmaTextFromShuttle(*loaded.shuttle))
-                        next.form.vmaText = *vma;
-                }
+                next.runVma.reset();
+                if (loaded.shuttle)
+                    next.runVma = runVmaFromShuttle(loaded.shuttle->value, loaded.shuttle->measuredDate);
             }
             setState(next);
         });
@@ -170,6 +169,9 @@ QFuture<MedicalRecordNotifier::SaveOutcome> MedicalRecordNotifier::save()
     const QString failed = QStringLiteral("Erreur lors de l'enregistrement");
     if (!m_state.canSave() || !m_student.id)
         return platform::readyFuture(SaveOutcome{false, failed});
+    if (const std::optional<QString> unreadable = unreadableEntry(m_state.form))
+        return platform::readyFuture(
+            SaveOutcome{false, *unreadable + QStringLiteral(" Le carnet n'est pas enregistré.")});
     MedicalRecordState busy = m_state;
     busy.isSaving = true;
     setState(busy);

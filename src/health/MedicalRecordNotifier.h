@@ -28,6 +28,8 @@ struct MedicalRecordState
     std::optional<StudentMedicalRecord> existingRecord;
     std::optional<QString> photoPath;
     MedicalForm form;
+    // Read from the newest shuttle run when no VMA is stored; shown as such and never saved.
+    std::optional<RunVma> runVma;
 
     bool canSave() const { return !isLoading && !isSaving && loadError.isEmpty(); }
 };
@@ -70,7 +72,8 @@ public:
         QString message; // French, for the snack bar
     };
     // Writes the form's columns of the student's row (inserted when missing), in one statement.
-    // Refused while loading, after a failed load and while a save runs.
+    // Refused while loading, after a failed load, while a save runs and while a typed number
+    // cannot be read (the message names it; the stored row is untouched).
     QFuture<SaveOutcome> save();
 
     // Stores a picked picture as the student's photo at once; the message is empty on failure.

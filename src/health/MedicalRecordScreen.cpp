@@ -405,13 +405,18 @@ QFuture<void> MedicalRecordScreen::runReport(bool share)
     const MedicalRecordState &s = m_notifier->state();
     if (s.isLoading || (share ? s.isSharing : s.isSavingPdf))
         return platform::readyFuture();
+    if (const std::optional<QString> unreadable = unreadableEntry(s.form)) {
+        snack(*unreadable + QStringLiteral(" Le rapport n'est pas créé."), kRed, 4);
+        return platform::readyFuture();
+    }
+    const std::optional<RunVma> runVma = s.runVma;
     m_notifier->setPdfBusy(share ? s.isSavingPdf : true, share ? true : s.isSharing);
     platform::Launcher &launcher = *m_services.launcher;
     const StudentMedicalRecord record = m_notifier->recordFromForm();
     const data::StudentRecord student = m_notifier->shownStudent();
     const exportkit::ExportResult written =
-        share ? MedicalReportPdf::buildAndShare(m_level, m_className, record, student, launcher)
-              : MedicalReportPdf::buildAndSave(m_level, m_className, record, student, launcher);
+        share ? MedicalReportPdf::buildAndShare(m_level, m_className, record, student, launcher, runVma)
+              : MedicalReportPdf::buildAndSave(m_level, m_className, record, student, launcher, runVma);
     const MedicalRecordState &now = m_notifier->state();
     m_notifier->setPdfBusy(share ? now.isSavingPdf : false, share ? false : now.isSharing);
     if (!written.ok()) {

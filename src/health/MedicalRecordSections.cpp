@@ -220,13 +220,20 @@ QWidget *MedicalRecordSections::cardio()
     m_vma->setText(form.vmaText);
     m_ird->setText(form.irdText);
     connect(m_fc, &QLineEdit::textEdited, m_notifier, &MedicalRecordNotifier::setFcText);
-    connect(m_vma, &QLineEdit::textEdited, m_notifier, &MedicalRecordNotifier::setVmaText);
+    connect(m_vma, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_notifier->setVmaText(text);
+        refreshRunVma();
+    });
     connect(m_ird, &QLineEdit::textEdited, this, [this](const QString &text) {
         m_notifier->setIrdText(text);
         refreshIrd();
     });
     QWidget *fc = labelled(QStringLiteral("FC au repos (bpm)"), m_fc, frame);
     QWidget *vma = labelled(QStringLiteral("VMA (km/h)"), m_vma, frame);
+    m_runVma = app::plainLabel({}, QStringLiteral("font-size: 11px; color: #64748B;"), vma);
+    m_runVma->setObjectName(QStringLiteral("runVmaNote"));
+    m_runVma->setWordWrap(true);
+    vma->layout()->addWidget(m_runVma);
     QWidget *ird = labelled(QStringLiteral("Indice Ruffier (IRD)"), m_ird, frame);
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
@@ -244,7 +251,18 @@ QWidget *MedicalRecordSections::cardio()
     m_irdBox->setObjectName(QStringLiteral("irdBox"));
     m_irdBox->setTextFormat(Qt::RichText);
     content->addWidget(m_irdBox);
+    refreshRunVma();
     return frame;
+}
+
+// A run's VMA is only shown beside an empty field: the field holds what the teacher stored.
+void MedicalRecordSections::refreshRunVma()
+{
+    const std::optional<RunVma> &run = m_notifier->state().runVma;
+    const bool shown = run && vmaNeedsShuttleValue(m_vma->text());
+    m_runVma->setVisible(shown);
+    m_runVma->setText(shown ? runVmaText(*run) : QString());
+    m_vma->setAccessibleDescription(shown ? runVmaText(*run) : QString());
 }
 
 void MedicalRecordSections::refreshIrd()
@@ -417,6 +435,7 @@ void MedicalRecordSections::refresh()
     m_paiText->setVisible(form.hasPai);
     if (m_vma->text() != form.vmaText)
         m_vma->setText(form.vmaText);
+    refreshRunVma();
     refreshIrd();
     refreshConditions();
     if (m_bodyMap->injuries() != form.injuries)

@@ -33,6 +33,7 @@ public:
     QLineEdit *vmaField() const { return m_vma; }
     QLineEdit *irdField() const { return m_ird; }
     QLabel *irdBox() const { return m_irdBox; }
+    QLabel *runVmaNote() const { return m_runVma; }
     QLineEdit *conditionField() const { return m_conditionInput; }
     BodyMapEditor *bodyMap() const { return m_bodyMap; }
 
@@ -43,6 +44,7 @@ private:
     QWidget *pai();
     QWidget *observations();
     void refreshIrd();
+    void refreshRunVma();
     void refreshConditions();
 
     MedicalRecordNotifier *m_notifier;
@@ -51,6 +53,7 @@ private:
     QLineEdit *m_vma = nullptr;
     QLineEdit *m_ird = nullptr;
     QLabel *m_irdBox = nullptr;
+    QLabel *m_runVma = nullptr;
     app::ChoiceGroup *m_hand = nullptr;
     app::ChoiceGroup *m_foot = nullptr;
     QCheckBox *m_paiSwitch = nullptr;

@@ -8,6 +8,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/Clock.h"
+#include "platform/OwnerOnly.h"
 #include "platform/text/DecimalFormat.h"
 #include "platform/ui/Launcher.h"
 
@@ -185,8 +186,10 @@ ElementPtr measureTile(const QString &caption, const QString &value, const QColo
                        line(value, style(8.5, true, color))}));
 }
 
-ElementPtr measures(const StudentMedicalRecord &record, const data::StudentRecord &student)
+ElementPtr measures(const StudentMedicalRecord &record, const data::StudentRecord &student,
+                    const std::optional<RunVma> &runVma)
 {
+    const ShownVma vma = shownVma(record, runVma);
     const std::optional<double> bmi = computeBmi(student.weightKg, student.heightCm);
     const MeasureClass bmiClass = reportBmiClass(bmiBandOf(bmi));
     const QColor ink(0x26, 0x32, 0x38);
@@ -204,7 +207,9 @@ ElementPtr measures(const StudentMedicalRecord &record, const data::StudentRecor
                                         : QStringLiteral("--"),
                          ink),
              measureTile(QStringLiteral("VMA (السرعة القصوى)"),
-                         orDash(record.vma, 1, QStringLiteral(" km/h")), ink)},
+                         orDash(vma.kmh, vma.note.isEmpty() ? 1 : 2, QStringLiteral(" km/h")) +
+                             (vma.note.isEmpty() ? QString() : QStringLiteral(" *")),
+                         ink)},
             {.main = MainAxis::spaceBetween});
     const QString irdText = QStringLiteral("Indice Ruffier-Dickson (IRD) : ") + orDash(record.ird, 1, {}) +
                             QStringLiteral(" · ") + reportIrdClass(record.ird);
@@ -213,8 +218,18 @@ ElementPtr measures(const StudentMedicalRecord &record, const data::StudentRecor
                              line(QStringLiteral("Latéralité : Main ") + record.lateraliteMain +
                                       QStringLiteral(" · Pied ") + record.lateralitePied,
                                   style(8.5, false, kGrey))});
-    return sectionBox({title(QStringLiteral("1. PROFIL BIOMÉTRIQUE & ADAPTATION CARDIO-RESPIRATOIRE")),
-                       gap(4), rule(0.8, kLine), gap(6), tiles, gap(6), irdRow});
+    QList<ElementPtr> children{
+        title(QStringLiteral("1. PROFIL BIOMÉTRIQUE & ADAPTATION CARDIO-RESPIRATOIRE")),
+        gap(4),
+        rule(0.8, kLine),
+        gap(6),
+        tiles,
+        gap(6),
+        irdRow};
+    // A VMA nobody typed says where it comes from.
+    if (!vma.note.isEmpty())
+        children << gap(3) << line(QStringLiteral("* VMA ") + vma.note + u'.', style(7.5, false, kGrey));
+    return sectionBox(children);
 }
 
 ElementPtr carePlan(const StudentMedicalRecord &record)
@@ -231,14 +246,14 @@ ElementPtr carePlan(const StudentMedicalRecord &record)
             {.cross = CrossAxis::center})};
     if (pai && filled(record.paiProtocol)) {
         children.append(gap(4));
-        children.append(box({.padding = Edges::all(6),
-                             .fill = Qt::white,
-                             .border = Border::all(1, QColor(0xE5, 0x73, 0x73)),
-                             .radius = 4,
-                             .expandWidth = true},
-                            line(QStringLiteral("Protocole de secours / Urgence : ") +
-                                     cut(record.paiProtocol->trimmed(), 200),
-                                 style(8.5, true, kDeepRed), {}, 2)));
+        children.append(
+            box({.padding = Edges::all(6),
+                 .fill = Qt::white,
+                 .border = Border::all(1, QColor(0xE5, 0x73, 0x73)),
+                 .radius = 4,
+                 .expandWidth = true},
+                line(QStringLiteral("Protocole de secours / Urgence : ") + record.paiProtocol->trimmed(),
+                     style(8.5, true, kDeepRed))));
     }
     children.append(gap(6));
     if (record.maladies.isEmpty())
@@ -246,8 +261,8 @@ ElementPtr carePlan(const StudentMedicalRecord &record)
                              style(8.5, false, kGrey)));
     else
         children.append(line(QStringLiteral("Pathologies & Affections signalées : ") +
-                                 cut(record.maladies.join(QStringLiteral(", ")), 200),
-                             style(8.5, true, kRed), {}, 2));
+                                 record.maladies.join(QStringLiteral(", ")),
+                             style(8.5, true, kRed)));
     return pai ? sectionBox(children, QColor(0xFF, 0xEB, 0xEE), 1.2, QColor(0xEF, 0x53, 0x50))
                : sectionBox(children);
 }
@@ -336,8 +351,7 @@ ElementPtr injuriesSection(const StudentMedicalRecord &record)
                                         QString::number(injuries.size()) + QStringLiteral(") :"),
                                     style(8, true, kRed)),
                                gap(4)};
-        const int shown = int(qMin<qsizetype>(injuries.size(), MedicalReportPdf::kMaxListedInjuries));
-        for (int i = 0; i < shown; ++i) {
+        for (int i = 0; i < injuries.size(); ++i) {
             const BodyInjury &b = injuries.at(i);
             QString t = b.label + QStringLiteral(" [") + b.injuryType.toUpper() + u']';
             if (b.description && !b.description->isEmpty())
@@ -349,11 +363,8 @@ ElementPtr injuriesSection(const StudentMedicalRecord &record)
                              .radius = 4,
                              .expandWidth = true},
                             row({box({.padding = Edges::only(0, 2, 5, 0)}, dot(6, QColor(0xE5, 0x39, 0x35))),
-                                 expanded(line(t, style(7.5, true, kDeepRed), {}, 1))})));
+                                 expanded(line(t, style(7.5, true, kDeepRed), {}, 2))})));
         }
-        if (injuries.size() > shown)
-            list.append(line(QStringLiteral("… (+") + QString::number(injuries.size() - shown) + u')',
-                             style(7.5, true, kDeepRed)));
         side = column(list, {.cross = CrossAxis::stretch});
     }
     return sectionBox(
@@ -384,16 +395,36 @@ exportkit::ExportResult writeBuilt(const QByteArray &bytes, const QString &error
 PdfDocument MedicalReportPdf::document(const std::optional<QString> &level,
                                        const std::optional<QString> &className,
                                        const StudentMedicalRecord &record, const data::StudentRecord &student,
-                                       const QDate &today)
+                                       const QDate &today, const std::optional<RunVma> &runVma)
 {
     PdfDocument doc(exportkit::pdf::PdfFonts::getTheme());
     doc.setTitle(QStringLiteral("Fiche médicale"));
     PdfSection section;
     section.format = PageFormat::a4Portrait({24, 20, 24, 20});
-    section.body = {column({header(today), gap(10), identity(level, className, student), gap(10),
-                            measures(record, student), gap(10), carePlan(record), gap(10),
-                            injuriesSection(record), gap(10), observations(record)},
-                           {.cross = CrossAxis::stretch})};
+    const QString name = student.name;
+    section.header = [name](const PageContext &page) -> ElementPtr {
+        if (page.pageInSection == 1)
+            return nullptr;
+        return box({.padding = Edges::only(0, 0, 0, 4),
+                    .margin = Edges::only(0, 0, 0, 10),
+                    .border = Border::bottomOnly(1, kSlate),
+                    .expandWidth = true},
+                   line(QStringLiteral("FICHE MÉDICALE ET D'ADAPTATION EPS · ") + name +
+                            QStringLiteral(" (suite, page ") + QString::number(page.pageInSection) + u')',
+                        style(8.5, true, kDeepRed), {}, 1));
+    };
+    // Blocks flow from page to page; each section stays whole.
+    section.body = {header(today),
+                    gap(10),
+                    identity(level, className, student),
+                    gap(10),
+                    measures(record, student, runVma),
+                    gap(10),
+                    carePlan(record),
+                    gap(10),
+                    injuriesSection(record),
+                    gap(10),
+                    observations(record)};
     doc.addSection(std::move(section));
     return doc;
 }
@@ -401,26 +432,34 @@ PdfDocument MedicalReportPdf::document(const std::optional<QString> &level,
 QByteArray MedicalReportPdf::build(const std::optional<QString> &level,
                                    const std::optional<QString> &className,
                                    const StudentMedicalRecord &record, const data::StudentRecord &student,
-                                   QString *error)
+                                   QString *error, const std::optional<RunVma> &runVma)
 {
-    return document(level, className, record, student, platform::Clock::today()).toPdf(error);
+    return document(level, className, record, student, platform::Clock::today(), runVma).toPdf(error);
 }
 
 exportkit::ExportResult MedicalReportPdf::writeToMedicalFolder(const QByteArray &bytes,
                                                                const QString &fileName)
 {
-    return exportkit::ExportPaths::writeExportFile(
-        bytes, exportkit::ExportPaths::exportRoot() + QStringLiteral("/Medical"), fileName);
+    // Health data: the folder and its sheets are the computer's user's alone.
+    const QString folder = exportkit::ExportPaths::exportRoot() + QStringLiteral("/Medical");
+    if (!bytes.isEmpty() && !platform::makeOwnerOnlyFolder(folder))
+        return exportkit::ExportResult::failure(
+            QStringLiteral("Impossible de créer le dossier d'export : ") + folder, folder);
+    exportkit::ExportResult written = exportkit::ExportPaths::writeExportFile(bytes, folder, fileName);
+    if (written && !platform::keepToOwner(written.path))
+        return exportkit::ExportResult::failure(
+            QStringLiteral("Les droits du fichier n'ont pas pu être restreints : ") + written.path,
+            written.path);
+    return written;
 }
 
-exportkit::ExportResult MedicalReportPdf::buildAndSave(const std::optional<QString> &level,
-                                                       const std::optional<QString> &className,
-                                                       const StudentMedicalRecord &record,
-                                                       const data::StudentRecord &student,
-                                                       platform::Launcher &launcher)
+exportkit::ExportResult
+MedicalReportPdf::buildAndSave(const std::optional<QString> &level, const std::optional<QString> &className,
+                               const StudentMedicalRecord &record, const data::StudentRecord &student,
+                               platform::Launcher &launcher, const std::optional<RunVma> &runVma)
 {
     QString error;
-    const QByteArray bytes = build(level, className, record, student, &error);
+    const QByteArray bytes = build(level, className, record, student, &error, runVma);
     exportkit::ExportResult written = writeBuilt(bytes, error, savedReportFileName(student.name));
     if (written && !launcher.openFile(written.path))
         return exportkit::ExportResult::failure(QStringLiteral("le fichier n'a pas pu être ouvert"),
@@ -428,14 +467,13 @@ exportkit::ExportResult MedicalReportPdf::buildAndSave(const std::optional<QStri
     return written;
 }
 
-exportkit::ExportResult MedicalReportPdf::buildAndShare(const std::optional<QString> &level,
-                                                        const std::optional<QString> &className,
-                                                        const StudentMedicalRecord &record,
-                                                        const data::StudentRecord &student,
-                                                        platform::Launcher &launcher)
+exportkit::ExportResult
+MedicalReportPdf::buildAndShare(const std::optional<QString> &level, const std::optional<QString> &className,
+                                const StudentMedicalRecord &record, const data::StudentRecord &student,
+                                platform::Launcher &launcher, const std::optional<RunVma> &runVma)
 {
     QString error;
-    const QByteArray bytes = build(level, className, record, student, &error);
+    const QByteArray bytes = build(level, className, record, student, &error, runVma);
     exportkit::ExportResult written = writeBuilt(bytes, error, savedReportFileName(student.name));
     if (written && !launcher.shareFile({.filePath = written.path,
                                         .mimeType = QStringLiteral("application/pdf"),

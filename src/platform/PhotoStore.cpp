@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/OwnerOnly.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +136,9 @@ PhotoStore::Stored PhotoStore::store(const QString &pickedPath, const QString &p
             image = image.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     const QString dir = folder();
-    if (dir.isEmpty() || !QDir().mkpath(dir)) {
+    // Pupils' pictures are their user's alone, as is the program's folder that holds them.
+    if (dir.isEmpty() || !makeOwnerOnlyFolder(KnownFolders::applicationSupport()) ||
+        !makeOwnerOnlyFolder(dir)) {
         Log::line(QStringLiteral("PhotoStore: folder not created: ") + dir);
         return {{}, QStringLiteral("Impossible de créer le dossier des photos.")};
     }
@@ -149,6 +152,7 @@ PhotoStore::Stored PhotoStore::store(const QString &pickedPath, const QString &p
             Log::line(QStringLiteral("PhotoStore: copy failed to ") + target);
             return {{}, QStringLiteral("Impossible de copier la photo.")};
         }
+        keepToOwner(target);
         return {target, {}};
     }
     // Written whole, then renamed into place: a failed write leaves no half picture.
@@ -164,6 +168,7 @@ PhotoStore::Stored PhotoStore::store(const QString &pickedPath, const QString &p
                   writer.errorString());
         return {{}, QStringLiteral("Impossible de copier la photo.")};
     }
+    keepToOwner(target);
     return {target, {}};
 }
 

@@ -96,7 +96,7 @@ private Q_SLOTS:
         m_fx.addClass(QStringLiteral("TC-1"));
         platform::Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7)));
         const QString file = Backup().createBackupFile().result();
-        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("tolvan_backup_20250309_140507.epsbackup"));
+        QCOMPARE(QFileInfo(file).fileName(), QStringLiteral("zozidore_backup_20250309_140507.epsbackup"));
         QCOMPARE(QFileInfo(file).absolutePath(),
                  QDir(platform::KnownFolders::documents()).filePath(QStringLiteral("ZozidORE/backups")));
 
@@ -367,6 +367,30 @@ private Q_SLOTS:
             writeFile(file, liveBytes());
         QCOMPARE(failureOf([&] { Backup().restoreFromFileNow(file); }), message);
         QCOMPARE(classNames(db()), QStringList{QStringLiteral("Gardée")});
+    }
+
+    // Two archives made in one second both stay, each readable by the computer's user only, and
+    // each restores its own state.
+    void sameSecondArchivesKept()
+    {
+        m_fx.addClass(QStringLiteral("Première"));
+        platform::Clock::setFixed(QDateTime(QDate(2025, 3, 9), QTime(14, 5, 7)));
+        const QString first = Backup().createBackupFileNow();
+        m_fx.addClass(QStringLiteral("Seconde"));
+        const QString second = Backup().createBackupFileNow();
+        QCOMPARE(QFileInfo(first).fileName(), QStringLiteral("zozidore_backup_20250309_140507.epsbackup"));
+        QCOMPARE(QFileInfo(second).fileName(), QStringLiteral("zozidore_backup_20250309_140507_2.epsbackup"));
+#ifdef Q_OS_UNIX
+        for (const QString &file : {first, second})
+            QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                     QFile::ReadOwner | QFile::WriteOwner);
+#endif
+        QVERIFY(Backup().restoreFromFileNow(first));
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+        QCOMPARE(classNames(db()), QStringList{QStringLiteral("Première")});
+        QVERIFY(Backup().restoreFromFileNow(second));
+        data::RepositoryHub::instance().reinitialize().waitForFinished();
+        QCOMPARE(classNames(db()), (QStringList{QStringLiteral("Première"), QStringLiteral("Seconde")}));
     }
 
     // An archive restores over newer work; that work is kept in a safety archive first.

@@ -108,9 +108,12 @@ private Q_SLOTS:
         CountedMutations mutations;
         AssessmentNotifier n(m_f->classA, m_cycle, &mutations);
         QVERIFY(await(n.load()));
+        QVERIFY(!n.hasUnsavedEntries());
         const int marked = leaveOneUnmarked ? 2 : 3;
         for (int i = 0; i < marked; ++i)
             n.marks()->setPoints(criterion, m_subs[1], m_f->studentsA[i], 4.0);
+        // What leaving the screen asks about: chosen levels, then typed performances.
+        QVERIFY(n.hasUnsavedEntries());
         for (qint64 id : m_f->studentsA)
             n.setPerformance(id, QStringLiteral("15"));
         QList<double> grid;
@@ -139,6 +142,7 @@ private Q_SLOTS:
         QVERIFY(!n.state().isSaving);
 
         const bool saved = outcome != SummativeSaveOutcome::failed;
+        QCOMPARE(n.hasUnsavedEntries(), !saved);
         QCOMPARE(mutations.count, saved ? 1 : 0);
         QCOMPARE(n.marks()->state().errorMessage.has_value(), !saved);
         const QString marksOf = QStringLiteral("SELECT COUNT(*) FROM assessment_eval WHERE cycle_id = ? AND "

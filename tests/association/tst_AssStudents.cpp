@@ -14,6 +14,7 @@
 #include "association/StudentCard.h"
 #include "association/StudentDetailsSheet.h"
 #include "classes/FakeFileDialogs.h"
+#include "data/RepositoryHub.h"
 #include "domain/association/TalentScoring.h"
 #include "export_kit/FakeLauncher.h"
 #include "platform/Clock.h"
@@ -345,6 +346,82 @@ private Q_SLOTS:
         QCOMPARE(snackOver(s.get()), xlsx.message);
     }
 
+    qint64 footballCycle(qint64 classId, int semester, int number, qint64 year)
+    {
+        return f.db().insert(QStringLiteral("cycle"),
+                             {{QStringLiteral("school_year_id"), year},
+                              {QStringLiteral("classroom_id"), classId},
+                              {QStringLiteral("cycle_number"), number},
+                              {QStringLiteral("semester"), semester},
+                              {QStringLiteral("sport_name"), QStringLiteral("Football")}});
+    }
+    // The cycle's criteria at TC (individual 6 in as many sub-criteria as marks given, collective
+    // 6 in one) and the student's marks in them.
+    void markCycle(qint64 cycle, qint64 student, const QList<double> &individual, double collective)
+    {
+        const auto criterion = [&](const QString &label, const QString &type) {
+            return f.db().insert(QStringLiteral("assessment_criterion"),
+                                 {{QStringLiteral("cycle_id"), cycle},
+                                  {QStringLiteral("school_level"), QStringLiteral("TC")},
+                                  {QStringLiteral("label"), label},
+                                  {QStringLiteral("type"), type},
+                                  {QStringLiteral("max_points"), 6}});
+        };
+        const auto mark = [&](qint64 crit, double points) {
+            const qint64 sub = f.db().insert(
+                QStringLiteral("assessment_sub_criterion"),
+                {{QStringLiteral("criterion_id"), crit}, {QStringLiteral("label"), QStringLiteral("Geste")}});
+            f.db().insert(QStringLiteral("assessment_eval"), {{QStringLiteral("cycle_id"), cycle},
+                                                              {QStringLiteral("student_id"), student},
+                                                              {QStringLiteral("sub_criterion_id"), sub},
+                                                              {QStringLiteral("points_earned"), points}});
+        };
+        const qint64 jeu = criterion(QStringLiteral("Jeu"), QStringLiteral("individual"));
+        for (double points : individual)
+            mark(jeu, points);
+        mark(criterion(QStringLiteral("Équipe"), QStringLiteral("collective")), collective);
+    }
+
+    // A sport's motor part is the synthesis's mark of the year's most recent cycle of that sport
+    // with a mark, never the cycles added up; a pool row of a listed pupil is no second candidate.
+    void talentCycleMark()
+    {
+        const qint64 tc = f.addClass(QStringLiteral("TC 1"));
+        const qint64 ali =
+            f.addStudent(tc, QStringLiteral("Ali"), QStringLiteral("K1"), QStringLiteral("2010-01-01"));
+        const qint64 sara =
+            f.addStudent(tc, QStringLiteral("Sara"), QVariant(), QStringLiteral("2010-03-01"));
+        f.addPool(QStringLiteral("k1 "), QStringLiteral("ALI"), QStringLiteral("TC 1"));
+        f.addPool(QVariant(), QStringLiteral("sara"), QStringLiteral("TC 1"), QStringLiteral("2010-03-01"));
+        f.addPool(QStringLiteral("K7"), QStringLiteral("Ali"), QStringLiteral("3AC 2"),
+                  QStringLiteral("2010-01-01"));
+        const qint64 lastYear = f.db().insert(
+            QStringLiteral("school_year"),
+            {{QStringLiteral("label"), QStringLiteral("2019-2020")}, {QStringLiteral("is_active"), 0}});
+        markCycle(footballCycle(tc, 1, 1, lastYear), ali, {3, 3}, 6);  // another year: not read
+        markCycle(footballCycle(tc, 1, 1, f.year()), ali, {3}, 3);     // 6 of 12: 7 of 14
+        markCycle(footballCycle(tc, 2, 2, f.year()), ali, {3, 3}, 3);  // 9 of 12: 10.5 of 14
+        markCycle(footballCycle(tc, 1, 2, f.year()), sara, {2}, 4);    // 6 of 12
+        markCycle(footballCycle(tc, 1, 1, f.year()), sara, {3, 3}, 6); // older than the one above
+
+        const TalentInputs in = readTalentInputs(data::RepositoryHub::instance(), f.year());
+        QCOMPARE(in.roster.size(), 3); // Ali, Sara and the other Ali of the pool (code K7)
+        const QList<TalentCandidate> rows = rankTalents(in.roster, in.facts, QStringLiteral("ALL"),
+                                                        QStringLiteral("ALL"), QStringLiteral("Football"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).studentId, ali);
+        QCOMPARE(rows.at(0).motorNote, 10.5);
+        QCOMPARE(rows.at(0).score, 75.0);
+        QCOMPARE(rows.at(0).tier, QStringLiteral("Confirmé N3 🟢"));
+        QCOMPARE(rows.at(0).individualPercent, 100.0);
+        QCOMPARE(rows.at(0).collectivePercent, 50.0);
+        QCOMPARE(rows.at(1).studentId, sara);
+        QCOMPARE(rows.at(1).motorNote, 7.0);
+        QCOMPARE(rows.at(1).tier, QStringLiteral("Intermédiaire N2 🔵"));
+        QVERIFY(rows.at(2).studentId < 0);
+        QCOMPARE(rows.at(2).className, QStringLiteral("3AC 2"));
+    }
+
     // The whole-table reads of the ranking over a small school.
     void rankingReads()
     {
@@ -361,18 +438,8 @@ private Q_SLOTS:
                                             {QStringLiteral("cycle_number"), 1},
                                             {QStringLiteral("semester"), 1},
                                             {QStringLiteral("sport_name"), QStringLiteral("Football")}});
-        const qint64 crit = f.db().insert(QStringLiteral("assessment_criterion"),
-                                          {{QStringLiteral("cycle_id"), cycle},
-                                           {QStringLiteral("label"), QStringLiteral("Jeu")},
-                                           {QStringLiteral("type"), QStringLiteral("individual")},
-                                           {QStringLiteral("max_points"), 14}});
-        const qint64 sub = f.db().insert(
-            QStringLiteral("assessment_sub_criterion"),
-            {{QStringLiteral("criterion_id"), crit}, {QStringLiteral("label"), QStringLiteral("Passe")}});
-        f.db().insert(QStringLiteral("assessment_eval"), {{QStringLiteral("cycle_id"), cycle},
-                                                          {QStringLiteral("student_id"), ali},
-                                                          {QStringLiteral("sub_criterion_id"), sub},
-                                                          {QStringLiteral("points_earned"), 14}});
+        // Full marks: the individual criterion's two halves, and the collective one.
+        markCycle(cycle, ali, {3, 3}, 6);
         f.db().execute(
             QStringLiteral("INSERT OR IGNORE INTO physical_tests (test_code, test_name, quality, unit) "
                            "VALUES ('END_SHUTTLE_20M', 'Navette', 'Endurance', 'paliers')"));
@@ -384,7 +451,7 @@ private Q_SLOTS:
         f.db().insert(QStringLiteral("student_medical_record"),
                       {{QStringLiteral("student_id"), sara}, {QStringLiteral("fc_repos"), 64}});
 
-        const TalentInputs in = readTalentInputs(f.db(), f.year());
+        const TalentInputs in = readTalentInputs(data::RepositoryHub::instance(), f.year());
         QCOMPARE(in.roster.size(), 3);
         QCOMPARE(in.roster.last().studentId, -1);
         QCOMPARE(in.roster.last().className, QStringLiteral("3AC 2"));
@@ -396,6 +463,8 @@ private Q_SLOTS:
         QCOMPARE(football.size(), 3);
         QCOMPARE(football.first().studentId, ali);
         QCOMPARE(football.first().score, 100.0);
+        QCOMPARE(football.first().individualPercent, 100.0); // the criterion's maximum once
+        QCOMPARE(football.first().collectivePercent, 100.0);
         QCOMPARE(football.at(1).studentId, sara);
         QCOMPARE(football.at(1).score, 60.0); // 9 of 15 for the speed alone
 

@@ -67,9 +67,12 @@ private Q_SLOTS:
         CountedMutations mutations;
         DiagnosticNotifier n(m_f->classA, cycle, &mutations);
         QVERIFY(await(n.load()));
+        QVERIFY(!n.hasUnsavedEntries());
         const int picked = leaveOneWithoutPick ? 2 : 3;
         for (int i = 0; i < picked; ++i)
             n.evals()->setLevel(c[0], QStringLiteral("strong"), c[3], m_f->studentsA[i]);
+        // What leaving the screen asks about.
+        QVERIFY(n.hasUnsavedEntries());
         for (qint64 id : m_f->studentsA)
             n.setPerformance(id, QStringLiteral("4,35"));
         const assessment::IncompleteEvaluationReport report = n.checkBeforeSave();
@@ -81,6 +84,7 @@ private Q_SLOTS:
 
         const bool saved = outcome != DiagnosticSaveOutcome::failed;
         const bool athletics = sport.startsWith(u"Saut");
+        QCOMPARE(n.hasUnsavedEntries(), !saved);
         QCOMPARE(mutations.count, saved ? 1 : 0);
         QCOMPARE(n.evals()->state().saved, saved);
         QCOMPARE(rows(QStringLiteral("diagnostic_eval"), cycle, m_f->studentsB), 1);

@@ -169,10 +169,17 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(QDialog::Accepted)); // an announcement closes on its action
     }
 
+    void updateShowsTheProgramsVersion_data()
+    {
+        QTest::addColumn<QString>("remote");
+        QTest::newRow("2.5") << "2.5";
+        QTest::newRow("v2.5") << "v2.5";
+    }
     void updateShowsTheProgramsVersion()
     {
+        QFETCH(QString, remote);
         QCoreApplication::setApplicationVersion(QStringLiteral("2.4.1"));
-        m_row = {{"latest_version", "2.5"}};
+        m_row = {{"latest_version", remote}};
         AppUpdateService *service = newService();
         QVERIFY(service->isNewerThanCurrent(QStringLiteral("2.4.2")));
         QVERIFY(!service->isNewerThanCurrent(QStringLiteral("2.4.1")));

@@ -206,11 +206,12 @@ private Q_SLOTS:
         testkit::TwoTeachers teachers;
         QVERIFY(teachers.start());
         m_launcher.opens = opens;
+        int random = 4321;
         PelmiStoreService service({.client = [&] { return teachers.alice.get(); },
                                    .whatsappNumber = [] { return QStringLiteral("212 600-112233"); },
                                    .launcher = &m_launcher,
                                    .today = [] { return QDate(2026, 3, 5); },
-                                   .random = [] { return 4321; }});
+                                   .random = [&random] { return random++; }});
         QSignalSpy changed(&service, &PelmiStoreService::changed);
         service.addToCart(article(QStringLiteral("BAL"), QStringLiteral("Ballon"), 160));
         service.addToCart(article(QStringLiteral("SIF"), QStringLiteral("Sifflet"), 45));
@@ -246,6 +247,35 @@ private Q_SLOTS:
                      .array()
                      .size(),
                  2);
+
+        // An order WhatsApp did not take is kept as not sent; sent again, it is the same order.
+        QCOMPARE(service.unsentOrderNumber(),
+                 opens ? std::nullopt : std::optional<QString>(QStringLiteral("CMD-20260305-4321")));
+        const auto ordersNow = [&] {
+            return testkit::valueOf(
+                       teachers.alice->select(platform::backend::RestQuery(QStringLiteral("store_orders"))))
+                .size();
+        };
+        const StoreCustomer amal{QStringLiteral("Amal"),
+                                 QStringLiteral("0611"),
+                                 QStringLiteral("Lycée"),
+                                 QStringLiteral("Fès"),
+                                 {}};
+        if (!opens) {
+            m_launcher.opens = true;
+            const StoreOrderOutcome retried = settled(service.submitOrder(amal));
+            QVERIFY(retried.sent);
+            QCOMPARE(retried.orderNumber, QStringLiteral("CMD-20260305-4321"));
+            QVERIFY(m_launcher.urls.constLast().toString().contains(QStringLiteral("CMD-20260305-4321")));
+            QCOMPARE(ordersNow(), 1);
+            QCOMPARE(service.itemCount(), 0);
+            QCOMPARE(service.unsentOrderNumber(), std::nullopt);
+        }
+        // A new order after one that left is a new order.
+        service.addToCart(article(QStringLiteral("SIF"), QStringLiteral("Sifflet"), 45));
+        const StoreOrderOutcome next = settled(service.submitOrder(amal));
+        QVERIFY(next.orderNumber != QStringLiteral("CMD-20260305-4321"));
+        QCOMPARE(ordersNow(), 2);
     }
 
     void emptyCartAndOfflineOrder()

@@ -232,9 +232,14 @@ private Q_SLOTS:
         QVERIFY(query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded)
                     .startsWith(message + QStringLiteral("\n\n---\nCompte : Sara B")));
         if (opens) {
-            QCOMPARE(snackText(&form), QStringLiteral("✅ Message d'assistance envoyé avec succès."));
-            QCOMPARE(form.subjectField()->text(), QString());
-            QCOMPARE(form.messageField()->toPlainText(), QString());
+            // Nothing is sent until the teacher sends it from his mail program: no success, and
+            // the texts stay for a second try.
+            QCOMPARE(snackText(&form),
+                     QStringLiteral("Votre message est prêt dans votre messagerie : "
+                                    "envoyez-le depuis celle-ci pour qu'il nous parvienne."));
+            QVERIFY(!snackText(&form).contains(QStringLiteral("succès")));
+            QCOMPARE(form.subjectField()->text(), subject);
+            QCOMPARE(form.messageField()->toPlainText(), message);
         } else {
             QCOMPARE(snackText(&form),
                      QStringLiteral("Impossible d'ouvrir la messagerie. Adresse copiée : aide@zozidore.ma"));

@@ -2,10 +2,12 @@
 #include "data/repositories/MedicalRecordRepository.h"
 #include "health/MedicalForm.h"
 #include "health/MedicalRecordNotifier.h"
+#include "health/MedicalReportPdf.h"
 #include "platform/Log.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QSemaphore>
 #include <QTest>
@@ -126,21 +128,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("storedVma");
         QTest::addColumn<QList<double>>("results"); // oldest first, one day apart
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("none") << QVariant() << QList<double>{} << "";
-        QTest::newRow("stage 0 gives nothing") << QVariant() << QList<double>{0} << "";
-        QTest::newRow("stage 9") << QVariant() << QList<double>{9} << "12.50";
-        QTest::newRow("stage 25") << QVariant() << QList<double>{25} << "20.50";
-        QTest::newRow("a speed above 25") << QVariant() << QList<double>{30} << "30.00";
-        QTest::newRow("the newest") << QVariant() << QList<double>{12, 9} << "12.50";
-        QTest::newRow("stored 0 replaced") << QVariant(0.0) << QList<double>{9} << "12.50";
-        QTest::newRow("stored 11.5 kept") << QVariant(11.5) << QList<double>{9} << "11.5";
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("run");
+        QTest::newRow("none") << QVariant() << QList<double>{} << ""
+                              << "";
+        QTest::newRow("stage 0 gives nothing") << QVariant() << QList<double>{0} << ""
+                                               << "";
+        QTest::newRow("stage 9") << QVariant() << QList<double>{9} << ""
+                                 << "12.50 km/h d'après le test navette du 01/01/2025";
+        QTest::newRow("stage 25") << QVariant() << QList<double>{25} << ""
+                                  << "20.50 km/h d'après le test navette du 01/01/2025";
+        QTest::newRow("a speed above 25") << QVariant() << QList<double>{30} << ""
+                                          << "30.00 km/h d'après le test navette du 01/01/2025";
+        QTest::newRow("the newest") << QVariant() << QList<double>{12, 9} << ""
+                                    << "12.50 km/h d'après le test navette du 02/01/2025";
+        QTest::newRow("stored 0 shown beside") << QVariant(0.0) << QList<double>{9} << "0.0"
+                                               << "12.50 km/h d'après le test navette du 01/01/2025";
+        QTest::newRow("stored 11.5 kept") << QVariant(11.5) << QList<double>{9} << "11.5"
+                                          << "";
     }
+    // A run's VMA is shown as such beside the field; the field holds the stored VMA only.
     void shuttleVma()
     {
         QFETCH(QVariant, storedVma);
         QFETCH(QList<double>, results);
-        QFETCH(QString, shown);
+        QFETCH(QString, field);
+        QFETCH(QString, run);
         const data::StudentRecord s = f.addStudent(QStringLiteral("Ali"));
         if (storedVma.isValid())
             f.db().execute(
@@ -150,8 +163,32 @@ private Q_SLOTS:
             f.addShuttle(*s.id, results.at(i), QDate(2025, 1, 1 + i).toString(Qt::ISODate), i + 1);
         auto n = loaded(s);
         QVERIFY(n);
-        QCOMPARE(n->state().form.vmaText, shown);
+        QCOMPARE(n->state().form.vmaText, field);
+        QCOMPARE(n->state().runVma ? runVmaText(*n->state().runVma) : QString(), run);
         QVERIFY(n->state().canSave());
+    }
+
+    // A save never stores the run's VMA, so a later run shows; a typed VMA is the teacher's.
+    void runVmaNeverStored()
+    {
+        const data::StudentRecord s = f.addStudent(QStringLiteral("Ali"));
+        f.addShuttle(*s.id, 9, QStringLiteral("2025-01-10"), 1);
+        auto n = loaded(s);
+        QVERIFY(await(n->save()));
+        QCOMPARE(stored(*s.id)->vma, std::nullopt);
+        f.addShuttle(*s.id, 11, QStringLiteral("2025-03-02"), 2);
+        auto later = loaded(s);
+        QCOMPARE(runVmaText(*later->state().runVma),
+                 QStringLiteral("13.50 km/h d'après le test navette du 02/03/2025"));
+        const ShownVma printed = shownVma(later->recordFromForm(), later->state().runVma);
+        QCOMPARE(printed.kmh, 13.5);
+        QCOMPARE(printed.note, QStringLiteral("d'après le test navette du 02/03/2025"));
+        later->setVmaText(QStringLiteral("12,75"));
+        QVERIFY(await(later->save()));
+        QCOMPARE(stored(*s.id)->vma, 12.75);
+        auto typed = loaded(s);
+        QCOMPARE(typed->state().runVma, std::nullopt);
+        QCOMPARE(shownVma(typed->recordFromForm(), std::nullopt).note, QString());
     }
 
     void sameDayLargerIdWins()
@@ -163,10 +200,98 @@ private Q_SLOTS:
         f.addShuttle(*s.id, 5, QStringLiteral("2025-02-01"), 3, QStringLiteral("SPRINT_60M"),
                      QStringLiteral("Vitesse 60 m"));
         auto n = loaded(s);
-        QCOMPARE(n->state().form.vmaText, QStringLiteral("13.50"));
+        QCOMPARE(n->state().runVma->kmh, 13.5);
         f.addShuttle(*s.id, 4, QStringLiteral("2025-03-01"), 4, QStringLiteral("ENDU_X"),
                      QStringLiteral("Navette du lycée"));
-        QCOMPARE(loaded(s)->state().form.vmaText, QStringLiteral("10.00"));
+        QCOMPARE(loaded(s)->state().runVma->kmh, 10.0);
+    }
+
+    // A typed number that cannot be read refuses the save and names it; the stored row stays.
+    // An emptied field is stored empty; decimals read with "," or "." where the measure has them.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+        QTest::addColumn<QVariant>("after");
+        // A QString, never a string builder: the table checks the column's type.
+        const auto refused = [](const char *reason) -> QString {
+            return QString::fromUtf8(reason) + QStringLiteral(" Le carnet n'est pas enregistré.");
+        };
+        QTest::newRow("heart rate with decimals")
+            << "fc_repos"
+            << "72.5" << refused("FC au repos (bpm) : « 72.5 » n'est pas un nombre entier lisible.")
+            << QVariant(64);
+        QTest::newRow("heart rate with its unit")
+            << "fc_repos"
+            << " 72 bpm " << refused("FC au repos (bpm) : « 72 bpm » n'est pas un nombre entier lisible.")
+            << QVariant(64);
+        QTest::newRow("recovery index with a letter")
+            << "ird"
+            << "7,5x" << refused("Indice Ruffier (IRD) : « 7,5x » n'est pas un nombre lisible.")
+            << QVariant(6.5);
+        QTest::newRow("vma with its unit")
+            << "vma"
+            << "12.5 km/h" << refused("VMA (km/h) : « 12.5 km/h » n'est pas un nombre lisible.")
+            << QVariant(14.0);
+        QTest::newRow("vma a lone comma")
+            << "vma"
+            << "," << refused("VMA (km/h) : « , » n'est pas un nombre lisible.") << QVariant(14.0);
+        QTest::newRow("heart rate emptied") << "fc_repos"
+                                            << "  "
+                                            << "" << QVariant();
+        QTest::newRow("vma emptied") << "vma"
+                                     << ""
+                                     << "" << QVariant();
+        QTest::newRow("vma decimal comma") << "vma"
+                                           << "12,5"
+                                           << "" << QVariant(12.5);
+        QTest::newRow("recovery index decimal point") << "ird"
+                                                      << " 7.25 "
+                                                      << "" << QVariant(7.25);
+        QTest::newRow("heart rate whole") << "fc_repos"
+                                          << "58"
+                                          << "" << QVariant(58);
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QFETCH(QVariant, after);
+        const data::StudentRecord s = f.addStudent(QStringLiteral("Omar"));
+        f.db().execute(QStringLiteral("INSERT INTO student_medical_record (student_id, fc_repos, ird, vma) "
+                                      "VALUES (?, 64, 6.5, 14)"),
+                       {*s.id});
+        auto n = loaded(s);
+        if (column == QStringLiteral("fc_repos"))
+            n->setFcText(typed);
+        else if (column == QStringLiteral("ird"))
+            n->setIrdText(typed);
+        else
+            n->setVmaText(typed);
+        QFuture<MedicalRecordNotifier::SaveOutcome> saved = n->save();
+        QVERIFY(await(saved));
+        QCOMPARE(saved.result().saved, refusal.isEmpty());
+        if (!refusal.isEmpty())
+            QCOMPARE(saved.result().message, refusal);
+        QCOMPARE(n->state().isSaving, false);
+        QCOMPARE(f.mutations.count, refusal.isEmpty() ? 1 : 0);
+        const QVariant back = f.db().scalar(
+            QStringLiteral("SELECT %1 FROM student_medical_record WHERE student_id = ?").arg(column),
+            {*s.id});
+        QCOMPARE(back.isNull(), after.isNull());
+        if (!after.isNull())
+            QCOMPARE(back.toDouble(), after.toDouble());
+        // The other measures are untouched either way.
+        QCOMPARE(
+            f.db()
+                .scalar(QStringLiteral("SELECT count(*) FROM student_medical_record WHERE student_id = ? "
+                                       "AND (fc_repos = 64 OR ? = 'fc_repos') AND (ird = 6.5 OR ? = "
+                                       "'ird') AND (vma = 14 OR ? = 'vma')"),
+                        {*s.id, column, column, column})
+                .toInt(),
+            1);
     }
 
     // The certificate columns another screen wrote stay; one row per student.
@@ -251,6 +376,45 @@ private Q_SLOTS:
         QCOMPARE(stored(*s.id)->medicalReport, QStringLiteral("suivi"));
         QCOMPARE(f.mutations.count, 0);
         QVERIFY(m_log.join(u'\n').contains(QStringLiteral("Erreur chargement carnet médical")));
+    }
+
+    // The data folder, the database, the photos and the medical sheets are the user's alone.
+    void healthFilesOwnerOnly()
+    {
+#ifndef Q_OS_UNIX
+        QSKIP("file modes are Unix ones");
+#else
+        const auto mode = [](const QString &path) {
+            return QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        };
+        const QFile::Permissions folder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+        const QFile::Permissions file = QFile::ReadOwner | QFile::WriteOwner;
+        const data::StudentRecord s = f.addStudent(QStringLiteral("Hiba"), QStringLiteral("F"));
+        const QString database = data::DatabaseHelper::instance().getDatabasePath();
+        QCOMPARE(mode(QFileInfo(database).absolutePath()), folder);
+        QCOMPARE(mode(database), file);
+        QVERIFY(QFile::exists(database + QStringLiteral("-wal")));
+        QCOMPARE(mode(database + QStringLiteral("-wal")), file);
+
+        const QString picked = f.profile().path(QStringLiteral("picked.png"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(picked, "PNG"));
+        QVERIFY(QFile::setPermissions(picked, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                  QFile::ReadOther));
+        auto n = loaded(s);
+        QFuture<MedicalRecordNotifier::SaveOutcome> done = n->pickPhoto(picked);
+        QVERIFY(await(done));
+        const QString photo = *n->state().photoPath;
+        QCOMPARE(mode(photo), file);
+        QCOMPARE(mode(QFileInfo(photo).absolutePath()), folder);
+        QCOMPARE(mode(f.profile().applicationSupport()), folder);
+
+        const exportkit::ExportResult sheet = MedicalReportPdf::writeToMedicalFolder("%PDF", "fiche.pdf");
+        QVERIFY(sheet.ok());
+        QCOMPARE(mode(sheet.path), file);
+        QCOMPARE(mode(QFileInfo(sheet.path).absolutePath()), folder);
+#endif
     }
 
     void photoChanges()

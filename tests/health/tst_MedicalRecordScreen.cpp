@@ -186,6 +186,32 @@ private Q_SLOTS:
         QCOMPARE(again->notifier()->state().form.conditions, QStringList{QStringLiteral("Épilepsie")});
     }
 
+    // The run's VMA stands beside the empty field, as such; an unreadable number keeps the
+    // dialog open with a red message naming it.
+    void runVmaAndRefusal()
+    {
+        const data::StudentRecord s = f.addStudent(QStringLiteral("Ali"));
+        f.addShuttle(*s.id, 9, QStringLiteral("2025-01-10"), 1);
+        MedicalRecordScreen *screen = open(s);
+        QTRY_VERIFY(screen->sections());
+        MedicalRecordSections *sections = screen->sections();
+        QCOMPARE(sections->vmaField()->text(), QString());
+        QVERIFY(sections->runVmaNote()->isVisibleTo(sections));
+        QCOMPARE(sections->runVmaNote()->text(),
+                 QStringLiteral("12.50 km/h d'après le test navette du 10/01/2025"));
+        QCOMPARE(sections->vmaField()->accessibleDescription(), sections->runVmaNote()->text());
+        QTest::keyClicks(sections->vmaField(), QStringLiteral("13"));
+        QVERIFY(!sections->runVmaNote()->isVisibleTo(sections));
+        sections->vmaField()->clear();
+        QTest::keyClicks(sections->vmaField(), QStringLiteral(","));
+        screen->saveButton()->click();
+        QTRY_COMPARE(snackText(), QStringLiteral("VMA (km/h) : « , » n'est pas un nombre lisible. Le carnet "
+                                                 "n'est pas enregistré."));
+        QVERIFY(screen->isVisible());
+        QVERIFY(!data::RepositoryHub::instance().medicalRecordRepository()->getMedicalRecord(*s.id));
+        screen->reject();
+    }
+
     void unreadableRecord()
     {
         const data::StudentRecord s = f.addStudent(QStringLiteral("Omar"));

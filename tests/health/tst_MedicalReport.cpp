@@ -128,23 +128,75 @@ private Q_SLOTS:
         QVERIFY(text.contains(arabic));
     }
 
-    // Long notes, many conditions and many injuries stay on one page.
-    void onePage()
+    // Long notes are shortened with "…" and the sheet stays one page.
+    void longNotesOnePage()
     {
         StudentMedicalRecord r;
         r.studentId = 4;
         r.hasPai = true;
-        r.paiProtocol = QString(QStringLiteral("Trousse dans le sac. ")).repeated(40);
-        for (int i = 0; i < 30; ++i)
+        r.paiProtocol = QStringLiteral("Trousse dans le sac.");
+        for (int i = 0; i < 6; ++i)
             r.maladies.append(QStringLiteral("Affection numéro %1").arg(i));
-        for (int i = 0; i < 12; ++i)
-            r.bodyInjuries.append(injury("knee_r", QStringLiteral("Genou D %1").arg(i), "douleur",
-                                         QString(QStringLiteral("gêne persistante ")).repeated(8)));
         r.medicalReport = QString(QStringLiteral("Observation très longue de l'enseignant. ")).repeated(120);
         const QString path = written(r, pupil(QStringLiteral("Élève Un")));
         QVERIFY(!path.isEmpty());
         QCOMPARE(pdfPageCount(path), 1);
         QVERIFY(pdfText(path).contains(QStringLiteral("…")));
+    }
+
+    // The protocol, the conditions and the injuries print whole, on a next page under the
+    // student's name when they do not fit one.
+    void longProtocolWhole()
+    {
+        StudentMedicalRecord r;
+        r.studentId = 4;
+        r.hasPai = true;
+        r.paiProtocol =
+            QString(QStringLiteral("Trousse dans le sac, Ventoline deux bouffées. ")).repeated(40) +
+            QStringLiteral("Appeler le 0612345678.");
+        for (int i = 0; i < 30; ++i)
+            r.maladies.append(QStringLiteral("Affection numéro %1").arg(i));
+        for (int i = 0; i < 12; ++i)
+            r.bodyInjuries.append(injury("knee_r", QStringLiteral("Genou D %1").arg(i), "douleur",
+                                         QStringLiteral("gêne persistante")));
+        r.medicalReport = QString(QStringLiteral("Observation très longue de l'enseignant. ")).repeated(120);
+        const QString path = written(r, pupil(QStringLiteral("Élève Un")));
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(pdfPageCount(path), 2);
+        const QString text = normalizedExtract(pdfText(path)).simplified();
+        QVERIFY(text.contains(QStringLiteral("Appeler le 0612345678.")));
+        QCOMPARE(text.count(QStringLiteral("Ventoline deux bouffées")), 40);
+        QVERIFY(text.contains(QStringLiteral("Affection numéro 29")));
+        QVERIFY(text.contains(QStringLiteral("Genou D 11 [DOULEUR] : gêne persistante")));
+        QVERIFY(
+            text.contains(QStringLiteral("FICHE MÉDICALE ET D'ADAPTATION EPS · Élève Un (suite, page 2)")));
+    }
+
+    // A VMA read from a run, when none is stored, is printed with its source.
+    void runVmaPrinted_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("fromRun");
+        QTest::newRow("none stored") << QVariant() << "12.50 km/h" << true;
+        QTest::newRow("stored") << QVariant(11.5) << "11.5 km/h" << false;
+    }
+    void runVmaPrinted()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QFETCH(bool, fromRun);
+        StudentMedicalRecord r;
+        r.studentId = 4;
+        if (stored.isValid())
+            r.vma = stored.toDouble();
+        FakeLauncher launcher;
+        const exportkit::ExportResult out = MedicalReportPdf::buildAndSave(
+            {}, {}, r, pupil(QStringLiteral("Élève Un")), launcher, RunVma{12.5, QDate(2025, 1, 10)});
+        QVERIFY(out.ok());
+        const QString text = normalizedExtract(pdfText(out.path));
+        QVERIFY2(text.contains(shown), qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("d'après le test navette du 10/01/2025")), fromRun);
     }
 
     void filesUnderExportRoot()

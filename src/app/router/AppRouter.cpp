@@ -2,6 +2,7 @@
 
 #include "app/router/RouteTable.h"
 
+#include <QPointer>
 #include <QPromise>
 
 namespace zoz::app {
@@ -58,7 +59,28 @@ QList<AppRouter::Page> AppRouter::pagesFor(const QString &location)
     return out;
 }
 
+void AppRouter::leaveThen(const std::function<void()> &navigate)
+{
+    if (!m_leaveGuard || m_pages.isEmpty()) {
+        navigate();
+        return;
+    }
+    const int key = m_pages.last().key;
+    QPointer<AppRouter> self(this);
+    const auto proceed = [self, key, navigate] {
+        if (self && !self->m_pages.isEmpty() && self->m_pages.last().key == key)
+            navigate();
+    };
+    if (m_leaveGuard(proceed))
+        navigate();
+}
+
 void AppRouter::go(const QString &location)
+{
+    leaveThen([this, location] { goNow(location); });
+}
+
+void AppRouter::goNow(const QString &location)
 {
     const QList<Page> next = pagesFor(location);
     const QList<Page> old = std::exchange(m_pages, next);
@@ -83,6 +105,13 @@ void AppRouter::pop(const QVariant &result)
 {
     if (!canPop())
         return;
+    leaveThen([this, result] { popNow(result); });
+}
+
+void AppRouter::popNow(const QVariant &result)
+{
+    if (!canPop())
+        return;
     const Page page = m_pages.takeLast();
     Q_EMIT pagesChanged();
     complete(page.key, result);
@@ -94,7 +123,7 @@ void AppRouter::refresh()
         return;
     const std::optional<QString> next = m_redirect(m_pages.last().match.path);
     if (next && *next != m_pages.last().match.path)
-        go(*next);
+        goNow(*next);
 }
 
 void AppRouter::complete(int key, const QVariant &result)

@@ -24,6 +24,10 @@ public:
 
     // Returns where a navigation to path goes instead, or none to stay.
     using Redirect = std::function<std::optional<QString>(const QString &path)>;
+    // Asked before go() or pop() takes the top page away: true lets the navigation go at once;
+    // false holds it, and the guard calls proceed to let it go later (or never, to stay). A
+    // proceed that comes after the top page changed does nothing.
+    using LeaveGuard = std::function<bool(const std::function<void()> &proceed)>;
 
     struct Page
     {
@@ -39,13 +43,15 @@ public:
     const Page *top() const { return m_pages.isEmpty() ? nullptr : &m_pages.last(); }
     QString currentLocation() const;
 
+    void setLeaveGuard(LeaveGuard guard) { m_leaveGuard = std::move(guard); }
+
     void go(const QString &location);
     // Completes with the value given to pop(), or an empty value when the page is removed
     // another way (go, or the router's end).
     QFuture<QVariant> push(const QString &location);
     bool canPop() const { return m_pages.size() > 1; }
     void pop(const QVariant &result = {});
-    // Runs the redirect again for the current location (the account changed).
+    // Runs the redirect again for the current location (the account changed); not guarded.
     void refresh();
 
 Q_SIGNALS:
@@ -56,8 +62,13 @@ private:
     std::optional<QString> resolve(const QString &location, QString *error) const;
     QList<Page> pagesFor(const QString &location);
     void complete(int key, const QVariant &result);
+    // Runs navigate now, or once the leave guard lets the top page go.
+    void leaveThen(const std::function<void()> &navigate);
+    void goNow(const QString &location);
+    void popNow(const QVariant &result);
 
     Redirect m_redirect;
+    LeaveGuard m_leaveGuard;
     QList<Page> m_pages;
     QHash<int, std::shared_ptr<QPromise<QVariant>>> m_completions;
     int m_nextKey = 1;

@@ -1,7 +1,10 @@
 #include "app/router/RouterView.h"
 
 #include "app/router/AppRouter.h"
+#include "app/router/LeaveQuestion.h"
 #include "app/router/ScreenRegistry.h"
+#include "app/router/UnsavedEntries.h"
+#include "platform/async/Async.h"
 
 #include <QSet>
 
@@ -13,7 +16,42 @@ RouterView::RouterView(const ScreenRegistry &registry, const ShellContext &conte
     , m_context(context)
 {
     connect(context.router, &AppRouter::pagesChanged, this, &RouterView::sync);
+    context.router->setLeaveGuard([this](const std::function<void()> &proceed) { return mayLeave(proceed); });
     sync();
+}
+
+RouterView::~RouterView()
+{
+    if (m_context.router)
+        m_context.router->setLeaveGuard({});
+}
+
+bool RouterView::mayLeave(const std::function<void()> &proceed)
+{
+    auto *screen = dynamic_cast<UnsavedEntries *>(currentWidget());
+    if (!screen || !screen->hasUnsavedEntries())
+        return true;
+    if (m_asking) // one question at a time; the navigation asked meanwhile is dropped
+        return false;
+    m_asking = true;
+    QPointer<QWidget> page = currentWidget();
+    auto *question = new LeaveQuestion(window());
+    connect(question, &LeaveQuestion::answered, this, [this, page, proceed](LeaveQuestion::Choice choice) {
+        m_asking = false;
+        if (!page || choice == LeaveQuestion::Choice::stay)
+            return;
+        if (choice == LeaveQuestion::Choice::leave) {
+            proceed();
+            return;
+        }
+        auto *unsaved = dynamic_cast<UnsavedEntries *>(page.data());
+        platform::onContext(unsaved->saveUnsavedEntries(), page.data()).then([proceed](bool saved) {
+            if (saved)
+                proceed();
+        });
+    });
+    question->open();
+    return false;
 }
 
 void RouterView::sync()

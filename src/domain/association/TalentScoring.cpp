@@ -57,9 +57,11 @@ MotorPart motorPart(const TalentFacts &facts, qint64 id, const QString &sport)
         return m;
     }
     if (const std::optional<SummativeTotals> t = bySport(facts.summative.value(id), sport)) {
-        m.note = std::min(t->totalMotrice, 14.0);
-        m.individual = std::min(t->indivPts / std::max(t->indivMax, 1.0) * 100, 100.0);
-        m.collective = std::min(t->collPts / std::max(t->collMax, 1.0) * 100, 100.0);
+        m.note = std::min(t->noteOutOf14(), 14.0);
+        if (t->individualMax > 0)
+            m.individual = std::min(t->individual / t->individualMax * 100, 100.0);
+        if (t->collectiveMax > 0)
+            m.collective = std::min(t->collective / t->collectiveMax * 100, 100.0);
     }
     return m;
 }
@@ -154,26 +156,55 @@ void TalentFacts::addTestResult(qint64 studentId, const QString &testCode, doubl
     }
 }
 
-void TalentFacts::addSummative(qint64 studentId, const QString &sport, double points,
-                               const QString &criterionType, std::optional<double> maxPoints)
+namespace {
+
+QString identityText(const std::optional<QString> &text)
+{
+    return text.value_or(QString()).simplified().toCaseFolded();
+}
+
+// Two rows are one pupil only on the same Massar code, or on the same name and birth date when
+// neither has a code.
+bool samePupil(const TalentRosterEntry &a, const TalentRosterEntry &b)
+{
+    const QString codeA = identityText(a.massarCode);
+    const QString codeB = identityText(b.massarCode);
+    if (!codeA.isEmpty() || !codeB.isEmpty())
+        return codeA == codeB;
+    const QString birthA = identityText(a.birthDate);
+    const QString nameA = identityText(a.name);
+    return !birthA.isEmpty() && !nameA.isEmpty() && nameA == identityText(b.name) &&
+           birthA == identityText(b.birthDate);
+}
+
+} // namespace
+
+QList<TalentRosterEntry> onePerPupil(const QList<TalentRosterEntry> &roster)
+{
+    QList<TalentRosterEntry> out;
+    for (const TalentRosterEntry &e : roster) {
+        const bool pool = e.studentId < 0;
+        if (pool && std::any_of(out.cbegin(), out.cend(),
+                                [&](const TalentRosterEntry &kept) { return samePupil(kept, e); }))
+            continue;
+        out.append(e);
+    }
+    return out;
+}
+
+double SummativeTotals::noteOutOf14() const
+{
+    const double max = individualMax + collectiveMax;
+    return max > 0 ? (individual + collective) / max * 14 : 0;
+}
+
+void TalentFacts::addSummative(qint64 studentId, const SummativeTotals &mark)
 {
     QList<SummativeTotals> &list = summative[studentId];
-    auto it =
-        std::find_if(list.begin(), list.end(), [&](const SummativeTotals &t) { return t.sport == sport; });
-    if (it == list.end()) {
-        list.append(SummativeTotals{sport});
-        it = list.end() - 1;
-    }
-    it->totalMotrice += points;
-    const double max = maxPoints.value_or(7);
-    const QString type = criterionType.toLower();
-    if (type.isEmpty() || type == QStringLiteral("individual")) {
-        it->indivPts += points;
-        it->indivMax += max;
-    } else {
-        it->collPts += points;
-        it->collMax += max;
-    }
+    const bool known = std::any_of(list.cbegin(), list.cend(),
+                                   [&](const SummativeTotals &t) { return t.sport == mark.sport; });
+    if (!known)
+        list.append(mark);
 }
 
 void TalentFacts::addDiagnostic(qint64 studentId, const QString &sport, const QString &level)

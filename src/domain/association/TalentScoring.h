@@ -49,16 +49,21 @@ struct TalentRosterEntry
     std::optional<double> heightCm;
     std::optional<double> weightKg;
     QString className;
+    std::optional<QString> massarCode;
 };
 
+// A student's motor mark in one cycle as the cycle synthesis gives it: its individual and
+// collective parts with the level's maxima.
 struct SummativeTotals
 {
     QString sport;
-    double totalMotrice = 0;
-    double indivPts = 0;
-    double indivMax = 0;
-    double collPts = 0;
-    double collMax = 0;
+    double individual = 0;
+    double individualMax = 0;
+    double collective = 0;
+    double collectiveMax = 0;
+
+    // The motor mark brought to 14; 0 without a maximum.
+    double noteOutOf14() const;
 };
 
 struct SportLevels
@@ -97,7 +102,7 @@ struct TalentFacts
     QHash<qint64, int> restingHeartRate;
     QHash<qint64, Anthropometry> anthropometry;
     QHash<qint64, QStringList> teamNames;
-    QHash<qint64, QList<SummativeTotals>> summative; // in the order the sports first appear
+    QHash<qint64, QList<SummativeTotals>> summative; // one mark per sport, in the order added
     QHash<qint64, QList<SportLevels>> diagnostic;
     QHash<qint64, QHash<QString, double>> enduranceRegularity; // by result type
     QHash<qint64, GymMark> gym;
@@ -107,8 +112,8 @@ struct TalentFacts
     // kind replaces an earlier one. A shuttle run counts completed stages, "VMA" is km/h, the
     // standing long jump is in metres and the vertical jump in centimetres.
     void addTestResult(qint64 studentId, const QString &testCode, double value);
-    void addSummative(qint64 studentId, const QString &sport, double points, const QString &criterionType,
-                      std::optional<double> maxPoints);
+    // The cycle mark of a sport; the first given for a sport stays (the most recent cycle first).
+    void addSummative(qint64 studentId, const SummativeTotals &mark);
     void addDiagnostic(qint64 studentId, const QString &sport, const QString &level);
 };
 
@@ -132,6 +137,11 @@ double combinedTalentScore(double motorPoints, double diagnosticPoints, double p
 // jump against 45 and 35 cm, a jump of another code against either pair.
 double physicalPoints(std::optional<double> vma, std::optional<double> sprint,
                       std::optional<JumpResult> jump);
+
+// The roster with one entry per pupil: a pool row that is a listed student (the same Massar
+// code, or the same name and birth date when neither has a code) or an earlier pool row is left
+// out; students are all kept.
+QList<TalentRosterEntry> onePerPupil(const QList<TalentRosterEntry> &roster);
 
 // Ranks the roster for one sport or "Tous les sports" (every sport with data), after the gender
 // ("ALL", "M", "F") and age category filters. Best first.

@@ -72,6 +72,9 @@ std::optional<AppNotice> appNoticeFromRow(const QVariantMap &row, const QString 
         return std::nullopt;
     AppNotice notice;
     notice.latestVersion = textOf(row, QStringLiteral("latest_version")).value_or(current).trimmed();
+    // "v2.5" is version 2.5: the notice puts its own "v" before it.
+    if (notice.latestVersion.startsWith(u'v') || notice.latestVersion.startsWith(u'V'))
+        notice.latestVersion = notice.latestVersion.mid(1).trimmed();
     notice.title = textOf(row, QStringLiteral("update_title")).value_or(QString());
     notice.notes = textOf(row, QStringLiteral("update_notes")).value_or(QString());
     notice.url = textOf(row, QStringLiteral("update_url")).value_or(defaultUrl);
@@ -88,7 +91,7 @@ std::optional<AppNotice> appNoticeFromRow(const QVariantMap &row, const QString 
         notice.type = QStringLiteral("announcement");
         notice.buttonLabel = label.isEmpty() ? QStringLiteral("Découvrir l'offre") : label;
         if (notice.title.isEmpty())
-            notice.title = QStringLiteral("Annonce Pelmi EPS");
+            notice.title = QStringLiteral("Annonce ZozidORE EPS");
         return notice;
     }
     if (notice.latestVersion.isEmpty() || !isNewerThan(notice.latestVersion, current))

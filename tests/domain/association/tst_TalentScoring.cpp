@@ -133,9 +133,10 @@ private Q_SLOTS:
     void oneSportAndEverySport()
     {
         TalentFacts facts;
-        facts.addSummative(1, QStringLiteral("Football"), 5, QStringLiteral("individual"), 6);
-        facts.addSummative(1, QStringLiteral("Football"), 2, QStringLiteral("collective"), std::nullopt);
-        facts.addSummative(1, QStringLiteral("Handball"), 14, {}, std::nullopt);
+        // The most recent cycle's mark of a sport is given first; an older one changes nothing.
+        facts.addSummative(1, {QStringLiteral("Football"), 5, 6, 1, 6});
+        facts.addSummative(1, {QStringLiteral("Handball"), 6, 6, 6, 6});
+        facts.addSummative(1, {QStringLiteral("Football"), 6, 6, 6, 6});
         facts.addDiagnostic(1, QStringLiteral("Football"), QStringLiteral("strong"));
         facts.addDiagnostic(1, QStringLiteral("Football"), QStringLiteral("medium"));
         facts.addDiagnostic(1, QStringLiteral("Football"), QStringLiteral("weak"));
@@ -145,15 +146,18 @@ private Q_SLOTS:
         const QList<TalentCandidate> all =
             rankTalents(roster, facts, QStringLiteral("ALL"), QStringLiteral("ALL"), kAllSports);
         QCOMPARE(all.size(), 3);
-        // Handball: motor 14 alone gives 100; football: motor 7 (22.5) and diagnostic 2.0 (50/3).
+        // Handball: 12 of 12 is motor 14 alone, 100; football: 6 of 12 is motor 7 (22.5) and
+        // diagnostic 2.0 (50/3).
         QCOMPARE(all[0].sport, QStringLiteral("Handball"));
         QCOMPARE(all[0].score, 100.0);
-        QCOMPARE(all[0].individualPercent, 100.0); // 14 of the 7 a criterion without maximum gives
+        QCOMPARE(all[0].motorNote, 14.0);
+        QCOMPARE(all[0].individualPercent, 100.0);
         QCOMPARE(all[1].sport, QStringLiteral("Football"));
+        QCOMPARE(all[1].motorNote, 7.0);
         QCOMPARE(all[1].score, 55.8); // 65 × 0.5 + 35 × 2/3
         QCOMPARE(all[1].diagnosticLabel, QStringLiteral("Confirmé N3 (Moyen+)"));
         QCOMPARE(all[1].individualPercent, 83.0);
-        QCOMPARE(all[1].collectivePercent, 29.0);
+        QCOMPARE(all[1].collectivePercent, 17.0);
         QCOMPARE(all[1].teamNames, QStringList{QStringLiteral("Seniors A")});
         QVERIFY(all[1].inTeam);
         QCOMPARE(all[2].sport, kNoDataSport);
@@ -166,6 +170,85 @@ private Q_SLOTS:
         QCOMPARE(basket.size(), 2);
         QCOMPARE(basket[0].score, 35.0);
         QCOMPARE(basket[0].motorNote, std::nullopt);
+    }
+
+    // A pool row that is a listed student, or an earlier pool row, is one pupil: one entry.
+    void onePerPupil_data()
+    {
+        QTest::addColumn<QString>("studentCode");
+        QTest::addColumn<QString>("studentName");
+        QTest::addColumn<QString>("studentBirth");
+        QTest::addColumn<QString>("poolCode");
+        QTest::addColumn<QString>("poolName");
+        QTest::addColumn<QString>("poolBirth");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("same code, case and blanks aside") << "K123"
+                                                          << "Amine Alaoui"
+                                                          << "2010-01-01"
+                                                          << " k123 "
+                                                          << "Amine ALAOUI"
+                                                          << "" << true;
+        QTest::newRow("same code, another name") << "K123"
+                                                 << "Amine"
+                                                 << ""
+                                                 << "K123"
+                                                 << "Amine A."
+                                                 << "" << true;
+        QTest::newRow("same name and birth, no codes") << ""
+                                                       << "Sara  Bennani"
+                                                       << "2011-05-04"
+                                                       << ""
+                                                       << "sara bennani"
+                                                       << "2011-05-04" << true;
+        QTest::newRow("namesake with another code") << "K2"
+                                                    << "Amine Alaoui"
+                                                    << "2010-01-01"
+                                                    << "K9"
+                                                    << "Amine Alaoui"
+                                                    << "2010-01-01" << false;
+        QTest::newRow("namesake with one code only") << "K2"
+                                                     << "Amine Alaoui"
+                                                     << "2010-01-01"
+                                                     << ""
+                                                     << "Amine Alaoui"
+                                                     << "2010-01-01" << false;
+        QTest::newRow("namesake, another birth") << ""
+                                                 << "Amine Alaoui"
+                                                 << "2010-01-01"
+                                                 << ""
+                                                 << "Amine Alaoui"
+                                                 << "2010-02-01" << false;
+        QTest::newRow("namesake, no birth dates") << ""
+                                                  << "Amine Alaoui"
+                                                  << ""
+                                                  << ""
+                                                  << "Amine Alaoui"
+                                                  << "" << false;
+    }
+    void onePerPupil()
+    {
+        QFETCH(QString, studentCode);
+        QFETCH(QString, studentName);
+        QFETCH(QString, studentBirth);
+        QFETCH(QString, poolCode);
+        QFETCH(QString, poolName);
+        QFETCH(QString, poolBirth);
+        QFETCH(bool, same);
+        const auto make = [](qint64 id, const QString &code, const QString &name, const QString &birth) {
+            TalentRosterEntry e = entry(id, QStringLiteral("M"), birth);
+            e.name = name;
+            if (!code.isEmpty())
+                e.massarCode = code;
+            return e;
+        };
+        const TalentRosterEntry student = make(4, studentCode, studentName, studentBirth);
+        const TalentRosterEntry pool = make(-2, poolCode, poolName, poolBirth);
+        // The pool row is also listed twice in the pool: never more than one of it.
+        const QList<TalentRosterEntry> kept = association::onePerPupil({student, pool, pool});
+        QCOMPARE(kept.size(), same ? 1 : 2);
+        QCOMPARE(kept.first().studentId, 4);
+        // Students are all kept, namesakes or not.
+        QCOMPARE(association::onePerPupil({student, student}).size(), 2);
     }
 
     void activities()

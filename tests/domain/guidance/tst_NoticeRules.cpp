@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("Announcement with spaces")
             << QVariantMap{{"notification_type", " Announcement"}, {"announcement_id", "a1"}} << false
             << "announcement"
-            << "Annonce Pelmi EPS"
+            << "Annonce ZozidORE EPS"
             << "Découvrir l'offre" << false;
         QTest::newRow("announcement seen")
             << QVariantMap{{"notification_type", "announcement"}, {"announcement_id", "a1"}} << true << ""
@@ -114,6 +114,28 @@ private Q_SLOTS:
             << "Mise à jour disponible"
             << "Mettre à jour" << false;
     }
+    // The notice shows its version after its own "v": a remote "v2.5" is 2.5.
+    void latestVersionWithoutItsV_data()
+    {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << "3.1"
+                               << "3.1";
+        QTest::newRow("with v") << "v3.1"
+                                << "3.1";
+        QTest::newRow("with V and blanks") << " V 3.1.2 "
+                                           << "3.1.2";
+    }
+    void latestVersionWithoutItsV()
+    {
+        QFETCH(QString, remote);
+        QFETCH(QString, shown);
+        const auto notice =
+            appNoticeFromRow({{QStringLiteral("latest_version"), remote}}, QStringLiteral("3.0.0"), {}, {});
+        QVERIFY(notice);
+        QCOMPARE(notice->latestVersion, shown);
+    }
+
     void noticeFromRow()
     {
         QFETCH(QVariantMap, row);
