@@ -240,21 +240,21 @@ QFuture<bool> MassarSportImportService::importMassarSportWorkbook(QWidget *conte
         return out;
     });
     return platform::onContext(read, application)
-        .then([guard, service, classroomId](Read read) -> QFuture<bool> {
+        .then([guard, service, classroomId](Read file) -> QFuture<bool> {
             if (!guard)
                 return platform::readyFuture(false);
-            if (read.rows.isEmpty()) {
+            if (file.rows.isEmpty()) {
                 app::SnackBar::show(
                     guard,
-                    read.reason.isEmpty()
+                    file.reason.isEmpty()
                         ? QStringLiteral("Aucun élève ni test physique détecté dans le fichier sélectionné.")
-                        : read.reason,
+                        : file.reason,
                     {.duration = 4000ms, .background = app::colors::accent});
                 return platform::readyFuture(false);
             }
-            return platform::onContext(service.matchRows(classroomId, read.rows),
+            return platform::onContext(service.matchRows(classroomId, file.rows),
                                        QCoreApplication::instance())
-                .then([guard, service, classroomId, rows = read.rows](QList<bool> matched) -> QFuture<bool> {
+                .then([guard, service, classroomId, rows = file.rows](QList<bool> matched) -> QFuture<bool> {
                     if (!guard || !showPreview(guard, rows, matched).value_or(false) || !guard)
                         return platform::readyFuture(false);
                     return service.importConfirmed(guard, classroomId, rows);
