@@ -24,6 +24,7 @@
 #include "association/StudentDetailsSheet.h"
 #include "association/TeamCard.h"
 #include "association/TeamSheet.h"
+#include "domain/massar/StudentFileParser.h"
 #include "domain/association/ExportRules.h"
 #include "domain/association/StudentFilters.h"
 #include "export_kit/ExportFileActions.h"
@@ -44,6 +45,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zoz::association {
 
@@ -133,6 +135,7 @@ QWidget *AssScreen::buildHeader()
         return b;
     };
     QPushButton *import = button(QStringLiteral("Importer"), app::AppIcon::upload, QStringLiteral("#16A34A"));
+    m_importButton = import;
     connect(import, &QPushButton::clicked, this,
             [this] { app::openLater(this, [this] { importStudentsFile(); }); });
     QPushButton *create =
@@ -623,28 +626,64 @@ ManualAddDialog *AssScreen::showManualAddDialog()
     return dialog;
 }
 
-ImportPreviewDialog *AssScreen::importStudentsFile()
+QFuture<ImportPreviewDialog *> AssScreen::importStudentsFile()
 {
     platform::FilePickRequest request;
     request.title = QStringLiteral("Importer des élèves ASS");
     request.extensions = {QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")};
     const std::optional<platform::PickedFile> picked = m_fileDialogs->pickFile(window(), request);
-    if (!picked)
-        return nullptr;
+    if (!picked || m_readingFile)
+        return platform::readyFuture<ImportPreviewDialog *>(nullptr);
     if (!picked->error.isEmpty()) {
         platform::Log::line(QStringLiteral("Error importing Excel in ASS: ") + picked->error);
         showToned(QStringLiteral("Erreur lors de l'importation : ") + picked->error, app::colors::error);
-        return nullptr;
+        return platform::readyFuture<ImportPreviewDialog *>(nullptr);
     }
-    const massar::StudentListRead read = massar::StudentFileParser::read(picked->content, picked->name);
-    if (read.rows.isEmpty()) {
-        showToned(read.error
-                      ? QStringLiteral("⚠️ ") + *read.error
-                      : QStringLiteral("⚠️ Aucun élève valide trouvé dans le fichier sélectionné."),
-                  app::colors::warning);
-        return nullptr;
-    }
-    return showImportPreviewDialog(picked->name, read);
+    setReadingFile(true);
+    // A large or hostile list is read off the UI thread; the button shows the reading meanwhile.
+    QFuture<massar::StudentListRead> read = QtConcurrent::run([file = *picked]() mutable {
+        if (file.content.isEmpty() && file.error.isEmpty() && !file.path.isEmpty())
+            platform::FileDialogs::readContent(file);
+        if (!file.error.isEmpty()) {
+            platform::Log::line(QStringLiteral("Error importing Excel in ASS: ") + file.error);
+            massar::StudentListRead unread;
+            unread.error = QStringLiteral("❌ Le fichier n'a pas pu être ouvert.");
+            return unread;
+        }
+        return massar::StudentFileParser::read(file.content, file.name);
+    });
+    return platform::onContext(read, this)
+        .then([this, name = picked->name](QFuture<massar::StudentListRead> done) -> ImportPreviewDialog * {
+            setReadingFile(false);
+            massar::StudentListRead list;
+            try {
+                list = done.result();
+            } catch (const std::exception &e) {
+                platform::Log::line(QStringLiteral("Error importing Excel in ASS: ") +
+                                    QString::fromUtf8(e.what()));
+                list.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
+            }
+            if (list.rows.isEmpty()) {
+                showToned(list.error
+                              ? QStringLiteral("⚠️ ") + *list.error
+                              : QStringLiteral(
+                                    "⚠️ Aucun élève valide trouvé dans le fichier sélectionné."),
+                          app::colors::warning);
+                return nullptr;
+            }
+            return showImportPreviewDialog(name, list);
+        });
+}
+
+void AssScreen::setReadingFile(bool reading)
+{
+    m_readingFile = reading;
+    if (!m_importButton)
+        return;
+    const QString text = reading ? QStringLiteral("Lecture du fichier…") : QStringLiteral("Importer");
+    m_importButton->setText(text);
+    m_importButton->setAccessibleName(text);
+    m_importButton->setEnabled(!reading);
 }
 
 ImportPreviewDialog *AssScreen::showImportPreviewDialog(const QString &fileName,

@@ -106,8 +106,9 @@ public:
 
     AssTalentDetectionModal *openTalentDetection();
     ManualAddDialog *showManualAddDialog();
-    // Picks a list (xlsx, xls, csv) and opens its preview; null when nothing is shown.
-    ImportPreviewDialog *importStudentsFile();
+    // Picks a list (xlsx, xls, csv), reads it off the UI thread (the import button tells it),
+    // then opens its preview; null when nothing is shown.
+    QFuture<ImportPreviewDialog *> importStudentsFile();
     ImportPreviewDialog *showImportPreviewDialog(const QString &fileName,
                                                  const massar::StudentListRead &read);
     QFuture<std::optional<AssImportResult>> confirmImport(const QList<massar::StudentListRow> &rows,
@@ -116,6 +117,7 @@ public:
     static QString importMessage(const AssImportResult &result);
 
 private:
+    void setReadingFile(bool reading);
     QWidget *buildContent();
     QWidget *buildHeader();
     QWidget *buildStudentsTab();
@@ -142,6 +144,8 @@ private:
     QWidget *m_header = nullptr;
     AssFilterBar *m_filters = nullptr;
     QLabel *m_studentCount = nullptr;
+    QPushButton *m_importButton = nullptr;
+    bool m_readingFile = false;
     QLabel *m_teamCount = nullptr;
     QStackedWidget *m_studentPages = nullptr;
     QVBoxLayout *m_studentList = nullptr;

@@ -45,7 +45,9 @@ data::StudentRecord importedStudentRecord(const massar::StudentListRow &row, std
     r.numero = trimmedOrNone(row.numero);
     r.massarCode = row.massarCode;
     r.birthDate = row.birthDate;
-    r.gender = row.gender.isEmpty() ? QStringLiteral("M") : row.gender;
+    // A gender the list does not give keeps the stored one; a new student is a boy then.
+    if (row.genderRead)
+        r.gender = row.gender;
     return r;
 }
 

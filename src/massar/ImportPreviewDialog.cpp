@@ -67,10 +67,12 @@ QString ImportPreviewDialog::measureSummary(const ImportedStudentRow &row)
     return pieces.join(QStringLiteral(" · "));
 }
 
-ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QWidget *parent)
+ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<bool> matched, QWidget *parent)
     : QDialog(parent)
     , m_rows(std::move(rows))
+    , m_matched(std::move(matched))
 {
+    const auto isMatched = [this](int i) { return i >= m_matched.size() || m_matched.at(i); };
     setWindowTitle(QStringLiteral("Aperçu Import Massar Sport"));
     setAccessibleName(windowTitle());
     setMinimumWidth(560);
@@ -104,12 +106,37 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QWidget
                            "injectée dans SQLite."),
         QStringLiteral("background: #E8F1FD; color: #1E3A8A; border-radius: 8px; padding: 8px;"), content));
 
-    auto *table = new QTableWidget(shown, 5, content);
+    // A row that names nobody is never written into a namesake: the teacher sees which ones.
+    QStringList unmatched;
+    for (int i = 0; i < total; ++i) {
+        if (!isMatched(i))
+            unmatched.append(m_rows.at(i).displayName() +
+                             (m_rows.at(i).massarCode.trimmed().isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" (") + m_rows.at(i).massarCode.trimmed() + u')'));
+    }
+    if (!unmatched.isEmpty()) {
+        constexpr int kNamed = 8;
+        const QString names = unmatched.mid(0, kNamed).join(QStringLiteral(", ")) +
+                              (unmatched.size() > kNamed ? QStringLiteral("…") : QString());
+        QLabel *none = app::plainLabel(
+            QStringLiteral("⚠️ ") + QString::number(unmatched.size()) +
+                QStringLiteral(" ligne(s) sans élève correspondant (même code Massar, ou même nom et même "
+                               "date de naissance sans code) ne seront pas importées : ") +
+                names,
+            QStringLiteral("background: #FEF3C7; color: #92400E; border-radius: 8px; padding: 8px;"),
+            content);
+        none->setObjectName(QStringLiteral("unmatchedRows"));
+        none->setWordWrap(true);
+        body->addWidget(none);
+    }
+
+    auto *table = new QTableWidget(shown, 6, content);
     table->setObjectName(QStringLiteral("previewTable"));
     table->setAccessibleName(QStringLiteral("Aperçu des lignes du fichier"));
     table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Code Massar"),
                                       QStringLiteral("Nom"), QStringLiteral("Genre"),
-                                      QStringLiteral("Mesures")});
+                                      QStringLiteral("Mesures"), QStringLiteral("Élève")});
     table->horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { background: #F1F5F9; }"));
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,6 +162,9 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QWidget
                                        : QStringLiteral("background: #DBEAFE; color: #1D4ED8;"),
                                   table));
         table->setItem(i, 4, new QTableWidgetItem(measureSummary(r)));
+        table->setItem(
+            i, 5,
+            new QTableWidgetItem(isMatched(i) ? QStringLiteral("Reconnu") : QStringLiteral("Non reconnu")));
     }
     table->resizeColumnsToContents();
     table->setMinimumHeight(std::min(shown, previewCount) * 34 + 40);

@@ -19,19 +19,23 @@ struct FileRead
 {
     bool readable = false;
     QList<MassarClassSheet> sheets;
+    QString reason; // the reader's, when it refused the file
 };
 
 } // namespace
 
 QList<MassarClassSheet> readClassListSheets(const QByteArray &bytes, const QString &fileName,
-                                            const QString &className, const QString &level)
+                                            const QString &className, const QString &level, QString *reason)
 {
     QList<MassarClassSheet> sheets = MassarExcelSyncService::parseWorkbook(bytes);
     if (!sheets.isEmpty())
         return sheets;
     const StudentListRead read = StudentFileParser::read(bytes, fileName);
-    if (read.rows.isEmpty())
+    if (read.rows.isEmpty()) {
+        if (reason && read.error)
+            *reason = *read.error;
         return {};
+    }
     MassarClassSheet sheet;
     sheet.sheetName = fileName;
     sheet.className = className;
@@ -105,7 +109,7 @@ QFuture<void> MassarDifferentialSyncNotifier::start(platform::PickedFile file)
             return out;
         }
         out.readable = true;
-        out.sheets = readClassListSheets(file.content, file.name, className, level);
+        out.sheets = readClassListSheets(file.content, file.name, className, level, &out.reason);
         return out;
     });
     return platform::onContext(read, this).then([this](QFuture<FileRead> done) -> QFuture<void> {
@@ -121,7 +125,7 @@ QFuture<void> MassarDifferentialSyncNotifier::start(platform::PickedFile file)
             return platform::readyFuture();
         }
         if (result.sheets.isEmpty()) {
-            fail(kNoStudents, SyncTone::Plain);
+            fail(result.reason.isEmpty() ? kNoStudents : result.reason, SyncTone::Plain);
             return platform::readyFuture();
         }
         m_state.sheets = result.sheets;

@@ -92,9 +92,11 @@ private:
 
 // The sheets of a class list: a Massar workbook's sheets, else the one sheet a general student
 // list makes, carrying the class's own name and level and the year "En cours". Empty when neither
-// reader finds a student. Pure; safe off the UI thread.
+// reader finds a student, with the reader's French reason in reason when it refused the file.
+// Pure; safe off the UI thread.
 QList<MassarClassSheet> readClassListSheets(const QByteArray &bytes, const QString &fileName,
-                                            const QString &className, const QString &level);
+                                            const QString &className, const QString &level,
+                                            QString *reason = nullptr);
 
 // What the teacher is told of a failure: a French sentence (a repository's own, else a general
 // one); the detail is for the log.

@@ -18,9 +18,9 @@ MassarExcelSyncService::MassarExcelSyncService(MassarSyncServices services)
     , m_mutations(services.mutations)
 {}
 
-QList<MassarClassSheet> MassarExcelSyncService::parseWorkbook(const QByteArray &bytes)
+QList<MassarClassSheet> MassarExcelSyncService::parseWorkbook(const QByteArray &bytes, QString *reason)
 {
-    return parseMassarWorkbook(bytes);
+    return parseMassarWorkbook(bytes, reason);
 }
 
 std::optional<QString> MassarExcelSyncService::parseDate(const std::optional<QString> &text)

@@ -39,7 +39,7 @@ class MassarExcelSyncService
 public:
     explicit MassarExcelSyncService(MassarSyncServices services = {});
 
-    static QList<MassarClassSheet> parseWorkbook(const QByteArray &bytes);
+    static QList<MassarClassSheet> parseWorkbook(const QByteArray &bytes, QString *reason = nullptr);
     static std::optional<QString> parseDate(const std::optional<QString> &text);
     static QString normalizeText(const QString &text);
     static QString parseGender(const QString &text);

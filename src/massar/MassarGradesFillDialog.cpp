@@ -3,9 +3,11 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ComboChoices.h"
+#include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/OpenLater.h"
 #include "export_kit/ExportResultDialog.h"
 #include "massar/MassarGradesFillNotifier.h"
+#include "platform/async/Async.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,7 +124,25 @@ MassarGradesFillDialog::MassarGradesFillDialog(const data::Classroom &classroom,
     footerRow->addWidget(m_cancel);
     m_fill = new QPushButton(QStringLiteral("Remplir et Enregistrer"), footer);
     m_fill->setDefault(true);
-    connect(m_fill, &QPushButton::clicked, m_notifier, &MassarGradesFillNotifier::fill);
+    connect(m_fill, &QPushButton::clicked, m_notifier, [this] { m_notifier->fill(); });
+    connect(m_notifier, &MassarGradesFillNotifier::replaceRequested, this, [this](const QString &fileName) {
+        // Each class and semester has its own copy: only this one is replaced, once the teacher agrees.
+        platform::onContext(
+            app::ConfirmDialog::ask(this,
+                                    {.title = QStringLiteral("Remplacer le fichier ?"),
+                                     .message = QStringLiteral("Le fichier « ") + fileName +
+                                                QStringLiteral(" » de cette classe et de ce semestre existe "
+                                                               "déjà dans le dossier Massar Notes. Le "
+                                                               "remplacer par ce nouveau remplissage ?"),
+                                     .confirmLabel = QStringLiteral("Remplacer"),
+                                     .destructive = true,
+                                     .warningIcon = true}),
+            this)
+            .then([this](bool replace) {
+                if (replace)
+                    m_notifier->fill(true);
+            });
+    });
     footerRow->addWidget(m_fill);
     outer->addWidget(footer);
 
@@ -190,6 +210,13 @@ void MassarGradesFillDialog::renderBody()
         auto *row = new QHBoxLayout(box);
         row->addWidget(label(QStringLiteral("⛔"), plain(app::colors::error, 16)), 0, Qt::AlignTop);
         row->addWidget(label(*s.errorMessage, plain(app::colors::error, 13, 600)), 1);
+        m_body->addWidget(box);
+    }
+    if (s.noticeMessage) {
+        auto *box = card(app::colors::warning, QColor(0xFF, 0xFB, 0xEB));
+        auto *row = new QHBoxLayout(box);
+        row->addWidget(label(QStringLiteral("⚠"), plain(app::colors::warning, 16, 800)), 0, Qt::AlignTop);
+        row->addWidget(label(*s.noticeMessage, plain(app::colors::warning, 13, 600)), 1);
         m_body->addWidget(box);
     }
     if (s.scan) {

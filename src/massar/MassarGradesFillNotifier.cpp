@@ -30,6 +30,7 @@ struct FillOutcome
     QString path;
     QString error;
     int studentsWithMarks = 0;
+    bool exists = false; // the copy is there and was not to be replaced: nothing written
 };
 
 } // namespace
@@ -268,6 +269,7 @@ void MassarGradesFillNotifier::startScan(QByteArray bytes, std::optional<platfor
 void MassarGradesFillNotifier::autoMapColumns()
 {
     MassarGradesFillState s = m_state;
+    s.noticeMessage.reset();
     if (s.scan) {
         QList<data::Cycle> candidates;
         for (const data::Cycle &c : s.cycles) {
@@ -297,6 +299,7 @@ void MassarGradesFillNotifier::setColumnMapping(int columnIndex, const std::opti
     if (!value)
         return;
     MassarGradesFillState s = m_state;
+    s.noticeMessage.reset();
     s.columnMapping.insert(columnIndex, *value);
     setState(std::move(s));
 }
@@ -308,14 +311,22 @@ void MassarGradesFillNotifier::setFillAppreciations(std::optional<bool> fill)
     setState(std::move(s));
 }
 
-void MassarGradesFillNotifier::fill()
+QString MassarGradesFillNotifier::filledName() const
+{
+    const QString name = m_state.templateName ? *m_state.templateName
+                         : m_state.pickedFile ? m_state.pickedFile->name
+                                              : kDefaultName;
+    return filledCopyName(name, m_state.classroom.name, m_state.semester);
+}
+
+void MassarGradesFillNotifier::fill(bool replace)
 {
     if (!m_state.canFill())
         return;
     MassarGradesFillState s = m_state;
     s.filling = true;
     s.errorMessage.reset();
-    setState(s);
+    s.noticeMessage.reset();
 
     MassarFillInput input;
     input.columnMapping = s.columnMapping;
@@ -324,29 +335,45 @@ void MassarGradesFillNotifier::fill()
     input.cycleMarks = s.cycleMarks;
     input.semesterMarks =
         MassarGradeSheetParser::semesterMarks(s.students, s.cycles, s.semester, s.cycleMarks);
-    const QString name = s.templateName ? *s.templateName : s.pickedFile ? s.pickedFile->name : kDefaultName;
+    const QString fileName = filledName();
+    const int semester = s.semester;
+    setState(s);
     platform::whenDone(
-        QtConcurrent::run([bytes = *s.templateBytes, input = std::move(input), name] {
+        QtConcurrent::run([bytes = *s.templateBytes, input = std::move(input), fileName, replace] {
             FillOutcome out;
             auto filled = MassarGradeSheetParser::patchTemplate(bytes, input);
             if (!filled) {
                 out.error = filled.error();
                 return out;
             }
-            const exportkit::ExportResult written = writeFilledTemplate(filled->bytes, name);
+            out.studentsWithMarks = filled->studentsWithMarks;
+            if (out.studentsWithMarks == 0)
+                return out; // no mark to write: no copy
+            if (!replace && filledCopyExists(fileName)) {
+                out.exists = true;
+                return out;
+            }
+            const exportkit::ExportResult written = writeFilledTemplate(filled->bytes, fileName);
             out.path = written.path;
             out.error = written.error;
-            out.studentsWithMarks = filled->studentsWithMarks;
             return out;
         }),
         this,
-        [this](FillOutcome outcome) {
-            if (!outcome.error.isEmpty()) {
+        [this, fileName, semester](FillOutcome outcome) {
+            if (!outcome.error.isEmpty() || outcome.studentsWithMarks == 0 || outcome.exists) {
                 MassarGradesFillState next = m_state;
                 next.filling = false;
-                next.errorMessage =
-                    QString(QStringLiteral("Échec de la génération du fichier : ") + outcome.error);
+                if (!outcome.error.isEmpty())
+                    next.errorMessage =
+                        QString(QStringLiteral("Échec de la génération du fichier : ") + outcome.error);
+                else if (outcome.studentsWithMarks == 0)
+                    next.noticeMessage =
+                        QStringLiteral("Aucun fichier n'a été écrit : aucun élève reconnu n'a de note "
+                                       "dans les cycles choisis du semestre %1.")
+                            .arg(semester);
                 setState(std::move(next));
+                if (outcome.exists)
+                    Q_EMIT replaceRequested(fileName);
                 return;
             }
             Q_EMIT filled(

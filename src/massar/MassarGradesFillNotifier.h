@@ -45,7 +45,8 @@ struct MassarGradesFillState
     bool picking = false; // a picked file being read and scanned
     bool filling = false;
     std::optional<QString> errorMessage;
-    QMap<int, QString> columnMapping; // column index -> "ignore" or "cycle_<id>"
+    std::optional<QString> noticeMessage; // orange: the fill had nothing to write
+    QMap<int, QString> columnMapping;     // column index -> "ignore" or "cycle_<id>"
     int semester = 1;
     bool fillAppreciations = true;
 
@@ -82,7 +83,11 @@ public:
     void selectSemester(int semester);
     void setColumnMapping(int columnIndex, const std::optional<QString> &value);
     void setFillAppreciations(std::optional<bool> fill);
-    void fill();
+    // Writes the class's and semester's own copy. When that copy exists already, nothing is
+    // written until fill(true): replaceRequested asks first.
+    void fill(bool replace = false);
+    // The copy a fill writes: the template's name with the class and the semester.
+    QString filledName() const;
 
     // The cycle entries of the column selectors, both semesters: "Cycle n : sport (Sk)".
     static QString cycleLabel(const data::Cycle &cycle);
@@ -92,6 +97,8 @@ Q_SIGNALS:
     void changed();
     // The filled copy was written: the file and the message of the result dialog.
     void filled(const QString &path, const QString &message);
+    // The class's copy for this semester is there already: fill(true) replaces it.
+    void replaceRequested(const QString &fileName);
 
 private:
     void setState(MassarGradesFillState state);

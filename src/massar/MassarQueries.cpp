@@ -193,4 +193,32 @@ void updateImportedStudent(data::Database &tx, qint64 studentId, std::optional<d
     tx.update(QStringLiteral("student"), values, QStringLiteral("id = ?"), {studentId});
 }
 
+std::optional<QStringList> readChosenTests(data::Database &tx, qint64 classroomId)
+{
+    const data::Rows rows =
+        tx.query(QStringLiteral(
+                     "SELECT selected_test_codes FROM class_physical_config WHERE classroom_id = ? LIMIT 1"),
+                 {classroomId});
+    QStringList codes;
+    if (!rows.isEmpty()) {
+        for (const QString &part :
+             rows.first().value(QStringLiteral("selected_test_codes")).toString().split(u',')) {
+            if (!part.trimmed().isEmpty())
+                codes.append(part.trimmed());
+        }
+    }
+    if (codes.isEmpty())
+        return std::nullopt;
+    return codes;
+}
+
+void writeChosenTests(data::Database &tx, qint64 classroomId, const QStringList &codes)
+{
+    tx.insert(QStringLiteral("class_physical_config"),
+              {{QStringLiteral("classroom_id"), classroomId},
+               {QStringLiteral("selected_test_codes"), codes.join(u',')},
+               {QStringLiteral("updated_at"), platform::nowIso()}},
+              data::OnConflict::Replace);
+}
+
 } // namespace zoz::massar

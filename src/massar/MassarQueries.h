@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,5 +40,10 @@ namespace zoz::massar {
 // failure.
 void updateImportedStudent(data::Database &tx, qint64 studentId, std::optional<double> heightCm,
                            std::optional<double> weightKg, const std::optional<QString> &birthDate);
+
+// The tests the class has chosen; none when it has saved no choice. Throws on a failing read.
+std::optional<QStringList> readChosenTests(data::Database &tx, qint64 classroomId);
+// Replaces the class's chosen tests; throws on failure.
+void writeChosenTests(data::Database &tx, qint64 classroomId, const QStringList &codes);
 
 } // namespace zoz::massar

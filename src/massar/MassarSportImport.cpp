@@ -10,6 +10,7 @@
 #include "data/repositories/RepositorySupport.h"
 #include "data/sql/Database.h"
 #include "domain/massar/StudentFileParser.h"
+#include "domain/physical_tests/DefaultBattery.h"
 #include "domain/physical_tests/PhysicalTestRules.h"
 #include "domain/physical_tests/ShuttleRun.h"
 #include "massar/ImportPreviewDialog.h"
@@ -20,8 +21,10 @@
 #include "platform/text/DecimalFormat.h"
 #include "platform/ui/FileDialogs.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <chrono>
 #include <cmath>
@@ -135,11 +138,37 @@ std::optional<std::pair<QByteArray, QString>> MassarSportImportService::pickFile
 }
 
 std::optional<bool> MassarSportImportService::showPreview(QWidget *context,
-                                                          const QList<ImportedStudentRow> &rows)
+                                                          const QList<ImportedStudentRow> &rows,
+                                                          const QList<bool> &matched)
 {
-    ImportPreviewDialog dialog(rows, context);
+    ImportPreviewDialog dialog(rows, matched, context);
     dialog.exec();
     return dialog.answer();
+}
+
+namespace {
+
+std::optional<data::StudentRecord> studentOf(const ImportedStudentRow &row, const ClassComparison &students)
+{
+    // The class first; then the other students of its school year, never last year's.
+    if (auto inClass = ExcelImportService::findStudent(row, students.classStudents))
+        return inClass;
+    return ExcelImportService::findStudent(row, students.year.students);
+}
+
+} // namespace
+
+QFuture<QList<bool>> MassarSportImportService::matchRows(qint64 classroomId,
+                                                         const QList<ImportedStudentRow> &rows) const
+{
+    return m_hub->run([classroomId, rows](data::RepositoryHub &hub) {
+        const ClassComparison students = readClassComparison(*hub.databaseHelper().database(), classroomId);
+        QList<bool> matched;
+        matched.reserve(rows.size());
+        for (const ImportedStudentRow &row : rows)
+            matched.append(studentOf(row, students).has_value());
+        return matched;
+    });
 }
 
 SportImportOutcome MassarSportImportService::importTransaction(data::RepositoryHub &hub, qint64 classroomId,
@@ -155,20 +184,22 @@ SportImportOutcome MassarSportImportService::importTransaction(data::RepositoryH
 
     data::Database &db = *hub.databaseHelper().database();
     db.transaction([&](data::Database &tx) {
-        // The class first; then the other students of its school year, never last year's.
         const ClassComparison students = readClassComparison(tx, classroomId);
         for (const ImportedStudentRow &row : rows) {
             if (row.measures.isEmpty())
                 continue;
-            std::optional<data::StudentRecord> student =
-                ExcelImportService::findClassStudent(row, students.classStudents);
-            if (!student)
-                student = ExcelImportService::findOtherStudent(row, students.year.students);
+            const std::optional<data::StudentRecord> student = studentOf(row, students);
             if (!student || !student->id)
                 continue;
             if (importRow(hub, tx, row, *student, catalogue, today, out.writtenTests))
                 ++out.updatedStudents;
         }
+        // A class that chose no tests was shown the default battery: it keeps it, with the
+        // imported tests added.
+        const QStringList chosen =
+            readChosenTests(tx, classroomId).value_or(physicaltests::defaultBatteryCodes());
+        if (const std::optional<QStringList> extended = extendChosenTests(chosen, out.writtenTests))
+            writeChosenTests(tx, classroomId, *extended);
     });
     return out;
 }
@@ -178,21 +209,7 @@ QFuture<int> MassarSportImportService::importIntoClass(qint64 classroomId,
 {
     const QDate today = platform::Clock::today();
     return m_hub->run([classroomId, rows, today](data::RepositoryHub &hub) {
-        const SportImportOutcome outcome = importTransaction(hub, classroomId, rows, today);
-        if (!outcome.writtenTests.isEmpty()) {
-            // The results are committed: a failure here only leaves the chosen tests as they were.
-            try {
-                data::PhysicalTestRepository &tests = *hub.physicalTestRepository();
-                const QStringList chosen = tests.getClassPhysicalConfig(classroomId).value_or(QStringList());
-                if (const std::optional<QStringList> extended =
-                        extendChosenTests(chosen, outcome.writtenTests))
-                    tests.saveClassPhysicalConfig(classroomId, *extended);
-            } catch (const std::exception &e) {
-                platform::Log::line(QStringLiteral("Massar Sport import: chosen tests not extended (") +
-                                    platform::errorText(e) + u')');
-            }
-        }
-        return outcome.updatedStudents;
+        return importTransaction(hub, classroomId, rows, today).updatedStudents;
     });
 }
 
@@ -208,28 +225,65 @@ QFuture<bool> MassarSportImportService::importMassarSportWorkbook(QWidget *conte
     const std::optional<std::pair<QByteArray, QString>> picked = pickFile(context);
     if (!picked)
         return platform::readyFuture(false);
-    QList<ImportedStudentRow> rows;
-    try {
-        rows = ExcelImportService::parseFile(picked->first, picked->second);
-    } catch (const std::exception &e) {
-        failed(context, platform::errorText(e));
-        return platform::readyFuture(false);
-    }
-    if (rows.isEmpty()) {
-        app::SnackBar::show(
-            context, QStringLiteral("Aucun élève ni test physique détecté dans le fichier sélectionné."),
-            {.duration = 4000ms, .background = app::colors::accent});
-        return platform::readyFuture(false);
-    }
+    struct Read
+    {
+        QList<ImportedStudentRow> rows;
+        QString reason; // the reader's, when it refused the file
+    };
     QPointer<QWidget> guard(context);
-    if (!showPreview(context, rows).value_or(false) || !guard)
-        return platform::readyFuture(false);
+    const MassarSportImportService service = *this;
+    QObject *application = QCoreApplication::instance();
+    // A large file is read off the UI thread; the caller shows its busy state until the end.
+    QFuture<Read> read = QtConcurrent::run([file = *picked] {
+        Read out;
+        out.rows = ExcelImportService::parseFile(file.first, file.second, &out.reason);
+        return out;
+    });
+    return platform::onContext(read, application)
+        .then([guard, service, classroomId](Read file) -> QFuture<bool> {
+            if (!guard)
+                return platform::readyFuture(false);
+            if (file.rows.isEmpty()) {
+                app::SnackBar::show(
+                    guard,
+                    file.reason.isEmpty()
+                        ? QStringLiteral("Aucun élève ni test physique détecté dans le fichier sélectionné.")
+                        : file.reason,
+                    {.duration = 4000ms, .background = app::colors::accent});
+                return platform::readyFuture(false);
+            }
+            return platform::onContext(service.matchRows(classroomId, file.rows),
+                                       QCoreApplication::instance())
+                .then([guard, service, classroomId, rows = file.rows](QList<bool> matched) -> QFuture<bool> {
+                    if (!guard || !showPreview(guard, rows, matched).value_or(false) || !guard)
+                        return platform::readyFuture(false);
+                    return service.importConfirmed(guard, classroomId, rows);
+                });
+        })
+        .onFailed([guard, failed](const std::exception &e) {
+            failed(guard, platform::errorText(e));
+            return false;
+        });
+}
 
+QFuture<bool> MassarSportImportService::importConfirmed(QWidget *context, qint64 classroomId,
+                                                        const QList<ImportedStudentRow> &rows) const
+{
+    QPointer<QWidget> guard(context);
     app::LocalMutationPort *mutations = m_mutations;
     // Continued on the application object: a committed import is told to the sync even when the
     // screen closed meanwhile.
     return platform::onContext(importIntoClass(classroomId, rows), QCoreApplication::instance())
         .then([guard, mutations](int count) {
+            if (count == 0) {
+                if (guard)
+                    app::SnackBar::show(
+                        guard,
+                        QStringLiteral("⚠️ Aucune ligne du fichier ne correspond à un élève "
+                                       "de la classe : rien n'a été enregistré."),
+                        {.duration = 4000ms, .background = app::colors::warning});
+                return false;
+            }
             if (mutations)
                 mutations->notifyLocalMutation();
             if (guard)
@@ -239,10 +293,6 @@ QFuture<bool> MassarSportImportService::importMassarSportWorkbook(QWidget *conte
                         QStringLiteral(" élèves mis à jour avec succès dans la base de données."),
                     {.duration = 4000ms, .background = app::colors::success});
             return true;
-        })
-        .onFailed([guard, failed](const std::exception &e) {
-            failed(guard, platform::errorText(e));
-            return false;
         });
 }
 

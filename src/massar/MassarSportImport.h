@@ -48,19 +48,29 @@ public:
 
     // The file's bytes and name; none when cancelled, unreadable or empty.
     std::optional<std::pair<QByteArray, QString>> pickFile(QWidget *parent) const;
-    // True on confirm, false on "Annuler", none when the dialog was closed otherwise.
-    static std::optional<bool> showPreview(QWidget *context, const QList<ImportedStudentRow> &rows);
-    // Every row in one transaction, then the class's chosen tests extended; the number of
-    // students updated. A failure writes nothing and reaches the future.
+    // True on confirm, false on "Annuler", none when the dialog was closed otherwise. matched
+    // tells, row by row, who names a student (every row when empty).
+    static std::optional<bool> showPreview(QWidget *context, const QList<ImportedStudentRow> &rows,
+                                           const QList<bool> &matched = {});
+    // Row by row, whether the row names a student of the class or of its school year.
+    QFuture<QList<bool>> matchRows(qint64 classroomId, const QList<ImportedStudentRow> &rows) const;
+    // Every row and the class's chosen tests in one transaction; the number of students
+    // updated. A failure writes nothing and reaches the future.
     QFuture<int> importIntoClass(qint64 classroomId, const QList<ImportedStudentRow> &rows) const;
-    // The writes of the import, on the worker, inside the caller's transaction.
+    // The writes of the import, on the worker, in one transaction: the rows, then the chosen
+    // tests (the default battery when the class has chosen none) extended by those written.
     static SportImportOutcome importTransaction(data::RepositoryHub &hub, qint64 classroomId,
                                                 const QList<ImportedStudentRow> &rows, const QDate &today);
 
-    // The physical tests screen's import: true when the screen should reload.
+    // The physical tests screen's import: the file read off the UI thread, matched, previewed,
+    // written; true when the screen should reload.
     QFuture<bool> importMassarSportWorkbook(QWidget *context, qint64 classroomId) const;
 
 private:
+    // After the preview: the writes, then the message.
+    QFuture<bool> importConfirmed(QWidget *context, qint64 classroomId,
+                                  const QList<ImportedStudentRow> &rows) const;
+
     data::RepositoryHub *m_hub;
     app::LocalMutationPort *m_mutations;
     platform::FileDialogs *m_files;

@@ -13,6 +13,9 @@
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace zoz::massar {
 
 namespace {
@@ -57,6 +60,35 @@ QList<SlotRow> slotRows(const QList<WeeklySlotChoice> &choices)
     return rows;
 }
 
+// A pupil listed on two sheets was placed by the earlier one: the later sheet takes him from
+// where he now is.
+void retargetMoved(MassarClassDiff &diff, qint64 classroomId, const QHash<qint64, qint64> &movedTo)
+{
+    QList<MassarStudentMatch> kept;
+    QList<MassarStudentMatch> transferred;
+    for (const auto *list : {&diff.kept, &diff.transferred}) {
+        for (MassarStudentMatch m : *list) {
+            const auto moved = movedTo.constFind(*m.studentId);
+            const qint64 now = moved != movedTo.constEnd()
+                                   ? *moved
+                                   : (list == &diff.kept ? classroomId : m.formerClassroomId.value_or(0));
+            if (now == classroomId) {
+                m.formerClassroomId.reset();
+                m.formerClassName.reset();
+                kept.append(m);
+            } else {
+                if (moved != movedTo.constEnd()) {
+                    m.formerClassroomId = now;
+                    m.formerClassName = m.formerClassName.value_or(QStringLiteral("Classe inconnue"));
+                }
+                transferred.append(m);
+            }
+        }
+    }
+    diff.kept = kept;
+    diff.transferred = transferred;
+}
+
 } // namespace
 
 std::pair<QString, QString> slotTimes(const QString &slot)
@@ -74,6 +106,13 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
     MultiClassImportOutcome outcome;
     MultiClassImportCounts &counts = outcome.counts;
     createPoolTable(tx, false);
+    struct Personal
+    {
+        ClassImportChange change;
+        qint64 classroomId = 0;
+        MassarClassDiff diff;
+    };
+    QList<Personal> personal;
     for (int p = 0; p < request.sheets.size(); ++p) {
         const MassarClassSheet &sheet = request.sheets[p];
         const QString level = MassarExcelSyncService::detectLevel(sheet.level, sheet.className);
@@ -81,36 +120,59 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
             importPoolSheet(tx, sheet, level, request.schoolYearId, counts);
             continue;
         }
-        ClassImportChange change;
-        change.sheetIndex = p;
-        change.className = sheet.className.trimmed();
-        qint64 classroomId = 0;
-        if (const auto existing = findYearClass(tx, change.className, request.schoolYearId)) {
-            classroomId = *existing;
-            change.existing = true;
-            reuseClass(tx, classroomId, level);
+        Personal one;
+        one.change.sheetIndex = p;
+        one.change.className = sheet.className.trimmed();
+        if (const auto existing = findYearClass(tx, one.change.className, request.schoolYearId)) {
+            one.classroomId = *existing;
+            one.change.existing = true;
+            reuseClass(tx, one.classroomId, level);
         } else {
             const QString hex = classes::ClassColorPalette::preset(counts.personalCount % 10).hex;
-            classroomId = createImportedClass(tx, change.className, level, request.schoolYearId, hex);
+            one.classroomId = createImportedClass(tx, one.change.className, level, request.schoolYearId, hex);
         }
         ++counts.personalCount;
         const QList<WeeklySlotChoice> slots = request.slotsByClass.value(p);
         if (!slots.isEmpty())
-            replaceClassSlots(tx, classroomId, request.schoolYearId, slotRows(slots));
+            replaceClassSlots(tx, one.classroomId, request.schoolYearId, slotRows(slots));
+        personal.append(one);
+    }
 
-        const MassarClassDiff diff =
-            MassarExcelSyncService::computeClassDiff(tx, sheet.students, classroomId);
-        if (deletesStudents(diff)) {
+    // Every sheet is matched before any is applied, so a pupil whose new class comes after his
+    // old one is moved with his records, never struck off and made again.
+    QSet<qint64> listed;
+    for (Personal &one : personal) {
+        one.diff = MassarExcelSyncService::computeClassDiff(
+            tx, request.sheets[one.change.sheetIndex].students, one.classroomId);
+        for (const auto *list : {&one.diff.kept, &one.diff.transferred}) {
+            for (const MassarStudentMatch &m : *list)
+                listed.insert(*m.studentId);
+        }
+    }
+    for (Personal &one : personal) {
+        one.diff.struckOff.removeIf(
+            [&](const data::StudentRecord &s) { return s.id && listed.contains(*s.id); });
+        if (deletesStudents(one.diff)) {
             if (stopBeforeDeletion)
                 throw SafetyArchiveNeeded{};
             outcome.deletesStudents = true;
         }
-        MassarExcelSyncService::applyClassDiffTransaction(tx, diff, sheet.students, classroomId);
-        change.kept = int(diff.kept.size());
-        change.transferred = int(diff.transferred.size());
-        change.newcomers = int(diff.newcomers.size());
-        change.struckOff = int(diff.struckOff.size());
-        outcome.classes.append(change);
+    }
+
+    QHash<qint64, qint64> movedTo; // pupils an earlier sheet placed, and their class now
+    for (Personal &one : personal) {
+        retargetMoved(one.diff, one.classroomId, movedTo);
+        const MassarClassSheet &sheet = request.sheets[one.change.sheetIndex];
+        MassarExcelSyncService::applyClassDiffTransaction(tx, one.diff, sheet.students, one.classroomId);
+        for (const auto *list : {&one.diff.kept, &one.diff.transferred}) {
+            for (const MassarStudentMatch &m : *list)
+                movedTo.insert(*m.studentId, one.classroomId);
+        }
+        one.change.kept = int(one.diff.kept.size());
+        one.change.transferred = int(one.diff.transferred.size());
+        one.change.newcomers = int(one.diff.newcomers.size());
+        one.change.struckOff = int(one.diff.struckOff.size());
+        outcome.classes.append(one.change);
         counts.totalStudents += int(sheet.students.size());
     }
     return outcome;

@@ -390,7 +390,8 @@ void MultiClassImportDialog::startImport()
                 {.title = QStringLiteral("Classes déjà enregistrées"),
                  .message = QStringLiteral("L'importation mettra à jour ces classes :\n\n") +
                             lines.join(u'\n') +
-                            (strikes ? QStringLiteral("\n\nLes élèves radiés seront retirés de leur classe.")
+                            (strikes ? QStringLiteral("\n\nLes élèves radiés seront supprimés avec leurs "
+                                                      "appels, notes, tests et carnet médical.")
                                      : QString()),
                  .confirmLabel = QStringLiteral("Importer"),
                  .destructive = strikes,
@@ -439,6 +440,7 @@ void pickNow(QWidget *context, std::function<void()> done, MultiClassPickOptions
     {
         bool readable = false;
         QList<MassarClassSheet> sheets;
+        QString reason; // the reader's, when it refused the workbook
     };
     QPointer<QWidget> screen = context;
     const auto say = [screen](const QString &text) {
@@ -452,7 +454,7 @@ void pickNow(QWidget *context, std::function<void()> done, MultiClassPickOptions
                             if (!file.error.isEmpty() || file.content.isEmpty())
                                 return out;
                             out.readable = true;
-                            out.sheets = MassarExcelSyncService::parseWorkbook(file.content);
+                            out.sheets = MassarExcelSyncService::parseWorkbook(file.content, &out.reason);
                             return out;
                         }),
                         context)
@@ -462,7 +464,9 @@ void pickNow(QWidget *context, std::function<void()> done, MultiClassPickOptions
                 return platform::readyFuture();
             }
             if (read.sheets.isEmpty()) {
-                say(QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel."));
+                say(read.reason.isEmpty()
+                        ? QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel.")
+                        : read.reason);
                 return platform::readyFuture();
             }
             return platform::onContext(MultiClassImportNotifier::activeSchoolYearId(services), screen.data())

@@ -309,8 +309,9 @@ QFuture<QList<ClassImportChange>> MultiClassImportNotifier::previewExistingClass
     return platform::onContext(MassarExcelSyncService(m_services).previewMultiClass(request()), this)
         .then([](MultiClassImportOutcome outcome) {
             QList<ClassImportChange> existing;
+            // A new class that takes pupils from a stored one is shown too.
             for (const ClassImportChange &change : outcome.classes) {
-                if (change.existing)
+                if (change.existing || change.transferred > 0)
                     existing.append(change);
             }
             return existing;

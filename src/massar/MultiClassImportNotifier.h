@@ -70,7 +70,8 @@ public:
 
     // What the import would send: slots only for the classes whose slots are written.
     MultiClassImportRequest request() const;
-    // The import run and rolled back: the changes of the ticked classes that already exist.
+    // The import run and rolled back: the changes of the ticked classes that already exist, and
+    // of new ones that take pupils from a stored class.
     QFuture<QList<ClassImportChange>> previewExistingClasses();
     QFuture<void> startImport();
 

@@ -16,6 +16,7 @@
 #include "classes/FakeFileDialogs.h"
 #include "data/RepositoryHub.h"
 #include "domain/association/TalentScoring.h"
+#include "domain/massar/StudentFileParser.h"
 #include "export_kit/FakeLauncher.h"
 #include "platform/Clock.h"
 #include "testkit/Await.h"
@@ -160,6 +161,50 @@ private Q_SLOTS:
         }
     }
 
+    // Sara (K9) is a girl: a list that does not say her gender keeps it; a new pupil without one
+    // is a boy, and a list that names a gender is followed.
+    void keepsGendersTheListDoesNotGive_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<QString>("saraGender");
+        QTest::addColumn<QString>("newcomer");
+        QTest::newRow("no gender column")
+            << QByteArray("Nom;Code Massar\nIdrissi Sara;K9\nTazi Omar;K10\n") << "F"
+            << "M";
+        QTest::newRow("blank gender cells")
+            << QByteArray("Nom;Code Massar;Sexe\nIdrissi Sara;K9;\nTazi Omar;K10;\n") << "F"
+            << "M";
+        QTest::newRow("a word the reading does not know")
+            << QByteArray("Nom;Code Massar;Sexe\nIdrissi Sara;K9;?\nTazi Omar;K10;X\n") << "F"
+            << "M";
+        QTest::newRow("genders given")
+            << QByteArray("Nom;Code Massar;Sexe\nIdrissi Sara;K9;M\nTazi Omar;K10;F\n") << "M"
+            << "F";
+    }
+    void keepsGendersTheListDoesNotGive()
+    {
+        QFETCH(QByteArray, csv);
+        const qint64 sara = f.addStudent(QVariant(), QStringLiteral("Idrissi Sara"), QStringLiteral("K9"));
+        f.db().execute(QStringLiteral("UPDATE student SET gender = 'F' WHERE id = ?"), {sara});
+        const massar::StudentListRead read =
+            massar::StudentFileParser::read(csv, QStringLiteral("liste.csv"));
+        QCOMPARE(read.rows.size(), 2);
+        QList<data::StudentRecord> records;
+        for (const massar::StudentListRow &row : read.rows)
+            records.append(importedStudentRecord(row, std::nullopt));
+        AssTeamsNotifier notifier(nullptr, nullptr, &m_port);
+        QFuture<std::optional<AssImportResult>> done = notifier.importStudents(records, std::nullopt);
+        QVERIFY(await(done));
+        QVERIFY(done.result());
+        QFETCH(QString, saraGender);
+        QFETCH(QString, newcomer);
+        QCOMPARE(f.db().scalar(QStringLiteral("SELECT gender FROM student WHERE id = ?"), {sara}).toString(),
+                 saraGender);
+        QCOMPARE(
+            f.db().scalar(QStringLiteral("SELECT gender FROM student WHERE massar_code = 'K10'")).toString(),
+            newcomer);
+    }
+
     void importFailureWritesNothing()
     {
         f.addStudent(QVariant(), QStringLiteral("Déjà là"), QStringLiteral("K1"));
@@ -201,8 +246,23 @@ private Q_SLOTS:
                                                        "Tazi;Omar;;M\nAlaoui;Nadia;;Fille\n")
                                             .toUtf8()));
         auto s = screen(&dialogs);
-        ImportPreviewDialog *preview = s->importStudentsFile();
+        QFuture<ImportPreviewDialog *> opened = s->importStudentsFile();
+        // The list is read off the UI thread: the button tells it, and no preview is there yet.
+        auto *importButton = [&]() -> QPushButton * {
+            for (QPushButton *b : s->findChildren<QPushButton *>()) {
+                if (b->accessibleName() == QStringLiteral("Lecture du fichier…"))
+                    return b;
+            }
+            return nullptr;
+        }();
+        QVERIFY(importButton);
+        QVERIFY(!importButton->isEnabled());
+        QVERIFY(!s->findChild<ImportPreviewDialog *>());
+        QVERIFY(await(opened));
+        ImportPreviewDialog *preview = opened.result();
         QVERIFY(preview);
+        QCOMPARE(importButton->text(), QStringLiteral("Importer"));
+        QVERIFY(importButton->isEnabled());
         QCOMPARE(dialogs.requests.first().extensions,
                  QStringList({QStringLiteral("xlsx"), QStringLiteral("xls"), QStringLiteral("csv")}));
         QCOMPARE(preview->previewLines().size(), 3);
@@ -227,10 +287,14 @@ private Q_SLOTS:
 
         // A file without any student row.
         dialogs.answers.enqueue(csvFile(QByteArray("Nom;Prénom\n")));
-        QVERIFY(!s->importStudentsFile());
+        QFuture<ImportPreviewDialog *> none = s->importStudentsFile();
+        QVERIFY(await(none));
+        QVERIFY(!none.result());
         QVERIFY(snackOver(s.get()).startsWith(QStringLiteral("⚠️")));
         // A cancelled picker does nothing.
-        QVERIFY(!s->importStudentsFile());
+        QFuture<ImportPreviewDialog *> cancelled = s->importStudentsFile();
+        QVERIFY(cancelled.isFinished());
+        QVERIFY(!cancelled.result());
     }
 
     void manualAdd()

@@ -334,23 +334,90 @@ private Q_SLOTS:
         QCOMPARE(stored.birthDate, QStringLiteral("2009-05-01"));
         QCOMPARE(stored.name, QStringLiteral("AMINE ALAOUI"));
 
-        StudentRecord byName;
-        byName.name = QStringLiteral(" amine alaoui ");
-        byName.birthDate = QStringLiteral("2009-05-01");
-        QCOMPARE(students()->upsertStudentByIdentity(byName).studentId, id);
-
-        StudentRecord inClass;
-        inClass.name = QStringLiteral("amine alaoui");
-        inClass.classroomId = cls;
-        inClass.massarCode = QStringLiteral("UNKNOWN");
-        QCOMPARE(students()->upsertStudentByIdentity(inClass).studentId, id);
-
         StudentRecord fresh;
         fresh.name = QStringLiteral("Nouveau");
         fresh.classroomId = cls;
         const StudentUpsertResult created = students()->upsertStudentByIdentity(fresh);
         QVERIFY(created.created);
         QCOMPARE(students()->getStudentById(created.studentId)->numero, QStringLiteral("2"));
+    }
+
+    // Stored in TC1: Amine Alaoui (code K9, born 2009-05-01, a girl's record for the gender
+    // check) and Sara Tazi (no code, born 2010-02-02). Which incoming record is one of them.
+    void identityRule_data()
+    {
+        QTest::addColumn<QString>("code"); // empty: none
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("birth");   // empty: none
+        QTest::addColumn<QString>("matches"); // "amine", "sara" or "new"
+        QTest::newRow("same code") << " k9 "
+                                   << "Amine A."
+                                   << ""
+                                   << "amine";
+        QTest::newRow("namesake with another code, same birth, in the class") << "K2"
+                                                                              << "Amine Alaoui"
+                                                                              << "2009-05-01"
+                                                                              << "new";
+        QTest::newRow("namesake without a code") << ""
+                                                 << "Amine Alaoui"
+                                                 << "2009-05-01"
+                                                 << "new";
+        QTest::newRow("no code, same name and birth") << ""
+                                                      << " sara  TAZI "
+                                                      << "2010-02-02"
+                                                      << "sara";
+        QTest::newRow("no code, name alone in the class") << ""
+                                                          << "Sara Tazi"
+                                                          << ""
+                                                          << "new";
+        QTest::newRow("no code, other birth") << ""
+                                              << "Sara Tazi"
+                                              << "2010-02-03"
+                                              << "new";
+        QTest::newRow("a code for the codeless namesake") << "K5"
+                                                          << "Sara Tazi"
+                                                          << "2010-02-02"
+                                                          << "new";
+    }
+    void identityRule()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, birth);
+        QFETCH(QString, matches);
+        const qint64 cls = f.addClass(QStringLiteral("TC1"));
+        const qint64 amine = f.addStudent(cls, QStringLiteral("Amine Alaoui"), QStringLiteral("1"),
+                                          QStringLiteral("F"), QStringLiteral("K9"));
+        const qint64 sara =
+            f.addStudent(cls, QStringLiteral("Sara Tazi"), QStringLiteral("2"), QStringLiteral("F"));
+        f.db().execute(QStringLiteral("UPDATE student SET birth_date = '2009-05-01' WHERE id = ?"), {amine});
+        f.db().execute(QStringLiteral("UPDATE student SET birth_date = '2010-02-02' WHERE id = ?"), {sara});
+        const auto before = [&](qint64 id) { return *students()->getStudentById(id); };
+        const StudentRecord amineBefore = before(amine);
+        const StudentRecord saraBefore = before(sara);
+
+        StudentRecord incoming;
+        incoming.classroomId = cls;
+        incoming.name = name;
+        if (!code.isEmpty())
+            incoming.massarCode = code;
+        if (!birth.isEmpty())
+            incoming.birthDate = birth;
+        const std::optional<StudentRecord> found = students()->findStudentByIdentity(incoming);
+        const StudentUpsertResult r = students()->upsertStudentByIdentity(incoming);
+        const qint64 expected = matches == u"amine" ? amine : matches == u"sara" ? sara : 0;
+        QCOMPARE(found ? *found->id : 0, expected);
+        QCOMPARE(r.created, expected == 0);
+        if (expected == 0) {
+            QVERIFY(r.studentId != amine && r.studentId != sara);
+            // Nobody else took the newcomer's code or birth date; a new pupil without a gender is a boy.
+            QCOMPARE(before(amine), amineBefore);
+            QCOMPARE(before(sara), saraBefore);
+            QCOMPARE(before(r.studentId).gender, QStringLiteral("M"));
+        } else {
+            QCOMPARE(r.studentId, expected);
+            QCOMPARE(before(expected).gender, QStringLiteral("F")); // no gender given: kept
+        }
     }
 
     void deleteTakesEveryRowAndClosesTheGap()

@@ -323,9 +323,15 @@ private Q_SLOTS:
             << QByteArray() << QStringLiteral("/nonexistent/liste.xlsx") << false
             << QStringLiteral("Impossible de lire le fichier sélectionné.") << int(SyncTone::Plain);
         QTest::newRow("no student in it")
-            << QByteArrayLiteral("bonjour\nrien ici\n") << QString() << false
+            << QByteArrayLiteral("bonjour\nrien ici\n") << QStringLiteral("liste.csv") << false
             << QStringLiteral("Aucune donnée d'élève valide trouvée dans ce fichier.")
             << int(SyncTone::Plain);
+        QTest::newRow("not a workbook: the reader's reason")
+            << QByteArrayLiteral("bonjour\nrien ici\n") << QString() << false
+            << QStringLiteral("❌ Ce fichier n'est pas un classeur Excel lisible.") << int(SyncTone::Plain);
+        QTest::newRow("a legacy .xls: the reader's reason")
+            << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0') << QString() << false
+            << QStringLiteral("❌ Format .xls non pris en charge") << int(SyncTone::Plain);
         QTest::newRow("class gone") << massartest::massarWorkbook({{"TC-3", "TC", kTwo}}) << QString() << true
                                     << QStringLiteral("Erreur lors de la synchronisation Massar : ")
                                     << int(SyncTone::Failure);
@@ -338,8 +344,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(int, tone);
         auto flow = notifier(QStringLiteral("TC-3"), unknownClass ? 9999 : 0);
-        platform::PickedFile f = file(content);
-        f.path = path;
+        // A path column ending in ".csv" names the file, which is read from its content.
+        platform::PickedFile f = path.endsWith(QStringLiteral(".csv")) ? file(content, path) : file(content);
+        if (!path.endsWith(QStringLiteral(".csv")))
+            f.path = path;
         QVERIFY(await(flow->start(f)));
         QCOMPARE(flow->state().stage, DifferentialStage::Failed);
         QVERIFY2(flow->state().message.startsWith(message), qPrintable(flow->state().message));

@@ -18,6 +18,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -372,7 +374,7 @@ private Q_SLOTS:
         QVERIFY(n->state().filling); // the dialog closes on success
         const QString path = filled.first().at(0).toString();
         QCOMPARE(path, m_profile->documents() +
-                           QStringLiteral("/ZozidORE/export/Massar Notes/Notes TC-1_rempli.xlsx"));
+                           QStringLiteral("/ZozidORE/export/Massar Notes/Notes TC-1_TC-1_S1_rempli.xlsx"));
         QCOMPARE(
             filled.first().at(1).toString(),
             QStringLiteral(
@@ -390,6 +392,81 @@ private Q_SLOTS:
         QVERIFY(rows.at(17).at(10).isEmpty());                           // K maps to nothing in semester 1
         QCOMPARE(rows.at(19).at(12).text,
                  MassarGradeSheetParser::appreciationFor(*grade(m_tc1, m_foot, m_nomane)));
+    }
+
+    // TC-1 then TC-2 from the same template: two copies. TC-1 again in semester 1 asks before
+    // it replaces its own copy, and only that one.
+    void eachClassAndSemesterKeepsItsCopy()
+    {
+        const QString folder = m_profile->documents() + QStringLiteral("/ZozidORE/export/Massar Notes/");
+        const auto fillOnce = [&](MassarGradesFillNotifier &n) {
+            QSignalSpy filled(&n, &MassarGradesFillNotifier::filled);
+            n.fill();
+            return filled.count() > 0 || filled.wait(20000);
+        };
+        auto first = loaded();
+        first->openTemplate(picked(tc1Template(), QStringLiteral("export_notesCC.xlsx")));
+        QVERIFY(scanned(*first));
+        QVERIFY(fillOnce(*first));
+
+        auto second = loaded();
+        second->selectClassroom(m_tc2);
+        QVERIFY(
+            waitUntil([&] { return !second->state().loadingMarks && second->state().students.size() == 2; }));
+        second->openTemplate(
+            picked(marksTemplate({{"J130000005", "Rim Fassi"}, {"J130000006", "Hind Kettani"}}),
+                   QStringLiteral("export_notesCC.xlsx")));
+        QVERIFY(scanned(*second));
+        QVERIFY(fillOnce(*second));
+        QVERIFY(QFile::exists(folder + QStringLiteral("export_notesCC_TC-1_S1_rempli.xlsx")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("export_notesCC_TC-2_S1_rempli.xlsx")));
+
+        QFile tc1(folder + QStringLiteral("export_notesCC_TC-1_S1_rempli.xlsx"));
+        QVERIFY(tc1.open(QIODevice::ReadOnly));
+        const QByteArray before = tc1.readAll();
+        tc1.close();
+        auto again = loaded();
+        again->openTemplate(
+            picked(marksTemplate({{"J130000001", "Sara Alaoui"}}), QStringLiteral("export_notesCC.xlsx")));
+        QVERIFY(scanned(*again));
+        QSignalSpy asked(again.get(), &MassarGradesFillNotifier::replaceRequested);
+        QSignalSpy filled(again.get(), &MassarGradesFillNotifier::filled);
+        again->fill();
+        QVERIFY(asked.count() > 0 || asked.wait(20000));
+        QCOMPARE(asked.first().at(0).toString(), QStringLiteral("export_notesCC_TC-1_S1_rempli.xlsx"));
+        QVERIFY(!again->state().filling);
+        QCOMPARE(filled.count(), 0);
+        QVERIFY(tc1.open(QIODevice::ReadOnly));
+        QCOMPARE(tc1.readAll(), before);
+        tc1.close();
+        again->fill(true);
+        QVERIFY(filled.count() > 0 || filled.wait(20000));
+        QVERIFY(tc1.open(QIODevice::ReadOnly));
+        QVERIFY(tc1.readAll() != before);
+        QVERIFY(QFile::exists(folder + QStringLiteral("export_notesCC_TC-2_S1_rempli.xlsx")));
+    }
+
+    // Nomane has no mark in basketball: a fill of that column alone writes no file and says why.
+    void aFillWithoutMarksWritesNothing()
+    {
+        auto n = loaded();
+        n->openTemplate(
+            picked(marksTemplate({{"", "Nomane Idrissi"}}), QStringLiteral("export_notesCC.xlsx")));
+        QVERIFY(scanned(*n));
+        n->setColumnMapping(6, QStringLiteral("cycle_") + QString::number(m_basket));
+        n->setColumnMapping(8, QStringLiteral("ignore"));
+        n->setColumnMapping(10, QStringLiteral("ignore"));
+        QSignalSpy filled(n.get(), &MassarGradesFillNotifier::filled);
+        n->fill();
+        QVERIFY(waitUntil([&] { return !n->state().filling; }));
+        QCOMPARE(filled.count(), 0);
+        QVERIFY(!n->state().errorMessage);
+        QCOMPARE(
+            n->state().noticeMessage.value_or(QString()),
+            QStringLiteral("Aucun fichier n'a été écrit : aucun élève reconnu n'a de note dans les cycles "
+                           "choisis du semestre 1."));
+        QVERIFY(!QDir(m_profile->documents() + QStringLiteral("/ZozidORE/export/Massar Notes"))
+                     .exists(QStringLiteral("export_notesCC_TC-1_S1_rempli.xlsx")));
     }
 
     // The dialog lists the rows it could not give to a student, and the students without a row.

@@ -243,10 +243,13 @@ private Q_SLOTS:
         QVERIFY(value("SELECT weight_kg FROM student WHERE id = ?", {m_karimOld}).isNull());
         QVERIFY(value("SELECT weight_kg FROM student WHERE id = ?", {m_nour}).isNull());
 
+        // The class had chosen no tests: it keeps the default battery it was shown, and the
+        // imported sprint is added.
         QCOMPARE(
             value("SELECT selected_test_codes FROM class_physical_config WHERE classroom_id = ?", {m_class})
                 .toString(),
-            QStringLiteral("SPD_SPRINT_30,PWR_SLJ,END_SHUTTLE_20M"));
+            QStringLiteral("FLX_SIT_REACH,STR_PUSHUPS_1MIN,PWR_VJ,PWR_SLJ,SPD_SPRINT_15,SPD_SPRINT_20,"
+                           "END_SHUTTLE_20M,SPD_SPRINT_30"));
 
         // The same file again on the same day updates the same rows.
         const qint64 results = count("SELECT COUNT(*) FROM student_test_results");
@@ -260,15 +263,60 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT COUNT(*) FROM student_test_results"), 2 * results);
     }
 
-    void failingRowWritesNothing()
+    // The results and the chosen tests land together or not at all.
+    void failingWriteWritesNothing_data()
     {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("a result refused")
+            << QStringLiteral("BEFORE INSERT ON student_test_results WHEN NEW.test_code = 'END_SHUTTLE_20M'");
+        QTest::newRow("the chosen tests refused") << QStringLiteral("BEFORE INSERT ON class_physical_config");
+    }
+    void failingWriteWritesNothing()
+    {
+        QFETCH(QString, trigger);
         const QString before = dump();
-        db().execute(QStringLiteral(
-            "CREATE TEMP TRIGGER refuse BEFORE INSERT ON student_test_results "
-            "WHEN NEW.test_code = 'END_SHUTTLE_20M' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse ") + trigger +
+                     QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QCOMPARE(import(sportSheet()), -1);
         db().execute(QStringLiteral("DROP TRIGGER refuse"));
         QCOMPARE(dump(), before);
+    }
+
+    // A class that chose its tests keeps its choice, extended by the imported ones.
+    void extendsTheSavedChoice()
+    {
+        db().insert(QStringLiteral("class_physical_config"),
+                    {{"classroom_id", m_class}, {"selected_test_codes", "PWR_VJ,SPD_SPRINT_30"}});
+        QCOMPARE(import(sportSheet()), 3);
+        QCOMPARE(
+            value("SELECT selected_test_codes FROM class_physical_config WHERE classroom_id = ?", {m_class})
+                .toString(),
+            QStringLiteral("PWR_VJ,SPD_SPRINT_30,PWR_SLJ,END_SHUTTLE_20M"));
+    }
+
+    // Amine Alaoui of the class is K9, another class's is K3: a row K2 of that name is nobody's,
+    // listed as such, and writes nothing into either namesake.
+    void namesakesWithOtherCodesAreNobody()
+    {
+        const qint64 amine =
+            student(m_class, QStringLiteral("Amine Alaoui"), QStringLiteral("K9"), QStringLiteral("6"));
+        const qint64 other =
+            student(m_other, QStringLiteral("Amine Alaoui"), QStringLiteral("K3"), QStringLiteral("2"));
+        const QList<QVariantList> sheet{{QStringLiteral("Code Massar"), QStringLiteral("Nom et prénom"),
+                                         QStringLiteral("Poids"), QStringLiteral("FC repos")},
+                                        {QStringLiteral("K2"), QStringLiteral("Amine Alaoui"), 52.0, 80.0},
+                                        {QStringLiteral("k3"), QStringLiteral("Alaoui Amine"), 61.0}};
+        const QList<ImportedStudentRow> rows = ExcelImportService::parseFile(
+            testkit::makeXlsx({{QStringLiteral("Evaluation"), sheet}}), QStringLiteral("sport.xlsx"));
+        auto matched = service().matchRows(m_class, rows);
+        QVERIFY(await(matched));
+        QCOMPARE(matched.result(), (QList<bool>{false, true}));
+
+        QCOMPARE(import(sheet), 1);
+        QVERIFY(value("SELECT weight_kg FROM student WHERE id = ?", {amine}).isNull());
+        QCOMPARE(count("SELECT COUNT(*) FROM student_medical_record WHERE student_id = ?", {amine}), 0);
+        QCOMPARE(value("SELECT weight_kg FROM student WHERE id = ?", {other}).toDouble(), 61.0);
+        QCOMPARE(count("SELECT COUNT(*) FROM student_medical_record"), 0);
     }
 
     void previewsThenImports()
@@ -293,6 +341,7 @@ private Q_SLOTS:
                 auto *dialog = qobject_cast<ImportPreviewDialog *>(QApplication::activeModalWidget());
                 seen << QString::number(dialog->findChild<QTableWidget *>()->rowCount());
                 seen << dialog->findChild<QLabel *>(QStringLiteral("moreRows"))->text();
+                seen << dialog->findChild<QLabel *>(QStringLiteral("unmatchedRows"))->text();
                 for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
                     if (b->text().startsWith(QStringLiteral("Confirmer")))
                         seen << b->text();
@@ -303,10 +352,18 @@ private Q_SLOTS:
                 }
             });
         auto future = service().importMassarSportWorkbook(&host, m_class);
+        // The file is read off the UI thread: the click's handler returns before any preview.
+        QVERIFY(seen.isEmpty());
+        QVERIFY(!future.isFinished());
         QVERIFY(await(future));
         QCOMPARE(future.result(), true);
         QCOMPARE(seen,
-                 (QStringList{"6", "+ 2 autres élèves dans le fichier.", "Confirmer l'importation (8)"}));
+                 (QStringList{
+                     "6", "+ 2 autres élèves dans le fichier.",
+                     "⚠️ 5 ligne(s) sans élève correspondant (même code Massar, ou même nom et même "
+                     "date de naissance sans code) ne seront pas importées : Karim Saidi, Inconnu "
+                     "Personne, Élève 0, Élève 1, Élève 2",
+                     "Confirmer l'importation (8)"}));
         QCOMPARE(m_mutations.count, 1);
         QCOMPARE(app::SnackBar::current(&host)->text(),
                  QStringLiteral("✅ 3 élèves mis à jour avec succès dans la base de données."));
@@ -339,6 +396,19 @@ private Q_SLOTS:
         QCOMPARE(empty.result(), false);
         QCOMPARE(app::SnackBar::current(&host)->text(),
                  QStringLiteral("Aucun élève ni test physique détecté dans le fichier sélectionné."));
+
+        // A workbook the reader refuses says why.
+        files.answers.enqueue(
+            platform::PickedFile{QStringLiteral("ancien.xls"),
+                                 {},
+                                 QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'),
+                                 {}});
+        auto legacy = service().importMassarSportWorkbook(&host, m_class);
+        QVERIFY(await(legacy));
+        QCOMPARE(legacy.result(), false);
+        QVERIFY2(app::SnackBar::current(&host)->text().startsWith(
+                     QStringLiteral("❌ Format .xls non pris en charge")),
+                 qPrintable(app::SnackBar::current(&host)->text()));
     }
 
     void previewSummaries_data()

@@ -292,6 +292,55 @@ private Q_SLOTS:
         QCOMPARE(m_mutations.count, 0);
     }
 
+    // Hind leaves TC-2 for TC-4: whichever sheet comes first, she is moved with her medical
+    // record, shown as transferred, and only Rim (on no sheet) is struck off.
+    void movesAPupilWhateverTheSheetOrder_data()
+    {
+        QTest::addColumn<bool>("oldClassFirst");
+        QTest::newRow("old class's sheet first") << true;
+        QTest::newRow("new class's sheet first") << false;
+    }
+    void movesAPupilWhateverTheSheetOrder()
+    {
+        QFETCH(bool, oldClassFirst);
+        const qint64 hind = db().scalar("SELECT id FROM student WHERE massar_code = 'J5'").toLongLong();
+        db().insert(QStringLiteral("student_medical_record"), {{"student_id", hind}, {"fc_repos", 72}});
+        const massartest::ListedClass tc2{"TC-2", "TC", {{"J9", "Amrani", "Youssef"}}};
+        const massartest::ListedClass tc4{
+            "TC-4", "TC", {{"J3", "Saidi", "Karim"}, {"J5", "Kettani", "Hind", true}}};
+        MultiClassImportRequest r;
+        r.sheets = MassarExcelSyncService::parseWorkbook(
+            massartest::massarWorkbook(oldClassFirst ? QList{tc2, tc4} : QList{tc4, tc2}));
+        QCOMPARE(r.sheets.size(), 2);
+        r.personalClassIndexes = {0, 1};
+        r.schoolYearId = m_year;
+
+        auto trial = MassarExcelSyncService(services()).previewMultiClass(r);
+        QVERIFY(await(trial));
+        QStringList lines;
+        for (const ClassImportChange &change : trial.result().classes)
+            lines << MultiClassImportNotifier::changeLine(change);
+        lines.sort();
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("TC-2 : 0 maintenus, 0 transférés, 1 nouveaux, 1 radiés"),
+                              QStringLiteral("TC-4 : 0 maintenus, 1 transférés, 1 nouveaux, 0 radiés")}));
+
+        QVERIFY(import(r));
+        const qint64 tc4Id = classId(QStringLiteral("TC-4"));
+        QCOMPARE(rows("SELECT id AS c1, name AS c2, numero AS c3 FROM student WHERE classroom_id = ? "
+                      "ORDER BY CAST(numero AS INTEGER)",
+                      {tc4Id}),
+                 QStringLiteral("%1|Saidi Karim|1; %2|Kettani Hind|2")
+                     .arg(db().scalar("SELECT id FROM student WHERE massar_code = 'J3'").toLongLong())
+                     .arg(hind));
+        QCOMPARE(rows("SELECT fc_repos FROM student_medical_record WHERE student_id = ?", {hind}),
+                 QStringLiteral("72"));
+        QCOMPARE(rows("SELECT name FROM student WHERE classroom_id = ?", {m_tc2}),
+                 QStringLiteral("Amrani Youssef"));
+        QCOMPARE(rows("SELECT COUNT(*) FROM student WHERE name = 'Fassi Rim'"), QStringLiteral("0"));
+        QCOMPARE(m_archives, 1);
+    }
+
     // Before anything is written: each stored class's kept, transferred, new and struck-off counts.
     void previewsBeforeWriting()
     {
@@ -379,12 +428,23 @@ private Q_SLOTS:
     // file or one without a class sheet, else the dialog on the active school year.
     void picksAWorkbook_data()
     {
-        QTest::addColumn<int>("answer"); // 0 cancelled, 1 empty, 2 not a workbook, 3 the workbook
+        // 0 cancelled, 1 empty, 2 not a workbook, 3 the workbook, 4 a legacy .xls, 5 no class list
+        QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("message");
         QTest::newRow("cancelled") << 0 << QString();
         QTest::newRow("empty file") << 1 << QStringLiteral("Impossible de lire le fichier sélectionné.");
-        QTest::newRow("not a class list")
-            << 2 << QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel.");
+        QTest::newRow("not a workbook: the reader's reason")
+            << 2
+            << QStringLiteral(
+                   "❌ Ce fichier n'est pas un classeur Excel lisible. Enregistrez-le au format .xlsx "
+                   "ou .csv, puis choisissez-le à nouveau.");
+        QTest::newRow("a legacy .xls: the reader's reason")
+            << 4
+            << QStringLiteral(
+                   "❌ Format .xls non pris en charge : enregistrez le fichier au format .xlsx (Excel "
+                   "2007 ou plus récent), puis choisissez-le à nouveau.");
+        QTest::newRow("a workbook without a class list")
+            << 5 << QStringLiteral("Aucune classe ou feuille valide détectée dans le fichier Excel.");
         QTest::newRow("a school workbook") << 3 << QString();
     }
     void picksAWorkbook()
@@ -398,11 +458,13 @@ private Q_SLOTS:
         if (answer > 0) {
             platform::PickedFile f;
             f.name = QStringLiteral("etablissement.xlsx");
-            f.content = answer == 2 ? QByteArrayLiteral("pas un classeur")
-                        : answer == 3
-                            ? massartest::massarWorkbook({{"TC-1", "TC", {{"J1", "Alaoui", "Sara", true}}},
-                                                          {"TC-5", "TC", {{"J2", "Tazi", "Omar"}}}})
-                            : QByteArray();
+            f.content =
+                answer == 2   ? QByteArrayLiteral("pas un classeur")
+                : answer == 3 ? massartest::massarWorkbook({{"TC-1", "TC", {{"J1", "Alaoui", "Sara", true}}},
+                                                            {"TC-5", "TC", {{"J2", "Tazi", "Omar"}}}})
+                : answer == 4 ? QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0')
+                : answer == 5 ? testkit::makeXlsx({{QStringLiteral("Feuil1"), {{QStringLiteral("Bonjour")}}}})
+                              : QByteArray();
             files.answer = f;
         }
         MultiClassPickOptions options;
@@ -489,16 +551,26 @@ private Q_SLOTS:
         boxes.at(11)->setCurrentText(QStringLiteral("09:00 - 10:00"));
         QVERIFY2(dialog->importButton()->isEnabled(), qPrintable(dialog->conflictLabel()->text()));
 
+        QString asked;
         testkit::whenReady(
             this,
             [] { return qobject_cast<app::ConfirmDialog *>(QApplication::activeModalWidget()) != nullptr; },
-            [] {
+            [&asked] {
                 auto *confirm = qobject_cast<app::ConfirmDialog *>(QApplication::activeModalWidget());
+                for (const QLabel *label : confirm->findChildren<QLabel *>())
+                    asked += label->text() + u'\n';
                 confirm->confirmButton()->click();
             });
         dialog->importButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(guard.isNull() || !guard->isVisible(), 20000);
         QCOMPARE(reloads, 1);
+        // Rim is on no sheet: the teacher is told what striking off costs.
+        QVERIFY2(asked.contains(QStringLiteral("TC-2 : 1 maintenus, 0 transférés, 1 nouveaux, 1 radiés")),
+                 qPrintable(asked));
+        QVERIFY2(
+            asked.contains(QStringLiteral(
+                "Les élèves radiés seront supprimés avec leurs appels, notes, tests et carnet médical.")),
+            qPrintable(asked));
         QCOMPARE(rows("SELECT start_time FROM class_schedule WHERE classroom_id = ? ORDER BY id",
                       {classId(QStringLiteral("TC-4"))}),
                  QStringLiteral("08:00; 09:00"));

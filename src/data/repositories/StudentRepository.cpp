@@ -7,6 +7,7 @@
 #include "data/repositories/StudentNumbering.h"
 #include "data/repositories/StudentTransfer.h"
 #include "data/sql/Database.h"
+#include "domain/school/StudentIdentity.h"
 
 namespace zoz::data {
 
@@ -168,26 +169,32 @@ bool StudentRepository::updateStudent(const StudentRecord &student)
 
 namespace {
 
-// The first row that is the same person: the Massar code, else the name with the birth date,
-// else the name in the given class.
+// The rows that are the same pupil by isSameStudent, those of the student's class first.
 Rows findIdentity(Database &db, const StudentRecord &student)
 {
-    const QString name = student.name.trimmed();
-    const QString code = student.massarCode.value_or(QString()).trimmed();
-    const QString birth = student.birthDate.value_or(QString()).trimmed();
-    Rows found;
-    if (!code.isEmpty())
-        found = db.query(QStringLiteral("SELECT * FROM student WHERE TRIM(UPPER(massar_code)) = ?"),
-                         {code.toUpper()});
-    if (found.isEmpty() && !name.isEmpty() && !birth.isEmpty())
-        found = db.query(
-            QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND TRIM(birth_date) = ?"),
-            {name.toLower(), birth});
-    if (found.isEmpty() && !name.isEmpty() && student.classroomId)
-        found = db.query(QStringLiteral("SELECT * FROM student WHERE LOWER(TRIM(name)) = ? AND "
-                                        "(classroom_id = ? OR classroom_id = ?)"),
-                         {name.toLower(), *student.classroomId, repo::idText(*student.classroomId)});
-    return found;
+    const StudentIdentity who = StudentIdentity::of(student);
+    Rows candidates;
+    if (isRealMassarCode(who.massarCode)) {
+        candidates =
+            db.query(QStringLiteral("SELECT * FROM student WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id"),
+                     {massarCodeKey(*who.massarCode)});
+    } else if (!who.name.trimmed().isEmpty()) {
+        const std::optional<QString> birth = knownBirthDate(who.birthDate);
+        candidates =
+            birth ? db.query(QStringLiteral("SELECT * FROM student WHERE TRIM(birth_date) = ? ORDER BY id"),
+                             {*birth})
+                  : db.query(QStringLiteral("SELECT * FROM student WHERE birth_date IS NULL OR "
+                                            "LOWER(TRIM(birth_date)) IN ('', 'n/a', 'null') ORDER BY id"));
+    }
+    Rows inClass;
+    Rows elsewhere;
+    for (const Row &row : std::as_const(candidates)) {
+        const StudentRecord stored = studentFromRow(row);
+        if (!isSameStudent(who, StudentIdentity::of(stored)))
+            continue;
+        (student.classroomId && stored.classroomId == student.classroomId ? inClass : elsewhere).append(row);
+    }
+    return inClass + elsewhere;
 }
 
 } // namespace
@@ -207,7 +214,10 @@ StudentUpsertResult StudentRepository::upsertStudentByIdentity(const StudentReco
     db->transaction([&](Database &tx) {
         const Rows found = findIdentity(tx, student);
         if (found.isEmpty()) {
-            result = StudentUpsertResult{insertStudent(student), true};
+            StudentRecord created = student;
+            if (!created.gender || created.gender->trimmed().isEmpty())
+                created.gender = QStringLiteral("M");
+            result = StudentUpsertResult{insertStudent(created), true};
             return;
         }
         const Row stored = found.first();

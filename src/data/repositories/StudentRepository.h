@@ -27,8 +27,8 @@ public:
 
     qint64 insertStudent(const StudentRecord &student);
     bool updateStudent(const StudentRecord &student);
-    // The student that is the same person (Massar code, else name and birth date, else name in
-    // the class) updated with what is known of him, else a new student.
+    // The student that is the same pupil (data::isSameStudent; one of the given class first)
+    // updated with what is known of him, else a new student ("M" when no gender is given).
     StudentUpsertResult upsertStudentByIdentity(const StudentRecord &student);
     // The stored student upsertStudentByIdentity would update, if any.
     std::optional<StudentRecord> findStudentByIdentity(const StudentRecord &student);

@@ -1,6 +1,7 @@
 #include "data/repositories/StudentTransfer.h"
 
 #include "domain/school/SchoolLevel.h"
+#include "domain/school/StudentIdentity.h"
 #include "data/DependentTables.h"
 #include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
@@ -151,20 +152,15 @@ QString massarCodeOf(const Row &student)
     return code == u"NULL" || code == u"-" || code == u"'-" ? QString() : code;
 }
 
-bool sameName(const QVariant &stored, const QString &name)
-{
-    return textOf(stored).simplified().compare(name, Qt::CaseInsensitive) == 0;
-}
-
-// The student of the target class who is the moved one: the same Massar code, or, when neither
-// has a code, the same name and the same known birth date. Namesakes are different children.
+// The student of the target class who is the moved one by isSameStudent; without a code, only
+// with a known birth date, since a merge deletes the moved row.
 std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targetClassroomId,
                                     const QSet<qint64> &notCopies)
 {
     const QString code = massarCodeOf(moved);
     const QString name = textOf(moved.value(QStringLiteral("name"))).simplified();
-    const QString birth = textOf(moved.value(QStringLiteral("birth_date"))).trimmed();
-    if (code.isEmpty() && (name.isEmpty() || birth.isEmpty()))
+    const QString birth = textOf(moved.value(QStringLiteral("birth_date")));
+    if (code.isEmpty() && (name.isEmpty() || !knownBirthDate(birth)))
         return std::nullopt;
     const Rows candidates =
         tx.query(QStringLiteral("SELECT id, name, massar_code, birth_date FROM student "
@@ -173,12 +169,7 @@ std::optional<qint64> sameStudentIn(Database &tx, const Row &moved, qint64 targe
     for (const Row &c : candidates) {
         if (notCopies.contains(c.value(QStringLiteral("id")).toLongLong()))
             continue;
-        const QString otherCode = massarCodeOf(c);
-        const bool same = code.isEmpty()
-                              ? otherCode.isEmpty() && sameName(c.value(QStringLiteral("name")), name) &&
-                                    textOf(c.value(QStringLiteral("birth_date"))).trimmed() == birth
-                              : otherCode == code;
-        if (same)
+        if (isSameStudent(StudentIdentity::of(studentFromRow(moved)), StudentIdentity::of(studentFromRow(c))))
             return c.value(QStringLiteral("id")).toLongLong();
     }
     return std::nullopt;

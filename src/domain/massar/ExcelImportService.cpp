@@ -145,34 +145,6 @@ bool isNoDate(const QString &text)
     return text.isEmpty() || text == u"N/A" || text == u"—" || text == u"-";
 }
 
-QStringList sortedWords(const QString &normalized)
-{
-    QStringList words = normalized.split(u' ', Qt::SkipEmptyParts);
-    std::sort(words.begin(), words.end());
-    return words;
-}
-
-bool sameNameAnyOrder(const QString &a, const QString &b)
-{
-    if (a == b)
-        return true;
-    const QStringList wa = sortedWords(a);
-    const QStringList wb = sortedWords(b);
-    return wa.size() >= 2 && wa == wb;
-}
-
-std::optional<qint64> wholeNumber(const QString &text)
-{
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional(n) : std::nullopt;
-}
-
-QString lowerCode(const std::optional<QString> &code)
-{
-    return code ? code->trimmed().toLower() : QString();
-}
-
 double rounded(double value)
 {
     return platform::roundHalfAwayFromZero(value, 3);
@@ -207,21 +179,26 @@ QString ImportedStudentRow::displayName() const
     return QString(lastName + u' ' + firstName).trimmed();
 }
 
-QList<ImportedStudentRow> ExcelImportService::parseFile(const QByteArray &bytes, const QString &fileName)
+QList<ImportedStudentRow> ExcelImportService::parseFile(const QByteArray &bytes, const QString &fileName,
+                                                        QString *reason)
 {
     if (fileName.toLower().endsWith(QStringLiteral(".csv")))
         return readCsv(bytes);
-    return readWorkbook(bytes);
+    return readWorkbook(bytes, reason);
 }
 
-QList<ImportedStudentRow> ExcelImportService::readWorkbook(const QByteArray &bytes)
+QList<ImportedStudentRow> ExcelImportService::readWorkbook(const QByteArray &bytes, QString *reason)
 {
     try {
         QString error;
-        const std::optional<platform::xlsx::Workbook> workbook = platform::xlsx::readWorkbook(bytes, &error);
+        platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
+        const std::optional<platform::xlsx::Workbook> workbook =
+            platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
         if (!workbook) {
             platform::Log::line(QStringLiteral("ExcelImportService: Erreur parsing Excel (") + error +
                                 QStringLiteral(")"));
+            if (reason)
+                *reason = StudentFileParser::workbookFailureText(failure);
             return {};
         }
         if (workbook->sheets.isEmpty())
@@ -398,59 +375,19 @@ QString ExcelImportService::normalizeName(const QString &text)
     return out.toLower().simplified();
 }
 
-std::optional<data::StudentRecord>
-ExcelImportService::findClassStudent(const ImportedStudentRow &row,
-                                     const QList<data::StudentRecord> &students)
+data::StudentIdentity ExcelImportService::identityOf(const ImportedStudentRow &row)
 {
-    const QString code = row.massarCode.trimmed().toLower();
-    if (!code.isEmpty()) {
-        for (const data::StudentRecord &s : students) {
-            if (lowerCode(s.massarCode) == code)
-                return s;
-        }
-    }
-    const QString name = normalizeName(row.displayName());
-    if (!name.isEmpty()) {
-        for (const data::StudentRecord &s : students) {
-            const QString own = normalizeName(s.name);
-            if (!own.isEmpty() && sameNameAnyOrder(name, own))
-                return s;
-        }
-    }
-    // The row counter is no number: only a number the file writes names a student.
-    const QString number = row.numero.trimmed();
-    if (row.numeroFromFile && !number.isEmpty()) {
-        const std::optional<qint64> asNumber = wholeNumber(number);
-        for (const data::StudentRecord &s : students) {
-            const QString own = s.numero ? s.numero->trimmed() : QString();
-            if (own.isEmpty())
-                continue;
-            if (own == number)
-                return s;
-            const std::optional<qint64> ownNumber = wholeNumber(own);
-            if (asNumber && ownNumber && *asNumber == *ownNumber)
-                return s;
-        }
-    }
-    return std::nullopt;
+    const QString code = row.massarCode.trimmed();
+    return {code.isEmpty() ? std::nullopt : std::optional<QString>(code), row.displayName(),
+            StudentFileParser::normalizeDate(row.birthDate)};
 }
 
-std::optional<data::StudentRecord>
-ExcelImportService::findOtherStudent(const ImportedStudentRow &row,
-                                     const QList<data::StudentRecord> &students)
+std::optional<data::StudentRecord> ExcelImportService::findStudent(const ImportedStudentRow &row,
+                                                                   const QList<data::StudentRecord> &students)
 {
-    const QString code = row.massarCode.trimmed().toLower();
-    if (!code.isEmpty()) {
-        for (const data::StudentRecord &s : students) {
-            if (lowerCode(s.massarCode) == code)
-                return s;
-        }
-    }
-    const QString name = normalizeName(row.displayName());
-    if (name.isEmpty())
-        return std::nullopt;
+    const data::StudentIdentity who = identityOf(row);
     for (const data::StudentRecord &s : students) {
-        if (normalizeName(s.name) == name)
+        if (data::isSameStudent(who, data::StudentIdentity::of(s)))
             return s;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/school/StudentIdentity.h"
 #include "domain/school/StudentRecord.h"
 
 #include <QByteArray>
@@ -50,9 +51,11 @@ class ExcelImportService
 {
 public:
     // A name ending in ".csv" (any case) is read as CSV, every other as a workbook.
-    static QList<ImportedStudentRow> parseFile(const QByteArray &bytes, const QString &fileName);
-    // Never fails: a file that is not a readable workbook gives no rows (logged).
-    static QList<ImportedStudentRow> readWorkbook(const QByteArray &bytes);
+    static QList<ImportedStudentRow> parseFile(const QByteArray &bytes, const QString &fileName,
+                                               QString *reason = nullptr);
+    // Never fails: a file that is not a readable workbook gives no rows (logged), and in reason
+    // the reader's French sentence.
+    static QList<ImportedStudentRow> readWorkbook(const QByteArray &bytes, QString *reason = nullptr);
     static QList<ImportedStudentRow> readCsv(const QByteArray &bytes);
     // The header row within the first ten rows, then one row per student line.
     static QList<ImportedStudentRow> detectColumns(const QList<QStringList> &rows);
@@ -65,13 +68,12 @@ public:
     // The name form students are matched in.
     static QString normalizeName(const QString &text);
 
-    // The class's student the row names: by code, then by name (words in any order when there
-    // are two or more), then by number when the file has a number column.
-    static std::optional<data::StudentRecord> findClassStudent(const ImportedStudentRow &row,
-                                                               const QList<data::StudentRecord> &students);
-    // Outside the class: by code, then by the same name.
-    static std::optional<data::StudentRecord> findOtherStudent(const ImportedStudentRow &row,
-                                                               const QList<data::StudentRecord> &students);
+    // Who the row names: its code, name and birth date.
+    static data::StudentIdentity identityOf(const ImportedStudentRow &row);
+    // The first student of the list who is the row's pupil (data::isSameStudent): a row whose
+    // code matches nobody names nobody, whatever the namesakes.
+    static std::optional<data::StudentRecord> findStudent(const ImportedStudentRow &row,
+                                                          const QList<data::StudentRecord> &students);
 };
 
 // One test result the row gives, in the catalogue's unit.

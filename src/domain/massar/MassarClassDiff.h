@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/massar/StudentFileParser.h"
+#include "domain/school/StudentIdentity.h"
 #include "domain/school/StudentRecord.h"
 
 #include <QHash>
@@ -39,10 +40,8 @@ struct MassarClassDiff
     bool operator==(const MassarClassDiff &) const = default;
 };
 
-// A Massar code that names someone: not blank, not "NULL" in any case, not "-".
-bool isRealMassarCode(const std::optional<QString> &code);
-// The form in which codes are compared: trimmed, capitals.
-QString massarCodeKey(const QString &code);
+using data::isRealMassarCode;
+using data::massarCodeKey;
 
 // Where the class's other students may come from: the students of the other classes of the same
 // school year and those of no class, with the names of those classes.
@@ -52,10 +51,9 @@ struct SchoolYearStudents
     QHash<qint64, QString> classNames;
 };
 
-// Matches each row, codes first and then names, to at most one stored student. A real code
-// names its student, wherever the row stands; a name matches a student not matched yet (the
-// one born the same day first), so namesakes stay two students. Outside the class a name matches
-// only a student without a real code, and never one born another day.
+// Matches each row to at most one stored student by data::isSameStudent, the class's students
+// first: each student answers one row, so namesakes stay two students. A gender the row does
+// not give keeps the stored one.
 MassarClassDiff matchClassRows(const QList<StudentListRow> &rows, qint64 classroomId,
                                const QList<data::StudentRecord> &classStudents,
                                const SchoolYearStudents &year);

@@ -1,6 +1,7 @@
 #include "domain/massar/MassarClassListReader.h"
 
 #include "domain/massar/ListHeaders.h"
+#include "domain/massar/StudentFileParser.h"
 #include "domain/school/SchoolLevel.h"
 #include "domain/school/SchoolYearRules.h"
 #include "platform/Log.h"
@@ -241,16 +242,19 @@ std::optional<MassarClassSheet> readSheet(const Sheet &sheet)
 
 } // namespace
 
-QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes)
+QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes, QString *reason)
 {
     const auto fail = [](const QString &error) {
         platform::Log::line(QStringLiteral("MassarExcelSyncService: Erreur de parsing du classeur (") +
                             error + u')');
     };
     QString error;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error);
+    platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
     if (!book) {
         fail(error);
+        if (reason)
+            *reason = StudentFileParser::workbookFailureText(failure);
         return {};
     }
     QList<MassarClassSheet> sheets;
@@ -270,38 +274,6 @@ QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes)
 std::optional<QString> parseMassarDate(const std::optional<QString> &text)
 {
     return StudentFileParser::normalizeDate(text);
-}
-
-QString normalizeText(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || u == 0x00A0 || u == 0xFEFF ||
-            (u >= 0x064B && u <= 0x065F) || u == 0x0670)
-            continue;
-        switch (u) {
-        case 0x0623: // أ
-        case 0x0625: // إ
-        case 0x0622: // آ
-            out.append(QChar(0x0627));
-            break;
-        case 0x0629: // ة
-            out.append(QChar(0x0647));
-            break;
-        case 0x0649: // ى
-        case 0x0626: // ئ
-            out.append(QChar(0x064A));
-            break;
-        case 0x0624: // ؤ
-            out.append(QChar(0x0648));
-            break;
-        default:
-            out.append(c);
-        }
-    }
-    return out.toLower().simplified();
 }
 
 QString parseMassarGender(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/massar/MassarClassSheet.h"
+#include "domain/school/StudentIdentity.h"
 
 #include <QByteArray>
 
@@ -12,14 +13,13 @@ namespace zoz::massar {
 // (level in C6, class in C7, school year in G6) above a table of students. A sheet is a class
 // list only when its header row names a code column and a name column; any other workbook gives
 // no sheet, and its callers read it as a plain student list. Pure; never fails (an unreadable
-// workbook gives the sheets read before the failure, and a log line).
-QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes);
+// workbook gives the sheets read before the failure, and a log line). A workbook the reader
+// refuses gives no sheet and, in reason, the French sentence that says why.
+QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes, QString *reason = nullptr);
 
 // A date text YYYY-MM-DD, or none (an impossible day included).
 std::optional<QString> parseMassarDate(const std::optional<QString> &text);
-// The matching key of a name: direction marks and Arabic marks removed, alef, final ta marbuta,
-// alef maqsura, waw and ya with hamza folded, lower case, blanks collapsed.
-QString normalizeText(const QString &text);
+using data::normalizeText;
 // "M" or "F" by the one gender reading ("M" for a text it does not know).
 QString parseMassarGender(const QString &text);
 // One of the six level codes from the level cell and the class name; "TC" when nothing tells.

@@ -8,6 +8,7 @@
 #include "platform/xlsx/WorksheetPatch.h"
 #include "platform/xlsx/XlsxPatch.h"
 #include "platform/xlsx/XlsxReader.h"
+#include "platform/xlsx/ZipArchive.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -21,6 +22,9 @@ using platform::xlsx::PatchResult;
 namespace {
 
 const QString kNoSheet = QStringLiteral("Aucune feuille valide trouvée dans le classeur Excel.");
+const QString kDuplicateParts = QStringLiteral(
+    "ce classeur est endommagé : deux de ses parties portent le même nom. Ouvrez-le dans Excel, "
+    "enregistrez-le à nouveau au format .xlsx, puis choisissez-le.");
 const QString kTooLarge = QStringLiteral("Fichier trop volumineux.");
 const QString kNotAWorkbook = QStringLiteral("ce fichier n'est pas un classeur Excel lisible (.xlsx).");
 const QString kLegacyXls = QStringLiteral(
@@ -255,6 +259,39 @@ QString MassarGradeSheetParser::appreciationFor(double mark)
     return QStringLiteral("Compétences à renforcer, davantage d'efforts sont attendus.");
 }
 
+namespace {
+
+bool hasTwoEntriesOfOneName(const QByteArray &bytes)
+{
+    QString error;
+    const auto zip = platform::xlsx::ZipArchive::open(bytes, &error);
+    if (!zip)
+        return false;
+    QSet<QString> keys;
+    for (const QString &name : zip->entryNames()) {
+        const QString key = platform::xlsx::ZipArchive::keyOf(name);
+        if (key.isEmpty() || key.endsWith(u'/'))
+            continue;
+        if (keys.contains(key))
+            return true;
+        keys.insert(key);
+    }
+    return false;
+}
+
+// Why the fill could not patch the sheet of this workbook; none when it can.
+std::optional<QString> unpatchable(const QByteArray &bytes, const QString &sheetName)
+{
+    const auto patch = platform::xlsx::XlsxPatch::open(bytes);
+    if (!patch)
+        return hasTwoEntriesOfOneName(bytes) ? kDuplicateParts : patch.error();
+    if (const auto part = patch->worksheetPart(sheetName); !part)
+        return part.error();
+    return std::nullopt;
+}
+
+} // namespace
+
 PatchResult<MassarGradeSheetScan> MassarGradeSheetParser::parse(const QByteArray &bytes,
                                                                 const QList<data::StudentRecord> &students)
 {
@@ -276,6 +313,11 @@ PatchResult<MassarGradeSheetScan> MassarGradeSheetParser::parse(const QByteArray
             chosen = &s;
             break;
         }
+    }
+    // The fill patches the very archive read here: one it would refuse is refused now.
+    if (const std::optional<QString> refused = unpatchable(bytes, chosen->name)) {
+        platform::Log::line(QStringLiteral("Massar marks workbook refused before the fill: ") + *refused);
+        return PatchResult<MassarGradeSheetScan>::failure(*refused);
     }
     const SheetText sheet(*chosen);
 
@@ -531,9 +573,10 @@ PatchResult<MassarFilledTemplate> MassarGradeSheetParser::patchTemplate(const QB
                 sum += v;
             appreciation = sum / written.size();
         }
-        if (!input.fillAppreciations || !appreciation)
+        // A student without any mark keeps his remark as the template had it.
+        if (!input.fillAppreciations)
             sheet->clearValue(row, 12);
-        else
+        else if (appreciation)
             sheet->setInlineString(row, 12, appreciationFor(*appreciation), appreciationStyle);
     }
     out.studentsWithMarks = int(marked.size());
@@ -555,6 +598,15 @@ QString MassarGradeSheetParser::filledFileName(const QString &templateName)
     if (base.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
         base.chop(4);
     return base + QStringLiteral("_rempli.xlsx");
+}
+
+QString MassarGradeSheetParser::filledFileName(const QString &templateName, const QString &className,
+                                               int semester)
+{
+    QString name = filledFileName(templateName);
+    name.chop(QStringLiteral("_rempli.xlsx").size());
+    return name + u'_' + className.trimmed() + QStringLiteral("_S") + QString::number(semester) +
+           QStringLiteral("_rempli.xlsx");
 }
 
 } // namespace zoz::massar

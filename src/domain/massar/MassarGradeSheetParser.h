@@ -73,6 +73,9 @@ public:
 
     // "Notes.XLSX" -> "Notes_rempli.xlsx", "notes.xls" -> "notes_rempli.xlsx".
     static QString filledFileName(const QString &templateName);
+    // The copy of one class and semester, so that each fill keeps its own file:
+    // ("export_notesCC.xlsx", "TC-2", 1) -> "export_notesCC_TC-2_S1_rempli.xlsx".
+    static QString filledFileName(const QString &templateName, const QString &className, int semester);
 };
 
 } // namespace zoz::massar

@@ -205,9 +205,7 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
     const auto book = platform::xlsx::readWorkbook(bytes, &error, limits, &failure);
     if (!book) {
         platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
-        out.error = failure == platform::xlsx::ReadFailure::TooLarge    ? kTooLarge
-                    : failure == platform::xlsx::ReadFailure::LegacyXls ? kLegacyXls
-                                                                        : kNotAWorkbook;
+        out.error = StudentFileParser::workbookFailureText(failure);
         return out;
     }
     try {
@@ -276,6 +274,19 @@ QList<StudentListRow> StudentFileParser::parse(const QByteArray &bytes, const QS
     if (fileName.toLower().endsWith(QStringLiteral(".csv")))
         return readCsv(bytes);
     return readWorkbook(bytes);
+}
+
+QString StudentFileParser::workbookFailureText(platform::xlsx::ReadFailure failure)
+{
+    switch (failure) {
+    case platform::xlsx::ReadFailure::TooLarge:
+        return kTooLarge;
+    case platform::xlsx::ReadFailure::LegacyXls:
+        return kLegacyXls;
+    case platform::xlsx::ReadFailure::NotAWorkbook:
+        break;
+    }
+    return kNotAWorkbook;
 }
 
 StudentListRead StudentFileParser::read(const QByteArray &bytes, const QString &fileName)

@@ -9,7 +9,8 @@
 
 namespace zoz::platform::xlsx {
 struct Cell;
-}
+enum class ReadFailure;
+} // namespace zoz::platform::xlsx
 
 namespace zoz::massar {
 
@@ -47,6 +48,9 @@ public:
     static StudentListRead read(const QByteArray &bytes, const QString &fileName);
     // Never fails: an unreadable workbook gives an empty list (logged).
     static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
+    // What the teacher is told of a workbook the reader refused (legacy .xls, too large, not a
+    // workbook): one French sentence.
+    static QString workbookFailureText(platform::xlsx::ReadFailure failure);
     static QList<StudentListRow> readCsv(const QByteArray &bytes);
     // Warnings (when given) receives what the preview says about genders written in a word the
     // gender reading does not know (a blank cell is a boy, unsaid) and birth dates of days that

@@ -4,6 +4,7 @@
 #include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zoz::physicaltests {
 
@@ -15,6 +16,15 @@ std::optional<double> positive(std::optional<double> value, int decimals)
         return std::nullopt;
     const double rounded = platform::roundHalfAwayFromZero(*value, decimals);
     return rounded > 0 ? std::optional<double>(rounded) : std::nullopt;
+}
+
+// Below the toes is negative; the toes themselves are 0.
+std::optional<double> signedValue(std::optional<double> value, int decimals)
+{
+    if (!value)
+        return std::nullopt;
+    const double rounded = platform::roundHalfAwayFromZero(*value, decimals);
+    return rounded == 0 ? 0.0 : rounded;
 }
 
 std::optional<double> valueOf(const std::optional<FoundResult> &found)
@@ -31,12 +41,15 @@ std::optional<qint64> integerNumber(const QString &number)
 
 } // namespace
 
-std::optional<FoundResult> firstPositiveResult(qint64 studentId, const QStringList &testCodes,
-                                               const QMap<QString, data::PhysicalTestResult> &results)
+std::optional<FoundResult> firstMeasuredResult(qint64 studentId, const QStringList &testCodes,
+                                               const QMap<QString, data::PhysicalTestResult> &results,
+                                               ResultScale scale)
 {
     for (const QString &code : testCodes) {
         const auto it = results.constFind(QString::number(studentId) + u'_' + code);
-        if (it != results.constEnd() && it->resultValue && *it->resultValue > 0)
+        if (it == results.constEnd() || !it->resultValue || !std::isfinite(*it->resultValue))
+            continue;
+        if (scale == ResultScale::Signed || *it->resultValue > 0)
             return FoundResult{code, *it->resultValue};
     }
     return std::nullopt;
@@ -82,7 +95,7 @@ MassarSportRow massarSportRow(const Student &student,
     if (!row.vma) {
         // A shuttle-run result is a stage count: its speed comes from the program's timetable.
         if (const auto found =
-                firstPositiveResult(student.id,
+                firstMeasuredResult(student.id,
                                     {QStringLiteral("END_SHUTTLE_20M"), QStringLiteral("END_LEGER_BOUCHER"),
                                      QStringLiteral("vma")},
                                     results)) {
@@ -97,37 +110,37 @@ MassarSportRow massarSportRow(const Student &student,
         row.vma = positive(medicalVma, 1);
     const qint64 id = student.id;
     row.sprint = positive(
-        valueOf(firstPositiveResult(id,
+        valueOf(firstMeasuredResult(id,
                                     {QStringLiteral("SPD_SPRINT_30"), QStringLiteral("sprint_30m"),
                                      QStringLiteral("SPD_SPRINT_20"), QStringLiteral("SPD_SPRINT_15")},
                                     results)),
         2);
-    std::optional<double> jump = valueOf(firstPositiveResult(
+    std::optional<double> jump = valueOf(firstMeasuredResult(
         id, {QStringLiteral("PWR_SLJ"), QStringLiteral("horizontal_jump"), QStringLiteral("saut_longueur")},
         results));
     if (jump && *jump <= 5)
         *jump *= 100; // metres
     row.longJump = positive(jump, 1);
     row.verticalJump = positive(
-        valueOf(firstPositiveResult(id,
+        valueOf(firstMeasuredResult(id,
                                     {QStringLiteral("PWR_VJ"), QStringLiteral("PWR_CMJ"),
                                      QStringLiteral("sargent_jump"), QStringLiteral("saut_vertical")},
                                     results)),
         1);
-    std::optional<double> ball = valueOf(firstPositiveResult(
+    std::optional<double> ball = valueOf(firstMeasuredResult(
         id, {QStringLiteral("PWR_MB_THROW"), QStringLiteral("medicine_ball"), QStringLiteral("lancer_mb")},
         results));
     if (ball && *ball > 25)
         *ball /= 100; // centimetres, the catalogue's unit; the column is in metres
     row.medicineBall = positive(ball, 2);
-    row.flexibility = positive(
-        valueOf(firstPositiveResult(id,
+    row.flexibility = signedValue(
+        valueOf(firstMeasuredResult(id,
                                     {QStringLiteral("FLX_SIT_REACH"), QStringLiteral("FLX_TRUNK_FLEX"),
                                      QStringLiteral("flexibility"), QStringLiteral("souplesse")},
-                                    results)),
+                                    results, ResultScale::Signed)),
         1);
     row.balance =
-        positive(valueOf(firstPositiveResult(id,
+        positive(valueOf(firstMeasuredResult(id,
                                              {QStringLiteral("BAL_ONE_LEG"), QStringLiteral("BAL_FLAMINGO"),
                                               QStringLiteral("balance"), QStringLiteral("equilibre")},
                                              results)),

@@ -10,7 +10,8 @@
 
 namespace zoz::physicaltests {
 
-// One row of the Massar Sport sheet; a measure is there only when it is above 0.
+// One row of the Massar Sport sheet; a measure is there only when it is above 0, but the
+// flexibility, measured from the toes, with its sign and zero.
 struct MassarSportRow
 {
     QString identifier; // the Massar code, else the number
@@ -33,9 +34,14 @@ struct FoundResult
     QString testCode;
     double value = 0;
 };
-// The first result above 0 under the student's key for these codes, in list order.
-std::optional<FoundResult> firstPositiveResult(qint64 studentId, const QStringList &testCodes,
-                                               const QMap<QString, data::PhysicalTestResult> &results);
+// Which values of a test are results: those above 0, or every measured one for a test whose
+// scale goes through 0 (the sit and reach, measured from the toes).
+enum class ResultScale { Positive, Signed };
+
+// The first result under the student's key for these codes, in list order.
+std::optional<FoundResult> firstMeasuredResult(qint64 studentId, const QStringList &testCodes,
+                                               const QMap<QString, data::PhysicalTestResult> &results,
+                                               ResultScale scale = ResultScale::Positive);
 
 // By number read as an integer; students without one after, by name.
 QList<Student> massarStudentOrder(QList<Student> students);

@@ -238,33 +238,46 @@ private Q_SLOTS:
                  ExcelImportService::normalizeName(str("امينه")));
     }
 
+    // The class holds Amine Alaoui (K9), Omar Tazi (no code, born 2009-01-01) and Sara Idrissi
+    // (no code, no birth date); another class the other Amine Alaoui (K2).
     void matchesStudents_data()
     {
         QTest::addColumn<ImportedStudentRow>("row");
         QTest::addColumn<qint64>("classMatch");
         QTest::addColumn<qint64>("otherMatch");
-        QTest::newRow("code, any case")
-            << fileRow(QStringLiteral("X"), QStringLiteral(" j1 ")) << 1ll << 11ll;
-        QTest::newRow("name, words swapped") << fileRow(QStringLiteral("Alaoui Sara")) << 1ll << 0ll;
-        QTest::newRow("name, same order") << fileRow(QStringLiteral("Sara Alaoui")) << 1ll << 11ll;
-        QTest::newRow("single word must be exact") << fileRow(QStringLiteral("Sara")) << 0ll << 0ll;
-        QTest::newRow("number of the file, 07 is 7")
-            << fileRow(QStringLiteral("Inconnu"), {}, QStringLiteral("07")) << 2ll << 0ll;
-        QTest::newRow("row counter names nobody") << fileRow(QStringLiteral("Inconnu")) << 0ll << 0ll;
+        const auto born = [](ImportedStudentRow r, const char *birth) {
+            r.birthDate = QString::fromLatin1(birth);
+            return r;
+        };
+        QTest::newRow("code, any case") << fileRow(QStringLiteral("X"), QStringLiteral(" k9 ")) << 1ll << 0ll;
+        QTest::newRow("the namesake's code names the namesake")
+            << fileRow(QStringLiteral("Amine Alaoui"), QStringLiteral("K2")) << 0ll << 12ll;
+        QTest::newRow("a code nobody has names nobody")
+            << fileRow(QStringLiteral("Amine Alaoui"), QStringLiteral("K7")) << 0ll << 0ll;
+        QTest::newRow("no code: name in any order and birth date")
+            << born(fileRow(QStringLiteral("TAZI  omar")), "01/01/2009") << 2ll << 0ll;
+        QTest::newRow("no code, another birth date")
+            << born(fileRow(QStringLiteral("Omar Tazi")), "2010-01-01") << 0ll << 0ll;
+        QTest::newRow("no code, no birth date on either side")
+            << fileRow(QStringLiteral("Sara Idrissi")) << 3ll << 0ll;
+        QTest::newRow("a number of the file names nobody")
+            << fileRow(QStringLiteral("Inconnu"), {}, QStringLiteral("1")) << 0ll << 0ll;
     }
     void matchesStudents()
     {
         QFETCH(ImportedStudentRow, row);
         QFETCH(qint64, classMatch);
         QFETCH(qint64, otherMatch);
+        data::StudentRecord omar = student(2, QStringLiteral("Omar Tazi"), {}, QStringLiteral("7"));
+        omar.birthDate = QStringLiteral("2009-01-01");
         const QList<data::StudentRecord> inClass{
-            student(1, QStringLiteral("Sara Alaoui"), QStringLiteral("J1"), "1"),
-            student(2, QStringLiteral("Omar Tazi"), {}, QStringLiteral("7"))};
+            student(1, QStringLiteral("Amine Alaoui"), QStringLiteral("K9"), "1"), omar,
+            student(3, QStringLiteral("Sara Idrissi"), {}, "1")};
         const QList<data::StudentRecord> others{
-            student(11, QStringLiteral("Sara Alaoui"), QStringLiteral("j1"))};
-        const auto inside = ExcelImportService::findClassStudent(row, inClass);
+            student(12, QStringLiteral("Amine Alaoui"), QStringLiteral("K2"))};
+        const auto inside = ExcelImportService::findStudent(row, inClass);
         QCOMPARE(inside ? *inside->id : 0, classMatch);
-        const auto outside = ExcelImportService::findOtherStudent(row, others);
+        const auto outside = ExcelImportService::findStudent(row, others);
         QCOMPARE(outside ? *outside->id : 0, otherMatch);
     }
 

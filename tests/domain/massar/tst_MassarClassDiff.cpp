@@ -77,17 +77,17 @@ private Q_SLOTS:
             << Stored{}
             << Lines{line(ali, {}, QStringLiteral("2009-02-02")), line(ali, {}, QStringLiteral("2008-01-01"))}
             << QStringList{"K2", "K1"} << QStringList{"", ""} << Ids{};
-        QTest::newRow("a changed code is kept by name and stored")
+        QTest::newRow("another code under the same name is someone else")
             << Stored{stored(1, kClass, QStringLiteral("Sara Alaoui"), QStringLiteral("J1"))} << Stored{}
-            << Lines{line(QStringLiteral("sara  ALAOUI"), QStringLiteral(" J9 "))} << QStringList{"K1"}
-            << QStringList{"J9"} << Ids{};
-        QTest::newRow("NULL and dash rows keep the stored code")
+            << Lines{line(QStringLiteral("sara  ALAOUI"), QStringLiteral(" J9 "))} << QStringList{"N"}
+            << QStringList{"J9"} << Ids{1};
+        QTest::newRow("NULL and dash rows are no code: only the codeless namesake")
             << Stored{stored(1, kClass, QStringLiteral("Sara"), QStringLiteral("J1")),
                       stored(2, kClass, QStringLiteral("Omar"))}
             << Stored{}
             << Lines{line(QStringLiteral("Sara"), QStringLiteral("null")),
                      line(QStringLiteral("Omar"), QStringLiteral("-"))}
-            << QStringList{"K1", "K2"} << QStringList{"J1", ""} << Ids{};
+            << QStringList{"N", "K2"} << QStringList{"", ""} << Ids{1};
         QTest::newRow("dash rows are no shared code")
             << Stored{stored(1, kClass, QStringLiteral("Sara"), QStringLiteral("-")),
                       stored(2, kClass, QStringLiteral("Omar"), QStringLiteral("'-"))}
@@ -95,11 +95,11 @@ private Q_SLOTS:
             << Lines{line(QStringLiteral("Omar"), QStringLiteral("-")),
                      line(QStringLiteral("Sara"), QStringLiteral("-"))}
             << QStringList{"K2", "K1"} << QStringList{"'-", "-"} << Ids{};
-        QTest::newRow("a code names its student before a namesake's name")
+        QTest::newRow("a code names its student, never a namesake with another")
             << Stored{stored(1, kClass, ali, QStringLiteral("A1")),
                       stored(2, kClass, ali, QStringLiteral("A2"))}
-            << Stored{} << Lines{line(ali), line(ali, QStringLiteral("a1"))} << QStringList{"K2", "K1"}
-            << QStringList{"A2", "a1"} << Ids{};
+            << Stored{} << Lines{line(ali), line(ali, QStringLiteral("a1")), line(ali, QStringLiteral("A7"))}
+            << QStringList{"N", "K1", "N"} << QStringList{"", "a1", "A7"} << Ids{2};
         QTest::newRow("two rows with one code")
             << Stored{stored(1, kClass, QStringLiteral("Hind"), QStringLiteral("H1"))} << Stored{}
             << Lines{line(QStringLiteral("Hind"), QStringLiteral("H1")),
@@ -118,7 +118,7 @@ private Q_SLOTS:
             << Stored{stored(5, kOther, QStringLiteral("Hind")),
                       stored(6, std::nullopt, QStringLiteral("Rim"))}
             << Lines{line(QStringLiteral("Hind")), line(QStringLiteral("Rim"), QStringLiteral("R6"))}
-            << QStringList{"T5", "T6"} << QStringList{"", "R6"} << Ids{};
+            << QStringList{"T5", "N"} << QStringList{"", "R6"} << Ids{};
         QTest::newRow("a name outside the class with a real code is someone else")
             << Stored{} << Stored{stored(5, kOther, QStringLiteral("Hind"), QStringLiteral("H5"))}
             << Lines{line(QStringLiteral("Hind"))} << QStringList{"N"} << QStringList{""} << Ids{};

@@ -248,6 +248,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, templateName);
         QTEST(MassarGradeSheetParser::filledFileName(templateName), "filled");
+        QFETCH(QString, filled);
+        filled.chop(QStringLiteral("_rempli.xlsx").size());
+        QCOMPARE(MassarGradeSheetParser::filledFileName(templateName, QStringLiteral(" TC-2 "), 2),
+                 filled + QStringLiteral("_TC-2_S2_rempli.xlsx"));
+    }
+
+    // Student 1 (row 18, remark "Ancien avis") has no mark at all: his row stays as it was.
+    void aStudentWithoutAMarkKeepsHisRow()
+    {
+        MassarFillInput input = fillInput();
+        input.cycleMarks.remove(1);
+        input.semesterMarks.remove(1);
+        const auto filled = MassarGradeSheetParser::patchTemplate(templateXlsx(), input);
+        QVERIFY2(filled, qPrintable(filled.error()));
+        const QByteArray sheet = worksheetOf(filled->bytes);
+        QVERIFY2(sheet.contains("<c r=\"M18\" s=\"4\" t=\"s\"><v>1</v></c>"), sheet.constData());
+        QVERIFY(sheet.contains("<c r=\"G18\" s=\"3\" t=\"s\"><v>0</v></c>"));
     }
 
     // The marks, the appreciations and the hidden rows and columns as openpyxl reads them.

@@ -1,5 +1,7 @@
 #include "domain/massar/MassarGradeSheetParser.h"
 #include "testkit/TestMain.h"
+#include "platform/xlsx/ZipArchive.h"
+#include "platform/xlsx/ZipWriter.h"
 #include "testkit/XlsxFixture.h"
 
 #include <QTest>
@@ -77,6 +79,19 @@ QByteArray marksWorkbook(const Template &t, const QString &sheetName = QStringLi
     layout.merges = {{sheet, 15, 6, 15, 7}, {sheet, 15, 8, 15, 9}, {sheet, 15, 10, 15, 11}};
     layout.columns = {{sheet, 6, 11, 9.5, false}};
     return zoz::testkit::makeXlsx(sheets, {}, layout);
+}
+
+// The workbook with one more entry under name, holding the same bytes as its first sheet: a
+// reader takes one, the fill would refuse the archive.
+QByteArray withSecondEntry(const QByteArray &xlsx, const QString &name)
+{
+    QString error;
+    const auto zip = zoz::platform::xlsx::ZipArchive::open(xlsx, &error);
+    zoz::platform::xlsx::ZipWriter out;
+    for (const QString &entry : zip->entryNames())
+        out.addFile(entry, *zip->read(entry, 1 << 24, &error));
+    out.addFile(name, *zip->read(QStringLiteral("xl/worksheets/sheet1.xml"), 1 << 24, &error));
+    return out.finish();
 }
 
 QStringList matchList(const MassarGradeSheetScan &scan)
@@ -238,6 +253,10 @@ private Q_SLOTS:
         QTest::newRow("not a zip") << QByteArray("plain text") << QStringLiteral("classeur Excel");
         QTest::newRow("legacy xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0')
                                     << QStringLiteral(".xls");
+        QTest::newRow("a second entry of the marks sheet")
+            << withSecondEntry(marksWorkbook({.students = {{"1", "J1", "A B"}}}),
+                               QStringLiteral("xl\\worksheets\\sheet1.xml"))
+            << QStringLiteral("deux de ses parties portent le même nom");
     }
 
     void unreadableFiles()

@@ -182,6 +182,14 @@ private Q_SLOTS:
         QTest::newRow("zero is no result")
             << results({{"PWR_VJ", 0}, {"sargent_jump", 41}}) << QVariant() << "I" << QVariant(41.0);
         QTest::newRow("nothing") << Results{} << QVariant() << "L" << QVariant();
+        QTest::newRow("sit and reach below the toes")
+            << results({{"FLX_SIT_REACH", -2}}) << QVariant() << "K" << QVariant(-2.0);
+        QTest::newRow("sit and reach at the toes")
+            << results({{"FLX_SIT_REACH", 0}, {"FLX_TRUNK_FLEX", 5}}) << QVariant() << "K" << QVariant(0.0);
+        QTest::newRow("trunk flexion below the feet")
+            << results({{"FLX_TRUNK_FLEX", -3.25}}) << QVariant() << "K" << QVariant(-3.3);
+        QTest::newRow("a jump is never negative")
+            << results({{"PWR_VJ", -5}}) << QVariant() << "I" << QVariant();
     }
     void massarRows()
     {
@@ -192,9 +200,9 @@ private Q_SLOTS:
         const MassarSportRow row =
             massarSportRow(student("7"), std::nullopt,
                            profileVma.isValid() ? std::optional(profileVma.toDouble()) : std::nullopt, given);
-        const QMap<QString, std::optional<double>> columns{{"F", row.vma},          {"G", row.sprint},
-                                                           {"H", row.longJump},     {"I", row.verticalJump},
-                                                           {"J", row.medicineBall}, {"L", row.balance}};
+        const QMap<QString, std::optional<double>> columns{
+            {"F", row.vma},          {"G", row.sprint},      {"H", row.longJump}, {"I", row.verticalJump},
+            {"J", row.medicineBall}, {"K", row.flexibility}, {"L", row.balance}};
         const std::optional<double> got = columns.value(column);
         QCOMPARE(got.has_value(), expected.isValid());
         if (got)
