@@ -232,7 +232,7 @@ QString DiagnosticNotifier::studentLevelLabel(qint64 studentId) const
     if (!assessment::isEnduranceActivity(sport))
         return profileLabel(m_evals->studentProfile(studentId));
     const auto run = m_state.diagnosticRuns.constFind(studentId);
-    if (run == m_state.diagnosticRuns.cend() || run->lapTimes.isEmpty())
+    if (run == m_state.diagnosticRuns.cend())
         return QStringLiteral("Non Évalué");
     QString gender = QStringLiteral("M");
     for (const data::StudentRecord &s : m_state.students) {
@@ -242,13 +242,8 @@ QString DiagnosticNotifier::studentLevelLabel(qint64 studentId) const
     const endurance::CourseDureeConfig config =
         m_state.enduranceConfig ? *m_state.enduranceConfig
                                 : endurance::CourseDureeConfig::defaultsForCycle(cycleId().value_or(0));
-    const endurance::EnduranceRunAnalysis analysis =
-        endurance::enduranceResultFor(config, run->lapTimes, run->totalTimeSeconds, gender);
-    const double time =
-        run->totalTimeSeconds && *run->totalTimeSeconds > 0 ? *run->totalTimeSeconds : analysis.totalTimeSec;
-    const int level = endurance::combinedEnduranceLevel(
-        endurance::enduranceTimeLevel(gender, m_state.level, time),
-        endurance::paceProfileLevel(analysis.profileKey), stopsLevel(run->stopsCount));
+    // The interpretations' reading of the same run.
+    const int level = endurance::storedRunLevels(&*run, config, gender, m_state.level).level;
     return QStringLiteral("Niveau ") + QString::number(level);
 }
 

@@ -50,27 +50,6 @@ QColor paceProfileColor(const QString &key)
     return QColor::fromRgb(look ? look->color : 0xFF6B7280);
 }
 
-EnduranceRunAnalysis enduranceResultFor(const CourseDureeConfig &config, const QList<double> &lapTimes,
-                                        std::optional<double> totalTimeSec, const QString &gender)
-{
-    const bool girl = startsWithF(gender);
-    const QString key = girl ? QStringLiteral("F") : QStringLiteral("M");
-    const double distance = double(girl ? config.distanceGirlsM : config.distanceBoysM);
-    const qint64 laps =
-        config.lapCountFor(key, lapTimes.isEmpty() ? std::nullopt : std::optional<qint64>(lapTimes.size()));
-    EnduranceRunOptions options;
-    options.gender = key;
-    if (distance > 0) {
-        options.distanceM = distance;
-        options.lapLengthM = distance / double(laps);
-    }
-    options.totalTimeSec = totalTimeSec;
-    options.regularityMethod = config.regularityMethod;
-    options.profileScores = config.profileScores;
-    return analyzeEnduranceRun(lapTimes, girl ? config.thresholdsGirls : config.thresholdsBoys,
-                               config.maxRegularityScore, options);
-}
-
 int enduranceLapColumnCount(const std::optional<CourseDureeConfig> &config)
 {
     return config ? int(std::max<qint64>(0, config->lapsBoys)) : 5;

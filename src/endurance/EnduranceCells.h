@@ -21,12 +21,6 @@ namespace zoz::endurance {
 QString paceProfileLabel(const QString &key);
 QColor paceProfileColor(const QString &key);
 
-// The stored run analysed with the configuration's bands, R, method and profile points for the
-// runner's gender (a girl when the text starts with "F", any case), measured on the gender's
-// distance over its number of laps.
-EnduranceRunAnalysis enduranceResultFor(const CourseDureeConfig &config, const QList<double> &lapTimes,
-                                        std::optional<double> totalTimeSec, const QString &gender);
-
 // The grid's lap columns: the boys' laps of the configuration, 5 without one.
 int enduranceLapColumnCount(const std::optional<CourseDureeConfig> &config);
 

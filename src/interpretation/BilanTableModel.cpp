@@ -1,8 +1,6 @@
 #include "interpretation/BilanTableModel.h"
 
 #include "assessment/NameRowSource.h"
-#include "domain/athletics/RunTime.h"
-#include "domain/diagnostic/DiagnosticLevelLabels.h"
 #include "domain/endurance/EnduranceLevels.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/interpretation/InterpretationCalculator.h"
@@ -99,13 +97,6 @@ BilanColumn makeColumn(BilanColumn::Kind kind, const QString &header, QStringLis
 const QStringList kTbTd{QStringLiteral("TB"), QStringLiteral("TD")};
 const QStringList kGlobalSub{QStringLiteral("TB"), QStringLiteral("TD"), QStringLiteral("Prog.")};
 const QString kGlobalHeader = QStringLiteral("Niveau Global & Progression");
-
-// One student's two runs as the endurance columns read them.
-struct RunSide
-{
-    const endurance::CourseDureeEval *run = nullptr;
-    std::optional<endurance::EnduranceRunAnalysis> analysis;
-};
 
 } // namespace
 
@@ -289,54 +280,26 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
 
 QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
 {
+    // Every figure is the loader's reading of the stored runs (StudentProgression::run, tdRun).
     const BilanInterpretationState &s = m_notifier->state();
     const StudentProgression &p = m_rows.at(row);
-    const qint64 id = p.student.id.value_or(0);
     const QString gender = p.student.gender.value_or(QStringLiteral("M"));
-    const endurance::CourseDureeConfig config =
-        s.enduranceConfig ? *s.enduranceConfig
-                          : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
-    const auto side = [&](const QMap<qint64, endurance::CourseDureeEval> &runs) {
-        RunSide out;
-        const auto it = runs.constFind(id);
-        if (it == runs.cend())
-            return out;
-        out.run = &*it;
-        if (!it->lapTimes.isEmpty())
-            out.analysis = endurance::enduranceResultFor(config, it->lapTimes, it->totalTimeSeconds, gender);
-        return out;
-    };
-    const RunSide tb = side(s.bilanRuns);
-    const RunSide td = side(s.diagnosticRuns);
-    // The row's own performance is stored as minutes.seconds.
-    const std::optional<double> performanceSeconds =
-        p.performance && *p.performance > 0 ? std::optional(athletics::runValueToSeconds(*p.performance))
-                                            : std::nullopt;
-    const auto timeOf = [](const RunSide &r) -> std::optional<double> {
-        return r.run && r.run->totalTimeSeconds && *r.run->totalTimeSeconds > 0 ? r.run->totalTimeSeconds
-                                                                                : std::nullopt;
-    };
-    const std::optional<double> tbTime =
-        tb.run && tb.run->totalTimeSeconds ? tb.run->totalTimeSeconds : performanceSeconds;
-    const auto timeLevel = [&](std::optional<double> time) {
-        return endurance::enduranceTimeLevel(gender, s.level, time);
-    };
-    const auto profileLevel = [](const RunSide &r) {
-        return r.analysis ? endurance::paceProfileLevel(r.analysis->profileKey) : 1;
-    };
-    const auto stopsLevelOf = [](const RunSide &r) {
-        return r.run ? diagnostic::stopsLevel(r.run->stopsCount) : 1;
-    };
+    const endurance::StoredRunLevels none;
+    const endurance::StoredRunLevels &tb = p.run ? *p.run : none;
+    const endurance::StoredRunLevels &td = p.tdRun ? *p.tdRun : none;
     const auto levelPart = [](int level) {
         return BilanCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey, 0, 0,
                              true};
     };
-    const auto speedPart = [](const RunSide &r) {
+    const auto timePart = [](const endurance::StoredRunLevels &r) {
+        return r.timeSec ? BilanCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true} : dash();
+    };
+    const auto speedPart = [](const endurance::StoredRunLevels &r) {
         return r.analysis && r.analysis->meanSpeedKmh > 0
                    ? BilanCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
                    : dash();
     };
-    const auto profilePart = [](const RunSide &r) {
+    const auto profilePart = [](const endurance::StoredRunLevels &r) {
         if (!r.analysis)
             return dash();
         const quint32 c = endurance::paceProfileColor(r.analysis->profileKey).rgba();
@@ -345,22 +308,21 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     };
     using K = BilanColumn::Kind;
     switch (col.kind) {
-    case K::runTime: {
-        const std::optional<double> t = timeOf(tb) ? timeOf(tb) : performanceSeconds;
-        return {t ? BilanCellPart{endurance::formatRunTime(t), kDarkGrey, 0, 0, true} : dash(),
-                timeOf(td) ? BilanCellPart{endurance::formatRunTime(timeOf(td)), kDarkGrey, 0, 0, true}
-                           : dash()};
-    }
+    case K::runTime:
+        return {timePart(tb), timePart(td)};
     case K::stops: {
-        const auto stops = [](const RunSide &r, quint32 none) {
-            if (!r.run)
+        const auto stops = [](const endurance::StoredRunLevels &r, quint32 none) {
+            if (!r.stops)
                 return dash();
-            const qint64 n = r.run->stopsCount;
+            const qint64 n = *r.stops;
             return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : none, 0, 0, true};
         };
         return {stops(tb, kGreen), stops(td, kGrey)};
     }
     case K::lap: {
+        const endurance::CourseDureeConfig config =
+            s.enduranceConfig ? *s.enduranceConfig
+                              : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
         const int ownLaps = int(data::isGirl(gender) ? config.lapsGirls : config.lapsBoys);
         if (col.lap > ownLaps)
             return {{QStringLiteral("—"), kGrey}};
@@ -388,23 +350,13 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     case K::paceProfile:
         return {profilePart(tb), profilePart(td)};
     case K::timeLevel:
-        return {levelPart(timeLevel(tbTime)),
-                levelPart(timeLevel(td.run ? td.run->totalTimeSeconds : std::nullopt))};
+        return {levelPart(tb.timeLevel), levelPart(td.timeLevel)};
     case K::regularityLevel:
-        return {levelPart(profileLevel(tb)), levelPart(profileLevel(td))};
+        return {levelPart(tb.profileLevel), levelPart(td.profileLevel)};
     case K::stopsLevel:
-        return {levelPart(stopsLevelOf(tb)), levelPart(stopsLevelOf(td))};
-    case K::enduranceGlobal: {
-        const int tbLevel =
-            tb.analysis
-                ? endurance::combinedEnduranceLevel(timeLevel(tbTime), profileLevel(tb), stopsLevelOf(tb))
-                : p.globalLevel;
-        const int tdLevel = td.analysis
-                                ? endurance::combinedEnduranceLevel(timeLevel(td.run->totalTimeSeconds),
-                                                                    profileLevel(td), stopsLevelOf(td))
-                                : p.tdGlobalLevel.value_or(1);
-        return globalParts(tbLevel, tdLevel, tbLevel - tdLevel);
-    }
+        return {levelPart(tb.stopsLevel), levelPart(td.stopsLevel)};
+    case K::enduranceGlobal:
+        return globalParts(p.globalLevel, p.tdGlobalLevel, p.deltaLevels);
     default:
         return {dash()};
     }

@@ -80,6 +80,8 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
     if (athletics)
         tolerant("performances", [&] { performances = diagnostic::diagnosticPerformances(*db, cycleId); });
 
+    const endurance::CourseDureeConfig runConfig =
+        out.enduranceConfig.value_or(endurance::CourseDureeConfig::defaultsForCycle(cycleId));
     for (const data::StudentRecord &s : std::as_const(out.students)) {
         const qint64 id = s.id.value_or(0);
         if (gym) {
@@ -88,10 +90,16 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
             continue;
         }
         const auto performance = performances.constFind(id);
-        out.interpretations.append(InterpretationCalculator::buildStudentInterpretation(
+        StudentInterpretation row = InterpretationCalculator::buildStudentInterpretation(
             out.level, out.criteria, selections, athletics,
             performance == performances.cend() ? std::nullopt : std::optional<double>(*performance), sport, s,
-            subsById));
+            subsById);
+        if (endurance) {
+            const auto run = out.enduranceEvals.constFind(id);
+            row = InterpretationCalculator::buildEnduranceInterpretation(
+                row, run == out.enduranceEvals.cend() ? nullptr : &*run, runConfig, out.level);
+        }
+        out.interpretations.append(row);
     }
     return out;
 }

@@ -1,7 +1,5 @@
 #include "interpretation/DiagnosticTableModel.h"
 
-#include "domain/athletics/RunTime.h"
-#include "domain/diagnostic/DiagnosticLevelLabels.h"
 #include "domain/endurance/EnduranceLevels.h"
 #include "domain/interpretation/BilanTableRules.h"
 #include "domain/endurance/RunTimeFormat.h"
@@ -221,38 +219,24 @@ QList<BilanCellPart> DiagnosticTableModel::cellParts(int row, int column) const
 
 QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const DiagnosticColumn &col) const
 {
+    // Every figure is the loader's reading of the stored run (StudentInterpretation::run).
     const DiagnosticInterpretationState &s = m_notifier->state();
     const StudentInterpretation &r = m_rows.at(row);
-    const qint64 id = r.student.id.value_or(0);
     const QString gender = r.student.gender.value_or(QStringLiteral("M"));
-    const auto found = s.enduranceEvals.constFind(id);
-    const endurance::CourseDureeEval *run = found == s.enduranceEvals.cend() ? nullptr : &*found;
-    std::optional<endurance::EnduranceRunAnalysis> analysis;
-    if (run && !run->lapTimes.isEmpty()) {
-        const endurance::CourseDureeConfig config =
-            s.enduranceConfig ? *s.enduranceConfig
-                              : endurance::CourseDureeConfig::defaultsForCycle(s.cycle ? s.cycle->id : 1);
-        analysis = endurance::enduranceResultFor(config, run->lapTimes, run->totalTimeSeconds, gender);
-    }
-    const int timeLevel =
-        endurance::enduranceTimeLevel(gender, s.level, run ? run->totalTimeSeconds : std::nullopt);
-    const int profileLevel = analysis ? endurance::paceProfileLevel(analysis->profileKey) : 1;
-    const int stopsLevel = run ? diagnostic::stopsLevel(run->stopsCount) : 1;
+    const endurance::StoredRunLevels none;
+    const endurance::StoredRunLevels &levels = r.run ? *r.run : none;
+    const std::optional<endurance::EnduranceRunAnalysis> &analysis = levels.analysis;
     using K = DiagnosticColumn::Kind;
     switch (col.kind) {
-    case K::runTime: {
-        std::optional<double> t;
-        if (run && run->totalTimeSeconds && *run->totalTimeSeconds > 0)
-            t = run->totalTimeSeconds;
-        else if (r.performance && *r.performance > 0)
-            t = athletics::runValueToSeconds(*r.performance); // stored as minutes.seconds
-        return {t ? BilanCellPart{endurance::formatRunTime(t), kDark, 0, 0, true} : dash()};
-    }
+    case K::runTime:
+        return {levels.timeSec ? BilanCellPart{endurance::formatRunTime(levels.timeSec), kDark, 0, 0, true}
+                               : dash()};
     case K::stops: {
-        if (!run)
+        if (!levels.stops)
             return {dash()};
-        const quint32 c = run->stopsCount < 1 ? kGreen : kRed;
-        return {{QString::number(run->stopsCount) + QStringLiteral(" arr."), c, withAlpha(c, 0x1F), 0, true}};
+        const qint64 n = *levels.stops;
+        const quint32 c = n < 1 ? kGreen : kRed;
+        return {{QString::number(n) + QStringLiteral(" arr."), c, withAlpha(c, 0x1F), 0, true}};
     }
     case K::lap: {
         const int laps = s.enduranceConfig ? int(s.enduranceConfig->lapsBoys) : 5;
@@ -287,16 +271,13 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
                  true}};
     }
     case K::timeLevel:
-        return {levelChip(timeLevel)};
+        return {levelChip(levels.timeLevel)};
     case K::profileLevel:
-        return {levelChip(profileLevel)};
+        return {levelChip(levels.profileLevel)};
     case K::stopsLevel:
-        return {levelChip(stopsLevel)};
-    case K::enduranceGlobal: {
-        const int level =
-            analysis ? endurance::combinedEnduranceLevel(timeLevel, profileLevel, stopsLevel) : 1;
-        return globalCell(level, r.profileLetter);
-    }
+        return {levelChip(levels.stopsLevel)};
+    case K::enduranceGlobal:
+        return globalCell(r.globalLevel, r.profileLetter);
     default:
         return {dash()};
     }

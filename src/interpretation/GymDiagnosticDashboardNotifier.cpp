@@ -58,12 +58,27 @@ void GymDiagnosticDashboardNotifier::moveStudent(const gymnastics::GymStudentPro
 QString GymDiagnosticDashboardNotifier::clipboardText() const
 {
     return clipboardText(m_input.className, m_state.genderMode, m_input.level, m_state.strategy,
-                         m_state.workshops);
+                         m_state.workshops, notEvaluated());
 }
 
-QString GymDiagnosticDashboardNotifier::clipboardText(const QString &className, GymGenderMode genderMode,
-                                                      const QString &level, GymGroupingStrategy strategy,
-                                                      const QList<GymWorkshop> &workshops)
+QList<gymnastics::GymStudentProfile> GymDiagnosticDashboardNotifier::notEvaluated() const
+{
+    return GymWorkshopGenerator::notEvaluated(m_input.profiles);
+}
+
+QString GymDiagnosticDashboardNotifier::notEvaluatedLine() const
+{
+    QStringList names;
+    for (const gymnastics::GymStudentProfile &p : notEvaluated())
+        names << p.name();
+    if (names.isEmpty())
+        return {};
+    return QStringLiteral("Non évalués (aucun élément noté) : ") + names.join(QStringLiteral(", "));
+}
+
+QString GymDiagnosticDashboardNotifier::clipboardText(
+    const QString &className, GymGenderMode genderMode, const QString &level, GymGroupingStrategy strategy,
+    const QList<GymWorkshop> &workshops, const QList<gymnastics::GymStudentProfile> &notEvaluated)
 {
     QString out;
     const auto line = [&out](const QString &text) { out += text + u'\n'; };
@@ -86,6 +101,15 @@ QString GymDiagnosticDashboardNotifier::clipboardText(const QString &className, 
                  (data::isGirl(p.gender()) ? QStringLiteral("F") : QStringLiteral("G")) +
                  QStringLiteral(") [") + data::masteryLevelText(p.overallLevel()) + QStringLiteral("] - ") +
                  p.difficultySummary());
+    }
+    if (!notEvaluated.isEmpty()) {
+        line(QString());
+        line(QStringLiteral("⚠️ Non évalués (") + QString::number(notEvaluated.size()) +
+             (notEvaluated.size() == 1 ? QStringLiteral(" élève") : QStringLiteral(" élèves")) +
+             QStringLiteral(", aucun élément noté) :"));
+        for (const gymnastics::GymStudentProfile &p : notEvaluated)
+            line(QStringLiteral("      • ") + p.name() + QStringLiteral(" (") +
+                 (data::isGirl(p.gender()) ? QStringLiteral("F") : QStringLiteral("G")) + u')');
     }
     line(QString());
     line(QStringLiteral("Generated with ZozidORE"));

@@ -47,7 +47,12 @@ public:
     // The workshop sheet of the current state.
     QString clipboardText() const;
     static QString clipboardText(const QString &className, GymGenderMode genderMode, const QString &level,
-                                 GymGroupingStrategy strategy, const QList<GymWorkshop> &workshops);
+                                 GymGroupingStrategy strategy, const QList<GymWorkshop> &workshops,
+                                 const QList<gymnastics::GymStudentProfile> &notEvaluated = {});
+    // The students with no rated element, whom no workshop takes.
+    QList<gymnastics::GymStudentProfile> notEvaluated() const;
+    // "Non évalués (aucun élément noté) : Élève 3, Élève 7"; empty when everyone is evaluated.
+    QString notEvaluatedLine() const;
 
     GymDashboardExportInput exportInput() const;
     // Starts the PDF export over context; false, and nothing done, while one runs or without an

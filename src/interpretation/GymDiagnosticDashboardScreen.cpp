@@ -399,6 +399,10 @@ QWidget *GymDiagnosticDashboardScreen::buildBody()
     m_cards->setContentsMargins(0, 0, 0, 0);
     m_cards->setSpacing(10);
     column->addWidget(cards);
+    m_notEvaluated = new QLabel(content);
+    m_notEvaluated->setWordWrap(true);
+    m_notEvaluated->setStyleSheet(QStringLiteral("color: #868E96; font-style: italic;"));
+    column->addWidget(m_notEvaluated);
     column->addWidget(bottomActions());
     column->addStretch(1);
     scroll->setWidget(content);
@@ -718,6 +722,12 @@ void GymDiagnosticDashboardScreen::renderWorkshops()
         m_workshopsSubtitle->setText(
             QString::number(st.workshops.size()) +
             QStringLiteral(" ateliers opérationnels avec objectifs pédagogiques ciblés"));
+    if (m_notEvaluated) {
+        const QString line = m_notifier->notEvaluatedLine();
+        m_notEvaluated->setText(line);
+        m_notEvaluated->setAccessibleName(line);
+        m_notEvaluated->setVisible(!line.isEmpty());
+    }
     if (!m_cards)
         return;
     app::clearLayout(m_cards);

@@ -43,6 +43,7 @@ public:
     app::ChoiceGroup *genderChoice() const { return m_genderChoice; }
     app::ChoiceGroup *strategyChoice() const { return m_strategyChoice; }
     QLabel *strategyHint() const { return m_hint; }
+    QLabel *notEvaluatedLabel() const { return m_notEvaluated; }
     QWidget *emptyState() const { return m_empty; }
     // One card per workshop, in order; each card's accessible name is the workshop's title.
     QList<QFrame *> workshopCards() const;
@@ -83,6 +84,7 @@ private:
     QLabel *m_workshopsSubtitle = nullptr;
     QWidget *m_empty = nullptr;
     QVBoxLayout *m_cards = nullptr;
+    QLabel *m_notEvaluated = nullptr;
     QPointer<QDialog> m_previewDialog;
     QPointer<app::BottomSheet> m_moveSheet;
 };

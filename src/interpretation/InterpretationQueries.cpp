@@ -134,6 +134,12 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
         const auto it = map.constFind(id);
         return it == map.cend() ? std::nullopt : std::optional<double>(*it);
     };
+    const auto runOf = [](const QMap<qint64, endurance::CourseDureeEval> &runs, qint64 id) {
+        const auto it = runs.constFind(id);
+        return it == runs.cend() ? nullptr : &*it;
+    };
+    const endurance::CourseDureeConfig runConfig =
+        out.enduranceConfig.value_or(endurance::CourseDureeConfig::defaultsForCycle(cycleId));
     for (const data::StudentRecord &s : std::as_const(out.students)) {
         const qint64 id = s.id.value_or(0);
         if (gym) {
@@ -144,12 +150,19 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
                 s));
             continue;
         }
-        const StudentInterpretation td = InterpretationCalculator::buildStudentInterpretation(
+        StudentInterpretation td = InterpretationCalculator::buildStudentInterpretation(
             out.level, out.diagnosticCriteria, selections, athletics,
             performanceOf(diagnosticPerformances, id), sport, s, diagnosticSubsById);
-        out.progressions.append(InterpretationCalculator::buildStudentProgression(
+        if (endurance)
+            td = InterpretationCalculator::buildEnduranceInterpretation(td, runOf(out.diagnosticRuns, id),
+                                                                        runConfig, out.level);
+        StudentProgression row = InterpretationCalculator::buildStudentProgression(
             out.level, out.criteria, out.diagnosticCriteria, td, points, athletics,
-            performanceOf(performances, id), sport, s, subsById));
+            performanceOf(performances, id), sport, s, subsById);
+        if (endurance)
+            row = InterpretationCalculator::buildEnduranceProgression(row, td, runOf(out.bilanRuns, id),
+                                                                      runConfig, out.level);
+        out.progressions.append(row);
     }
     return out;
 }

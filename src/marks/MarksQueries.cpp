@@ -3,7 +3,10 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
+#include "domain/cycles/AttendanceRegister.h"
+#include "domain/cycles/DeductionScale.h"
 #include "domain/marks/ConceptualRules.h"
+#include "domain/school/RowReaders.h"
 
 #include <stdexcept>
 
@@ -19,6 +22,40 @@ QSet<qint64> absentStudentIds(data::Database &db, qint64 cycleId)
                                      {cycleId});
     for (const data::Row &row : rows)
         out.insert(row.value(QStringLiteral("student_id")).toLongLong());
+    return out;
+}
+
+QMap<qint64, double> behaviourDeductions(data::Database &db, qint64 cycleId,
+                                         const QMap<QString, double> &savedScale, const QString &level)
+{
+    using data::rows::tolerantInt;
+    cycles::AttendanceRegisterData reg;
+    reg.level = level;
+    const std::optional<cycles::LevelDeductions> saved =
+        savedScale.isEmpty() ? std::nullopt : std::optional<cycles::LevelDeductions>(savedScale);
+    const cycles::PenaltyScaleCache noEdits;
+    for (const char *code : {"A", "R", "M", "SD", "ST", "AV"}) {
+        const QString c = QString::fromLatin1(code);
+        reg.deductions.insert(c, cycles::attendancePenaltyFor(c, level, saved, noEdits));
+    }
+    for (const data::Row &row : db.query(QStringLiteral("SELECT id FROM session WHERE cycle_id = ? "
+                                                        "ORDER BY session_number ASC, id ASC"),
+                                         {cycleId}))
+        reg.sessions.append({tolerantInt(row.value(QStringLiteral("id"))), std::nullopt, QString()});
+    for (const data::Row &row :
+         db.query(QStringLiteral("SELECT a.student_id, a.session_id, COALESCE(a.state_code, 'P') AS code "
+                                 "FROM attendance a JOIN session s ON s.id = a.session_id "
+                                 "WHERE s.cycle_id = ? AND a.student_id IS NOT NULL"),
+                  {cycleId}))
+        reg.states[tolerantInt(row.value(QStringLiteral("student_id")))].insert(
+            tolerantInt(row.value(QStringLiteral("session_id"))),
+            data::rows::tolerantText(row.value(QStringLiteral("code"))));
+    QMap<qint64, double> out;
+    for (auto it = reg.states.cbegin(); it != reg.states.cend(); ++it) {
+        cycles::RegisterStudent student;
+        student.id = it.key();
+        out.insert(it.key(), cycles::registerFigures(reg, student).deductions);
+    }
     return out;
 }
 

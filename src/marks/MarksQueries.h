@@ -4,7 +4,9 @@
 #include "domain/school/StudentRecord.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
+#include <QString>
 
 namespace zoz::data {
 class Database;
@@ -17,6 +19,13 @@ namespace zoz::marks {
 
 // The students marked "A" in at least one session of the cycle.
 QSet<qint64> absentStudentIds(data::Database &db, qint64 cycleId);
+
+// What each student loses on the behaviour part over the cycle: his stored state codes counted
+// at the level's scale (saved, else the official row) exactly as the attendance register counts
+// them, never the deduction stored with the roll call, which a later change of the scale leaves
+// behind. A student without a roll call loses nothing.
+QMap<qint64, double> behaviourDeductions(data::Database &db, qint64 cycleId,
+                                         const QMap<QString, double> &savedScale, const QString &level);
 
 // Writes every record of the cycle in one transaction; a write that fails rolls them all back
 // and throws.

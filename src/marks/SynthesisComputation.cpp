@@ -2,7 +2,8 @@
 
 #include "data/RepositoryHub.h"
 #include "data/repositories/AthleticsEvalRepository.h"
-#include "data/repositories/AttendanceRepository.h"
+#include "data/repositories/CycleRepository.h"
+#include "data/repositories/PenaltyConfigRepository.h"
 #include "data/repositories/CriteriaRepository.h"
 #include "data/repositories/EvaluationRepository.h"
 #include "domain/assessment/SportClassifiers.h"
@@ -11,6 +12,7 @@
 #include "domain/marks/ConceptualRules.h"
 #include "domain/marks/StudentCycleGrade.h"
 #include "domain/school/SchoolLevel.h"
+#include "marks/MarksQueries.h"
 #include "platform/text/DecimalFormat.h"
 
 #include <QHash>
@@ -92,7 +94,10 @@ SynthesisInputs readSynthesisInputs(data::RepositoryHub &hub, qint64 cycleId, co
     in.level = synthesisLevel(level);
     in.family = synthesisFamily(sportName, sportType);
     in.students = std::move(students);
-    in.deductions = hub.attendanceRepository()->getCycleStudentPenalties(cycleId);
+    QMap<QString, double> savedScale;
+    for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(level))
+        savedScale.insert(row.stateCode, row.deductionValue);
+    in.deductions = behaviourDeductions(*hub.cycleRepository()->database(), cycleId, savedScale, level);
     const auto evaluations = hub.evaluationRepository();
     in.conceptual = evaluations->getConceptualEvals(cycleId);
     if (in.family == kFamilyGymnastics) {

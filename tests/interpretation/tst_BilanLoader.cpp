@@ -1,3 +1,4 @@
+#include "../reports_analytics/GridReader.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/StudentGridView.h"
 #include "data/DatabaseHelper.h"
@@ -10,6 +11,8 @@
 #include "interpretation/BilanSearchBar.h"
 #include "interpretation/BilanTableModel.h"
 #include "interpretation/EndOfCycleCard.h"
+#include "interpretation/InterpretationBilanWorkbook.h"
+#include "export_kit/ExportPaths.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
@@ -325,6 +328,50 @@ private Q_SLOTS:
         const int lastLap = int(headers.indexOf(QStringLiteral("Tour %1 (vitesse)").arg(laps)));
         QCOMPARE(model.cellParts(0, lastLap).first().text, QStringLiteral("—"));
         QCOMPARE(model.cellParts(1, stops).first().text, QStringLiteral("-"));
+    }
+
+    // A runner's levels are one reading for the table, the statistics and the workbook. Amal (a
+    // girl of TC): TB 180 s, even laps, one stop: time N2, regularity N4, stops N2, N3; TD 213 s,
+    // even laps, no stop: N1, N4, N4, N3. Bilal did not run.
+    void enduranceLevelsReachEveryReader()
+    {
+        BilanInterpretationNotifier n;
+        QVERIFY(await(n.load(m_s->tc, m_s->run)));
+        BilanTableModel model(&n);
+        const QStringList headers = headersOf(model);
+        const auto texts = [&](int row, const QString &header) {
+            QStringList out;
+            for (const BilanCellPart &part : model.cellParts(row, int(headers.indexOf(header))))
+                out << part.text;
+            return out;
+        };
+        QCOMPARE(texts(0, QStringLiteral("Niv. Produit")), (QStringList{"N2", "N1"}));
+        QCOMPARE(texts(0, QStringLiteral("Niv. Régul.")), (QStringList{"N4", "N4"}));
+        QCOMPARE(texts(0, QStringLiteral("Niv. Arrêts")), (QStringList{"N2", "N4"}));
+        QCOMPARE(texts(0, QStringLiteral("Niveau Global & Progression")), (QStringList{"N3", "N3", "="}));
+        QCOMPARE(texts(1, QStringLiteral("Niveau Global & Progression")), (QStringList{"N0", "-", "="}));
+        QCOMPARE(texts(1, QStringLiteral("Niv. Produit")), (QStringList{"-", "-"}));
+
+        const QList<StudentProgression> &rows = n.state().progressions;
+        QCOMPARE(rows[0].globalLevel, 3);
+        QCOMPARE(rows[0].tdGlobalLevel, std::optional(3));
+        const ProgressionSummary summary =
+            InterpretationCalculator::summarizeProgression(n.state().criteria, rows);
+        QCOMPARE((QList<int>{summary.progressCount, summary.stableCount, summary.regressionCount}),
+                 (QList<int>{0, 1, 0}));
+
+        InterpretationBilanInputs in{QStringLiteral("TC-1"), n.state().criteria, rows,
+                                     QStringLiteral("Course en durée"), summary};
+        const QString folder =
+            exportkit::ExportPaths::exportDirectory(in.className, exportkit::ExportFolderType::cycleBilan)
+                .path;
+        const exportkit::ExportResult written =
+            buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
+        QVERIFY2(written, qPrintable(written.error));
+        const QJsonObject grid = readGrid(written.path);
+        const QStringList amal = gridTexts(grid, kBilanWorkbookHeaderRow + 1);
+        QCOMPARE(amal.at(1), QStringLiteral("Amal"));
+        QCOMPARE(amal.mid(amal.size() - 5), (QStringList{"N3", "N3", "=", "0.0%", "Stable"}));
     }
 
     // The criteria layout: individual criteria, their mean, collective criteria, their mean, the

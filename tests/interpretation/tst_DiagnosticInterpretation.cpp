@@ -13,6 +13,7 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "data/sql/Database.h"
 #include "domain/gymnastics/GymElement.h"
+#include "domain/interpretation/DiagnosticReadingRules.h"
 #include "interpretation/BilanSearchBar.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticInterpretationScreen.h"
@@ -289,7 +290,58 @@ private Q_SLOTS:
         QCOMPARE(partTexts(model.cellParts(0, stopsLevel)), QStringList{"N2"});
         QCOMPARE(partTexts(model.cellParts(1, lap4)), QStringList{"-"});
         QCOMPARE(partTexts(model.cellParts(1, stops)), QStringList{"-"});
-        QCOMPARE(partTexts(model.cellParts(1, global)).first(), QStringLiteral("N1"));
+        // Nothing ran, nothing is measured: no level rather than an invented N1.
+        QCOMPARE(partTexts(model.cellParts(1, global)).first(), QStringLiteral("N0"));
+        QCOMPARE(partTexts(model.cellParts(1, stopsLevel)), QStringList{"-"});
+    }
+
+    // A runner's level is his run's in the table, the statistics, the need groups and the sheet
+    // (girls of TC: 213 s even with one stop N2, 140 s even N4; a boy's 300 s saw-tooth with two
+    // stops N1).
+    void runnersLevelsReachEveryReader()
+    {
+        auto runs = data::RepositoryHub::instance()
+                        .run([](data::RepositoryHub &h) { return h.courseDureeRepository(); })
+                        .result();
+        const auto save = [&](qint64 who, QList<double> laps, double total, qint64 stops) {
+            endurance::CourseDureeEval r;
+            r.cycleId = m_s->run;
+            r.studentId = who;
+            r.evalType = QStringLiteral("diagnostic");
+            r.lapTimes = std::move(laps);
+            r.totalTimeSeconds = total;
+            r.stopsCount = stops;
+            runs->saveCourseDureeEval(r);
+        };
+        save(m_s->students[1], {40, 75, 45, 80, 60}, 300, 2);
+        save(m_s->students[2], {47, 47, 46}, 140, 0);
+        DiagnosticInterpretationNotifier run(m_s->tc, m_s->run);
+        DiagnosticTableModel model(&run);
+        QVERIFY(await(run.load()));
+        const QList<StudentInterpretation> &rows = run.state().interpretations;
+        QCOMPARE(
+            (QList<int>{rows[0].globalLevel, rows[1].globalLevel, rows[2].globalLevel, rows[3].globalLevel}),
+            (QList<int>{2, 1, 4, 0}));
+        const int global = 13;
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(partTexts(model.cellParts(i, global)).first(),
+                     QStringLiteral("N") + QString::number(rows[i].globalLevel));
+
+        const DiagnosticStatistics stats = diagnosticStatistics(rows, run.state().criteria);
+        QCOMPARE(stats.countByLevel, (std::array<int, 4>{1, 1, 0, 1}));
+
+        // Homogeneous pairs: the N4 and the N2 runner together, then the N1 runner with a student
+        // who did not run.
+        const NeedGroupSetup groups =
+            prepareNeedGroups(run.state().students, rows, QStringLiteral("homogeneous"), 2);
+        QCOMPARE(groups.groups.size(), 12);
+        QCOMPARE(groups.groups[0].name, QStringLiteral("Groupe A (Bon)"));
+        QCOMPARE(groups.groups[0].students[0].id, std::optional(m_s->students[2]));
+        QCOMPARE(groups.groups[0].students[1].id, std::optional(m_s->students[0]));
+        QCOMPARE(groups.groups[1].students[0].id, std::optional(m_s->students[1]));
+        QCOMPARE(groups.groups[1].name, QStringLiteral("Groupe B (Débutant)"));
+
+        QCOMPARE(diagnosticLevelLabel(rows[2].globalLevel), QStringLiteral("Niveau 4 · Expert / Confirmé"));
     }
 
     void aFailingFamilyReadKeepsTheRest()

@@ -30,7 +30,8 @@ const RatedStudent kN1{QStringLiteral("M"), {{"roul_av_a", 1}, {"renv_chandelle_
 const RatedStudent kN3Girl{QStringLiteral("f"),
                            {{"roul_av_a", 3}, {"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 3}}};
 
-// Six students: four at N1 (the third has nothing evaluated), two girls at N3.
+// Six students: three at N1, the third with nothing evaluated, two girls at N3. Five evaluated
+// make a small group.
 GymDashboardInput sixStudents()
 {
     GymDashboardInput in;
@@ -105,7 +106,10 @@ private Q_SLOTS:
         QCOMPARE(notifier.state().genderMode, GymGenderMode::mixed);
         QCOMPARE(notifier.state().strategy, GymGroupingStrategy::deficitsByFamily);
         QCOMPARE(notifier.state().exporting, false);
-        QCOMPARE(titlesOf(notifier.state().workshops), (QStringList{"M_renv[1,2,5]", "M_perf[3,4,6]"}));
+        // The student with nothing evaluated is in no workshop, listed apart.
+        QCOMPARE(titlesOf(notifier.state().workshops),
+                 (QStringList{"M_renv[1,2,5]", "M_roul[]", "M_att[]", "M_perf[4,6]"}));
+        QCOMPARE(notifier.notEvaluatedLine(), QStringLiteral("Non évalués (aucun élément noté) : Élève 3"));
         QCOMPARE(notifier.stats().countN1, 4);
 
         GymDiagnosticDashboardNotifier blank(GymDashboardInput{}, {});
@@ -121,24 +125,30 @@ private Q_SLOTS:
         GymDiagnosticDashboardNotifier &n = *screen.notifier();
         const GymStudentProfile moved = n.state().workshops.at(0).students.at(0);
         n.moveStudent(moved, QStringLiteral("M_perf"));
-        QCOMPARE(titlesOf(n.state().workshops), (QStringList{"M_renv[2,5]", "M_perf[3,4,6,1]"}));
+        QCOMPARE(titlesOf(n.state().workshops),
+                 (QStringList{"M_renv[2,5]", "M_roul[]", "M_att[]", "M_perf[4,6,1]"}));
 
         screen.strategyChoice()->button(1)->click();
         QCOMPARE(n.state().strategy, GymGroupingStrategy::homogeneousMastery);
-        QCOMPARE(titlesOf(n.state().workshops), (QStringList{"M_acq[1,2,3,5]", "M_perf_homo[4,6]"}));
+        QCOMPARE(titlesOf(n.state().workshops),
+                 (QStringList{"M_acq[1,2,5]", "M_cons[]", "M_perf_homo[4,6]"}));
         QVERIFY(screen.strategyHint()->text().contains(u"Adapter la charge technique"));
-        QCOMPARE(cardTitles(screen), (QStringList{"[Mixte] Groupe Acquisition (Profil N1)(4)",
+        QCOMPARE(cardTitles(screen), (QStringList{"[Mixte] Groupe Acquisition (Profil N1)(3)",
+                                                  "[Mixte] Groupe Consolidation (Profil N2)(0)",
                                                   "[Mixte] Groupe Perfectionnement (Profil N3)(2)"}));
+        QCOMPARE(screen.notEvaluatedLabel()->text(),
+                 QStringLiteral("Non évalués (aucun élément noté) : Élève 3"));
 
         screen.strategyChoice()->button(0)->click();
-        QCOMPARE(titlesOf(n.state().workshops), (QStringList{"M_renv[1,2,5]", "M_perf[3,4,6]"}));
+        QCOMPARE(titlesOf(n.state().workshops),
+                 (QStringList{"M_renv[1,2,5]", "M_roul[]", "M_att[]", "M_perf[4,6]"}));
 
         screen.genderChoice()->button(1)->click();
         QCOMPARE(n.state().genderMode, GymGenderMode::separated);
         QCOMPARE(n.state().strategy, GymGroupingStrategy::deficitsByFamily);
         QCOMPARE(titlesOf(n.state().workshops),
-                 (QStringList{"G_renv[1,2,5]", "G_roul[]", "G_att[]", "G_perf[3]", "F_renv[]", "F_roul[]",
-                              "F_att[]", "F_perf[4,6]"}));
+                 (QStringList{"G_renv[1,2,5]", "G_roul[]", "G_att[]", "F_renv[]", "F_roul[]", "F_att[]",
+                              "F_perf[4,6]"}));
         QVERIFY(screen.strategyHint()->text().contains(u"Traiter les lacunes"));
     }
 
@@ -160,7 +170,9 @@ private Q_SLOTS:
         target->click();
         QCOMPARE(cardTitles(screen),
                  (QStringList{"[Mixte] Atelier Renversements & Appuis Renversés(2)",
-                              "[Mixte] Atelier Perfectionnement & Liaisons Dynamiques(4)"}));
+                              "[Mixte] Atelier Roulements & Dissociation Axe(0)",
+                              "[Mixte] Atelier Attitudes & Équilibres 2\"(0)",
+                              "[Mixte] Atelier Perfectionnement & Liaisons Dynamiques(3)"}));
         app::SnackBar *snack = app::SnackBar::current(&screen);
         QVERIFY(snack);
         QCOMPARE(
@@ -175,26 +187,34 @@ private Q_SLOTS:
         const QStringList head{"📋 EPS - ATELIERS DIFFÉRENCIÉS DE GYMNASTIQUE",
                                "Classe : 2AC-1 | Niveau : 2AC", "Stratégie : Par Niveau Homogène",
                                "Mixité : Ateliers Mixtes", QString(40, QChar(0x2500))};
-        QTest::newRow("two workshops")
+        QTest::newRow("three workshops and the student not evaluated")
             << true
             << head + QStringList{"",
-                                  "📌 Atelier 1 : [Mixte] Groupe Acquisition (Profil N1) (4 élèves)",
+                                  "📌 Atelier 1 : [Mixte] Groupe Acquisition (Profil N1) (3 élèves)",
                                   "   🎯 Objectif : Stabiliser les formes de corps fondamentales (fermeture, "
                                   "gainage), sécuriser les "
                                   "réceptions et valider les éléments de difficulté A.",
                                   "   👥 Élèves :",
                                   "      • Élève 1 (G) [N1] - 2A",
                                   "      • Élève 2 (G) [N1] - 2A",
-                                  "      • Élève 3 (G) [N1] - -",
                                   "      • Élève 5 (G) [N1] - 2A",
                                   "",
-                                  "📌 Atelier 2 : [Mixte] Groupe Perfectionnement (Profil N3) (2 élèves)",
+                                  "📌 Atelier 2 : [Mixte] Groupe Consolidation (Profil N2) (0 élèves)",
+                                  "   🎯 Objectif : Consolider la tenue posturale, diversifier les familles "
+                                  "gymniques et franchir le palier vers les éléments de difficulté B.",
+                                  "   👥 Élèves :",
+                                  "      (Aucun élève affecté)",
+                                  "",
+                                  "📌 Atelier 3 : [Mixte] Groupe Perfectionnement (Profil N3) (2 élèves)",
                                   "   🎯 Objectif : Enchaîner des éléments B, C et supérieurs avec amplitude, "
                                   "rythme dynamique et tenue "
                                   "de pointes irréprochable.",
                                   "   👥 Élèves :",
                                   "      • Élève 4 (F) [N3] - 3A",
                                   "      • Élève 6 (F) [N3] - 3A",
+                                  "",
+                                  "⚠️ Non évalués (1 élève, aucun élément noté) :",
+                                  "      • Élève 3 (G)",
                                   "",
                                   "Generated with ZozidORE",
                                   ""};
@@ -236,7 +256,8 @@ private Q_SLOTS:
         QCOMPARE(exporter.last.className, QStringLiteral("2AC-1"));
         QCOMPARE(exporter.last.cycleLabel, QStringLiteral("Cycle 1 · Gymnastique"));
         QCOMPARE((QList<int>{exporter.last.boysCount, exporter.last.girlsCount}), (QList<int>{4, 2}));
-        QCOMPARE(titlesOf(exporter.last.workshops), (QStringList{"M_acq[1,2,3,5]", "M_perf_homo[4,6]"}));
+        QCOMPARE(titlesOf(exporter.last.workshops),
+                 (QStringList{"M_acq[1,2,5]", "M_cons[]", "M_perf_homo[4,6]"}));
 
         exporter.finish();
         QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().exporting; }));

@@ -29,8 +29,10 @@ struct MarksFixture
     qint64 handball = 0;
     qint64 longJump = 0;
     qint64 gym = 0;
+    QString level;
 
-    explicit MarksFixture(const QString &level = QStringLiteral("2AC"))
+    explicit MarksFixture(const QString &classLevel = QStringLiteral("2AC"))
+        : level(classLevel)
     {
         auto &hub = zoz::data::RepositoryHub::instance();
         hub.reinitialize().waitForFinished();
@@ -92,10 +94,24 @@ struct MarksFixture
                                                    {QStringLiteral("question1_score"), oral}});
     }
 
+    // The level's saved deduction of a state code.
+    void saveDeduction(const QString &code, double deduction)
+    {
+        db().execute(QStringLiteral("DELETE FROM penalty_config WHERE level = ? AND state_code = ?"),
+                     {level, code});
+        insert(QStringLiteral("penalty_config"), {{QStringLiteral("level"), level},
+                                                  {QStringLiteral("state_code"), code},
+                                                  {QStringLiteral("deduction_value"), deduction}});
+    }
+
     // The three cycles with their marks: Amine has everything, Salma only a conceptual record
-    // in Handball and nothing in gymnastics, Omar (exempted) has marks that no row shows.
+    // in Handball and nothing in gymnastics, Omar (exempted) has marks that no row shows. The
+    // roll calls were taken under the level's saved scale (R 0.25, A 0.5, ST 0.5).
     void threeCycles()
     {
+        saveDeduction(QStringLiteral("R"), 0.25);
+        saveDeduction(QStringLiteral("A"), 0.5);
+        saveDeduction(QStringLiteral("ST"), 0.5);
         handball = cycle(1, QStringLiteral("Handball"));
         longJump = cycle(2, QStringLiteral("Saut en longueur"));
         gym = cycle(3, QStringLiteral("Gymnastique au sol"));

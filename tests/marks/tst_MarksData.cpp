@@ -181,6 +181,47 @@ private Q_SLOTS:
             QCOMPARE(grade->isAthletics, family == kFamilyAthletics);
         }
     }
+
+    // The behaviour part counts the stored codes at the level's scale, as the register does,
+    // whatever deduction the roll call stored (Amine in Handball: R then A, stored 0.25 + 0.5).
+    void behaviourFollowsTheScale_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<double>("behaviour");
+        QTest::newRow("scale as at the roll call") << "none" << 3.25;
+        QTest::newRow("scale changed after the roll call") << "late costs 1" << 2.5;
+        QTest::newRow("no saved scale: the official 2AC row") << "no scale" << 3.4;
+        QTest::newRow("a code in words counts as its letter") << "ABSENT, nothing stored" << 2.75;
+        QTest::newRow("a dispensed session costs nothing") << "D, 2 stored" << 3.25;
+    }
+    void behaviourFollowsTheScale()
+    {
+        QFETCH(QString, change);
+        QFETCH(double, behaviour);
+        m_f->threeCycles();
+        if (change == u"late costs 1")
+            m_f->saveDeduction(QStringLiteral("R"), 1.0);
+        else if (change == u"no scale")
+            m_f->db().execute(QStringLiteral("DELETE FROM penalty_config"));
+        else if (change == u"ABSENT, nothing stored")
+            m_f->rollCall(m_f->handball, 3, m_f->amine, QStringLiteral("absent"), 0);
+        else if (change == u"D, 2 stored")
+            m_f->rollCall(m_f->handball, 3, m_f->amine, QStringLiteral("D"), 2.0);
+
+        CycleSynthesisNotifier notifier(nullptr, &data::RepositoryHub::instance());
+        QVERIFY(testkit::await(notifier.load(m_f->classroom, m_f->handball)));
+        const CycleSynthesisRow *r = rowOf(notifier.state(), m_f->amine);
+        QVERIFY(r);
+        QCOMPARE(r->behaviour, behaviour);
+        const std::optional<StudentCycleGrade> grade =
+            data::RepositoryHub::instance()
+                .run([&](data::RepositoryHub &hub) {
+                    return computeStudentCycleGrade(hub, m_f->classroom, m_f->handball, m_f->amine);
+                })
+                .result();
+        QVERIFY(grade);
+        QCOMPARE(grade->com, behaviour);
+    }
 };
 
 ZOZ_TEST_CLASS(TestMarksData)

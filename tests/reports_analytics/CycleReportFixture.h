@@ -79,12 +79,22 @@ struct CycleReportFixture
         summative(handball, salma, passeSub1, 2.0);       // N1
         summative(handball, nadia, receptionSub4, 4.0);   // N4
         summative(handball, yasmine, passeSub1, 1.0);     // another level
+        // The shared cycle's TC criterion is not the 3AC report's.
+        const qint64 shot = insert("assessment_criterion",
+                                   {{"cycle_id", handball}, {"school_level", "TC"}, {"label", "Tir"}});
+        insert("assessment_sub_criterion", {{"criterion_id", shot}, {"label", "Tir"}, {"practice_level", 2}});
 
         endurance = cycle(3, 1, "Course en durée");
         run(endurance, amine, "diagnostic", 200, 1.0, 0); // 1000 m: 18 km/h, N4
         run(endurance, salma, "diagnostic", 200, 6.0, 1); // 600 m: 10.8 km/h, N2
         run(endurance, yasmine, "bilan", 150, 1.0, 0);    // another level
         gym = cycle(4, 1, "Gymnastique au sol");
+        // The gym cycle's diagnostic copy numbers a descriptor as a Handball pick: picks are
+        // never read through it.
+        const qint64 dribble =
+            insert("diagnostic_criterion", {{"cycle_id", gym}, {"label", "Dribble"}, {"type", "collective"}});
+        insert("diagnostic_sub_criterion",
+               {{"id", passeSub3}, {"criterion_id", dribble}, {"label", "Dribble"}, {"practice_level", 4}});
         // Amine: a C roll and an A handstand, two families, both N3.
         gymRating(amine, "roul_av_c", "N3");
         gymRating(amine, "renv_poirier_a", "N3");

@@ -67,16 +67,19 @@ struct DiagnosticFixture : MarksFixture
                                                 {QStringLiteral("semester"), 1},
                                                 {QStringLiteral("sport_name"), sport}});
     }
-    // A diagnostic criterion with one descriptor per practice level 1 to 4; their ids.
-    QList<qint64> criterion(qint64 cycleId, const QString &label, const QString &type)
+    // A criterion of the cycle at a level with one descriptor per practice level 1 to 4; their
+    // ids, which diagnostic picks hold as summative ones do.
+    QList<qint64> criterion(qint64 cycleId, const QString &label, const QString &type,
+                            const QString &level = QStringLiteral("TC"))
     {
         const qint64 id =
-            insert(QStringLiteral("diagnostic_criterion"), {{QStringLiteral("cycle_id"), cycleId},
+            insert(QStringLiteral("assessment_criterion"), {{QStringLiteral("cycle_id"), cycleId},
+                                                            {QStringLiteral("school_level"), level},
                                                             {QStringLiteral("label"), label},
                                                             {QStringLiteral("type"), type}});
         QList<qint64> subs;
         for (int level = 1; level <= 4; ++level)
-            subs.append(insert(QStringLiteral("diagnostic_sub_criterion"),
+            subs.append(insert(QStringLiteral("assessment_sub_criterion"),
                                {{QStringLiteral("criterion_id"), id},
                                 {QStringLiteral("label"), QString(label + QString::number(level))},
                                 {QStringLiteral("practice_level"), level}}));
@@ -152,6 +155,22 @@ class TestDiagnosticAnalyticData : public QObject
         f.pick(m_handball, f.omar, passe[3], QStringLiteral("strong"));  // exempted
         f.pick(m_handball, f.ghost, passe[3], QStringLiteral("strong")); // archived class
         f.pick(m_handball, f.yassine, passe[0], QStringLiteral("weak")); // other level
+        // The shared cycle's 1AC criteria are not the TC report's.
+        f.criterion(m_handball, QStringLiteral("Tir"), QStringLiteral("individual"), QStringLiteral("1AC"));
+
+        // Another sport's diagnostic copy numbers its descriptors as the Handball picks: the
+        // picks are never read through it.
+        const qint64 basket = f.cycleOf(f.year, 4, QStringLiteral("Basketball"));
+        const qint64 dribble = f.insert(QStringLiteral("diagnostic_criterion"),
+                                        {{QStringLiteral("cycle_id"), basket},
+                                         {QStringLiteral("label"), QStringLiteral("Dribble")},
+                                         {QStringLiteral("type"), QStringLiteral("individual")}});
+        for (qint64 sub : passe)
+            f.insert(QStringLiteral("diagnostic_sub_criterion"),
+                     {{QStringLiteral("id"), sub},
+                      {QStringLiteral("criterion_id"), dribble},
+                      {QStringLiteral("label"), QStringLiteral("Dribble")},
+                      {QStringLiteral("practice_level"), 4}});
 
         const qint64 volley = f.cycleOf(f.year, 2, QStringLiteral("Volleyball"));
         const QList<qint64> vPasse =

@@ -53,11 +53,4 @@ quint32 levelLabelColor(const QString &label)
     return kGrey;
 }
 
-int stopsLevel(qint64 stops)
-{
-    if (stops <= 0)
-        return 4;
-    return stops == 1 ? 2 : 1;
-}
-
 } // namespace zoz::diagnostic

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/endurance/EnduranceLevels.h"
+
 #include <QString>
 
 namespace zoz::diagnostic {
@@ -11,7 +13,6 @@ QString profileLabel(const QString &profile);
 // 2 orange #FFA94D, 3 blue #4DABF7, 4 green #51CF66, any other grey #757575); the three profile
 // labels red, orange and blue; anything else grey.
 quint32 levelLabelColor(const QString &label);
-// The stops part of an endurance level: 4 without a stop, 2 for one, 1 for two or more.
-int stopsLevel(qint64 stops);
+using endurance::stopsLevel;
 
 } // namespace zoz::diagnostic

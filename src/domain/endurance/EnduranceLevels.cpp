@@ -64,4 +64,43 @@ int combinedEnduranceLevel(int timeLevel, int profileLevel, int stopsLevel)
     return std::clamp(int(platform::roundHalfAwayFromZero(weighted, 0)), 1, 4);
 }
 
+int stopsLevel(qint64 stops)
+{
+    if (stops <= 0)
+        return 4;
+    return stops == 1 ? 2 : 1;
+}
+
+StoredRunLevels storedRunLevels(const CourseDureeEval *run, const CourseDureeConfig &config,
+                                const QString &gender, const QString &schoolLevel,
+                                std::optional<double> fallbackTimeSec)
+{
+    StoredRunLevels out;
+    if (run && !run->lapTimes.isEmpty())
+        out.analysis = enduranceResultFor(config, run->lapTimes, run->totalTimeSeconds, gender);
+    // An abandoned or disqualified run has no time, whatever else is stored.
+    const bool abandoned = run && (run->isDnf() || run->isDisqualified());
+    if (run && run->countsAsTime())
+        out.timeSec = run->totalTimeSeconds;
+    else if (!abandoned && out.analysis && out.analysis->totalTimeSec > 0)
+        out.timeSec = out.analysis->totalTimeSec;
+    else if (!abandoned && fallbackTimeSec && *fallbackTimeSec > 0)
+        out.timeSec = fallbackTimeSec;
+    if (!run) {
+        // Only a performance stored elsewhere: its time level, nothing of a run.
+        if (out.timeSec)
+            out.timeLevel = enduranceTimeLevel(gender, schoolLevel, out.timeSec);
+        return out;
+    }
+    out.hasRun = true;
+    out.stops = run->stopsCount;
+    out.timeLevel = enduranceTimeLevel(gender, schoolLevel, out.timeSec);
+    out.profileLevel = out.analysis ? paceProfileLevel(out.analysis->profileKey) : 1;
+    out.stopsLevel = stopsLevel(run->stopsCount);
+    out.level = combinedEnduranceLevel(out.timeLevel, out.profileLevel, out.stopsLevel);
+    out.mean = 0.4 * out.timeLevel + 0.4 * out.profileLevel + 0.2 * out.stopsLevel;
+    out.process = (2.0 * out.profileLevel + out.stopsLevel) / 3.0;
+    return out;
+}
+
 } // namespace zoz::endurance

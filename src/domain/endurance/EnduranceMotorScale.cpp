@@ -29,12 +29,31 @@ EnduranceSplit enduranceMotorSplitForLevel(const QString &schoolLevel)
     return {3, 3, 6};
 }
 
+namespace {
+
+// Lower case without accents, surrounding blanks or runs of inner blanks, every apostrophe as "'".
+QString labelKey(const QString &label)
+{
+    const QString decomposed = label.toLower().normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        if (c == u'\u2019' || c == u'\u2018' || c == u'\u02BC' || c == u'\u00B4' || c == u'`')
+            c = u'\'';
+        out.append(c);
+    }
+    return out.simplified();
+}
+
+} // namespace
+
 bool isRunScoredCriterion(const QString &label)
 {
-    const QString key = label.trimmed().toLower();
-    for (QStringView known : {QStringView(u"régularité"), QStringView(u"régularité de l'allure"),
-                              QStringView(u"nombre d'arrêts"), QStringView(u"regularite"),
-                              QStringView(u"regularite de l'allure"), QStringView(u"nombre d'arrets")}) {
+    const QString key = labelKey(label);
+    for (QStringView known : {QStringView(u"regularite"), QStringView(u"regularite de l'allure"),
+                              QStringView(u"nombre d'arrets")}) {
         if (key == known)
             return true;
     }

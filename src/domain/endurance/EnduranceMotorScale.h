@@ -22,10 +22,10 @@ struct EnduranceSplit
 EnduranceSplit enduranceMotorSplitForLevel(const QString &schoolLevel);
 
 // The criteria a run scores itself from its configuration (regularity, stops): the built-in
-// rows, known by the whole trimmed label in any case, with or without accents ("Régularité",
-// "Régularité de l'allure", "Nombre d'arrêts"). The one rule of the supplementary sum X, the
-// criteria editor, the clean-up and the grids: any other criterion is the teacher's, shown,
-// scored and counted.
+// rows, known by the whole label ("Régularité", "Régularité de l'allure", "Nombre d'arrêts")
+// whatever its case, accents, surrounding blanks or apostrophe ("RÉGULARITÉ de l’allure"). The one rule of
+// the supplementary sum X, the criteria editor, the clean-up and the grids: any other criterion is the
+// teacher's, shown, scored and counted.
 bool isRunScoredCriterion(const QString &label);
 // A criterion the teacher added beside regularity and stops: not one the run scores.
 bool isSupplementaryEnduranceCriterion(const QVariantMap &criterion);

@@ -52,4 +52,10 @@ struct EnduranceRunOptions
 EnduranceRunAnalysis analyzeEnduranceRun(const QList<double> &lapTimes, const QList<RegularityBand> &bands,
                                          double maxRegularityScore, const EnduranceRunOptions &options = {});
 
+// The stored run analysed with the configuration's bands, R, method and profile points for the
+// runner's gender (a girl when the text starts with "F", any case), measured on the gender's
+// distance over its number of laps.
+EnduranceRunAnalysis enduranceResultFor(const CourseDureeConfig &config, const QList<double> &lapTimes,
+                                        std::optional<double> totalTimeSec, const QString &gender);
+
 } // namespace zoz::endurance

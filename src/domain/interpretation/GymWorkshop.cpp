@@ -79,6 +79,11 @@ bool isN1(const std::optional<MasteryLevel> &level)
     return level == MasteryLevel::N1;
 }
 
+bool isEvaluated(const GymStudentProfile &p)
+{
+    return !p.masteries().isEmpty();
+}
+
 } // namespace
 
 QString gymGenderModeName(GymGenderMode mode)
@@ -157,7 +162,11 @@ QList<GymWorkshop> GymWorkshopGenerator::masteryLevelWorkshops(const QString &gr
                                                                const QList<GymStudentProfile> &profiles)
 {
     QList<GymStudentProfile> n1, n2, n3;
+    qsizetype evaluated = 0;
     for (const GymStudentProfile &p : profiles) {
+        if (!isEvaluated(p))
+            continue;
+        ++evaluated;
         switch (p.overallLevel()) {
         case MasteryLevel::N1:
             n1.append(p);
@@ -170,7 +179,7 @@ QList<GymWorkshop> GymWorkshopGenerator::masteryLevelWorkshops(const QString &gr
             break;
         }
     }
-    const bool small = profiles.size() < kSmallGroupLimit;
+    const bool small = evaluated < kSmallGroupLimit;
     QList<GymWorkshop> out;
     const auto add = [&](const WorkshopRow &row, QList<GymStudentProfile> &members) {
         if (!members.isEmpty() || small)
@@ -187,7 +196,11 @@ QList<GymWorkshop> GymWorkshopGenerator::deficientFamilyWorkshops(const QString 
                                                                   const QList<GymStudentProfile> &profiles)
 {
     QList<GymStudentProfile> inversions, rolls, attitudes, perfection;
+    qsizetype evaluated = 0;
     for (const GymStudentProfile &p : profiles) {
+        if (!isEvaluated(p))
+            continue;
+        ++evaluated;
         if (isN1(p.levelForFamily(GymFamily::renversements)))
             inversions.append(p);
         else if (isN1(p.levelForFamily(GymFamily::roulements)))
@@ -197,7 +210,7 @@ QList<GymWorkshop> GymWorkshopGenerator::deficientFamilyWorkshops(const QString 
         else
             perfection.append(p);
     }
-    const bool small = profiles.size() < kSmallGroupLimit;
+    const bool small = evaluated < kSmallGroupLimit;
     QList<GymWorkshop> out;
     const auto add = [&](const WorkshopRow &row, QList<GymStudentProfile> &members) {
         if (!members.isEmpty() || small)
@@ -208,6 +221,16 @@ QList<GymWorkshop> GymWorkshopGenerator::deficientFamilyWorkshops(const QString 
     add(kAttitudes, attitudes);
     if (!perfection.isEmpty() || out.isEmpty())
         out.append(makeWorkshop(kFamilyPerfection, groupLabel, groupCode, std::move(perfection)));
+    return out;
+}
+
+QList<GymStudentProfile> GymWorkshopGenerator::notEvaluated(const QList<GymStudentProfile> &profiles)
+{
+    QList<GymStudentProfile> out;
+    for (const GymStudentProfile &p : profiles) {
+        if (!isEvaluated(p))
+            out.append(p);
+    }
     return out;
 }
 

@@ -49,6 +49,8 @@ public:
     static QList<GymWorkshop> generateForGroup(const QString &groupLabel, const QString &groupCode,
                                                GymGroupingStrategy strategy,
                                                const QList<gymnastics::GymStudentProfile> &profiles);
+    // A student with no rated element is in no workshop of either strategy (notEvaluated lists
+    // him); "small" counts the evaluated ones.
     // Acquisition, consolidation and perfection by overall level; a group under 6 students gets
     // all three, a larger one only those with members.
     static QList<GymWorkshop> masteryLevelWorkshops(const QString &groupLabel, const QString &groupCode,
@@ -57,6 +59,9 @@ public:
     // which is left out only when it is empty and another workshop was added.
     static QList<GymWorkshop> deficientFamilyWorkshops(const QString &groupLabel, const QString &groupCode,
                                                        const QList<gymnastics::GymStudentProfile> &profiles);
+    // The profiles with no rated element, in input order.
+    static QList<gymnastics::GymStudentProfile>
+    notEvaluated(const QList<gymnastics::GymStudentProfile> &profiles);
     // Takes the student (by student id) out of every workshop and appends it to the first one
     // whose id is targetId.
     static void moveStudent(const gymnastics::GymStudentProfile &profile, const QString &targetId,

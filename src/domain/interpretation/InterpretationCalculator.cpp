@@ -1,6 +1,7 @@
 #include "domain/interpretation/InterpretationCalculator.h"
 
 #include "domain/athletics/OfficialAthleticsScale.h"
+#include "domain/athletics/RunTime.h"
 #include "domain/gymnastics/GymElement.h"
 #include "domain/gymnastics/GymMaxima.h"
 #include "domain/gymnastics/GymStudentProfile.h"
@@ -73,6 +74,43 @@ void finish(StudentInterpretation &out, const QList<CriterionLevel> &levels, boo
     out.performance = performance;
 }
 
+// The run's levels in the interpretation's fields.
+void applyRun(StudentInterpretation &out, const endurance::StoredRunLevels &run)
+{
+    out.run = run;
+    if (run.hasRun) {
+        out.individualMean = run.process;
+        out.individualLevel = InterpretationCalculator::roundMeanLevel(run.process);
+        out.globalMean = run.mean;
+        out.globalLevel = run.level;
+    } else {
+        // Nothing ran: at most the time of a performance stored elsewhere.
+        out.individualMean = 0;
+        out.individualLevel = 0;
+        out.globalMean = run.timeLevel;
+        out.globalLevel = run.timeLevel;
+    }
+    out.collectiveMean = run.timeLevel;
+    out.collectiveLevel = run.timeLevel;
+    out.performanceLevel = run.timeLevel;
+    out.profileLetter = InterpretationCalculator::profileLetter(
+        out.individualLevel < 1 ? out.globalLevel : out.individualLevel,
+        out.collectiveLevel < 1 ? out.globalLevel : out.collectiveLevel);
+}
+
+endurance::StoredRunLevels runLevelsOf(const StudentInterpretation &row,
+                                       const endurance::CourseDureeEval *run,
+                                       const endurance::CourseDureeConfig &config, const QString &schoolLevel)
+{
+    // A stored performance of a run is minutes.seconds.
+    const std::optional<double> performance =
+        row.performance && *row.performance > 0
+            ? std::optional<double>(athletics::runValueToSeconds(*row.performance))
+            : std::nullopt;
+    return endurance::storedRunLevels(run, config, row.student.gender.value_or(QStringLiteral("M")),
+                                      schoolLevel, performance);
+}
+
 // The gymnastics bands: <= 0 gives 0, then N1 to N3 as the gym profiles read a mean.
 int gymLevel(double mean)
 {
@@ -126,14 +164,24 @@ QString InterpretationCalculator::profileLetter(int a, int b)
 int InterpretationCalculator::athleticsPerformanceLevel(const QString &gender, const QString &schoolLevel,
                                                         const QString &sportName, double performance)
 {
+    using athletics::OfficialAthleticsScale;
     if (!(performance > 0))
         return 0;
-    const double p = athletics::OfficialAthleticsScale::scoreFor(sportName, gender, schoolLevel, performance);
-    if (p <= 2.5)
+    // Quarters of the list's own best points, so that the best row of every list reads N4.
+    const QString genderKey = OfficialAthleticsScale::genderKey(gender);
+    double best = 0;
+    for (const OfficialAthleticsScale::Row &row :
+         OfficialAthleticsScale::rows(OfficialAthleticsScale::levelKey(schoolLevel), genderKey,
+                                      OfficialAthleticsScale::eventKey(sportName, genderKey)))
+        best = std::max(best, row.points);
+    if (!(best > 0))
         return 1;
-    if (p <= 5)
+    const double share = OfficialAthleticsScale::scoreFor(sportName, gender, schoolLevel, performance) / best;
+    if (share <= 0.25)
+        return 1;
+    if (share <= 0.5)
         return 2;
-    if (p <= 7.5)
+    if (share <= 0.75)
         return 3;
     return 4;
 }
@@ -245,6 +293,36 @@ StudentProgression InterpretationCalculator::buildStudentProgression(
     if (*out.tdGlobalLevel >= 1 && out.globalLevel >= 1) {
         out.deltaLevels = out.globalLevel - *out.tdGlobalLevel;
         out.evolutionPercent = (out.globalMean - diagnostic->globalMean) / 3.0 * 100.0;
+    }
+    return out;
+}
+
+StudentInterpretation InterpretationCalculator::buildEnduranceInterpretation(
+    StudentInterpretation criteria, const endurance::CourseDureeEval *run,
+    const endurance::CourseDureeConfig &config, const QString &schoolLevel)
+{
+    applyRun(criteria, runLevelsOf(criteria, run, config, schoolLevel));
+    return criteria;
+}
+
+StudentProgression InterpretationCalculator::buildEnduranceProgression(
+    StudentProgression criteria, const StudentInterpretation &diagnostic,
+    const endurance::CourseDureeEval *bilanRun, const endurance::CourseDureeConfig &config,
+    const QString &schoolLevel)
+{
+    StudentProgression out = std::move(criteria);
+    applyRun(out, runLevelsOf(out, bilanRun, config, schoolLevel));
+    out.tdRun = diagnostic.run;
+    out.tdGlobalLevel = diagnostic.globalLevel;
+    out.tdIndividualMean = diagnostic.individualMean;
+    out.tdCollectiveMean = diagnostic.collectiveMean;
+    out.tdIndividualLevel = diagnostic.individualLevel;
+    out.tdCollectiveLevel = diagnostic.collectiveLevel;
+    out.deltaLevels = 0;
+    out.evolutionPercent = 0;
+    if (diagnostic.globalLevel >= 1 && out.globalLevel >= 1) {
+        out.deltaLevels = out.globalLevel - diagnostic.globalLevel;
+        out.evolutionPercent = (out.globalMean - diagnostic.globalMean) / 3.0 * 100.0;
     }
     return out;
 }

@@ -30,9 +30,9 @@ public:
     static int roundMeanLevel(double mean);
     // Mean of the two levels: <= 1.5 "A", <= 2.5 "B", >= 3.5 "D", else "C".
     static QString profileLetter(int a, int b);
-    // The official scale's points in fixed bands: <= 2.5 gives 1, <= 5 gives 2, <= 7.5 gives 3,
-    // else 4; 0 for a performance not above 0. The scale's points stop at 6 or 7, so 4 is out of
-    // reach on purpose.
+    // The official scale's points as a share of the best points of the student's list (level,
+    // gender, event): up to a quarter gives 1, a half 2, three quarters 3, above 4; 0 for a
+    // performance not above 0, 1 for a name without a list.
     static int athleticsPerformanceLevel(const QString &gender, const QString &schoolLevel,
                                          const QString &sportName, double performance);
     // The level a stored selection key gives on a descriptor of that practice level.
@@ -53,6 +53,20 @@ public:
                             const PointsMap &evaluations, bool isAthletics, std::optional<double> performance,
                             const QString &sportName, const data::StudentRecord &student,
                             const AssessmentSubCriteria &subCriteria);
+
+    // An endurance runner: the levels of his stored run (endurance::storedRunLevels, his
+    // performance standing in for a run without a time) take the process, the product, the
+    // global level and the letter; the criteria's levels stay. run may be null.
+    static StudentInterpretation buildEnduranceInterpretation(StudentInterpretation criteria,
+                                                              const endurance::CourseDureeEval *run,
+                                                              const endurance::CourseDureeConfig &config,
+                                                              const QString &schoolLevel);
+    // The same for the bilan run, beside the diagnostic interpretation built above.
+    static StudentProgression buildEnduranceProgression(StudentProgression criteria,
+                                                        const StudentInterpretation &diagnostic,
+                                                        const endurance::CourseDureeEval *bilanRun,
+                                                        const endurance::CourseDureeConfig &config,
+                                                        const QString &schoolLevel);
 
     static StudentInterpretation buildGymInterpretation(const GymMasteries &masteries,
                                                         const data::StudentRecord &student);

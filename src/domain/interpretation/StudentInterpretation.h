@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/endurance/EnduranceLevels.h"
 #include "domain/school/StudentRecord.h"
 
 #include <QMap>
@@ -23,6 +24,9 @@ struct StudentInterpretation
     double globalMean = 0;
     int globalLevel = 0;
     QString profileLetter = QStringLiteral("A");
+    // An endurance cycle's stored run and its levels, which the fields above then hold: the
+    // process (regularity and stops) as the individual part, the time level as the product.
+    std::optional<endurance::StoredRunLevels> run;
 
     bool operator==(const StudentInterpretation &) const = default;
 };
@@ -38,6 +42,7 @@ struct StudentProgression : StudentInterpretation
     QMap<qint64, int> tdLevelByCriterion; // summative criterion id -> matched diagnostic level
     int deltaLevels = 0;                  // 0 unless both global levels are 1 or more
     double evolutionPercent = 0;
+    std::optional<endurance::StoredRunLevels> tdRun; // the diagnostic run of an endurance cycle
 
     bool operator==(const StudentProgression &) const = default;
 };

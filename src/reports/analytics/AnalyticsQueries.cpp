@@ -144,11 +144,19 @@ QList<GymRoutineScores> cycleReportGymRoutines(data::Database &db, qint64 cycleI
     return out;
 }
 
-QList<ReportCriterion> cycleReportCriteria(data::Database &db, qint64 cycleId)
+QList<ReportCriterion> cycleReportCriteria(data::Database &db, qint64 cycleId, const QString &level)
 {
-    return readCriteria(db.query(QStringLiteral("SELECT id, label, type FROM assessment_criterion "
-                                                "WHERE (cycle_id = ? OR ? = 0) ORDER BY id"),
-                                 {cycleId, cycleId}));
+    const QString select =
+        QStringLiteral("SELECT id, label, type FROM assessment_criterion WHERE (cycle_id = ? OR ? = 0) AND ");
+    if (!level.trimmed().isEmpty()) {
+        const QList<ReportCriterion> own = readCriteria(
+            db.query(select + QStringLiteral("school_level = ? ORDER BY id"), {cycleId, cycleId, level}));
+        if (!own.isEmpty())
+            return own;
+    }
+    return readCriteria(
+        db.query(select + QStringLiteral("(school_level IS NULL OR school_level = '' OR ? = '') ORDER BY id"),
+                 {cycleId, cycleId, level.trimmed()}));
 }
 
 QList<ReportCriterion> cycleReportCommonCriteria(data::Database &db, const QString &sportName,
@@ -167,33 +175,15 @@ QList<ReportCriterion> cycleReportCommonCriteria(data::Database &db, const QStri
 QList<CriterionResult> cycleReportResults(data::Database &db, ResultSide side, qint64 cycleId,
                                           const QString &level)
 {
-    // The three sub-criterion tables with their criteria, in the order the side looks them up.
-    struct Source
-    {
-        const char *sub;
-        const char *criterion;
-    };
-    const QList<Source> diagnosticOrder = {
-        {"diagnostic_sub_criterion", "diagnostic_criterion"},
-        {"assessment_sub_criterion", "assessment_criterion"},
-        {"common_assessment_sub_criterion", "common_assessment_criterion"}};
-    const QList<Source> summativeOrder = {{"assessment_sub_criterion", "assessment_criterion"},
-                                          {"common_assessment_sub_criterion", "common_assessment_criterion"},
-                                          {"diagnostic_sub_criterion", "diagnostic_criterion"}};
+    // Summative and diagnostic picks alike hold the cycle's summative sub-criterion id; the
+    // diagnostic tables number their rows apart and are never looked at.
     const bool diagnostic = side == ResultSide::diagnostic;
-    const QList<Source> &order = diagnostic ? diagnosticOrder : summativeOrder;
-    QString columns =
-        diagnostic ? QStringLiteral("r.selected_level") : QStringLiteral("'' AS selected_level");
-    QString joins;
-    for (int i = 0; i < order.size(); ++i) {
-        const QString n = QString::number(i);
-        columns += QStringLiteral(", sc%1.practice_level AS p%1, c%1.id AS c%1_id, c%1.label AS c%1_label, "
-                                  "c%1.type AS c%1_type")
-                       .arg(n);
-        joins += QStringLiteral(" LEFT JOIN %1 sc%3 ON sc%3.id = r.sub_criterion_id"
-                                " LEFT JOIN %2 c%3 ON c%3.id = sc%3.criterion_id")
-                     .arg(QLatin1String(order.at(i).sub), QLatin1String(order.at(i).criterion), n);
-    }
+    const QString columns =
+        (diagnostic ? QStringLiteral("r.selected_level") : QStringLiteral("'' AS selected_level")) +
+        QStringLiteral(", sc.practice_level, c.id AS criterion_id, c.label, c.type");
+    const QString joins =
+        QStringLiteral(" LEFT JOIN assessment_sub_criterion sc ON sc.id = r.sub_criterion_id"
+                       " LEFT JOIN assessment_criterion c ON c.id = sc.criterion_id");
     const QString table = diagnostic ? QStringLiteral("diagnostic_eval") : QStringLiteral("assessment_eval");
     const QString studentJoin = kLevelStudents.left(kLevelStudents.indexOf(QStringLiteral(" WHERE")));
     const QString where = kLevelStudents.mid(kLevelStudents.indexOf(QStringLiteral(" WHERE")));
@@ -205,23 +195,12 @@ QList<CriterionResult> cycleReportResults(data::Database &db, ResultSide side, q
     for (const data::Row &row : rows) {
         CriterionResult result;
         result.selectedLevel = tolerantText(row.value(QStringLiteral("selected_level")));
-        for (int i = 0; i < order.size() && !result.practiceLevel; ++i) {
-            if (const auto p = tolerantOptionalInt(row.value(QStringLiteral("p") + QString::number(i))))
-                result.practiceLevel = int(*p);
-        }
-        result.criterionType = QStringLiteral("individual");
-        for (int i = 0; i < order.size(); ++i) {
-            const QString c = QStringLiteral("c") + QString::number(i);
-            const std::optional<qint64> id = tolerantOptionalInt(row.value(c + QStringLiteral("_id")));
-            if (!id)
-                continue;
-            result.criterionId = id;
-            result.criterionLabel = tolerantText(row.value(c + QStringLiteral("_label")));
-            const QString type = tolerantText(row.value(c + QStringLiteral("_type")));
-            if (!type.isEmpty())
-                result.criterionType = type;
-            break;
-        }
+        if (const auto p = tolerantOptionalInt(row.value(QStringLiteral("practice_level"))))
+            result.practiceLevel = int(*p);
+        result.criterionId = tolerantOptionalInt(row.value(QStringLiteral("criterion_id")));
+        result.criterionLabel = tolerantText(row.value(QStringLiteral("label")));
+        const QString type = tolerantText(row.value(QStringLiteral("type")));
+        result.criterionType = type.isEmpty() ? QStringLiteral("individual") : type;
         out.append(result);
     }
     return out;

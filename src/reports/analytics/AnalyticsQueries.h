@@ -68,15 +68,15 @@ struct ReportCriterion
     QString label;
     QString type;
 };
-// The cycle's own criteria, by id.
-QList<ReportCriterion> cycleReportCriteria(data::Database &db, qint64 cycleId);
+// The cycle's own criteria at the level, by id; without any, those saved without a level (every
+// criterion of the cycle for an empty level).
+QList<ReportCriterion> cycleReportCriteria(data::Database &db, qint64 cycleId, const QString &level);
 // The shared criteria whose sport holds the name (a literal text, "%" and "_" included) at the
 // level (every level for an empty one); none for an empty sport.
 QList<ReportCriterion> cycleReportCommonCriteria(data::Database &db, const QString &sportName,
                                                  const QString &level);
 
-// One result with what its sub-criterion gives: the first practice level found and the first
-// criterion found, in the table order of its side.
+// One result with what its summative sub-criterion gives (diagnostic picks hold that id too).
 struct CriterionResult
 {
     QString selectedLevel; // diagnostic results only

@@ -147,7 +147,7 @@ QList<ReportCriterion> firstOfEachLabel(const QList<ReportCriterion> &criteria)
 QList<CriterionComparisonRow> criteriaRows(data::Database &db, qint64 cycleId, const QString &sportName,
                                            const QString &level)
 {
-    QList<ReportCriterion> criteria = firstOfEachLabel(cycleReportCriteria(db, cycleId));
+    QList<ReportCriterion> criteria = firstOfEachLabel(cycleReportCriteria(db, cycleId, level));
     if (criteria.isEmpty())
         criteria = firstOfEachLabel(cycleReportCommonCriteria(db, sportName, level));
     const QList<CriterionResult> td = cycleReportResults(db, ResultSide::diagnostic, cycleId, level);

@@ -233,13 +233,28 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
         return {};
     QList<Criterion> criteria;
     QSet<QString> keys;
-    data::Args listArgs;
-    const QString listSql = QStringLiteral("SELECT c.id, c.label, c.type FROM diagnostic_criterion c WHERE "
-                                           "c.cycle_id IN (") +
-                            cyclePlaceholders(cycles, listArgs) + QStringLiteral(") ORDER BY c.id");
-    for (const data::Row &c : db.query(listSql, listArgs))
-        addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                     c.value(QStringLiteral("label")).toString(), c.value(QStringLiteral("type")).toString());
+    // The picks point at the cycles' summative sub-criteria: the criteria are those, at the level
+    // (else those saved without one).
+    const auto listCriteria = [&](const QString &levelFilter, const QVariant &levelArg) {
+        data::Args listArgs;
+        const QString listSql =
+            QStringLiteral("SELECT c.id, c.label, c.type FROM assessment_criterion c WHERE c.cycle_id IN (") +
+            cyclePlaceholders(cycles, listArgs) + QStringLiteral(") AND ") + levelFilter +
+            QStringLiteral(" ORDER BY c.id");
+        if (levelArg.isValid())
+            listArgs.append(levelArg);
+        for (const data::Row &c : db.query(listSql, listArgs))
+            addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
+                         c.value(QStringLiteral("label")).toString(),
+                         c.value(QStringLiteral("type")).toString());
+    };
+    if (!level.trimmed().isEmpty())
+        listCriteria(QStringLiteral("c.school_level = ?"), level);
+    if (criteria.isEmpty())
+        listCriteria(level.trimmed().isEmpty()
+                         ? QStringLiteral("1 = 1")
+                         : QStringLiteral("(c.school_level IS NULL OR c.school_level = '')"),
+                     QVariant());
     const QString sport = sportName.trimmed();
     if (criteria.isEmpty() && !sport.isEmpty()) {
         for (const data::Row &c :
@@ -263,20 +278,11 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
     data::Args args;
     const QString sql =
         QStringLiteral(
-            "SELECT de.selected_level, COALESCE(ds.practice_level, s1.practice_level, s2.practice_level, 2) "
-            "AS "
-            "practice_level, COALESCE(dc.id, c1.id, c2.id) AS criterion_id, COALESCE(dc.label, c1.label, "
-            "c2.label, '') AS criterion_label, COALESCE(dc.type, c1.type, c2.type, 'individual') AS "
+            "SELECT de.selected_level, COALESCE(sc.practice_level, 2) AS practice_level, ac.id AS "
+            "criterion_id, COALESCE(ac.label, '') AS criterion_label, COALESCE(ac.type, 'individual') AS "
             "criterion_type FROM diagnostic_eval de JOIN student s ON s.id = de.student_id JOIN classroom cl "
-            "ON "
-            "cl.id = s.classroom_id LEFT JOIN diagnostic_sub_criterion ds ON ds.id = de.sub_criterion_id "
-            "LEFT "
-            "JOIN diagnostic_criterion dc ON dc.id = ds.criterion_id LEFT JOIN assessment_sub_criterion s1 "
-            "ON "
-            "s1.id = de.sub_criterion_id LEFT JOIN assessment_criterion c1 ON c1.id = s1.criterion_id LEFT "
-            "JOIN "
-            "common_assessment_sub_criterion s2 ON s2.id = de.sub_criterion_id LEFT JOIN "
-            "common_assessment_criterion c2 ON c2.id = s2.criterion_id WHERE s.is_exempted = 0") +
+            "ON cl.id = s.classroom_id LEFT JOIN assessment_sub_criterion sc ON sc.id = de.sub_criterion_id "
+            "LEFT JOIN assessment_criterion ac ON ac.id = sc.criterion_id WHERE s.is_exempted = 0") +
         levelScope(QStringLiteral("de"), level, yearId, cycles, args) + QStringLiteral(" ORDER BY de.id");
     QList<EvalRow> rows;
     for (const data::Row &row : db.query(sql, args))

@@ -62,6 +62,13 @@ private Q_SLOTS:
         QTest::newRow("regularity") << QVariant("Régularité de l'allure") << "individual" << false;
         QTest::newRow("stops") << QVariant("Nombre d'arrêts") << "collective" << false;
         QTest::newRow("no accents") << QVariant("REGULARITE DE L'ALLURE") << "individual" << false;
+        QTest::newRow("capitals, typographic apostrophe")
+            << QVariant(QStringLiteral("RÉGULARITÉ de l\u2019allure")) << "individual" << false;
+        QTest::newRow("blanks around and inside")
+            << QVariant(QStringLiteral("  Nombre  d\u2019Arrêts ")) << "collective" << false;
+        QTest::newRow("accent only on some letters") << QVariant("Regularité") << "individual" << false;
+        QTest::newRow("teacher's own with the apostrophe")
+            << QVariant(QStringLiteral("Gestion de l\u2019allure")) << "individual" << true;
         QTest::newRow("teacher's control") << QVariant("Maîtrise de l'allure") << "individual" << true;
         QTest::newRow("teacher's stop") << QVariant("Temps d'arrêt au relais") << "collective" << true;
         QTest::newRow("speed") << QVariant("Vitesse") << "individual" << true;

@@ -62,9 +62,9 @@ private Q_SLOTS:
             << QStringList{"M_acq[1,2,3,4,5]", "M_cons[]", "M_perf_homo[]"};
         QTest::newRow("six at N1: only the filled level")
             << repeated(6, kAllN1) << mixed << byLevel << QStringList{"M_acq[1,2,3,4,5,6]"};
-        QTest::newRow("levels split in input order")
-            << QList<RatedStudent>{kGood, kAllN1, kGood, kNothing, kAllN1, kAllN1} << mixed << byLevel
-            << QStringList{"M_acq[2,4,5,6]", "M_perf_homo[1,3]"};
+        QTest::newRow("levels split in input order, the unevaluated left out")
+            << QList<RatedStudent>{kGood, kAllN1, kGood, kNothing, kAllN1, kAllN1, kAllN1} << mixed << byLevel
+            << QStringList{"M_acq[2,5,6,7]", "M_perf_homo[1,3]"};
         QTest::newRow("N1 in inversions and rolls: inversions only, no empty perfection")
             << QList<RatedStudent>{kAllN1} << mixed << byFamily
             << QStringList{"M_renv[1]", "M_roul[]", "M_att[]"};
@@ -82,17 +82,24 @@ private Q_SLOTS:
         QTest::newRow("seven at N1 in attitudes only")
             << repeated(7, {"F", {{"att_planche_ecrasee_a", 1}, {"roul_av_a", 2}}}) << mixed << byFamily
             << QStringList{"M_att[1,2,3,4,5,6,7]"};
-        QTest::newRow("nothing evaluated: family perfection")
-            << QList<RatedStudent>{kNothing} << mixed << byFamily
-            << QStringList{"M_renv[]", "M_roul[]", "M_att[]", "M_perf[1]"};
-        QTest::newRow("nothing evaluated: acquisition")
-            << QList<RatedStudent>{kNothing} << mixed << byLevel
-            << QStringList{"M_acq[1]", "M_cons[]", "M_perf_homo[]"};
+        // Nothing rated is no level: never with the strongest, nor with the beginners.
+        QTest::newRow("nothing evaluated: not in family perfection")
+            << QList<RatedStudent>{kNothing, kGood} << mixed << byFamily
+            << QStringList{"M_renv[]", "M_roul[]", "M_att[]", "M_perf[2]"};
+        QTest::newRow("nothing evaluated: not in acquisition")
+            << QList<RatedStudent>{kNothing, kGood} << mixed << byLevel
+            << QStringList{"M_acq[]", "M_cons[]", "M_perf_homo[2]"};
+        QTest::newRow("six evaluated and one not: a large group by family")
+            << (repeated(6, kGood) << kNothing) << mixed << byFamily << QStringList{"M_perf[1,2,3,4,5,6]"};
         QTest::newRow("girls only: only the girls' workshops")
-            << QList<RatedStudent>{{"F", {}}, {"f", {}}} << separated << byLevel
+            << QList<RatedStudent>{{"F", kAllN1.ratings}, {"f", kAllN1.ratings}} << separated << byLevel
             << QStringList{"F_acq[1,2]", "F_cons[]", "F_perf_homo[]"};
         QTest::newRow("genders written in words or with blanks are all placed")
-            << QList<RatedStudent>{{" F", {}}, {"Garçon", {}}, {"Fille", {}}, {"m", {}}, {"", {}}}
+            << QList<RatedStudent>{{" F", kAllN1.ratings},
+                                   {"Garçon", kAllN1.ratings},
+                                   {"Fille", kAllN1.ratings},
+                                   {"m", kAllN1.ratings},
+                                   {"", kAllN1.ratings}}
             << separated << byLevel << QStringList{"G_acq[2,4,5]", "G_cons[]", "G_perf_homo[]",
                                                    "F_acq[1,3]",   "F_cons[]", "F_perf_homo[]"};
     }
@@ -104,6 +111,15 @@ private Q_SLOTS:
         QFETCH(GymGroupingStrategy, strategy);
         QFETCH(QStringList, workshops);
         QCOMPARE(shape(GymWorkshopGenerator::generate(mode, strategy, gymProfiles(students))), workshops);
+    }
+
+    void notEvaluatedListedApart()
+    {
+        const QList<GymStudentProfile> profiles = gymProfiles({kGood, kNothing, kAllN1, kNothing});
+        QStringList ids;
+        for (const GymStudentProfile &p : GymWorkshopGenerator::notEvaluated(profiles))
+            ids << p.studentId();
+        QCOMPARE(ids, (QStringList{"2", "4"}));
     }
 
     void workshopRows()

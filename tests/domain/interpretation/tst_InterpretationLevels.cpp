@@ -140,19 +140,19 @@ private Q_SLOTS:
         QCOMPARE(InterpretationCalculator::selectionLevel(key, practice), level);
     }
 
-    // The bands stay at 2.5, 5 and 7.5 points: the scale's best (7 points in 1BAC) is level 3.
+    // Bands are quarters of the list's own best points (7 in 1BAC, 6 in TC).
     void athleticsBands_data()
     {
         QTest::addColumn<QString>("level");
         QTest::addColumn<int>("row"); // -1: performance 0
         QTest::addColumn<int>("expected");
         QTest::newRow("performance 0") << "1BAC" << -1 << 0;
-        QTest::newRow("worst row 0.35 pts") << "1BAC" << 0 << 1;
-        QTest::newRow("row 7: 2.8 pts") << "1BAC" << 7 << 2;
-        QTest::newRow("row 14: 5.25 pts") << "1BAC" << 14 << 3;
-        QTest::newRow("best row 7.0 pts") << "1BAC" << 19 << 3;
-        QTest::newRow("TC best row 6.0 pts") << "TC" << 19 << 3;
-        QTest::newRow("TC 2.4 pts") << "TC" << 7 << 1;
+        QTest::newRow("worst row 0.35 of 7") << "1BAC" << 0 << 1;
+        QTest::newRow("row 7: 2.8 of 7") << "1BAC" << 7 << 2;
+        QTest::newRow("row 14: 5.25 of 7, three quarters") << "1BAC" << 14 << 3;
+        QTest::newRow("best row 7 of 7") << "1BAC" << 19 << 4;
+        QTest::newRow("TC best row 6 of 6") << "TC" << 19 << 4;
+        QTest::newRow("TC 2.4 of 6") << "TC" << 7 << 2;
     }
     void athleticsBands()
     {
@@ -167,12 +167,89 @@ private Q_SLOTS:
                                                                      QStringLiteral("Vitesse"), performance),
                  expected);
     }
+    // Whatever the list, its best row reads N4 and its worst row N1.
+    void athleticsBestRowOfEveryList()
+    {
+        for (const athletics::OfficialAthleticsScale::List &list :
+             athletics::OfficialAthleticsScale::table()) {
+            const QString level = QString::fromLatin1(list.level);
+            const QString gender = QString::fromLatin1(list.gender);
+            const QString event = QString::fromLatin1(list.event);
+            const auto best = std::max_element(list.rows.cbegin(), list.rows.cend(),
+                                               [](auto &a, auto &b) { return a.points < b.points; });
+            const auto worst = std::min_element(list.rows.cbegin(), list.rows.cend(),
+                                                [](auto &a, auto &b) { return a.points < b.points; });
+            const QByteArray what = (level + u' ' + gender + u' ' + event).toUtf8();
+            QVERIFY2(InterpretationCalculator::athleticsPerformanceLevel(gender, level, event,
+                                                                         best->performance) == 4,
+                     what.constData());
+            QVERIFY2(InterpretationCalculator::athleticsPerformanceLevel(gender, level, event,
+                                                                         worst->performance) == 1,
+                     what.constData());
+        }
+    }
     // A positive performance the scale scores 0 (no list for the name) is level 1.
     void athleticsUnscored()
     {
         QCOMPARE(InterpretationCalculator::athleticsPerformanceLevel(
                      QStringLiteral("M"), QStringLiteral("TC"), QStringLiteral("Football"), 12.0),
                  1);
+    }
+
+    // A runner's levels are his stored runs' (boys of TC, even laps and no stop: N4 everywhere;
+    // 300 s, saw-tooth laps and two stops: N1 everywhere), whoever reads the row.
+    void enduranceProgression_data()
+    {
+        QTest::addColumn<int>("bilan"); // 0 no run, 1 the weak run, 4 the strong run
+        QTest::addColumn<int>("diagnostic");
+        QTest::addColumn<QList<int>>("tb"); // global, individual (process), product (time)
+        QTest::addColumn<int>("td");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<double>("evolution");
+        QTest::newRow("progressed N1 to N4") << 4 << 1 << QList<int>{4, 4, 4} << 1 << 3 << 100.0;
+        QTest::newRow("regressed N4 to N1") << 1 << 4 << QList<int>{1, 1, 1} << 4 << -3 << -100.0;
+        QTest::newRow("no diagnostic run") << 4 << 0 << QList<int>{4, 4, 4} << 0 << 0 << 0.0;
+        QTest::newRow("ran neither") << 0 << 0 << QList<int>{0, 0, 0} << 0 << 0 << 0.0;
+    }
+    void enduranceProgression()
+    {
+        QFETCH(int, bilan);
+        QFETCH(int, diagnostic);
+        QFETCH(QList<int>, tb);
+        QFETCH(int, td);
+        QFETCH(int, delta);
+        QFETCH(double, evolution);
+        const auto runOf = [](int kind) {
+            endurance::CourseDureeEval r;
+            r.totalTimeSeconds = kind == 4 ? 200.0 : 300.0;
+            r.lapTimes = kind == 4 ? QList<double>{60, 60, 60, 60, 60} : QList<double>{40, 75, 45, 80, 60};
+            r.stopsCount = kind == 4 ? 0 : 2;
+            return r;
+        };
+        const endurance::CourseDureeEval bilanRun = runOf(bilan), diagnosticRun = runOf(diagnostic);
+        const endurance::CourseDureeConfig config = endurance::CourseDureeConfig::defaultsForCycle(1);
+        const QString sport = QStringLiteral("Course en durée");
+        const StudentInterpretation tdRow = InterpretationCalculator::buildEnduranceInterpretation(
+            InterpretationCalculator::buildStudentInterpretation(QStringLiteral("TC"), {}, {}, true,
+                                                                 std::nullopt, sport, student(7), {}),
+            diagnostic ? &diagnosticRun : nullptr, config, QStringLiteral("TC"));
+        const StudentProgression p = InterpretationCalculator::buildEnduranceProgression(
+            InterpretationCalculator::buildStudentProgression(QStringLiteral("TC"), {}, {}, tdRow, {}, true,
+                                                              std::nullopt, sport, student(7), {}),
+            tdRow, bilan ? &bilanRun : nullptr, config, QStringLiteral("TC"));
+        QCOMPARE((QList<int>{p.globalLevel, p.individualLevel, p.performanceLevel}), tb);
+        QCOMPARE(p.collectiveLevel, p.performanceLevel);
+        QCOMPARE(p.run.has_value(), true);
+        QCOMPARE(p.run->hasRun, bilan > 0);
+        QCOMPARE(p.tdGlobalLevel, std::optional(td));
+        QCOMPARE(p.tdRun, tdRow.run);
+        QCOMPARE(p.deltaLevels, delta);
+        QCOMPARE(p.evolutionPercent, evolution);
+        // The class statistics count the runner as the row reads him.
+        const ProgressionSummary summary = InterpretationCalculator::summarizeProgression({}, {p});
+        QCOMPARE(summary.progressCount, delta > 0 ? 1 : 0);
+        QCOMPARE(summary.regressionCount, delta < 0 ? 1 : 0);
+        QCOMPARE(summary.meanTb, bilan && diagnostic ? double(tb[0]) : 0.0);
     }
 
     void studentInterpretation_data()
@@ -541,7 +618,7 @@ private Q_SLOTS:
     void cardTexts_data()
     {
         QTest::addColumn<int>("tb");
-        QTest::addColumn<std::optional<int>>("td");
+        QTest::addColumn<int>("td");
         QTest::addColumn<int>("delta");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("conclusion");
@@ -562,7 +639,7 @@ private Q_SLOTS:
     void cardTexts()
     {
         QFETCH(int, tb);
-        QFETCH(std::optional<int>, td);
+        QFETCH(int, td);
         QFETCH(int, delta);
         QFETCH(QString, line);
         QFETCH(QString, conclusion);
