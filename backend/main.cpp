@@ -2,7 +2,8 @@
 //   zozidore-backend --port PORT --data DIR --public-key KEY [--host 127.0.0.1] [--token-lifetime SECONDS]
 //                    [--workers N] [--max-connections N] [--max-connections-per-address N]
 //                    [--header-timeout SECONDS] [--body-timeout SECONDS] [--idle-timeout SECONDS]
-//                    [--hashing-threads N] [--hashing-queue N] [--storage-quota-mb MB]
+//                    [--hashing-threads N] [--hashing-queue N] [--hashing-wait SECONDS] [--storage-quota-mb
+//                    MB]
 //                    [--orders-per-hour N]
 // With --port 0 it takes any free port. Once it listens it prints one line,
 // "zozidore-backend: listening on http://HOST:PORT", and nothing about its secrets, ever.
@@ -36,14 +37,16 @@ extern "C" void onSignal(int)
 
 int usage(const char *problem)
 {
-    std::fprintf(stderr,
-                 "zozidore-backend: %s\n"
-                 "usage: zozidore-backend --port PORT --data DIR --public-key KEY [--host ADDRESS] "
-                 "[--token-lifetime SECONDS] [--workers N] [--max-connections N] "
-                 "[--max-connections-per-address N] [--header-timeout SECONDS] [--body-timeout SECONDS] "
-                 "[--idle-timeout SECONDS] [--hashing-threads N] [--hashing-queue N] [--storage-quota-mb MB] "
-                 "[--orders-per-hour N]\n",
-                 problem);
+    std::fprintf(
+        stderr,
+        "zozidore-backend: %s\n"
+        "usage: zozidore-backend --port PORT --data DIR --public-key KEY [--host ADDRESS] "
+        "[--token-lifetime SECONDS] [--workers N] [--max-connections N] "
+        "[--max-connections-per-address N] [--header-timeout SECONDS] [--body-timeout SECONDS] "
+        "[--idle-timeout SECONDS] [--hashing-threads N] [--hashing-queue N] [--hashing-wait SECONDS] "
+        "[--storage-quota-mb MB] "
+        "[--orders-per-hour N]\n",
+        problem);
     return 2;
 }
 
@@ -73,6 +76,7 @@ int main(int argc, char *argv[])
         {"--idle-timeout", &limits.idleSeconds, 1},
         {"--hashing-threads", &config.hashingParallel, 1},
         {"--hashing-queue", &config.hashingWaiting, 0},
+        {"--hashing-wait", &config.hashingWaitSeconds, 1},
         {"--orders-per-hour", &config.ordersPerHour, 1},
     };
     constexpr int kMaxCount = 100000;

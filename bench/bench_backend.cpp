@@ -2,6 +2,8 @@
 // against a plain file copy of the same bytes, in one run. Then fifty teachers at once, each
 // signing in, pushing and pulling a 2 MB copy, with and without sixteen slow clients trickling
 // bytes at the server: p50 / p95 / p99 per route, errors, and objects of another user reached.
+// Last, fifty sign-ups at once against the server's default hashing: their times, how many end
+// past the client's 15 s bound, and how many fail.
 
 #include "BenchAwait.h"
 #include "backend/LocalServer.h"
@@ -315,6 +317,43 @@ void BM_FiftyTeachers(benchmark::State &state)
     state.counters["foreign objects reached"] = all.foreignReached;
 }
 
+// Fifty new teachers sign up at the same moment, each with its own client.
+void BM_SignUpBurst50(benchmark::State &state)
+{
+    static int round = 0;
+    std::vector<double> millis;
+    int failed = 0;
+    for (auto _ : state) {
+        ++round;
+        std::vector<std::unique_ptr<BackendClient>> clients;
+        int pending = kTeachers;
+        QEventLoop loop;
+        for (int i = 0; i < kTeachers; ++i) {
+            clients.push_back(g_server->newClient(QStringLiteral("sb-burst-%1-%2").arg(round).arg(i)));
+            auto timer = std::make_shared<QElapsedTimer>();
+            timer->start();
+            whenDone<platform::backend::AuthResponse>(
+                clients.back()->signUp(QStringLiteral("rafale%1-%2@ecole.ma").arg(round).arg(i), kPassword),
+                [&, timer](bool ok, auto) {
+                    millis.push_back(double(timer->nsecsElapsed()) / 1e6);
+                    failed += ok ? 0 : 1;
+                    if (--pending == 0)
+                        loop.quit();
+                });
+        }
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        if (pending > 0)
+            loop.exec();
+        failed += pending;
+    }
+    state.counters["p50 ms"] = percentile(millis, 0.50);
+    state.counters["p95 ms"] = percentile(millis, 0.95);
+    state.counters["slowest ms"] = percentile(millis, 1.0);
+    state.counters["past 15 s"] =
+        double(std::count_if(millis.begin(), millis.end(), [](double ms) { return ms > 15000; }));
+    state.counters["failed"] = failed;
+}
+
 bool prepareTeachers()
 {
     g_copy.resize(kCopyBytes);
@@ -336,6 +375,7 @@ BENCHMARK(BM_Download5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PushAndDownload5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainFileCopy5MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FiftyTeachers)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SignUpBurst50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -344,10 +384,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     platform::SecureStore::setMemoryOnly(true);
     g_dir = std::make_unique<QTemporaryDir>();
+    // The server's default hashing: one hash per core of the machine.
     g_server = std::make_unique<testkit::LocalServer>();
-    // Hashes sized to this machine's cores rather than the default two, so that fifty sign-ins
-    // at once fit in the client's time-out on a shared machine.
-    g_server->setExtraArguments({QStringLiteral("--hashing-threads"), QStringLiteral("4")});
     if (!g_server->start()) {
         std::fprintf(stderr, "bench_backend: the local server did not start\n");
         return 1;

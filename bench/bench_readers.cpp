@@ -1,7 +1,8 @@
 // Reading student lists: a 45-student workbook, and wide sparse workbooks whose rows each hold
 // one value at column 2046, so that every row is padded to 2047 cells when it is kept. Then a
 // 30-sheet workbook read whole against the bare inflate of its entries, and the patch of one
-// marks sheet against a plain copy of the archive.
+// marks sheet against a plain copy of the archive. Last, the reader over workbooks small on disk
+// made to pin memory, and over a large school's, with the peak memory each read adds.
 #include "domain/massar/StudentFileParser.h"
 #include "platform/xlsx/WorksheetPatch.h"
 #include "platform/xlsx/XlsxPatch.h"
@@ -10,8 +11,13 @@
 #include "platform/xlsx/ZipWriter.h"
 #include "testkit/XlsxFixture.h"
 
+#include "HandMadeXlsx.h"
+
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +49,7 @@ void BM_ReadClassList45(benchmark::State &state)
 }
 BENCHMARK(BM_ReadClassList45)->Unit(benchmark::kMillisecond);
 
-// 200 and 1,900 rows fit under the cell limit once padded; 20,000 rows are refused.
+// 200 rows fit under the cell limit once padded; 1,900 rows pass it, and 20,000 the row limit.
 void BM_ReadWideSparse(benchmark::State &state)
 {
     const int rows = int(state.range(0));
@@ -153,6 +159,99 @@ void BM_CopyMarksTemplate45(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CopyMarksTemplate45)->Unit(benchmark::kMillisecond);
+
+// --- hostile workbooks: what one read adds to the process's peak resident memory
+
+qint64 statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+// The peak resident memory fn adds, in MiB: the high-water mark is reset first (Linux).
+template <typename F> double peakMiBOf(F fn)
+{
+    malloc_trim(0);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");
+    reset.close();
+    const qint64 before = statusKb("VmRSS:");
+    fn();
+    return double(statusKb("VmHWM:") - before) / 1024.0;
+}
+
+QByteArray handMadeBook(const QByteArray &sheetData, const QByteArray &sharedStrings)
+{
+    QList<handmade::Entry> entries =
+        handmade::workbookEntries({{QStringLiteral("Liste"), QStringLiteral("worksheets/sheet1.xml")}});
+    entries << handmade::Entry{QStringLiteral("xl/worksheets/sheet1.xml"), handmade::worksheetXml(sheetData)};
+    if (!sharedStrings.isEmpty())
+        entries << handmade::Entry{QStringLiteral("xl/sharedStrings.xml"),
+                                   "<sst>" + sharedStrings + "</sst>"};
+    return handmade::zipOf(entries);
+}
+
+struct Hostile
+{
+    const char *name;
+    QByteArray bytes;
+};
+
+const std::vector<Hostile> &hostileBooks()
+{
+    static const std::vector<Hostile> books = [] {
+        std::vector<Hostile> out;
+        out.push_back(
+            {"3.5 million shared strings", handMadeBook("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>",
+                                                        QByteArray("<si><t>a</t></si>").repeated(3500000))});
+        QByteArray longCells;
+        const QByteArray cell = "<c t=\"inlineStr\"><is><t>" + QByteArray(2000, 'x') + "</t></is></c>";
+        for (int row = 1; row <= 1000; ++row)
+            longCells += "<row r=\"" + QByteArray::number(row) + "\">" + cell.repeated(30) + "</row>";
+        out.push_back({"60 MB of 2,000-character cells", handMadeBook(longCells, {})});
+        QList<QVariantList> pupils{{QStringLiteral("Code"), QStringLiteral("Nom"), QStringLiteral("Prénom")}};
+        for (int i = 1; i <= 200000; ++i)
+            pupils.append({QStringLiteral("J%1").arg(i, 9, 10, QChar(u'0')), QStringLiteral("Nom %1").arg(i),
+                           QStringLiteral("Prénom %1").arg(i)});
+        out.push_back({"200,000 pupils", makeXlsx({{QStringLiteral("Liste"), pupils}})});
+        pupils.resize(5000);
+        out.push_back({"a school's list of 4,999 pupils", makeXlsx({{QStringLiteral("Liste"), pupils}})});
+        QList<zoz::testkit::FixtureSheet> classes;
+        for (int i = 1; i <= 300; ++i)
+            classes.append({QStringLiteral("TC-%1").arg(i), students45()});
+        out.push_back({"300 classes of 45", makeXlsx(classes)});
+        return out;
+    }();
+    return books;
+}
+
+// Arg: the workbook of hostileBooks().
+void BM_ReadHostileWorkbook(benchmark::State &state)
+{
+    const Hostile &book = hostileBooks().at(size_t(state.range(0)));
+    QString reason;
+    qsizetype sheets = 0;
+    const double peak = peakMiBOf([&] {
+        QString error;
+        zoz::platform::xlsx::ReadFailure failure{};
+        const auto read = zoz::platform::xlsx::readWorkbook(book.bytes, &error, {}, &failure, &reason);
+        sheets = read ? read->sheets.size() : 0;
+    });
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zoz::platform::xlsx::readWorkbook(book.bytes));
+    state.counters["peak MiB"] = peak;
+    state.counters["file KB"] = double(book.bytes.size()) / 1024.0;
+    state.SetLabel(std::string(book.name) + ": " +
+                   (sheets > 0 ? QStringLiteral("%1 sheets read").arg(sheets) : reason).toStdString());
+}
+BENCHMARK(BM_ReadHostileWorkbook)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

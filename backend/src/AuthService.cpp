@@ -63,11 +63,12 @@ Answer invalidToken()
                              QStringLiteral("Jeton d'accès invalide ou expiré."));
 }
 
-Answer busy()
+Answer busy(int retryAfterSeconds)
 {
-    Answer a = Answer::authError(503, QStringLiteral("server_busy"),
-                                 QStringLiteral("Le serveur est très sollicité. Réessayez dans un instant."));
-    a.headers.append({QByteArrayLiteral("Retry-After"), QByteArrayLiteral("2")});
+    Answer a = Answer::authError(
+        503, QStringLiteral("server_busy"),
+        QStringLiteral("Le serveur est très sollicité : réessayez dans %1 secondes.").arg(retryAfterSeconds));
+    a.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(retryAfterSeconds)});
     return a;
 }
 
@@ -95,7 +96,7 @@ AuthService::AuthService(std::shared_ptr<data::Database> db, QByteArray signingS
     , m_accessTokenSeconds(accessTokenSeconds)
     , m_checkPassword(work.check ? std::move(work.check) : PasswordCheck(&PasswordHasher::verify))
     , m_hashPassword(work.hash ? std::move(work.hash) : PasswordHash(&PasswordHasher::hash))
-    , m_hashing(work.parallel, work.maxWaiting)
+    , m_hashing(work.parallel, work.maxWaiting, std::chrono::milliseconds(work.maxWaitMs))
 {}
 
 std::optional<Answer> AuthService::addressLocked(const QString &clientAddress)
@@ -134,7 +135,7 @@ Answer AuthService::signUp(const QByteArray &body, const QString &clientAddress)
     // not tell; a known one counts as an account tried from the client's address.
     const auto hash = m_hashing.run([&] { return m_hashPassword(password); });
     if (!hash)
-        return busy();
+        return busy(m_hashing.retryAfterSeconds());
     const auto refuseExisting = [&] {
         m_addressLimiter.recordFailure(clientAddress, email, nowSeconds());
         return exists;
@@ -204,7 +205,7 @@ Answer AuthService::passwordGrant(const QJsonObject &in, const QString &clientAd
         row.isEmpty() ? PasswordHasher::dummyHash() : row.value(QStringLiteral("password_hash")).toString();
     const auto matches = m_hashing.run([&] { return m_checkPassword(password, stored); });
     if (!matches)
-        return busy();
+        return busy(m_hashing.retryAfterSeconds());
     if (row.isEmpty() || !*matches) {
         m_accountLimiter.recordFailure(accountKey, nowSeconds());
         m_addressLimiter.recordFailure(clientAddress, email, nowSeconds());

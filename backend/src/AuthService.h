@@ -32,14 +32,15 @@ struct AuthContext
 using PasswordCheck = std::function<bool(const QString &password, const QString &stored)>;
 // Hashes a new password (PasswordHasher::hash).
 using PasswordHash = std::function<QString(const QString &password)>;
-// The password hashing of the accounts: its functions, and how many hashes run at once and may
-// wait for their turn.
+// The password hashing of the accounts: its functions, how many hashes run at once and may wait
+// for their turn, and how long one may wait (less than a client waits for its answer).
 struct PasswordWork
 {
     PasswordCheck check;
     PasswordHash hash;
     int parallel = 2;
     int maxWaiting = 64;
+    int maxWaitMs = 5000;
 };
 
 // E-mail and password accounts: sign-up, sign-in, refresh, sign-out and the current user.

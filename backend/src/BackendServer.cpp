@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 namespace zoz::server {
 
@@ -373,8 +375,10 @@ BackendServer::BackendServer(const ServerConfig &config)
     // The database's journal files exist from here on; SQLite gives them the database's mode.
     restrictToOwner(config.dataDir);
     AuthService::PasswordWork hashing;
-    hashing.parallel = config.hashingParallel;
+    hashing.parallel = config.hashingParallel > 0 ? config.hashingParallel
+                                                  : int(std::max(2u, std::thread::hardware_concurrency()));
     hashing.maxWaiting = config.hashingWaiting;
+    hashing.maxWaitMs = config.hashingWaitSeconds * 1000;
     d->auth = std::make_unique<AuthService>(d->db, secret, config.accessTokenSeconds, hashing);
     d->rest = std::make_unique<RestService>(d->db, config.ordersPerHour);
     d->storage = std::make_unique<StorageService>(d->db, config.storageQuotaBytes);

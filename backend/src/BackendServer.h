@@ -17,8 +17,9 @@ struct ServerConfig
     QString publicKey;
     int accessTokenSeconds = 3600;
     ConnectionLimits connections;
-    int hashingParallel = 2;                        // password hashes computed at once
-    int hashingWaiting = 64;                        // sign-ins that may wait for theirs; past them, "busy"
+    int hashingParallel = 0;    // password hashes computed at once; 0: one per core of the machine
+    int hashingWaiting = 64;    // sign-ins that may wait for theirs; past them, "busy"
+    int hashingWaitSeconds = 5; // how long one may wait, well within a client's 15 s; past it, "busy"
     qint64 storageQuotaBytes = 300ll * 1024 * 1024; // per user, all objects
     int ordersPerHour = 20;                         // store orders per user
 };

@@ -138,7 +138,11 @@ struct GuardedServer::Impl
     bool stopping = false;
     std::atomic<bool> stopFlag{false};
     int open = 0;
-    std::map<std::string, int> openPerAddress;
+    // Per address, only the connections the idle thread holds (waiting for their next request, or
+    // for their header block): what one client keeps open at once. A request being served or
+    // waiting for a worker is not counted, so a school's teachers behind one address are not
+    // refused at a busy moment; the per-account limits hold either way.
+    std::map<std::string, int> heldPerAddress;
     std::vector<ConnectionPtr> incoming; // handed to the idle thread
     std::deque<ConnectionPtr> ready;     // whole header block, waiting for a worker
     std::vector<Lingering> toLinger;
@@ -239,14 +243,14 @@ struct GuardedServer::Impl
                 refusal = "503 Service Unavailable";
             else if (open >= limits.maxConnections)
                 refusal = "503 Service Unavailable";
-            else if (openPerAddress[c->address] >= limits.maxConnectionsPerAddress)
+            else if (heldPerAddress[c->address] >= limits.maxConnectionsPerAddress)
                 refusal = "429 Too Many Requests";
             if (!refusal) {
                 ++open;
-                ++openPerAddress[c->address];
+                ++heldPerAddress[c->address];
                 incoming.push_back(std::move(c));
-            } else if (openPerAddress[c->address] == 0) {
-                openPerAddress.erase(c->address);
+            } else if (heldPerAddress[c->address] == 0) {
+                heldPerAddress.erase(c->address);
             }
         }
         if (refusal) {
@@ -256,15 +260,22 @@ struct GuardedServer::Impl
         wake();
     }
 
+    // Called with the mutex held: the idle thread no longer holds a connection of this address.
+    void unhold(const std::string &address)
+    {
+        if (--heldPerAddress[address] <= 0)
+            heldPerAddress.erase(address);
+    }
+
     // The connection is no longer counted; its socket is closed, after a short drain when an
-    // answer was sent on it.
-    void release(ConnectionPtr c, bool linger)
+    // answer was sent on it. held: it was the idle thread's.
+    void release(ConnectionPtr c, bool linger, bool held)
     {
         {
             std::lock_guard lock(mutex);
             --open;
-            if (--openPerAddress[c->address] <= 0)
-                openPerAddress.erase(c->address);
+            if (held)
+                unhold(c->address);
         }
         if (linger)
             answerAndLinger(c->fd, {});
@@ -299,20 +310,31 @@ struct GuardedServer::Impl
         c->deadline = Clock::now() +
                       std::chrono::seconds(c->requestStarted ? limits.headerSeconds : limits.idleSeconds);
         if (c->hasWholeHead()) {
-            dispatch(std::move(c));
+            dispatch(std::move(c), false);
             return;
         }
         {
             std::lock_guard lock(mutex);
-            incoming.push_back(std::move(c));
+            // Past what one address may keep open, a kept-alive connection is closed instead.
+            const auto held = heldPerAddress.find(c->address);
+            if (held == heldPerAddress.end() || held->second < limits.maxConnectionsPerAddress) {
+                ++heldPerAddress[c->address];
+                incoming.push_back(std::move(c));
+            }
+        }
+        if (c) {
+            release(std::move(c), false, false);
+            return;
         }
         wake();
     }
 
-    void dispatch(ConnectionPtr c)
+    void dispatch(ConnectionPtr c, bool held)
     {
         {
             std::lock_guard lock(mutex);
+            if (held)
+                unhold(c->address);
             ready.push_back(std::move(c));
         }
         workAvailable.notify_one();
@@ -371,7 +393,7 @@ struct GuardedServer::Impl
                 if (revents != 0) {
                     const auto n = ::recv(c->fd, scratch, int(sizeof(scratch)), 0);
                     if (n <= 0) {
-                        release(std::move(c), false);
+                        release(std::move(c), false, true);
                         continue;
                     }
                     if (!c->requestStarted) {
@@ -380,12 +402,12 @@ struct GuardedServer::Impl
                     }
                     c->buffer.append(scratch, size_t(n));
                     if (c->hasWholeHead()) {
-                        dispatch(std::move(c));
+                        dispatch(std::move(c), true);
                         continue;
                     }
                     if (c->buffered() > kMaxHeaderBytes) {
                         sendCanned(*c, "431 Request Header Fields Too Large");
-                        release(std::move(c), true);
+                        release(std::move(c), true, true);
                         continue;
                     }
                 }
@@ -394,7 +416,7 @@ struct GuardedServer::Impl
                     // is told so; an idle one is closed quietly.
                     if (c->requestStarted)
                         sendCanned(*c, "408 Request Timeout");
-                    release(std::move(c), c->requestStarted);
+                    release(std::move(c), c->requestStarted, true);
                     continue;
                 }
                 stillParked.push_back(std::move(c));
@@ -418,7 +440,7 @@ struct GuardedServer::Impl
             lingering.swap(stillLingering);
         }
         for (ConnectionPtr &c : parked)
-            release(std::move(c), false);
+            release(std::move(c), false, true);
         for (const Lingering &l : lingering)
             closeSocket(l.fd);
     }
@@ -617,7 +639,7 @@ void GuardedServer::Impl::serve(ConnectionPtr c)
         });
     t_current = nullptr;
     if (!answered || closed || lastRequest || stream.broken() || stream.closeRequested || stopFlag) {
-        release(std::move(c), answered);
+        release(std::move(c), answered, false);
         return;
     }
     park(std::move(c));

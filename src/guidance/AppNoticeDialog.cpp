@@ -4,6 +4,7 @@
 #include "app/tour/CoachCard.h"
 #include "app/widgets/AppIcons.h"
 #include "guidance/AppUpdateService.h"
+#include "guidance/RemoteText.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/ui/Launcher.h"
@@ -27,8 +28,9 @@ AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *serv
     , m_launcher(launcher ? launcher : &platform::Launcher::instance())
 {
     const bool announcement = notice.isAnnouncement();
-    setWindowTitle(notice.title);
-    setAccessibleName(notice.title);
+    const QString titleText = boundedRemoteText(notice.title, kRemoteTitleChars);
+    setWindowTitle(titleText);
+    setAccessibleName(titleText);
     setModal(true);
     setMinimumWidth(420);
     auto *layout = new QVBoxLayout(this);
@@ -40,7 +42,7 @@ AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *serv
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto *title = app::coachText(
-        notice.title,
+        titleText,
         QStringLiteral("font-size: 19px; font-weight: 800; color: %1;").arg(app::colors::ink.name()), this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
@@ -59,7 +61,8 @@ AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *serv
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setMaximumHeight(180);
-        scroll->setWidget(app::coachText(notice.notes, QStringLiteral("font-size: 13px;"), scroll));
+        scroll->setWidget(app::coachText(boundedRemoteText(notice.notes, kRemoteNotesChars),
+                                         QStringLiteral("font-size: 13px;"), scroll));
         layout->addWidget(scroll);
     }
     if (notice.forceUpdate) {
@@ -86,7 +89,8 @@ AppNoticeDialog::AppNoticeDialog(const AppNotice &notice, AppUpdateService *serv
         buttons->addWidget(m_later);
     }
     buttons->addStretch(1);
-    m_action = app::coachButton(notice.buttonLabel, QStringLiteral("filled"), this);
+    m_action = app::coachButton(boundedRemoteText(notice.buttonLabel, kRemoteLabelChars),
+                                QStringLiteral("filled"), this);
     m_action->setIcon(app::appIcon(announcement ? app::AppIcon::rocket : app::AppIcon::upload, Qt::white));
     connect(m_action, &QPushButton::clicked, this, &AppNoticeDialog::onAction);
     buttons->addWidget(m_action);

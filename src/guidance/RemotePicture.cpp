@@ -5,12 +5,21 @@
 #include "app/widgets/Spinner.h"
 #include "platform/async/Async.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QStackedLayout>
 #include <QUrl>
 
 namespace zoz::guidance {
+
+namespace {
+// Where the drawn size is not known yet (a store card before its layout).
+constexpr QSize kFallbackRoom(800, 800);
+} // namespace
 
 RemotePicture::RemotePicture(QSize size, QWidget *parent)
     : QWidget(parent)
@@ -46,18 +55,47 @@ RemotePicture::RemotePicture(const QUrl &url, const std::function<QFuture<QByteA
     platform::whenDone(
         fetch(url), this,
         [this](const QByteArray &bytes) {
-            QPixmap pixmap;
-            if (!pixmap.loadFromData(bytes)) {
-                showIcon();
-                return;
-            }
             const QSize room(m_size.width() > 0 ? m_size.width() : width(), m_size.height());
-            m_image->setPixmap(pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            m_state = State::shown;
-            m_stack->setCurrentWidget(m_image);
-            Q_EMIT settled();
+            platform::whenDone(
+                QtConcurrent::run([bytes, room] { return decode(bytes, room); }), this,
+                [this](const QImage &image) { show(image); },
+                [this](const std::exception_ptr &) { showIcon(); });
         },
         [this](const std::exception_ptr &) { showIcon(); });
+}
+
+QImage RemotePicture::decode(const QByteArray &bytes, QSize room)
+{
+    if (room.width() <= 0 || room.height() <= 0)
+        room = kFallbackRoom;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    // The header tells the size before anything is decoded: a huge picture costs nothing.
+    const QSize full = reader.size();
+    if (full.isEmpty() || qint64(full.width()) * full.height() > kMaxPixels)
+        return {};
+    const QSize fitted = full.scaled(room, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (fitted.width() < full.width())
+        reader.setScaledSize(fitted);
+    const QImage image = reader.read();
+    if (image.isNull() || image.size() == fitted)
+        return image;
+    return image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+void RemotePicture::show(const QImage &image)
+{
+    if (image.isNull()) {
+        showIcon();
+        return;
+    }
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_state = State::shown;
+    m_stack->setCurrentWidget(m_image);
+    Q_EMIT settled();
 }
 
 void RemotePicture::showIcon()

@@ -7,6 +7,7 @@
 #include "app/widgets/AppIcons.h"
 #include "domain/guidance/TrustedImageUrl.h"
 #include "guidance/RemotePicture.h"
+#include "guidance/RemoteText.h"
 #include "platform/Preferences.h"
 #include "platform/async/Timeout.h"
 
@@ -26,8 +27,9 @@ StorePromoDialog::StorePromoDialog(const PromoModalContent &content, const Store
     : QDialog(parent)
     , m_version(content.version)
 {
-    setWindowTitle(content.title);
-    setAccessibleName(content.title);
+    const QString titleText = boundedRemoteText(content.title, kRemoteTitleChars);
+    setWindowTitle(titleText);
+    setAccessibleName(titleText);
     setModal(true);
     setFixedWidth(420);
     auto *layout = new QVBoxLayout(this);
@@ -57,12 +59,12 @@ StorePromoDialog::StorePromoDialog(const PromoModalContent &content, const Store
     }
 
     auto *title = app::coachText(
-        content.title,
+        titleText,
         QStringLiteral("font-size: 20px; font-weight: 800; color: %1;").arg(app::colors::ink.name()), this);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     auto *message =
-        app::coachText(content.message,
+        app::coachText(boundedRemoteText(content.message, kRemoteMessageChars),
                        QStringLiteral("font-size: 14px; color: %1;").arg(app::colors::inkMuted.name()), this);
     message->setAlignment(Qt::AlignCenter);
     layout->addWidget(message);

@@ -222,6 +222,48 @@ private Q_SLOTS:
         QCOMPARE(refused, std::nullopt);
         QCOMPARE(gate.run([] { return 3; }), 3);
     }
+
+    // A sign-in that would wait for its hash past the bound is answered 503 with Retry-After
+    // while the hash ahead still runs, so that its client hears it before giving up.
+    void hashingWaitEndsBeforeTheClientGivesUp()
+    {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> entered;
+        AuthService::PasswordWork work;
+        work.parallel = 1;
+        work.maxWaiting = 8;
+        work.maxWaitMs = 200;
+        work.check = [&, first = true](const QString &, const QString &) mutable {
+            if (std::exchange(first, false)) {
+                entered.set_value();
+                released.wait();
+            }
+            return true;
+        };
+        AuthService auth(m_db, QByteArray(64, 's'), 3600, work);
+        std::thread holder(
+            [&] { auth.token(u"password"_s, credentials(kEmail, kPassword), u"10.0.0.20"_s); });
+        entered.get_future().wait();
+        // Released after the answer below, or after long enough to tell a gate that waits on.
+        std::promise<void> answered;
+        std::thread releaser([&, done = answered.get_future()]() mutable {
+            done.wait_for(std::chrono::seconds(30));
+            release.set_value();
+        });
+        const Answer busy = auth.token(u"password"_s, credentials(kEmail, kPassword), u"10.0.0.21"_s);
+        answered.set_value();
+        releaser.join();
+        holder.join();
+        QCOMPARE(busy.status, 503);
+        bool ok = false;
+        for (const auto &[name, value] : busy.headers) {
+            if (name == "Retry-After")
+                ok = value.toInt() >= 1;
+        }
+        QVERIFY(ok);
+        QVERIFY(QString::fromUtf8(busy.body).contains(u"réessayez dans"_s));
+    }
 };
 
 ZOZ_TEST_CLASS(AuthLimitsTest)

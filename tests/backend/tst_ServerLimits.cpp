@@ -256,6 +256,29 @@ private Q_SLOTS:
         QCOMPARE(status, 200);
     }
 
+    // What one address has being served is not counted against it: a school's teachers behind one
+    // address signing up at once are all taken, where only three idle connections would be.
+    void busyRequestsOfOneAddressAreNotCapped()
+    {
+        testkit::LocalServer server;
+        server.setExtraArguments({u"--max-connections-per-address"_s, u"3"_s});
+        QVERIFY(server.start());
+        const QString school = u"127.0.0.62"_s;
+        Sockets busy;
+        for (int i = 0; i < 6; ++i) {
+            auto socket = connectFrom(server, school);
+            QVERIFY(socket);
+            // A sign-up whose body has not come yet: a worker holds it, waiting for the body.
+            socket->write(head(server, "POST /auth/v1/signup",
+                               "Content-Type: application/json\r\nContent-Length: 60\r\n"
+                               "Expect: 100-continue\r\n\r\n"));
+            QCOMPARE(answerStatus(*socket), 100);
+            busy.push_back(std::move(socket));
+        }
+        const QByteArray request = head(server, "GET /rest/v1/store_items", "Connection: close\r\n\r\n");
+        QCOMPARE(server.rawRequest(request, school).status, 200);
+    }
+
     // Routes that take JSON stop reading past 1 MiB whatever the framing, and routes that take
     // no body never read one; uploads keep their own, larger cap.
     void bodiesStopAtTheirRoutesCap_data()

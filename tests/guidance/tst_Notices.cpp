@@ -1,5 +1,6 @@
 #include "app/dashboard/DashboardChecks.h"
 #include "guidance/AppNoticeDialog.h"
+#include "guidance/RemoteText.h"
 #include "guidance/AppUpdateService.h"
 #include "platform/Preferences.h"
 #include "platform/ui/Launcher.h"
@@ -167,6 +168,28 @@ private Q_SLOTS:
         dialog.onAction();
         QCOMPARE(m_launcher.urls.size(), opened ? 1 : 0);
         QCOMPARE(dialog.result(), int(QDialog::Accepted)); // an announcement closes on its action
+    }
+
+    // An announcement of a million characters shows what the dialog can hold, cut with "…".
+    void remoteTextsAreBounded()
+    {
+        AppNotice notice;
+        notice.type = QStringLiteral("announcement");
+        notice.title = QString(1000000, u't');
+        notice.notes = QStringLiteral("Nouveau ") + QString(1000000, u'n');
+        notice.buttonLabel = QString(1000000, u'b');
+        AppUpdateService service({}, {});
+        AppNoticeDialog dialog(notice, &service, &m_launcher);
+        QCOMPARE(dialog.windowTitle().size(), kRemoteTitleChars);
+        bool notesShown = false;
+        for (const QLabel *label : dialog.findChildren<QLabel *>()) {
+            QVERIFY(label->text().size() <= kRemoteNotesChars);
+            notesShown =
+                notesShown || (label->text().startsWith(u"Nouveau nnn") && label->text().endsWith(u'…'));
+        }
+        QVERIFY(notesShown);
+        for (const QPushButton *button : dialog.findChildren<QPushButton *>())
+            QVERIFY(button->text().size() <= kRemoteLabelChars);
     }
 
     void updateShowsTheProgramsVersion_data()

@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace zoz;
@@ -16,7 +17,8 @@ namespace {
 
 // A few fixed answers over plain HTTP on the loopback: "/small" (100 bytes), "/big" (announced
 // larger than the cap), "/stream" (larger, without a length), "/elsewhere" (a redirect to another
-// host), "/same" (a redirect on this server) and "/silent" (no answer at all).
+// host), "/same" (a redirect on this server), "/silent" (no answer at all) and "/trickle" (a
+// picture within the cap sent a byte at a time, never done before the test's wait).
 class PictureServer : public QObject
 {
 public:
@@ -61,6 +63,12 @@ private:
         } else if (path == "/silent") {
             silent << socket;
             return;
+        } else if (path == "/trickle") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 900\r\n\r\n");
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket] { socket->write("x"); });
+            drip->start(50);
+            return;
         } else {
             reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         }
@@ -91,6 +99,7 @@ private Q_SLOTS:
         QTest::newRow("redirect on the same host") << "/same" << 100;
         QTest::newRow("not found") << "/missing" << -1;
         QTest::newRow("no answer within the time-out") << "/silent" << -1;
+        QTest::newRow("a byte at a time past the whole deadline") << "/trickle" << -1;
     }
     void fetch()
     {

@@ -1,6 +1,7 @@
 #include "../app/FakePorts.h"
 
 #include "guidance/RemotePicture.h"
+#include "guidance/RemoteText.h"
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
 #include "platform/Preferences.h"
@@ -8,6 +9,9 @@
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -26,11 +30,13 @@ public:
     bool modal = true;
     qint64 version = 4;
     QString title;
+    QString message;
     QString imageUrl;
     int fetches = 0;
     bool promoModalEnabled() const override { return modal; }
     qint64 promoModalVersion() const override { return version; }
     QString promoModalTitle() const override { return title; }
+    QString promoModalMessage() const override { return message; }
     QString promoModalImageUrl() const override { return imageUrl; }
     QFuture<void> fetchAppConfiguration() override
     {
@@ -38,6 +44,18 @@ public:
         return platform::failedFuture("offline"); // the cached settings decide
     }
 };
+
+// A PNG of one colour, small on disk whatever its size in pixels.
+QByteArray plainPng(QSize size)
+{
+    QImage image(size, QImage::Format_Mono);
+    image.fill(1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 StorePromoDialog *awaitDialog(QFuture<StorePromoDialog *> future)
 {
@@ -97,6 +115,59 @@ private Q_SLOTS:
         QCOMPARE(awaitDialog(showStorePromoPopup(&dashboard, services)) != nullptr, !remembered);
         account.version = 5; // a new promotion comes once more
         QVERIFY(awaitDialog(showStorePromoPopup(&dashboard, services)));
+    }
+
+    // A promotion of a million characters shows what the dialog can hold, cut with "…".
+    void popupTextsAreBounded()
+    {
+        PromoAccount account;
+        account.store = true;
+        account.title = QString(1000000, u'T');
+        account.message = QStringLiteral("Offre ") + QString(1000000, u'm');
+        QWidget dashboard;
+        dashboard.show();
+        StorePromoServices services;
+        services.account = &account;
+        StorePromoDialog *dialog = awaitDialog(showStorePromoPopup(&dashboard, services));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle().size(), kRemoteTitleChars);
+        QVERIFY(dialog->windowTitle().endsWith(u'…'));
+        bool messageShown = false;
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+            QVERIFY(label->text().size() <= kRemoteMessageChars);
+            messageShown =
+                messageShown || (label->text().startsWith(u"Offre mmm") && label->text().endsWith(u'…'));
+        }
+        QVERIFY(messageShown);
+        dialog->reject();
+    }
+
+    // Pictures are decoded at the size they are drawn; one past the pixel bound is not decoded.
+    void picturesAreDecodedAtTheirSize_data()
+    {
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("decoded"); // empty: refused
+        QTest::newRow("larger than its room") << QSize(1200, 800) << QSize(300, 170) << QSize(255, 170);
+        QTest::newRow("smaller than its room") << QSize(60, 30) << QSize(120, 120) << QSize(120, 60);
+        QTest::newRow("room not laid out yet") << QSize(2000, 1000) << QSize(0, 0) << QSize(800, 400);
+        QTest::newRow("past the pixel bound") << QSize(5500, 5500) << QSize(300, 170) << QSize();
+        QTest::newRow("no picture") << QSize() << QSize(300, 170) << QSize();
+    }
+    void picturesAreDecodedAtTheirSize()
+    {
+        QFETCH(QSize, picture);
+        QFETCH(QSize, room);
+        QFETCH(QSize, decoded);
+        const QByteArray bytes = picture.isValid() ? plainPng(picture) : QByteArray("<html>");
+        QCOMPARE(RemotePicture::decode(bytes, room).size(), decoded.isEmpty() ? QSize() : decoded);
+
+        RemotePicture shown(
+            QUrl(QStringLiteral("https://abc.supabase.co/p.png")),
+            [bytes](const QUrl &) { return platform::readyFuture(bytes); }, QSize(room.width(), 170));
+        QTRY_VERIFY(shown.state() != RemotePicture::State::loading);
+        QCOMPARE(shown.state(),
+                 decoded.isEmpty() ? RemotePicture::State::failed : RemotePicture::State::shown);
     }
 
     void popupPicture_data()

@@ -5,6 +5,7 @@
 #include "testkit/TestMain.h"
 #include "testkit/XlsxFixture.h"
 
+#include <QLocale>
 #include <QTest>
 
 using namespace zoz::platform;
@@ -229,22 +230,19 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("maxCells"); // 0: the default
         QTest::addColumn<int>("failure");     // -1: read
         QTest::addColumn<int>("rows");
-        QTest::addColumn<bool>("truncated");
         const int tooLarge = int(xlsx::ReadFailure::TooLarge);
         QTest::newRow("styled blank at XFD2")
-            << QList<QVariantList>{} << Blanks{{0, 1, 16383}} << qint64(0) << -1 << 46 << false;
+            << QList<QVariantList>{} << Blanks{{0, 1, 16383}} << qint64(0) << -1 << 46;
         QTest::newRow("formatted empty row past the row limit")
-            << QList<QVariantList>{} << Blanks{{0, 250000, -1}} << qint64(0) << -1 << 46 << false;
+            << QList<QVariantList>{} << Blanks{{0, 250000, -1}} << qint64(0) << -1 << 46;
         QTest::newRow("styled blank past the row limit")
-            << QList<QVariantList>{} << Blanks{{0, 250000, 3}} << qint64(0) << -1 << 46 << false;
+            << QList<QVariantList>{} << Blanks{{0, 250000, 3}} << qint64(0) << -1 << 46;
         QList<QVariantList> farRow(250000);
         farRow.last() = {QStringLiteral("note")};
-        QTest::newRow("value past the row limit: cut, and said")
-            << farRow << Blanks{} << qint64(0) << -1 << 46 << true;
+        QTest::newRow("value past the row limit") << farRow << Blanks{} << qint64(0) << tooLarge << 0;
         QList<QVariantList> wideRow{QVariantList(3000)};
         wideRow.first().last() = QStringLiteral("note");
-        QTest::newRow("value past the column limit")
-            << wideRow << Blanks{} << qint64(0) << tooLarge << 0 << false;
+        QTest::newRow("value past the column limit") << wideRow << Blanks{} << qint64(0) << tooLarge << 0;
         // 46 rows of 2 cells fit in 200 cells; one cell at column 200 of each of 10 more rows
         // is 2010 cells once the rows are padded to it.
         QList<QVariantList> sparse;
@@ -254,9 +252,9 @@ private Q_SLOTS:
             sparse.append(r);
         }
         QTest::newRow("wide sparse rows count their padding")
-            << sparse << Blanks{} << qint64(200) << tooLarge << 0 << false;
+            << sparse << Blanks{} << qint64(200) << tooLarge << 0;
         QTest::newRow("narrow rows within the same cell limit")
-            << QList<QVariantList>{{1, 2}} << Blanks{} << qint64(200) << -1 << 47 << false;
+            << QList<QVariantList>{{1, 2}} << Blanks{} << qint64(200) << -1 << 47;
     }
     void limitsCountWhatHoldsAValue()
     {
@@ -265,7 +263,6 @@ private Q_SLOTS:
         QFETCH(qint64, maxCells);
         QFETCH(int, failure);
         QFETCH(int, rows);
-        QFETCH(bool, truncated);
         const QByteArray bytes = makeXlsx({{QStringLiteral("Liste"), classList() + extraRows}}, blanks);
         xlsx::Limits limits;
         if (maxCells > 0)
@@ -280,10 +277,106 @@ private Q_SLOTS:
         }
         const xlsx::Sheet &sheet = book->sheets.first();
         QCOMPARE(sheet.rows.size(), rows);
-        QCOMPARE(sheet.truncated, truncated);
         QCOMPARE(sheet.rows[45][1].text, QStringLiteral("Élève 45"));
         for (const QList<xlsx::Cell> &row : sheet.rows)
             QVERIFY(row.size() <= 201);
+    }
+
+    // Workbooks small on disk that would pin memory, or past a school's size: refused with the
+    // bound in the reason; a school's worth is read.
+    void boundsRefuseWithTheReason_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("maxTextChars"); // 0: the default
+        QTest::addColumn<QString>("reason");      // empty: read
+        const QLocale fr(QLocale::French);
+        const auto sheets = [](int count) {
+            QList<FixtureSheet> out;
+            for (int i = 0; i < count; ++i)
+                out.append(
+                    {QStringLiteral("C%1").arg(i + 1), {{QStringLiteral("Nom")}, {QStringLiteral("Élève")}}});
+            return makeXlsx(out);
+        };
+        QTest::newRow("300 sheets: the classes of a large school") << sheets(300) << qint64(0) << QString();
+        QTest::newRow("301 sheets") << sheets(301) << qint64(0)
+                                    << QStringLiteral(
+                                           "Le classeur compte plus de 300 feuilles : il n'a pas été lu.");
+        const auto list = [](int rows) {
+            QList<QVariantList> out;
+            for (int i = 0; i < rows; ++i)
+                out.append({i + 1});
+            return makeXlsx({{QStringLiteral("Liste"), out}});
+        };
+        QTest::newRow("5,000 rows") << list(5000) << qint64(0) << QString();
+        QTest::newRow("5,001 rows")
+            << list(5001) << qint64(0)
+            << QStringLiteral("La feuille « Liste » dépasse %1 lignes : le classeur n'a pas été lu.")
+                   .arg(fr.toString(5000));
+
+        // Hand-made parts: a sheet of given cells, and a shared-string table.
+        const auto book = [](const QByteArray &sheetData, const QByteArray &sst) {
+            QList<handmade::Entry> entries = handmade::workbookEntries(
+                {{QStringLiteral("Liste"), QStringLiteral("worksheets/sheet1.xml")}});
+            entries << handmade::Entry{QStringLiteral("xl/worksheets/sheet1.xml"),
+                                       handmade::worksheetXml(sheetData)};
+            if (!sst.isEmpty())
+                entries << handmade::Entry{QStringLiteral("xl/sharedStrings.xml"), "<sst>" + sst + "</sst>"};
+            return handmade::zipOf(entries);
+        };
+        QByteArray tiny;
+        for (int i = 0; i <= 1000000; ++i)
+            tiny += "<si><t>a</t></si>";
+        QTest::newRow("a million and one shared strings")
+            << book("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>", tiny) << qint64(0)
+            << QStringLiteral("Le classeur contient plus de %1 textes : il n'a pas été lu.")
+                   .arg(fr.toString(1000000));
+        const QByteArray long2000(2000, 'x');
+        const QString textRefusal =
+            QStringLiteral("Le classeur contient plus de %1 caractères de texte : il n'a pas été lu.")
+                .arg(fr.toString(10000));
+        QByteArray inlineCells;
+        for (int i = 1; i <= 6; ++i)
+            inlineCells += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>" + long2000 +
+                           "</t></is></c></row>";
+        QTest::newRow("long inline texts past the text bound")
+            << book(inlineCells, {}) << qint64(10000) << textRefusal;
+        const auto shownBy = [&](int cells) {
+            QByteArray rows;
+            for (int i = 1; i <= cells; ++i)
+                rows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"s\"><v>0</v></c></row>";
+            return book(rows, "<si><t>" + long2000 + "</t></si>");
+        };
+        QTest::newRow("one long shared string shown by many cells")
+            << shownBy(5) << qint64(10000) << textRefusal;
+        QTest::newRow("the same shown by few cells") << shownBy(3) << qint64(10000) << QString();
+        QTest::newRow("a long text split in runs")
+            << book("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", "<si><r><t>" + long2000 + long2000 +
+                                                                      "</t></r><r><t>" + long2000 + long2000 +
+                                                                      "</t></r>"
+                                                                      "<r><t>" +
+                                                                      long2000 + "</t></r></si>")
+            << qint64(10000) << textRefusal;
+    }
+    void boundsRefuseWithTheReason()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, maxTextChars);
+        QFETCH(QString, reason);
+        xlsx::Limits limits;
+        if (maxTextChars > 0)
+            limits.maxTextChars = maxTextChars;
+        QString error;
+        QString why;
+        xlsx::ReadFailure failure = xlsx::ReadFailure::NotAWorkbook;
+        const auto book = xlsx::readWorkbook(bytes, &error, limits, &failure, &why);
+        QVERIFY2(book.has_value() == reason.isEmpty(), qPrintable(error));
+        if (book) {
+            QVERIFY(!book->sheets.isEmpty());
+            QVERIFY(!book->sheets.last().rows.isEmpty());
+            return;
+        }
+        QCOMPARE(failure, xlsx::ReadFailure::TooLarge);
+        QCOMPARE(why, reason);
     }
 
     void cellReferences_data()

@@ -201,8 +201,7 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
     StudentListRead out;
     QString error;
     platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
-    const platform::xlsx::Limits limits;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error, limits, &failure);
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
     if (!book) {
         platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
         out.error = StudentFileParser::workbookFailureText(failure);
@@ -214,11 +213,8 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
                 continue;
             out.warnings.clear();
             out.rows = StudentFileParser::mapRows(sheetTexts(sheet), &out.warnings);
-            if (!out.rows.isEmpty()) {
-                if (sheet.truncated)
-                    out.warnings.append(truncatedWarning(limits.maxRows));
+            if (!out.rows.isEmpty())
                 return out;
-            }
         }
     } catch (const std::bad_alloc &) {
         platform::Log::line(QStringLiteral("Error decoding Excel file: out of memory"));

@@ -9,6 +9,7 @@
 #include "platform/backend/RestQuery.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,6 +33,8 @@ std::optional<QFuture<void>> g_initializing;
 constexpr qint64 kRefreshMarginMs = 30000;
 // After a renewal that found no network, the next try.
 constexpr int kRefreshRetryMs = 30000;
+// A sign-in refused for load is tried again only when this much of its bound is left.
+constexpr qint64 kLeastRetryMs = 3000;
 
 using Kind = BackendError::Kind;
 
@@ -227,7 +230,7 @@ QFuture<void> BackendClient::restoreSession()
 
 // ---------------------------------------------------------------- transport
 
-void BackendClient::send(const Call &call, const QString &bearer, ResultHandler done)
+void BackendClient::send(const Call &call, const QString &bearer, ResultHandler done, int deadlineMs)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (m_addressRefusal) {
@@ -240,7 +243,8 @@ void BackendClient::send(const Call &call, const QString &bearer, ResultHandler 
     if (!call.query.isEmpty())
         url.setQuery(call.query, QUrl::StrictMode);
     QNetworkRequest request(url);
-    request.setTransferTimeout(call.longTransfer ? m_options.transferTimeoutMs : m_options.requestTimeoutMs);
+    if (call.longTransfer)
+        request.setTransferTimeout(m_options.transferTimeoutMs);
     request.setRawHeader("apikey", m_publicKey.toUtf8());
     request.setRawHeader("Authorization", "Bearer " + bearer.toUtf8());
     request.setRawHeader("Accept", "application/json");
@@ -250,23 +254,84 @@ void BackendClient::send(const Call &call, const QString &bearer, ResultHandler 
         request.setRawHeader(name, value);
 
     QNetworkReply *reply = m_network->sendCustomRequest(request, call.method, call.body);
-    connect(reply, &QNetworkReply::finished, this, [reply, done = std::move(done)] {
+    // The answer is taken as it comes, so that its size is known and its buffer stays ours; past
+    // the bound or the deadline the request is aborted, which frees what it holds.
+    struct Progress
+    {
+        QByteArray body;
+        bool tooLarge = false;
+        bool pastDeadline = false;
+    };
+    auto progress = std::make_shared<Progress>();
+    const qint64 cap = call.longTransfer ? m_options.maxTransferBytes : m_options.maxReplyBytes;
+    const auto drop = [reply, progress] {
+        progress->tooLarge = true;
+        progress->body = QByteArray();
+        reply->abort();
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, progress, cap, drop] {
+        bool ok = false;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        if (ok && announced > cap && !progress->tooLarge)
+            drop();
+    });
+    connect(reply, &QNetworkReply::readyRead, reply, [reply, progress, cap, drop] {
+        if (progress->tooLarge)
+            return;
+        progress->body += reply->read(cap + 1 - progress->body.size());
+        if (progress->body.size() > cap)
+            drop();
+    });
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply, progress] {
+        progress->pastDeadline = true;
+        reply->abort();
+    });
+    if (deadlineMs < 0)
+        deadlineMs = call.longTransfer ? m_options.transferDeadlineMs : m_options.requestTimeoutMs;
+    deadline->start(qMax(0, deadlineMs));
+    connect(reply, &QNetworkReply::finished, this, [reply, progress, cap, done = std::move(done)] {
         reply->deleteLater();
         Result result;
+        const QNetworkReply::NetworkError error = reply->error();
+        if (progress->tooLarge) {
+            result.tooLarge = true;
+            return done(result);
+        }
+        // Errors below the HTTP ones are the transport's: whatever status came, the answer is not whole.
+        if (progress->pastDeadline ||
+            (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)) {
+            result.timedOut = progress->pastDeadline || error == QNetworkReply::OperationCanceledError ||
+                              error == QNetworkReply::TimeoutError;
+            result.networkError = reply->errorString();
+            return done(result);
+        }
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (result.status == 0) {
-            result.timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError;
             result.networkError = reply->errorString();
-        } else {
-            result.body = reply->readAll();
+            return done(result);
         }
+        result.body = std::move(progress->body);
+        result.body += reply->read(cap + 1 - result.body.size());
+        if (result.body.size() > cap) {
+            result = {};
+            result.tooLarge = true;
+            return done(result);
+        }
+        bool ok = false;
+        const int retryAfter = reply->rawHeader("Retry-After").trimmed().toInt(&ok);
+        if (ok && retryAfter >= 0)
+            result.retryAfterSeconds = retryAfter;
         done(result);
     });
 }
 
 BackendError BackendClient::errorOf(const Result &r, Api api)
 {
+    if (r.tooLarge)
+        return BackendError(Kind::BadAnswer,
+                            QStringLiteral("Réponse du serveur trop volumineuse : elle a été abandonnée."));
     if (!r.refusal.isEmpty())
         return BackendError(Kind::Rejected, r.refusal);
     if (r.status == 0) {
@@ -274,6 +339,11 @@ BackendError BackendClient::errorOf(const Result &r, Api api)
             return BackendError(Kind::Offline, QStringLiteral("Le serveur ne répond pas (délai dépassé)."));
         return BackendError(Kind::Offline, QStringLiteral("Serveur injoignable (") + r.networkError + u')');
     }
+    if (r.status == 503 && api == Api::Auth)
+        return BackendError(Kind::Rejected,
+                            QStringLiteral("Le serveur est très sollicité : réessayez dans %1 secondes.")
+                                .arg(r.retryAfterSeconds > 0 ? r.retryAfterSeconds : 5),
+                            r.status);
     const QString message = messageOf(r.body, r.status);
     if (api == Api::Auth)
         return BackendError(r.status >= 500 ? Kind::Rejected : Kind::Auth, message, r.status);
@@ -434,10 +504,32 @@ void BackendClient::scheduleRefresh()
 
 // ---------------------------------------------------------------- authentication
 
+void BackendClient::sendAgainWhenBusy(const Call &call, ResultHandler done)
+{
+    QElapsedTimer started;
+    started.start();
+    const int bound = m_options.requestTimeoutMs;
+    send(
+        call, m_publicKey,
+        [this, call, done, started, bound](const Result &r) {
+            if (r.status != 503)
+                return done(r);
+            // A server that sheds load says when to come back: once, if the answer can still
+            // come within the call's bound.
+            const qint64 waitMs = qint64(r.retryAfterSeconds < 0 ? 1 : r.retryAfterSeconds) * 1000;
+            const qint64 left = bound - started.elapsed() - waitMs;
+            if (left < kLeastRetryMs)
+                return done(r);
+            QTimer::singleShot(int(waitMs), this,
+                               [this, call, done, left] { send(call, m_publicKey, done, int(left)); });
+        },
+        bound);
+}
+
 QFuture<AuthResponse> BackendClient::authCall(const Call &call)
 {
     auto p = startedPromise<AuthResponse>();
-    send(call, m_publicKey, [this, p](const Result &r) {
+    sendAgainWhenBusy(call, [this, p](const Result &r) {
         if (!r.ok())
             return reject(p, errorOf(r, Api::Auth));
         const QJsonObject o = QJsonDocument::fromJson(r.body).object();

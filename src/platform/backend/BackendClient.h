@@ -20,20 +20,23 @@ class RestQuery;
 
 struct BackendClientOptions
 {
-    int requestTimeoutMs = 15000;  // a call that receives nothing for this long is given up
-    int transferTimeoutMs = 60000; // the same for storage transfers, which may be large
-    bool persistSession = true;    // keep the session in the secure store
-    QString sessionKey;            // its key there; empty: "sb-<project>-auth-token"
+    int requestTimeoutMs = 15000;               // a call is aborted when it has not ended within this long
+    int transferTimeoutMs = 60000;              // a storage transfer that receives nothing for this long
+    int transferDeadlineMs = 15 * 60 * 1000;    // a storage transfer, whole
+    qint64 maxReplyBytes = 4 * 1024 * 1024;     // a JSON answer; past it the call is aborted
+    qint64 maxTransferBytes = 64 * 1024 * 1024; // a downloaded object (uploads stop at 50 MiB)
+    bool persistSession = true;                 // keep the session in the secure store
+    QString sessionKey;                         // its key there; empty: "sb-<project>-auth-token"
 };
 
 // The hosted-backend client (authentication, REST tables, storage objects), speaking the HTTP
 // API of a Supabase project or of our own zozidore-backend.
 //
-// It lives on the UI thread. Every call is asynchronous and bounded by a time-out; its future
-// fails with BackendError, which tells "offline" (no answer) from "not signed in" (no session, or
-// a session the backend refuses) and from the backend's other refusals. The session is kept in
-// memory and in the secure store only; its access token is refreshed shortly before it expires,
-// and once more when the backend refuses it.
+// It lives on the UI thread. Every call is asynchronous, bounded by a deadline and its answer by a
+// size; past either the request itself is aborted. Its future fails with BackendError, which tells "offline"
+// (no answer) from "not signed in" (no session, or a session the backend refuses) and from the backend's
+// other refusals. The session is kept in memory and in the secure store only; its access token is refreshed
+// shortly before it expires, and once more when the backend refuses it.
 class BackendClient : public QObject
 {
     Q_OBJECT
@@ -108,6 +111,8 @@ private:
         int status = 0; // 0: no answer
         QByteArray body;
         bool timedOut = false;
+        bool tooLarge = false;      // the answer passed its size bound and was dropped
+        int retryAfterSeconds = -1; // from a refusal for load
         QString networkError;
         QString refusal; // not sent: the address may not be used
         bool ok() const { return status >= 200 && status < 300; }
@@ -116,13 +121,16 @@ private:
     using ErrorHandler = std::function<void(const BackendError &)>;
     using DoneHandler = std::function<void(const std::optional<BackendError> &)>;
 
-    void send(const Call &call, const QString &bearer, ResultHandler done);
+    // deadlineMs: the whole call's bound; -1: the options' for its kind.
+    void send(const Call &call, const QString &bearer, ResultHandler done, int deadlineMs = -1);
     // Sends as the signed-in user (refreshing the token first when it is about to expire, and once
     // more when the backend refuses it), or anonymously when there is no session and none is
     // required.
     void sendAsUser(const Call &call, Api api, bool requireSession, ResultHandler ok, ErrorHandler failed);
     void withFreshToken(DoneHandler done);
     void refreshNow(DoneHandler done);
+    // Sign-in and sign-up: a 503 is tried once more after its Retry-After, within the call's bound.
+    void sendAgainWhenBusy(const Call &call, ResultHandler done);
     QFuture<AuthResponse> authCall(const Call &call);
 
     void setSession(const BackendSession &session);

@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPromise>
+#include <QTimer>
 
 #include <memory>
 
@@ -41,8 +42,16 @@ QFuture<QByteArray> fetchPicture(const QUrl &url, const PictureFetchOptions &opt
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setMaximumRedirectsAllowed(3);
-    request.setTransferTimeout(options.timeoutMs);
     QNetworkReply *reply = (network ? network : sharedNetwork())->get(request);
+    // The whole transfer has one deadline: a picture sent a byte at a time must not hold it open.
+    auto pastDeadline = std::make_shared<bool>(false);
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, pastDeadline] {
+        *pastDeadline = true;
+        reply->abort();
+    });
+    deadline->start(options.timeoutMs);
     auto tooLarge = std::make_shared<bool>(false);
     const qint64 cap = options.maxBytes;
     const auto checkSize = [reply, tooLarge, cap](qint64 size) {
@@ -58,10 +67,13 @@ QFuture<QByteArray> fetchPicture(const QUrl &url, const PictureFetchOptions &opt
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [checkSize](qint64 received, qint64) { checkSize(received); });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge, cap] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, tooLarge, pastDeadline, cap] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge) {
+        if (*pastDeadline) {
+            promise->setException(
+                BackendError(BackendError::Kind::Offline, QStringLiteral("image non reçue à temps"), status));
+        } else if (*tooLarge) {
             promise->setException(
                 BackendError(BackendError::Kind::Rejected, QStringLiteral("image trop volumineuse"), status));
         } else if (reply->error() == QNetworkReply::InsecureRedirectError ||

@@ -11,7 +11,7 @@ namespace zoz::platform::backend {
 struct PictureFetchOptions
 {
     qint64 maxBytes = 2 * 1024 * 1024; // a larger picture is refused, announced or not
-    int timeoutMs = 10000;             // a fetch that receives nothing for this long is given up
+    int timeoutMs = 10000;             // a fetch not over within this long is aborted
 };
 
 // Fetches the bytes of a remote picture on the calling (UI) thread. The caller decides first

@@ -1,15 +1,19 @@
 #include "platform/xlsx/XlsxReader.h"
 
 #include "platform/xlsx/WorkbookParts.h"
+#include "platform/xlsx/XmlScanner.h"
 #include "platform/xlsx/ZipArchive.h"
 
 #include <QHash>
+#include <QLocale>
+#include <QStringDecoder>
 
 #include <pugixml.hpp>
 
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <variant>
 
 namespace zoz::platform::xlsx {
 
@@ -29,11 +33,6 @@ bool parseXml(pugi::xml_document &doc, const QByteArray &bytes, QString *error, 
     return true;
 }
 
-QString text(const pugi::xml_node &node)
-{
-    return QString::fromUtf8(node.text().get());
-}
-
 // Strips a namespace prefix ("x:row" -> "row").
 QLatin1String localName(const pugi::xml_node &node)
 {
@@ -49,23 +48,6 @@ pugi::xml_node child(const pugi::xml_node &node, const char *name)
             return c;
     }
     return {};
-}
-
-// The visible text of a shared or inline string: its plain text or all of its runs, without
-// phonetic hints.
-QString stringItem(const pugi::xml_node &si)
-{
-    QString out;
-    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
-        const QLatin1String name = localName(c);
-        if (name == QLatin1String("t")) {
-            out += text(c);
-        } else if (name == QLatin1String("r")) {
-            if (pugi::xml_node t = child(c, "t"))
-                out += text(t);
-        }
-    }
-    return out;
 }
 
 struct Relationship
@@ -94,71 +76,6 @@ bool isTooLarge(const QString &why)
 {
     return why.startsWith(QLatin1String("part too large")) ||
            why.startsWith(QLatin1String("archive too large"));
-}
-
-// The value of one <c> element; Empty when it holds nothing readable.
-Cell readCell(const pugi::xml_node &c, const QList<QString> &shared, const QList<FormatKind> &styleKinds,
-              bool date1904)
-{
-    Cell cell;
-    const QString type = QString::fromLatin1(c.attribute("t").value());
-    const pugi::xml_node v = child(c, "v");
-    const QString value = v ? text(v) : QString();
-    if (type == u"s") {
-        bool ok = false;
-        const int idx = value.toInt(&ok);
-        if (ok && idx >= 0 && idx < shared.size()) {
-            cell.kind = Cell::Kind::Text;
-            cell.text = shared.at(idx);
-        }
-    } else if (type == u"inlineStr") {
-        cell.kind = Cell::Kind::Text;
-        cell.text = stringItem(child(c, "is"));
-    } else if (type == u"str") {
-        cell.kind = Cell::Kind::Text;
-        cell.text = value;
-    } else if (type == u"b") {
-        if (v) {
-            cell.kind = Cell::Kind::Bool;
-            cell.boolean = value.trimmed() == u"1" || value.trimmed() == u"true";
-        }
-    } else if (type == u"e") {
-        cell.kind = Cell::Kind::Error;
-        cell.text = value;
-    } else if (type == u"d") {
-        const QDateTime dt = QDateTime::fromString(value, Qt::ISODate);
-        if (dt.isValid()) {
-            cell.kind = dt.time() == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
-            cell.dateTime = dt;
-        }
-    } else if (v && !value.isEmpty()) {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (ok && std::isfinite(number)) {
-            cell.number = number;
-            const int style = c.attribute("s").as_int(0);
-            const FormatKind kind =
-                style >= 0 && style < styleKinds.size() ? styleKinds.at(style) : FormatKind::Plain;
-            switch (kind) {
-            case FormatKind::Plain:
-                cell.kind = Cell::Kind::Number;
-                break;
-            case FormatKind::Date:
-                cell.kind = Cell::Kind::Date;
-                cell.dateTime = serialToDateTime(number, date1904);
-                break;
-            case FormatKind::DateTime:
-                cell.kind = Cell::Kind::DateTime;
-                cell.dateTime = serialToDateTime(number, date1904);
-                break;
-            case FormatKind::Time:
-                cell.kind = Cell::Kind::Time;
-                cell.dateTime = serialToDateTime(number - std::floor(number), false);
-                break;
-            }
-        }
-    }
-    return cell;
 }
 
 } // namespace
@@ -353,163 +270,547 @@ FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode)
 
 namespace {
 
-std::optional<Workbook> readWorkbookOrThrow(const QByteArray &bytes, QString *error, const Limits &limits,
-                                            ReadFailure *failure)
+QString number(qint64 n)
 {
-    auto fail = [&](const QString &why) -> std::optional<Workbook> {
-        if (error)
-            *error = why;
-        return std::nullopt;
-    };
-    auto tooLarge = [&](const QString &why) {
-        if (failure)
-            *failure = ReadFailure::TooLarge;
-        return fail(why);
-    };
-    auto failPart = [&](const QString &why) { return isTooLarge(why) ? tooLarge(why) : fail(why); };
-    if (isCompoundFile(bytes)) {
-        if (failure)
-            *failure = ReadFailure::LegacyXls;
-        return fail(QStringLiteral("a legacy .xls workbook (compound file)"));
+    return QLocale(QLocale::French).toString(n);
+}
+
+// Why a read stopped: the technical cause for the log, the French sentence for the teacher.
+struct Refusal
+{
+    ReadFailure failure = ReadFailure::NotAWorkbook;
+    QString error;
+    QString reason;
+};
+
+const QString kNotAWorkbookReason = QStringLiteral("Ce fichier n'est pas un classeur Excel lisible (.xlsx).");
+const QString kTooLargeReason =
+    QStringLiteral("Le classeur est trop volumineux une fois décompressé : il n'a pas été lu.");
+
+Refusal tooLarge(const QString &error, const QString &reason = kTooLargeReason)
+{
+    return {ReadFailure::TooLarge, error, reason};
+}
+
+// What the handlers keep, against the workbook's bounds.
+struct Budget
+{
+    const Limits &limits;
+    qint64 textLeft;
+    qint64 cells = 0;
+    std::optional<Refusal> refusal;
+
+    explicit Budget(const Limits &l)
+        : limits(l)
+        , textLeft(l.maxTextChars)
+    {}
+    bool takeText(qsizetype chars)
+    {
+        textLeft -= chars;
+        if (textLeft >= 0)
+            return true;
+        refusal = tooLarge(
+            QStringLiteral("too much text"),
+            QStringLiteral("Le classeur contient plus de %1 caractères de texte : il n'a pas été lu.")
+                .arg(number(limits.maxTextChars)));
+        return false;
     }
+    bool tooManyCells()
+    {
+        refusal =
+            tooLarge(QStringLiteral("too many cells"),
+                     QStringLiteral("Le classeur compte plus de %1 cellules remplies : il n'a pas été lu.")
+                         .arg(number(limits.maxCells)));
+        return false;
+    }
+};
+
+// The text of one element, decoded as its pieces come and counted against the budget.
+class TextCollector
+{
+public:
+    void start()
+    {
+        m_on = true;
+        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+    }
+    void stop() { m_on = false; }
+    bool on() const { return m_on; }
+    bool add(QByteArrayView utf8, QString &into, Budget &budget)
+    {
+        if (!m_on)
+            return true;
+        const QString piece = m_decoder.decode(utf8);
+        into += piece;
+        return budget.takeText(piece.size());
+    }
+
+private:
+    bool m_on = false;
+    QStringDecoder m_decoder;
+};
+
+// The path of open elements, by local name.
+class Path
+{
+public:
+    void push(QByteArrayView name) { m_names.append(name.toByteArray()); }
+    void pop()
+    {
+        if (!m_names.isEmpty())
+            m_names.removeLast();
+    }
+    int depth() const { return int(m_names.size()); }
+    // The n-th open element from the innermost (0: the innermost).
+    QByteArrayView up(int n) const
+    {
+        return n < m_names.size() ? QByteArrayView(m_names.at(m_names.size() - 1 - n)) : QByteArrayView();
+    }
+
+private:
+    QList<QByteArray> m_names;
+};
+
+// The visible text of a shared or inline string item: its plain text or all of its runs,
+// without phonetic hints. Fed with the elements below the item.
+class StringItem
+{
+public:
+    QString text;
+
+    void reset() { text.clear(); }
+    // Called for an element opened below the item; relative: the path from the item down.
+    void startBelow(const Path &path, int itemDepth)
+    {
+        const int below = path.depth() - itemDepth;
+        const QByteArrayView name = path.up(0);
+        if (name == "t" && (below == 1 || (below == 2 && path.up(1) == "r")))
+            m_collector.start();
+    }
+    void end(QByteArrayView name)
+    {
+        if (name == "t")
+            m_collector.stop();
+    }
+    bool add(QByteArrayView utf8, Budget &budget) { return m_collector.add(utf8, text, budget); }
+
+private:
+    TextCollector m_collector;
+};
+
+class SharedStringsHandler : public XmlScanner::Handler
+{
+public:
+    SharedStringsHandler(QList<QString> &shared, Budget &budget)
+        : m_shared(shared)
+        , m_budget(budget)
+    {}
+
+    bool startElement(QByteArrayView name, const XmlScanner::Attributes &) override
+    {
+        m_path.push(name);
+        if (m_path.depth() == 2 && name == "si" && m_path.up(1) == "sst") {
+            m_inItem = true;
+            m_item.reset();
+        } else if (m_inItem) {
+            m_item.startBelow(m_path, 2);
+        }
+        return true;
+    }
+    bool endElement(QByteArrayView name) override
+    {
+        m_path.pop();
+        if (m_inItem && m_path.depth() == 1) {
+            m_inItem = false;
+            m_shared.append(m_item.text);
+            if (m_shared.size() > m_budget.limits.maxCells) {
+                m_budget.refusal =
+                    tooLarge(QStringLiteral("too many shared strings"),
+                             QStringLiteral("Le classeur contient plus de %1 textes : il n'a pas été lu.")
+                                 .arg(number(m_budget.limits.maxCells)));
+                return false;
+            }
+        } else if (m_inItem) {
+            m_item.end(name);
+        }
+        return true;
+    }
+    bool text(QByteArrayView utf8) override { return !m_inItem || m_item.add(utf8, m_budget); }
+
+private:
+    QList<QString> &m_shared;
+    Budget &m_budget;
+    Path m_path;
+    bool m_inItem = false;
+    StringItem m_item;
+};
+
+// The number format kind of each cell style, by style index.
+class StylesHandler : public XmlScanner::Handler
+{
+public:
+    QList<FormatKind> kinds;
+
+    bool startElement(QByteArrayView name, const XmlScanner::Attributes &attributes) override
+    {
+        m_path.push(name);
+        if (m_path.depth() != 3 || m_path.up(2) != "styleSheet")
+            return true;
+        if (name == "numFmt" && m_path.up(1) == "numFmts") {
+            m_codes.insert(XmlScanner::attribute(attributes, "numFmtId").toInt(),
+                           QString::fromUtf8(XmlScanner::attribute(attributes, "formatCode")));
+        } else if (name == "xf" && m_path.up(1) == "cellXfs") {
+            if (kinds.size() >= kMaxStyles)
+                return false;
+            m_ids.append(XmlScanner::attribute(attributes, "numFmtId").toInt());
+        }
+        return true;
+    }
+    bool endElement(QByteArrayView) override
+    {
+        m_path.pop();
+        return true;
+    }
+    bool text(QByteArrayView) override { return true; }
+
+    void finish()
+    {
+        for (const int id : std::as_const(m_ids))
+            kinds.append(classifyNumberFormat(id, m_codes.value(id)));
+    }
+
+private:
+    // Excel itself stops at 64,000 cell formats.
+    static constexpr qsizetype kMaxStyles = 65536;
+    Path m_path;
+    QHash<int, QString> m_codes;
+    QList<int> m_ids;
+};
+
+class SheetHandler : public XmlScanner::Handler
+{
+public:
+    SheetHandler(Sheet &sheet, const QList<QString> &shared, const QList<FormatKind> &styleKinds,
+                 bool date1904, Budget &budget)
+        : m_sheet(sheet)
+        , m_shared(shared)
+        , m_styleKinds(styleKinds)
+        , m_date1904(date1904)
+        , m_budget(budget)
+        , m_limits(budget.limits)
+    {}
+
+    bool startElement(QByteArrayView name, const XmlScanner::Attributes &attributes) override
+    {
+        m_path.push(name);
+        const int depth = m_path.depth();
+        if (depth == 3 && name == "row" && m_path.up(1) == "sheetData" && m_path.up(2) == "worksheet") {
+            m_rowIndex = m_nextRow;
+            if (const int r = XmlScanner::attribute(attributes, "r").toInt(); r >= 1)
+                m_rowIndex = r - 1;
+            m_nextRow = m_rowIndex < m_limits.maxRows ? m_rowIndex + 1 : m_limits.maxRows;
+            m_row.clear();
+            m_nextCol = 0;
+            m_inRow = true;
+        } else if (m_inRow && depth == 4 && name == "c") {
+            m_inCell = true;
+            m_type = XmlScanner::attribute(attributes, "t");
+            m_style = XmlScanner::attribute(attributes, "s").toInt();
+            m_col = m_nextCol;
+            int ignoredRow = 0;
+            if (const QByteArray ref = XmlScanner::attribute(attributes, "r"); !ref.isEmpty())
+                parseCellReference(QString::fromLatin1(ref), &m_col, &ignoredRow);
+            m_nextCol = m_col + 1;
+            m_value.clear();
+            m_hasValue = false;
+            m_inline.reset();
+            m_inInline = false;
+        } else if (m_inCell && depth == 5 && name == "v") {
+            m_hasValue = true;
+            m_valueText.start();
+        } else if (m_inCell && depth == 5 && name == "is") {
+            m_inInline = true;
+        } else if (m_inInline) {
+            m_inline.startBelow(m_path, 5);
+        }
+        return true;
+    }
+
+    bool endElement(QByteArrayView name) override
+    {
+        const int depth = m_path.depth();
+        m_path.pop();
+        if (m_inRow && depth == 3)
+            return endRow();
+        if (m_inCell && depth == 4) {
+            m_inCell = false;
+            return endCell();
+        }
+        if (m_inCell && depth == 5) {
+            m_valueText.stop();
+            m_inInline = false;
+        } else if (m_inInline) {
+            m_inline.end(name);
+        }
+        return true;
+    }
+
+    bool text(QByteArrayView utf8) override
+    {
+        if (!m_inCell)
+            return true;
+        if (m_inInline)
+            return m_inline.add(utf8, m_budget);
+        return m_valueText.add(utf8, m_value, m_budget);
+    }
+
+private:
+    bool refuse(const QString &error, const QString &reason)
+    {
+        m_budget.refusal = tooLarge(error, reason);
+        return false;
+    }
+
+    bool endCell()
+    {
+        // Styled blanks and empty rows cost nothing: the limits count what is kept.
+        Cell cell = readCell();
+        if (cell.isEmpty() || (cell.kind == Cell::Kind::Text && cell.text.isEmpty() &&
+                               (m_rowIndex >= m_limits.maxRows || m_col >= m_limits.maxColumns)))
+            return true;
+        if (m_col >= m_limits.maxColumns)
+            return refuse(
+                QStringLiteral("too many columns"),
+                QStringLiteral("La feuille « %1 » a des valeurs au-delà de la colonne %2 : le classeur "
+                               "n'a pas été lu.")
+                    .arg(m_sheet.name, number(m_limits.maxColumns)));
+        if (m_rowIndex >= m_limits.maxRows)
+            return refuse(QStringLiteral("too many rows"),
+                          QStringLiteral("La feuille « %1 » dépasse %2 lignes : le classeur n'a pas été lu.")
+                              .arg(m_sheet.name, number(m_limits.maxRows)));
+        // A shared string is kept once, but each cell that shows it counts its text.
+        if (m_type == "s" && !m_budget.takeText(cell.text.size()))
+            return false;
+        // A row is kept padded up to its last cell, so the padding counts too.
+        if (m_row.size() <= m_col) {
+            m_budget.cells += m_col + 1 - m_row.size();
+            if (m_budget.cells > m_limits.maxCells)
+                return m_budget.tooManyCells();
+            m_row.resize(m_col + 1);
+        }
+        m_row[m_col] = std::move(cell);
+        return true;
+    }
+
+    bool endRow()
+    {
+        m_inRow = false;
+        if (m_row.isEmpty())
+            return true;
+        if (m_sheet.rows.size() <= m_rowIndex)
+            m_sheet.rows.resize(m_rowIndex + 1);
+        m_sheet.rows[m_rowIndex] = std::move(m_row);
+        m_row = {};
+        return true;
+    }
+
+    // The value of the <c> element just read; Empty when it holds nothing readable.
+    Cell readCell() const
+    {
+        Cell cell;
+        if (m_type == "s") {
+            bool ok = false;
+            const int idx = m_value.toInt(&ok);
+            if (ok && idx >= 0 && idx < m_shared.size()) {
+                cell.kind = Cell::Kind::Text;
+                cell.text = m_shared.at(idx);
+            }
+        } else if (m_type == "inlineStr") {
+            cell.kind = Cell::Kind::Text;
+            cell.text = m_inline.text;
+        } else if (m_type == "str") {
+            cell.kind = Cell::Kind::Text;
+            cell.text = m_value;
+        } else if (m_type == "b") {
+            if (m_hasValue) {
+                cell.kind = Cell::Kind::Bool;
+                cell.boolean = m_value.trimmed() == u"1" || m_value.trimmed() == u"true";
+            }
+        } else if (m_type == "e") {
+            cell.kind = Cell::Kind::Error;
+            cell.text = m_value;
+        } else if (m_type == "d") {
+            const QDateTime dt = QDateTime::fromString(m_value, Qt::ISODate);
+            if (dt.isValid()) {
+                cell.kind = dt.time() == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
+                cell.dateTime = dt;
+            }
+        } else if (m_hasValue && !m_value.isEmpty()) {
+            bool ok = false;
+            const double number = m_value.toDouble(&ok);
+            if (ok && std::isfinite(number)) {
+                cell.number = number;
+                const FormatKind kind = m_style >= 0 && m_style < m_styleKinds.size()
+                                            ? m_styleKinds.at(m_style)
+                                            : FormatKind::Plain;
+                switch (kind) {
+                case FormatKind::Plain:
+                    cell.kind = Cell::Kind::Number;
+                    break;
+                case FormatKind::Date:
+                    cell.kind = Cell::Kind::Date;
+                    cell.dateTime = serialToDateTime(number, m_date1904);
+                    break;
+                case FormatKind::DateTime:
+                    cell.kind = Cell::Kind::DateTime;
+                    cell.dateTime = serialToDateTime(number, m_date1904);
+                    break;
+                case FormatKind::Time:
+                    cell.kind = Cell::Kind::Time;
+                    cell.dateTime = serialToDateTime(number - std::floor(number), false);
+                    break;
+                }
+            }
+        }
+        return cell;
+    }
+
+    Sheet &m_sheet;
+    const QList<QString> &m_shared;
+    const QList<FormatKind> &m_styleKinds;
+    const bool m_date1904;
+    Budget &m_budget;
+    const Limits &m_limits;
+    Path m_path;
+
+    bool m_inRow = false;
+    int m_rowIndex = 0;
+    int m_nextRow = 0;
+    QList<Cell> m_row;
+    int m_nextCol = 0;
+
+    bool m_inCell = false;
+    QByteArray m_type;
+    int m_style = 0;
+    int m_col = 0;
+    QString m_value;
+    bool m_hasValue = false;
+    TextCollector m_valueText;
+    bool m_inInline = false;
+    StringItem m_inline;
+};
+
+// Scans one part as it is inflated; the refusal, if any, says why it stopped.
+std::optional<Refusal> scanPart(const ZipArchive &zip, const QString &part, const Limits &limits,
+                                XmlScanner::Handler &handler, const Budget &budget)
+{
+    XmlScanner scanner(handler);
+    QString error;
+    const bool read = zip.readInPieces(part, limits.maxPartBytes, &error,
+                                       [&scanner](QByteArrayView piece) { return scanner.feed(piece); });
+    if (budget.refusal)
+        return budget.refusal;
+    if (!read && !error.isEmpty())
+        return isTooLarge(error) ? tooLarge(error)
+                                 : Refusal{ReadFailure::NotAWorkbook, error, kNotAWorkbookReason};
+    if (!read || !scanner.finish())
+        return Refusal{ReadFailure::NotAWorkbook, part + QStringLiteral(": ") + scanner.error(),
+                       kNotAWorkbookReason};
+    return std::nullopt;
+}
+
+std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, const Limits &limits)
+{
+    if (isCompoundFile(bytes))
+        return Refusal{
+            ReadFailure::LegacyXls, QStringLiteral("a legacy .xls workbook (compound file)"),
+            QStringLiteral("Format .xls non pris en charge : enregistrez le fichier au format .xlsx, "
+                           "puis choisissez-le à nouveau.")};
     QString zipError;
     bool tooManyEntries = false;
     auto zip = ZipArchive::open(bytes, &zipError, limits.maxEntries, &tooManyEntries);
     if (!zip && tooManyEntries)
         return tooLarge(zipError);
     if (!zip)
-        return fail(QStringLiteral("not an xlsx workbook (") + zipError + u')');
+        return Refusal{ReadFailure::NotAWorkbook, QStringLiteral("not an xlsx workbook (") + zipError + u')',
+                       kNotAWorkbookReason};
     zip->setInflatedBudget(limits.maxTotalBytes);
 
     bool partsTooLarge = false;
     const std::optional<WorkbookParts> parts = readWorkbookParts(*zip, limits, &zipError, &partsTooLarge);
+    if (!parts && zipError.contains(QLatin1String("too many sheets")))
+        return tooLarge(zipError,
+                        QStringLiteral("Le classeur compte plus de %1 feuilles : il n'a pas été lu.")
+                            .arg(number(limits.maxSheets)));
     if (!parts)
-        return partsTooLarge ? tooLarge(zipError) : fail(zipError);
+        return partsTooLarge ? tooLarge(zipError)
+                             : Refusal{ReadFailure::NotAWorkbook, zipError, kNotAWorkbookReason};
     Workbook book;
     book.date1904 = parts->date1904;
-    QString partError;
-    const QString &sharedStringsPath = parts->sharedStrings;
-    const QString &stylesPath = parts->styles;
+    Budget budget(limits);
 
     QList<QString> shared;
-    if (zip->contains(sharedStringsPath)) {
-        auto bytesSst = zip->read(sharedStringsPath, limits.maxPartBytes, &partError);
-        if (!bytesSst)
-            return failPart(partError);
-        pugi::xml_document doc;
-        if (!parseXml(doc, *bytesSst, error, sharedStringsPath))
-            return std::nullopt;
-        for (pugi::xml_node si = child(doc, "sst").first_child(); si; si = si.next_sibling()) {
-            if (localName(si) == QLatin1String("si"))
-                shared.append(stringItem(si));
-            if (shared.size() > limits.maxCells)
-                return tooLarge(QStringLiteral("too many shared strings"));
-        }
+    if (zip->contains(parts->sharedStrings)) {
+        SharedStringsHandler handler(shared, budget);
+        if (auto refusal = scanPart(*zip, parts->sharedStrings, limits, handler, budget))
+            return *refusal;
     }
 
-    QList<FormatKind> styleKinds; // by cell style index
-    if (auto bytesStyles = zip->read(stylesPath, limits.maxPartBytes, nullptr)) {
-        pugi::xml_document doc;
-        if (parseXml(doc, *bytesStyles, nullptr, {})) {
-            const pugi::xml_node root = child(doc, "styleSheet");
-            QHash<int, QString> codes;
-            for (pugi::xml_node f = child(root, "numFmts").first_child(); f; f = f.next_sibling())
-                codes.insert(f.attribute("numFmtId").as_int(),
-                             QString::fromUtf8(f.attribute("formatCode").value()));
-            for (pugi::xml_node xf = child(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
-                const int id = xf.attribute("numFmtId").as_int();
-                styleKinds.append(classifyNumberFormat(id, codes.value(id)));
-            }
-        }
+    QList<FormatKind> styleKinds; // by cell style index; styles that cannot be read leave numbers plain
+    if (zip->contains(parts->styles)) {
+        StylesHandler handler;
+        Budget ignored(limits);
+        if (auto refusal = scanPart(*zip, parts->styles, limits, handler, ignored);
+            refusal && refusal->failure == ReadFailure::TooLarge)
+            return *refusal;
+        handler.finish();
+        styleKinds = std::move(handler.kinds);
     }
 
-    qint64 cells = 0;
     for (const WorkbookParts::SheetPart &entry : parts->sheets) {
         Sheet sheet;
         sheet.name = entry.name;
-        const QString &part = entry.part;
-        if (part.isEmpty() || !zip->contains(part)) {
-            book.sheets.append(sheet); // a sheet without a readable part has no rows
-            continue;
-        }
-        auto sheetBytes = zip->read(part, limits.maxPartBytes, &partError);
-        if (!sheetBytes)
-            return failPart(partError);
-        pugi::xml_document doc;
-        if (!parseXml(doc, *sheetBytes, error, part))
-            return std::nullopt;
-        const pugi::xml_node data = child(child(doc, "worksheet"), "sheetData");
-        int nextRow = 0;
-        for (pugi::xml_node r = data.first_child(); r; r = r.next_sibling()) {
-            if (localName(r) != QLatin1String("row"))
-                continue;
-            int rowIndex = nextRow;
-            if (pugi::xml_attribute ra = r.attribute("r"); ra && ra.as_int() >= 1)
-                rowIndex = ra.as_int() - 1;
-            nextRow = rowIndex < limits.maxRows ? rowIndex + 1 : limits.maxRows;
-            QList<Cell> row;
-            int nextCol = 0;
-            for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-                if (localName(c) != QLatin1String("c"))
-                    continue;
-                int col = nextCol;
-                int ignoredRow = 0;
-                if (const char *ref = c.attribute("r").value(); *ref)
-                    parseCellReference(QString::fromLatin1(ref), &col, &ignoredRow);
-                nextCol = col + 1;
-                // Styled blanks and empty rows cost nothing: the limits count what is kept.
-                Cell cell = readCell(c, shared, styleKinds, book.date1904);
-                if (cell.isEmpty())
-                    continue;
-                if (rowIndex >= limits.maxRows || col >= limits.maxColumns) {
-                    if (cell.kind == Cell::Kind::Text && cell.text.isEmpty())
-                        continue;
-                    if (col >= limits.maxColumns)
-                        return tooLarge(QStringLiteral("too many columns"));
-                    sheet.truncated = true; // rows past the limit are left out, and the sheet says so
-                    break;
-                }
-                // A row is kept padded up to its last cell, so the padding counts too.
-                if (row.size() <= col) {
-                    cells += col + 1 - row.size();
-                    if (cells > limits.maxCells)
-                        return tooLarge(QStringLiteral("too many cells"));
-                    row.resize(col + 1);
-                }
-                row[col] = std::move(cell);
-            }
-            if (row.isEmpty())
-                continue;
-            if (sheet.rows.size() <= rowIndex)
-                sheet.rows.resize(rowIndex + 1);
-            sheet.rows[rowIndex] = std::move(row);
-        }
-        // Trailing rows without any cell are not rows of the sheet.
-        while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
-            sheet.rows.removeLast();
-        book.sheets.append(sheet);
+        if (!entry.part.isEmpty() && zip->contains(entry.part)) {
+            SheetHandler handler(sheet, shared, styleKinds, book.date1904, budget);
+            if (auto refusal = scanPart(*zip, entry.part, limits, handler, budget))
+                return *refusal;
+            // Trailing rows without any cell are not rows of the sheet.
+            while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
+                sheet.rows.removeLast();
+        } // a sheet without a readable part has no rows
+        book.sheets.append(std::move(sheet));
     }
     if (book.sheets.isEmpty())
-        return fail(QStringLiteral("workbook has no sheets"));
+        return Refusal{ReadFailure::NotAWorkbook, QStringLiteral("workbook has no sheets"),
+                       kNotAWorkbookReason};
     return book;
 }
 
 } // namespace
 
 std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, const Limits &limits,
-                                     ReadFailure *failure)
+                                     ReadFailure *failure, QString *reason)
 {
-    if (failure)
-        *failure = ReadFailure::NotAWorkbook;
+    Refusal refusal;
     try {
-        return readWorkbookOrThrow(bytes, error, limits, failure);
+        auto read = readWorkbookOrThrow(bytes, limits);
+        if (Workbook *book = std::get_if<Workbook>(&read)) {
+            if (failure)
+                *failure = ReadFailure::NotAWorkbook;
+            return std::move(*book);
+        }
+        refusal = std::get<Refusal>(std::move(read));
     } catch (const std::bad_alloc &) {
-        if (failure)
-            *failure = ReadFailure::TooLarge;
-        if (error)
-            *error = QStringLiteral("out of memory");
-        return std::nullopt;
+        refusal = {ReadFailure::TooLarge, QStringLiteral("out of memory"),
+                   QStringLiteral("Mémoire insuffisante pour lire ce classeur : il n'a pas été lu.")};
     }
+    if (failure)
+        *failure = refusal.failure;
+    if (error)
+        *error = refusal.error;
+    if (reason)
+        *reason = refusal.reason;
+    return std::nullopt;
 }
 
 } // namespace zoz::platform::xlsx

@@ -29,8 +29,6 @@ struct Sheet
     // reference takes the position after the one before it; WorksheetPatch finds rows and cells
     // by the same rule, so an edit lands in the row read here.
     QList<QList<Cell>> rows;
-    // Rows past the row limit held values and were left out.
-    bool truncated = false;
 };
 
 struct Workbook
@@ -39,31 +37,36 @@ struct Workbook
     bool date1904 = false;
 };
 
-// Bounds that keep a hostile file from exhausting memory. They apply to cells that hold a value:
-// a styled blank or an empty row past them costs nothing. A value past maxColumns, or more than
-// maxCells kept cells (each row counted up to its last value, as it is stored), refuses the
-// workbook; values past maxRows are left out and the sheet is marked truncated.
+// Bounds that keep a hostile file from exhausting memory: past any of them the workbook is
+// refused, with the bound in the reason. They apply to what is kept: a styled blank or an empty
+// row costs nothing. Cells count each row up to its last value (as it is stored); text counts the
+// shared strings once and each cell's text where it is used. What a read holds at its peak stays
+// within a small multiple of what these bounds keep (the parts are parsed as they are inflated).
 struct Limits
 {
     qint64 maxPartBytes = 64 * 1024 * 1024;   // one decompressed part
     qint64 maxTotalBytes = 256 * 1024 * 1024; // every part the read inflates, together
     qint64 maxEntries = 10000;                // entries of the archive's central directory
-    int maxSheets = 64;
-    int maxRows = 200000;
+    int maxSheets = 300;                      // the classes of the largest schools
+    int maxRows = 5000;                       // a value below this row of a sheet refuses the workbook
     int maxColumns = 2048;
-    qint64 maxCells = 4000000;
+    qint64 maxCells = 1000000;
+    qint64 maxTextChars = 16000000; // characters of text kept, shared strings and cells together
 };
 
 // Why a workbook was refused: not a workbook, past the limits (entries, bytes, sheets, rows,
-// columns, cells), or a legacy .xls file (the compound-file signature), which is not read.
+// columns, cells, text), or a legacy .xls file (the compound-file signature), which is not read.
 enum class ReadFailure { NotAWorkbook, TooLarge, LegacyXls };
 
 // Reads an xlsx workbook from its bytes. Part names inside the archive are only looked up, never
 // used as file paths; XML is parsed without entities or DTDs. Sizes are checked on what the
-// central directory declares and again on what is inflated. None, with the reason, when the
-// bytes are not a readable workbook or exceed the limits (memory exhaustion included).
+// central directory declares and again on what is inflated. None when the bytes are not a
+// readable workbook or exceed the limits (memory exhaustion included): error then holds the
+// technical cause (for the log), reason the French sentence a teacher reads (the bound passed,
+// the legacy format, or an unreadable file).
 std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr,
-                                     const Limits &limits = {}, ReadFailure *failure = nullptr);
+                                     const Limits &limits = {}, ReadFailure *failure = nullptr,
+                                     QString *reason = nullptr);
 
 // "C7" -> column 2, row 6 (both from 0); false when the reference is malformed.
 bool parseCellReference(const QString &ref, int *column, int *row);

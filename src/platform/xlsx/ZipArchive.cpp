@@ -93,57 +93,64 @@ bool ZipArchive::contains(const QString &key) const
 
 std::optional<QByteArray> ZipArchive::read(const QString &key, qint64 maxBytes, QString *error) const
 {
+    QByteArray out;
+    if (!readInPieces(key, maxBytes, error, [&out](QByteArrayView piece) {
+            out.append(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return out;
+}
+
+bool ZipArchive::readInPieces(const QString &key, qint64 maxBytes, QString *error,
+                              const std::function<bool(QByteArrayView)> &sink) const
+{
     const QString name = keyOf(key);
     const auto found = d->indexByKey.constFind(name);
     zip_stat_t st;
     zip_stat_init(&st);
-    if (found == d->indexByKey.cend() || zip_stat_index(d->archive, *found, 0, &st) != 0) {
+    const auto fail = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("missing part ") + name;
-        return std::nullopt;
-    }
-    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes)) {
-        if (error)
-            *error = QStringLiteral("part too large: ") + name;
-        return std::nullopt;
-    }
+            *error = why;
+        return false;
+    };
+    if (found == d->indexByKey.cend() || zip_stat_index(d->archive, *found, 0, &st) != 0)
+        return fail(QStringLiteral("missing part ") + name);
+    if ((st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
+        return fail(QStringLiteral("part too large: ") + name);
     zip_file_t *file = zip_fopen_index(d->archive, *found, 0);
-    if (!file) {
-        if (error)
-            *error = QStringLiteral("cannot open part ") + name;
-        return std::nullopt;
-    }
-    QByteArray out;
+    if (!file)
+        return fail(QStringLiteral("cannot open part ") + name);
+    qint64 inflated = 0;
     char buffer[65536];
+    bool ok = true;
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
         if (got < 0) {
-            zip_fclose(file);
-            if (error)
-                *error = QStringLiteral("cannot read part ") + name;
-            return std::nullopt;
+            ok = fail(QStringLiteral("cannot read part ") + name);
+            break;
         }
         if (got == 0)
             break;
         // The declared size may lie: the cap holds on what is actually inflated.
-        if (out.size() + got > maxBytes) {
-            zip_fclose(file);
-            if (error)
-                *error = QStringLiteral("part too large: ") + name;
-            return std::nullopt;
+        if (inflated + got > maxBytes) {
+            ok = fail(QStringLiteral("part too large: ") + name);
+            break;
         }
-        if (d->budget >= 0 && out.size() + got > d->budget) {
-            zip_fclose(file);
-            if (error)
-                *error = QStringLiteral("archive too large: inflated bytes past the budget at ") + name;
-            return std::nullopt;
+        if (d->budget >= 0 && inflated + got > d->budget) {
+            ok = fail(QStringLiteral("archive too large: inflated bytes past the budget at ") + name);
+            break;
         }
-        out.append(buffer, qsizetype(got));
+        inflated += got;
+        if (!sink(QByteArrayView(buffer, qsizetype(got)))) {
+            ok = false;
+            break;
+        }
     }
     zip_fclose(file);
     if (d->budget >= 0)
-        d->budget -= out.size();
-    return out;
+        d->budget -= inflated;
+    return ok;
 }
 
 } // namespace zoz::platform::xlsx

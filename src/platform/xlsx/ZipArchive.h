@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
     // The entry's decompressed bytes; none when missing, larger than maxBytes, past the inflated
     // budget (error then starts with "part too large" or "archive too large") or unreadable.
     std::optional<QByteArray> read(const QString &key, qint64 maxBytes, QString *error) const;
+    // The same bytes handed to sink piece by piece as they are inflated, so that they need not be
+    // held whole. False on the failures above, or when sink returned false (error left as it was).
+    bool readInPieces(const QString &key, qint64 maxBytes, QString *error,
+                      const std::function<bool(QByteArrayView)> &sink) const;
 
     // A name as a key: every backslash read as "/".
     static QString keyOf(const QString &name);

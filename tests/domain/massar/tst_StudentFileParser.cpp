@@ -391,11 +391,9 @@ private Q_SLOTS:
         QList<QVariantList> far = classList();
         far.resize(250000);
         far.append({QStringLiteral("fin"), QStringLiteral("Note")});
-        QTest::newRow("workbook cut at the row limit")
-            << xlsx << makeXlsx({{QStringLiteral("Liste"), far}}) << 45 << last
-            << QStringList{str("⚠️ Liste coupée à %1 lignes : la suite du fichier n'a pas été lue.")
-                               .arg(QLocale(QLocale::French).toString(200000))}
-            << QString();
+        QTest::newRow("workbook past the row limit")
+            << xlsx << makeXlsx({{QStringLiteral("Liste"), far}}) << 0 << QString() << QStringList{}
+            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
         QList<QVariantList> wide = classList();
         wide[3].resize(3000);
         wide[3].last() = QStringLiteral("note");

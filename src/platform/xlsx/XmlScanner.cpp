@@ -1,0 +1,385 @@
+#include "platform/xlsx/XmlScanner.h"
+
+#include <QString>
+
+#include <utility>
+
+namespace zoz::platform::xlsx {
+
+namespace {
+
+// A tag, comment or declaration longer than this is not a workbook's.
+constexpr qsizetype kMaxMarkupBytes = 1024 * 1024;
+// Elements open at once; a workbook's parts nest a few levels deep.
+constexpr qsizetype kMaxDepth = 256;
+// The longest reference expanded ("&#x10FFFF;").
+constexpr qsizetype kMaxReferenceBytes = 12;
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+QByteArrayView localPart(QByteArrayView name)
+{
+    const qsizetype colon = name.lastIndexOf(':');
+    return colon < 0 ? name : name.sliced(colon + 1);
+}
+
+void appendCodePoint(QByteArray &out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+bool isXmlChar(char32_t cp)
+{
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) ||
+           (cp >= 0xE000 && cp <= 0xFFFD) || (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// The text of the reference "&name;" (name without & and ;), or false when it is not one we expand.
+bool expandReference(QByteArrayView name, QByteArray &out)
+{
+    if (name == "lt")
+        out += '<';
+    else if (name == "gt")
+        out += '>';
+    else if (name == "amp")
+        out += '&';
+    else if (name == "quot")
+        out += '"';
+    else if (name == "apos")
+        out += '\'';
+    else if (name.size() > 1 && name.front() == '#') {
+        bool ok = false;
+        const bool hex = name.size() > 2 && (name.at(1) == 'x' || name.at(1) == 'X');
+        const uint cp = hex ? name.sliced(2).toUInt(&ok, 16) : name.sliced(1).toUInt(&ok, 10);
+        if (!ok || !isXmlChar(cp))
+            return false;
+        appendCodePoint(out, cp);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Expands the references of bytes and reads each line break as "\n"; in attribute values,
+// white space becomes a space.
+void unescape(QByteArrayView bytes, bool references, bool attribute, QByteArray &out)
+{
+    out.clear();
+    out.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '&' && references) {
+            const QByteArrayView ahead = bytes.sliced(i + 1, qMin(kMaxReferenceBytes, bytes.size() - i - 1));
+            const qsizetype semi = ahead.indexOf(';');
+            if (semi >= 0 && expandReference(ahead.first(semi), out)) {
+                i += semi + 1;
+                continue;
+            }
+            out += c;
+        } else if (c == '\r') {
+            if (i + 1 < bytes.size() && bytes.at(i + 1) == '\n')
+                ++i;
+            out += attribute ? ' ' : '\n';
+        } else if (attribute && (c == '\t' || c == '\n')) {
+            out += ' ';
+        } else {
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+XmlScanner::XmlScanner(Handler &handler)
+    : m_handler(handler)
+{}
+
+QByteArray XmlScanner::attribute(const Attributes &attributes, QByteArrayView name)
+{
+    for (const auto &[n, v] : attributes) {
+        if (n == name)
+            return v;
+    }
+    return {};
+}
+
+bool XmlScanner::fail(const QString &why)
+{
+    m_error = why;
+    m_over = true;
+    return false;
+}
+
+XmlScanner::Step XmlScanner::stopWith(const QString &why)
+{
+    fail(why);
+    return Step::Stop;
+}
+
+bool XmlScanner::feed(QByteArrayView bytes)
+{
+    if (m_over)
+        return false;
+    if (m_pos > 0) {
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const bool first = !std::exchange(m_started, true);
+    m_buffer.append(bytes);
+    if (first && m_buffer.startsWith("\xEF\xBB\xBF"))
+        m_pos = 3;
+    if (first && (m_buffer.startsWith("\xFF\xFE") || m_buffer.startsWith("\xFE\xFF")))
+        return fail(QStringLiteral("UTF-16 XML part"));
+    for (;;) {
+        const Step s = step();
+        if (s == Step::Stop)
+            return false;
+        if (s == Step::NeedMore)
+            return true;
+    }
+}
+
+bool XmlScanner::finish()
+{
+    if (m_over)
+        return false;
+    if (m_inCdata || m_buffer.indexOf('<', m_pos) >= 0)
+        return fail(QStringLiteral("unterminated markup at the end of the part"));
+    if (m_pos < m_buffer.size() && !deliverText(m_pos, m_buffer.size(), true))
+        return false;
+    if (!m_open.isEmpty())
+        return fail(QStringLiteral("element <%1> not closed").arg(QString::fromUtf8(m_open.last())));
+    if (!m_seenRoot)
+        return fail(QStringLiteral("no element"));
+    m_over = true;
+    return true;
+}
+
+bool XmlScanner::deliverText(qsizetype from, qsizetype to, bool references)
+{
+    if (to <= from || m_open.isEmpty())
+        return true;
+    unescape(QByteArrayView(m_buffer).sliced(from, to - from), references, false, m_piece);
+    if (!m_handler.text(m_piece)) {
+        m_over = true;
+        return false;
+    }
+    return true;
+}
+
+XmlScanner::Step XmlScanner::step()
+{
+    const qsizetype size = m_buffer.size();
+    if (m_inCdata) {
+        const qsizetype end = m_buffer.indexOf("]]>", m_pos);
+        if (end >= 0) {
+            m_inCdata = false;
+            const qsizetype from = m_pos;
+            m_pos = end + 3;
+            return deliverText(from, end, false) ? Step::Done : Step::Stop;
+        }
+        // The end marker may be split between two feeds; so may a line break.
+        qsizetype until = size - 2;
+        if (until > m_pos && m_buffer.at(until - 1) == '\r')
+            --until;
+        if (until > m_pos) {
+            const qsizetype from = m_pos;
+            m_pos = until;
+            if (!deliverText(from, until, false))
+                return Step::Stop;
+        }
+        return Step::NeedMore;
+    }
+    if (m_pos >= size)
+        return Step::NeedMore;
+    if (m_buffer.at(m_pos) != '<') {
+        const qsizetype lt = m_buffer.indexOf('<', m_pos);
+        qsizetype until = lt;
+        if (lt < 0) {
+            // Keep back a reference or a line break that the next feed may complete.
+            until = size;
+            const qsizetype amp = m_buffer.lastIndexOf('&');
+            if (amp >= m_pos && size - amp <= kMaxReferenceBytes && m_buffer.indexOf(';', amp) < 0)
+                until = amp;
+            if (until > m_pos && m_buffer.at(until - 1) == '\r')
+                --until;
+        }
+        const qsizetype from = m_pos;
+        m_pos = until;
+        if (!deliverText(from, until, true))
+            return Step::Stop;
+        return lt < 0 ? Step::NeedMore : Step::Done;
+    }
+    return markup();
+}
+
+XmlScanner::Step XmlScanner::markup()
+{
+    const qsizetype size = m_buffer.size();
+    const qsizetype p = m_pos;
+    const auto needMore = [&]() {
+        if (size - p > kMaxMarkupBytes)
+            return stopWith(QStringLiteral("markup longer than %1 bytes").arg(kMaxMarkupBytes));
+        return Step::NeedMore;
+    };
+    const auto skipTo = [&](const char *marker, qsizetype from, qsizetype markerSize) {
+        const qsizetype end = m_buffer.indexOf(marker, from);
+        if (end < 0)
+            return needMore();
+        m_pos = end + markerSize;
+        return Step::Done;
+    };
+    if (size - p < 3)
+        return Step::NeedMore;
+    const char second = m_buffer.at(p + 1);
+    if (second == '?')
+        return skipTo("?>", p + 2, 2);
+    if (second == '!') {
+        if (m_buffer.at(p + 2) == '-') {
+            if (size - p < 4)
+                return Step::NeedMore;
+            if (m_buffer.at(p + 3) != '-')
+                return stopWith(QStringLiteral("malformed comment"));
+            return skipTo("-->", p + 4, 3);
+        }
+        if (m_buffer.at(p + 2) == '[') {
+            if (size - p < 9)
+                return Step::NeedMore;
+            if (!QByteArrayView(m_buffer).sliced(p, 9).startsWith("<![CDATA[") || m_open.isEmpty())
+                return stopWith(QStringLiteral("misplaced CDATA section"));
+            m_inCdata = true;
+            m_pos = p + 9;
+            return Step::Done;
+        }
+        // A DOCTYPE before the root is passed over, internal subset and all; nothing it declares is used.
+        if (m_seenRoot || !m_open.isEmpty())
+            return stopWith(QStringLiteral("declaration inside the document"));
+        char quote = 0;
+        int depth = 0;
+        for (qsizetype i = p + 2; i < size; ++i) {
+            const char c = m_buffer.at(i);
+            if (quote) {
+                if (c == quote)
+                    quote = 0;
+            } else if (c == '"' || c == '\'') {
+                quote = c;
+            } else if (c == '[') {
+                ++depth;
+            } else if (c == ']') {
+                --depth;
+            } else if (c == '>' && depth <= 0) {
+                m_pos = i + 1;
+                return Step::Done;
+            }
+        }
+        return needMore();
+    }
+    if (second == '/') {
+        const qsizetype end = m_buffer.indexOf('>', p);
+        if (end < 0)
+            return needMore();
+        const QByteArray name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2).trimmed().toByteArray();
+        if (m_open.isEmpty() || m_open.last() != name)
+            return stopWith(QStringLiteral("end tag </%1> does not match").arg(QString::fromUtf8(name)));
+        m_open.removeLast();
+        m_pos = end + 1;
+        if (!m_handler.endElement(localPart(name))) {
+            m_over = true;
+            return Step::Stop;
+        }
+        return Step::Done;
+    }
+    char quote = 0;
+    for (qsizetype i = p + 1; i < size; ++i) {
+        const char c = m_buffer.at(i);
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '<') {
+            return stopWith(QStringLiteral("'<' inside a tag"));
+        } else if (c == '>') {
+            return startTag(i);
+        }
+    }
+    return needMore();
+}
+
+XmlScanner::Step XmlScanner::startTag(qsizetype end)
+{
+    const QByteArrayView tag = QByteArrayView(m_buffer).sliced(m_pos + 1, end - m_pos - 1);
+    const bool empty = tag.endsWith('/');
+    const QByteArrayView body = empty ? tag.chopped(1) : tag;
+    qsizetype i = 0;
+    while (i < body.size() && !isSpace(body.at(i)))
+        ++i;
+    const QByteArray name = body.first(i).toByteArray();
+    if (name.isEmpty())
+        return stopWith(QStringLiteral("element without a name"));
+    Attributes attributes;
+    QByteArray value;
+    for (;;) {
+        while (i < body.size() && isSpace(body.at(i)))
+            ++i;
+        if (i >= body.size())
+            break;
+        const qsizetype nameStart = i;
+        while (i < body.size() && body.at(i) != '=' && !isSpace(body.at(i)))
+            ++i;
+        const QByteArrayView attributeName = body.sliced(nameStart, i - nameStart);
+        while (i < body.size() && isSpace(body.at(i)))
+            ++i;
+        if (attributeName.isEmpty() || i >= body.size() || body.at(i) != '=')
+            return stopWith(QStringLiteral("malformed attribute in <%1>").arg(QString::fromUtf8(name)));
+        ++i;
+        while (i < body.size() && isSpace(body.at(i)))
+            ++i;
+        if (i >= body.size() || (body.at(i) != '"' && body.at(i) != '\''))
+            return stopWith(QStringLiteral("unquoted attribute in <%1>").arg(QString::fromUtf8(name)));
+        const char quote = body.at(i);
+        const qsizetype close = body.indexOf(quote, i + 1);
+        if (close < 0)
+            return stopWith(QStringLiteral("unclosed attribute in <%1>").arg(QString::fromUtf8(name)));
+        unescape(body.sliced(i + 1, close - i - 1), true, true, value);
+        attributes.append({localPart(attributeName).toByteArray(), value});
+        i = close + 1;
+    }
+    m_pos = end + 1;
+    m_seenRoot = true;
+    const QByteArrayView local = localPart(name);
+    if (!m_handler.startElement(local, attributes)) {
+        m_over = true;
+        return Step::Stop;
+    }
+    if (empty) {
+        if (!m_handler.endElement(local)) {
+            m_over = true;
+            return Step::Stop;
+        }
+        return Step::Done;
+    }
+    if (m_open.size() >= kMaxDepth)
+        return stopWith(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
+    m_open.append(name);
+    return Step::Done;
+}
+
+} // namespace zoz::platform::xlsx
