@@ -1,5 +1,6 @@
 #include "assessment/EvaluationAppBar.h"
 
+#include "app/widgets/Labels.h"
 #include "app/tour/TourTarget.h"
 #include "app/widgets/ScreenScaffold.h"
 
@@ -71,10 +72,11 @@ void EvaluationAppBar::render(const Shown &shown)
     m_saveAll->setEnabled(shown.saveEnabled);
     m_moreMenu->clear();
     if (shown.endurance)
-        m_moreMenu->addAction(QStringLiteral("Profils & Guide de Course"), this,
+        m_moreMenu->addAction(app::withLiteralAmpersands(QStringLiteral("Profils & Guide de Course")), this,
                               &EvaluationAppBar::guideRequested);
     if (shown.interpretation)
-        m_moreMenu->addAction(m_texts.interpretationMenu, this, &EvaluationAppBar::interpretationRequested);
+        m_moreMenu->addAction(app::withLiteralAmpersands(m_texts.interpretationMenu), this,
+                              &EvaluationAppBar::interpretationRequested);
     if (shown.exports)
         m_moreMenu->addAction(QStringLiteral("Exporter en Excel (.xlsx)"), this,
                               &EvaluationAppBar::exportRequested);

@@ -8,6 +8,7 @@
 #include "data/repositories/ClassroomRepository.h"
 #include "data/repositories/ProfessorRepository.h"
 #include "data/repositories/StudentRepository.h"
+#include "export_kit/ReportHeaderInfo.h"
 #include "data/repositories/SchoolYearRepository.h"
 #include "domain/school/SchoolYear.h"
 #include "domain/school/SchoolYearRules.h"
@@ -85,8 +86,7 @@ QFuture<void> ExemptedStudentsNotifier::load()
                Loaded out;
                if (const std::optional<data::ProfessorProfile> profile =
                        hub.professorRepository()->getProfessorProfile())
-                   out.professorName =
-                       QString(profile->firstName.trimmed() + u' ' + profile->lastName.trimmed()).trimmed();
+                   out.professorName = exportkit::professorNameAsTyped(profile->firstName, profile->lastName);
                if (const std::optional<data::SchoolYear> year =
                        hub.schoolYearRepository()->getActiveSchoolYear())
                    out.schoolYearLabel = year->label;

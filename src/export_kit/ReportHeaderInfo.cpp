@@ -26,6 +26,11 @@ ReportHeaderInfo dashes(const QString &schoolYear)
 
 } // namespace
 
+QString professorNameAsTyped(const QString &firstName, const QString &lastName)
+{
+    return QString(lastName.trimmed() + u' ' + firstName.trimmed()).trimmed();
+}
+
 ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolYear)
 {
     ReportHeaderInfo info = dashes(schoolYear);
@@ -34,9 +39,7 @@ ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolY
         const auto profile = ProfessorRepository::readProfile(db, ProfessorRepository::Check::Lenient);
         if (!profile)
             return info;
-        const QString name =
-            QString(profile->firstName.trimmed() + u' ' + profile->lastName.trimmed()).trimmed();
-        info.professorName = orDash(name);
+        info.professorName = orDash(professorNameAsTyped(profile->firstName, profile->lastName));
         info.establishment = orDash(profile->establishment.value_or(QString()).trimmed());
         info.direction = orDash(profile->direction.value_or(QString()).trimmed());
         info.academy = orDash(profile->academie.value_or(QString()).trimmed());

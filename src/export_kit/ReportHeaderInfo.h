@@ -21,6 +21,10 @@ struct ReportHeaderInfo
     QString schoolYear = QStringLiteral("—");
 };
 
+// The professor's name in the order of "Nom & Prénom", where it was typed: the last name (the
+// first word typed there) then the first name, each trimmed.
+QString professorNameAsTyped(const QString &firstName, const QString &lastName);
+
 // Reads the first professor profile on the connection (call it on the database worker).
 // Never throws: a failed read leaves the identity values as "—".
 ReportHeaderInfo readReportHeaderInfo(data::Database &db, const QString &schoolYear);

@@ -2,6 +2,7 @@
 
 #include "app/router/AppRouter.h"
 #include "app/tour/ContextualCoachTip.h"
+#include "app/tour/GuidanceQueue.h"
 #include "domain/guidance/CoachTips.h"
 #include "guidance/CoachDialog.h"
 #include "guidance/SupportContactDialog.h"
@@ -104,16 +105,20 @@ void GuidedTourService::startTour(QWidget *context)
     setStep(CoachOnboardingStep::welcome);
     if (!context)
         return;
-    auto *dialog = new CoachDialog(welcomeTexts(), context->window());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_dialog = dialog;
-    // A click beside the dialog only closes it: the step stays welcome, the tour pending.
-    connect(dialog, &CoachDialog::mainChosen, this, [this] {
-        setStep(CoachOnboardingStep::createClass);
-        go(QStringLiteral("/classes"));
+    // One guidance at a time: after a tip or showcase already up, and closed with its screen.
+    app::GuidanceQueue::of(context)->request(context, [this, context]() -> QWidget * {
+        auto *dialog = new CoachDialog(welcomeTexts(), context->window());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        m_dialog = dialog;
+        // A click beside the dialog only closes it: the step stays welcome, the tour pending.
+        connect(dialog, &CoachDialog::mainChosen, this, [this] {
+            setStep(CoachOnboardingStep::createClass);
+            go(QStringLiteral("/classes"));
+        });
+        connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
+        dialog->open();
+        return dialog;
     });
-    connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
-    dialog->open();
 }
 
 void GuidedTourService::showCoachCongratsClassDialog(QWidget *context, const QString &classId)
@@ -122,19 +127,23 @@ void GuidedTourService::showCoachCongratsClassDialog(QWidget *context, const QSt
     setStep(CoachOnboardingStep::congratsClassAndGoCycles);
     if (!context)
         return;
-    try {
-        auto *dialog = new CoachDialog(congratsTexts(), context->window());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        m_dialog = dialog;
-        connect(dialog, &CoachDialog::mainChosen, this, [this] {
-            setStep(CoachOnboardingStep::configureCriteria);
-            go(QStringLiteral("/cycles"));
-        });
-        connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
-        dialog->open();
-    } catch (const std::exception &e) {
-        logFailure("showCoachCongratsClassDialog", e);
-    }
+    app::GuidanceQueue::of(context)->request(context, [this, context]() -> QWidget * {
+        try {
+            auto *dialog = new CoachDialog(congratsTexts(), context->window());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            m_dialog = dialog;
+            connect(dialog, &CoachDialog::mainChosen, this, [this] {
+                setStep(CoachOnboardingStep::configureCriteria);
+                go(QStringLiteral("/cycles"));
+            });
+            connect(dialog, &CoachDialog::quitChosen, this, [this] { finishTour(); });
+            dialog->open();
+            return dialog;
+        } catch (const std::exception &e) {
+            logFailure("showCoachCongratsClassDialog", e);
+        }
+        return nullptr;
+    });
 }
 
 QFuture<void> GuidedTourService::saveTourCompleted()

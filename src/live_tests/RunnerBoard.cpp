@@ -75,16 +75,17 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
     , m_stage(runner.stage)
     , m_longPress(new QTimer(this))
 {
-    setFixedSize(size);
-    setAcceptDrops(true);
-    setAccessibleName(QStringLiteral("#") + runner.student.numero.value_or(QString()) + QStringLiteral(" ") +
-                      runner.student.name +
-                      (m_stopped ? QStringLiteral(", arrêté : ") + pillText() : QString()));
+    // Before anything that makes a screen reader ask for the tile's interface (its name).
     static const bool accessible = [] {
         QAccessible::installFactory(tileFactory);
         return true;
     }();
     Q_UNUSED(accessible);
+    setFixedSize(size);
+    setAcceptDrops(true);
+    setAccessibleName(QStringLiteral("#") + runner.student.numero.value_or(QString()) + QStringLiteral(" ") +
+                      runner.student.name +
+                      (m_stopped ? QStringLiteral(", arrêté : ") + pillText() : QString()));
     setFocusPolicy(Qt::StrongFocus);
     m_longPress->setSingleShot(true);
     m_longPress->setInterval(180);

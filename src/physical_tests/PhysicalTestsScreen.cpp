@@ -1,5 +1,6 @@
 #include "physical_tests/PhysicalTestsScreen.h"
 
+#include "app/widgets/Labels.h"
 #include "app/tour/Showcase.h"
 #include "app/tour/TourTarget.h"
 #include "app/router/AppRouter.h"
@@ -259,7 +260,8 @@ QWidget *PhysicalTestsScreen::buildContent()
         bottom->addWidget(live);
     }
     if (m_services.hasGroups) {
-        auto *groups = new QPushButton(QStringLiteral("Groupes & Analyse 🎯"), content);
+        auto *groups =
+            new QPushButton(app::withLiteralAmpersands(QStringLiteral("Groupes & Analyse 🎯")), content);
         connect(groups, &QPushButton::clicked, this, [this] {
             if (!m_context.router)
                 return;

@@ -11,11 +11,14 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QPromise>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 using namespace zoz;
 using namespace zoz::app;
@@ -78,6 +81,38 @@ struct ScreenRun
         return tip->tipDialog() != nullptr;
     }
     template <typename W> W *control(const QString &name) { return tip->tipDialog()->findChild<W *>(name); }
+};
+
+// A window whose page stack shows a screen with the tip over another page, as the router does.
+struct RoutedWindow
+{
+    QWidget window;
+    QStackedWidget *stack = new QStackedWidget;
+    QWidget *other = new QWidget;
+
+    RoutedWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(stack);
+        stack->addWidget(other);
+        window.resize(700, 500);
+        window.show();
+    }
+    ContextualCoachTip *openScreen(AccountPort *account)
+    {
+        auto *screen = new QWidget;
+        auto *tip = new ContextualCoachTip(tipContent(), account, screen);
+        stack->addWidget(screen);
+        stack->setCurrentWidget(screen);
+        return tip;
+    }
+    int dialogsShown() const
+    {
+        int shown = 0;
+        for (QDialog *dialog : window.findChildren<QDialog *>())
+            shown += dialog->isVisible() ? 1 : 0;
+        return shown;
+    }
 };
 
 } // namespace
@@ -149,6 +184,40 @@ private Q_SLOTS:
             ScreenRun third(&account);
             QCOMPARE(third.offered(), afterRestart);
         }
+    }
+
+    void tipGoesWithItsScreen_data()
+    {
+        QTest::addColumn<bool>("destroyed"); // false: another page shown over it
+        QTest::newRow("screen left") << false;
+        QTest::newRow("screen gone") << true;
+    }
+    void tipGoesWithItsScreen()
+    {
+        QFETCH(bool, destroyed);
+        testkit::FakeAccount account;
+        RoutedWindow w;
+        QPointer<ContextualCoachTip> first = w.openScreen(&account);
+        QTRY_VERIFY(first->tipDialog());
+        QPointer<QDialog> stale = first->tipDialog();
+        if (destroyed)
+            delete first->parentWidget();
+        else
+            w.stack->setCurrentWidget(w.other);
+        QTRY_VERIFY(!stale || !stale->isVisible());
+        QTRY_COMPARE(w.dialogsShown(), 0);
+        if (first)
+            QVERIFY(!first->isShowing());
+
+        // The next opening of the screen shows one tip whose buttons answer.
+        ContextualCoachTip *second = w.openScreen(&account);
+        QTRY_VERIFY(second->tipDialog());
+        QCOMPARE(w.dialogsShown(), 1);
+        second->tipDialog()
+            ->findChild<QPushButton *>(QStringLiteral("coach_tip_understand_class_hub"))
+            ->click();
+        QTRY_COMPARE(w.dialogsShown(), 0);
+        QVERIFY(Preferences::getBool(QStringLiteral("coach_tip_seen_class_hub")));
     }
 
     void helpSheetOpensWithinTheTimeOutWhenTheBackendIsSilent()

@@ -1,13 +1,22 @@
+#include "app/tour/ContextualCoachTip.h"
+#include "app/tour/GuidanceQueue.h"
 #include "app/tour/GuidedTourStepBanner.h"
 #include "app/tour/Showcase.h"
 #include "app/tour/TourOverlay.h"
 #include "app/tour/TourTarget.h"
+#include "app/widgets/BottomSheet.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QAccessible>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -38,6 +47,32 @@ struct TourWindow
         targets.value(QStringLiteral("b"))->hide();
         overlay = new TourOverlay(&window);
         window.resize(500, 400);
+        window.show();
+    }
+};
+
+// A window with its overlay over a page stack: a screen holding one target, and another page.
+struct RoutedTourWindow
+{
+    QWidget window;
+    QStackedWidget *stack = new QStackedWidget;
+    QWidget *screen = new QWidget;
+    QWidget *other = new QWidget;
+    TourTarget *target = nullptr;
+    TourOverlay *overlay = nullptr;
+
+    RoutedTourWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(stack);
+        auto *screenLayout = new QVBoxLayout(screen);
+        target = new TourTarget(QStringLiteral("import"), QStringLiteral("Importez."),
+                                new QPushButton(QStringLiteral("Importer")));
+        screenLayout->addWidget(target);
+        stack->addWidget(screen);
+        stack->addWidget(other);
+        overlay = new TourOverlay(&window);
+        window.resize(600, 400);
         window.show();
     }
 };
@@ -123,6 +158,70 @@ private Q_SLOTS:
         QVERIFY(shot.pixelColor(expected.topLeft() + QPoint(1, 1)).lightness() < 200);
     }
 
+    void walkGivesWay_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("screen left") << "left";
+        QTest::newRow("screen gone") << "gone";
+        QTest::newRow("dialog opened after it") << "dialog";
+        QTest::newRow("sheet opened after it") << "sheet";
+        QTest::newRow("click on the veil") << "veil";
+    }
+    void walkGivesWay()
+    {
+        QFETCH(QString, what);
+        RoutedTourWindow w;
+        QSignalSpy finished(w.overlay, &TourOverlay::finished);
+        QVERIFY(walkTourTargets({w.target}));
+        QVERIFY(w.overlay->isActive());
+        QDialog dialog(&w.window);
+        if (what == u"left") {
+            w.stack->setCurrentWidget(w.other);
+        } else if (what == u"gone") {
+            delete w.screen;
+        } else if (what == u"dialog") {
+            dialog.open();
+        } else if (what == u"sheet") {
+            BottomSheet::open(w.other, new QLabel(QStringLiteral("Feuille")));
+        } else {
+            QTest::mouseClick(w.overlay, Qt::LeftButton, {}, QPoint(5, w.window.height() - 5));
+        }
+        QTRY_VERIFY(!w.overlay->isActive());
+        QVERIFY(!w.overlay->isVisible());
+        QCOMPARE(finished.count(), 1);
+        // Nothing holds the window's guidance any more.
+        QCOMPARE(GuidanceQueue::of(&w.window)->current(), nullptr);
+    }
+
+    void oneGuidanceAtATime()
+    {
+        RoutedTourWindow w;
+        QPointer<ContextualCoachTip> tip = new ContextualCoachTip(
+            {QStringLiteral("class_hub"), QStringLiteral("Hub"), {}, {}}, nullptr, w.screen);
+        tip->show();
+        QTRY_VERIFY(tip->tipDialog());
+        // The showcase waits for the tip's answer.
+        QVERIFY(walkTourTargets({w.target}));
+        QVERIFY(!w.overlay->isActive());
+        tip->tipDialog()->findChild<QPushButton *>(QStringLiteral("coach_tip_ignore_class_hub"))->click();
+        QTRY_VERIFY(w.overlay->isActive());
+        QVERIFY(!tip->isShowing());
+        // And a tip asked for meanwhile waits for the walk-through.
+        ContextualCoachTip::resetSessionDismissals();
+        auto *second = new ContextualCoachTip(
+            {QStringLiteral("attendance_screen"), QStringLiteral("Appel"), {}, {}}, nullptr, w.screen);
+        second->show();
+        QTest::qWait(50);
+        QVERIFY(!second->tipDialog());
+        w.overlay->skipButton()->click();
+        QTRY_VERIFY(second->tipDialog());
+        // The tip closes with its screen, and the queue is free again.
+        w.stack->setCurrentWidget(w.other);
+        QTRY_VERIFY(!second->tipDialog());
+        QCOMPARE(GuidanceQueue::of(&w.window)->current(), nullptr);
+        ContextualCoachTip::resetSessionDismissals();
+    }
+
     void showcaseRunsOncePerFlag()
     {
         TourWindow w;
@@ -192,6 +291,20 @@ private Q_SLOTS:
         QCOMPARE(quits, 1);
         QVERIFY(hiddenWhenQuit);
         QVERIFY(banner->isHiddenByTeacher());
+    }
+
+    void bannerButtonsShowTheirAmpersand()
+    {
+        // "&" is shown and read, and marks no shortcut letter.
+        GuidedTourStepBanner banner(
+            GuidedTourStepBanner::configureAssiduityTexts(), [] {}, [] {});
+        QPushButton *finish = banner.nextButton();
+        QVERIFY(finish);
+        QVERIFY2(QKeySequence::mnemonic(finish->text()).isEmpty(), qPrintable(finish->text()));
+        QCOMPARE(finish->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+                 QStringLiteral("Terminer & Ouvrir ma classe →"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(finish)->text(QAccessible::Name),
+                 QStringLiteral("Terminer & Ouvrir ma classe →"));
     }
 
     void bannerWithoutActionHasNoMainButton()

@@ -4,6 +4,7 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/ScrollAreaAccessible.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/ToolButtonAccessible.h"
 #include "app/widgets/TwoLineText.h"
 
 #include "testkit/TestMain.h"
@@ -13,12 +14,15 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QHeaderView>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 using namespace zoz::app;
 using namespace std::chrono_literals;
@@ -334,6 +338,69 @@ private Q_SLOTS:
         QVERIFY(!dynamic_cast<ScrollAreaAccessible *>(QAccessible::queryAccessibleInterface(table)));
         QVERIFY(dynamic_cast<ScrollAreaAccessible *>(
             QAccessible::queryAccessibleInterface(table->horizontalHeader())));
+    }
+
+    void toolButtonMenuEntriesOnTheBus_data()
+    {
+        QTest::addColumn<QString>("action"); // how the screen reader opens the menu
+        QTest::newRow("press") << QAccessibleActionInterface::pressAction();
+        QTest::newRow("showMenu") << QAccessibleActionInterface::showMenuAction();
+    }
+    void toolButtonMenuEntriesOnTheBus()
+    {
+        QFETCH(QString, action);
+        ToolButtonAccessible::installFactory();
+        auto *button = new QToolButton(m_window.get());
+        button->setAccessibleName(QStringLiteral("Actions pour Amine")); // before the menu, as screens do
+        button->setText(QStringLiteral("⋮"));
+        button->setPopupMode(QToolButton::InstantPopup);
+        auto *menu = new QMenu(button);
+        int edits = 0;
+        menu->addAction(QStringLiteral("Voir profil"));
+        menu->addAction(QStringLiteral("Modifier"), [&edits] { ++edits; });
+        button->setMenu(menu);
+        button->show();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(iface->role(), QAccessible::ButtonMenu);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Actions pour Amine"));
+        QVERIFY(iface->state().hasPopup);
+        QVERIFY(iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        QVERIFY(
+            iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        // The menu runs its own loop: its entry is pressed from inside it, as the bus does.
+        bool pressed = false;
+        QTimer reader;
+        reader.setInterval(10);
+        connect(&reader, &QTimer::timeout, this, [&] {
+            if (pressed || !menu->isVisible())
+                return;
+            QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+            for (int i = 0; i < list->childCount(); ++i) {
+                QAccessibleInterface *entry = list->child(i);
+                if (entry->text(QAccessible::Name) == u"Modifier" &&
+                    entry->actionInterface()->actionNames().contains(
+                        QAccessibleActionInterface::pressAction())) {
+                    pressed = true;
+                    entry->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                }
+            }
+        });
+        reader.start();
+        // The action answers first; the menu opens after it.
+        iface->actionInterface()->doAction(action);
+        QVERIFY(!menu->isVisible());
+        QTRY_VERIFY(pressed);
+        QCOMPARE(edits, 1);
+        QTRY_VERIFY(!menu->isVisible()); // closed as after a click
+
+        // A plain or checkable tool button keeps Qt's actions.
+        auto *plain = new QToolButton(m_window.get());
+        plain->setText(QStringLiteral("Filtrer"));
+        plain->setCheckable(true);
+        QAccessibleInterface *plainIface = QAccessible::queryAccessibleInterface(plain);
+        QCOMPARE(plainIface->role(), QAccessible::CheckBox);
+        plainIface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(plain->isChecked());
     }
 };
 

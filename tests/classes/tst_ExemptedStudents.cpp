@@ -163,8 +163,8 @@ private Q_SLOTS:
     {
         fillFixture();
         db().insert(QStringLiteral("professor_profile"),
-                    {{QStringLiteral("first_name"), QStringLiteral("Karim")},
-                     {QStringLiteral("last_name"), QStringLiteral("Bennani")},
+                    {{QStringLiteral("first_name"), QStringLiteral("Bennani")}, // "Karim Bennani" typed
+                     {QStringLiteral("last_name"), QStringLiteral("Karim")},
                      {QStringLiteral("subject"), QStringLiteral("EPS")}});
         ExemptedStudentsNotifier notifier;
         QVERIFY(testkit::await(notifier.load()));

@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(screen.moreButton()->isVisible(), !menu.isEmpty());
         QStringList entries;
         for (QAction *a : screen.moreMenu()->actions())
-            entries.append(a->text());
+            entries.append(a->text().replace(QStringLiteral("&&"), QStringLiteral("&"))); // as shown
         if (compact)
             QCOMPARE(entries, menu);
         QCOMPARE(screen.showcaseTargets().size(), !compact && !liveText.isEmpty() ? 1 : 0);

@@ -233,15 +233,17 @@ private Q_SLOTS:
             "profile"); // first name, last name, establishment, direction[, created_at]; empty: no row
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("no profile") << QVariantList{} << QStringList{u"—"_qs, u"—"_qs, u"—"_qs};
-        QTest::newRow("full") << QVariantList{u" Karim "_qs, u"Amrani"_qs, u" Lycée Ibn Sina "_qs,
+        // The name in the order of "Nom & Prénom": "Karim Alaoui" typed there is stored as the last
+        // name "Karim" and the first name "Alaoui", and printed as typed.
+        QTest::newRow("full") << QVariantList{u" Alaoui "_qs, u"Karim"_qs, u" Lycée Ibn Sina "_qs,
                                               u"Agadir"_qs}
-                              << QStringList{u"Karim Amrani"_qs, u"Lycée Ibn Sina"_qs, u"Agadir"_qs};
+                              << QStringList{u"Karim Alaoui"_qs, u"Lycée Ibn Sina"_qs, u"Agadir"_qs};
         QTest::newRow("first name only") << QVariantList{u"Karim"_qs, u""_qs, QVariant(), u"  "_qs}
                                          << QStringList{u"Karim"_qs, u"—"_qs, u"—"_qs};
         // The footer reads the names even when another column of the row cannot be read.
         QTest::newRow("unreadable creation date")
-            << QVariantList{u"Karim"_qs, u"Amrani"_qs, u"Lycée"_qs, u"Agadir"_qs, u"hier"_qs}
-            << QStringList{u"Karim Amrani"_qs, u"Lycée"_qs, u"Agadir"_qs};
+            << QVariantList{u"Alaoui"_qs, u"Karim"_qs, u"Lycée"_qs, u"Agadir"_qs, u"hier"_qs}
+            << QStringList{u"Karim Alaoui"_qs, u"Lycée"_qs, u"Agadir"_qs};
     }
     void headerInfoFromTheProfile()
     {

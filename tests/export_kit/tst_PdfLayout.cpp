@@ -4,12 +4,18 @@
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
+#include "export_kit/pdf/PdfTextLayer.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zoz;
@@ -159,6 +165,55 @@ QString savePdf(const PdfDocument &doc, const QString &name)
     return saved.path;
 }
 
+// A class list as teachers type it: ligatures (لا, الله), letters that do not join before a
+// kerned one (ري), hamzas and long names.
+const QStringList kArabicClass{QStringLiteral("عبد الله بنكيران"),  QStringLiteral("عبدالله الإدريسي"),
+                               QStringLiteral("يوسف الإدريسي"),     QStringLiteral("فاطمة الزهراء بنعلي"),
+                               QStringLiteral("لالة سلمى الأمين"),  QStringLiteral("محمد أمين التازي"),
+                               QStringLiteral("نور الهدى الكتاني"), QStringLiteral("إلياس بلحاج"),
+                               QStringLiteral("رضى المنصوري"),      QStringLiteral("آدم الجراري"),
+                               QStringLiteral("وئام القاسمي"),      QStringLiteral("ظريفة الإسماعيلي"),
+                               QStringLiteral("ليلى بنشقرون"),      QStringLiteral("غيثة الحمداوي"),
+                               QStringLiteral("العلوي سارة")};
+
+// The text pdftotext gives, without the direction marks it adds: the letters must be there as typed.
+QString extractedAsIs(const QString &pdfPath)
+{
+    static const QRegularExpression marks(
+        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    return pdfText(pdfPath).remove(marks);
+}
+
+QStringList missingNames(const QString &text)
+{
+    QStringList missing;
+    for (const QString &name : kArabicClass)
+        if (!text.contains(name))
+            missing << name;
+    return missing;
+}
+
+// The pages of a PDF as pdftoppm draws them.
+QList<QImage> pagePictures(const QString &pdfPath)
+{
+    const QString prefix = pdfPath + QStringLiteral(".page");
+    runTool(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-png"), pdfPath, prefix});
+    QList<QImage> pictures;
+    for (int page = 1; QFile::exists(prefix + QStringLiteral("-%1.png").arg(page)); ++page)
+        pictures << QImage(prefix + QStringLiteral("-%1.png").arg(page));
+    return pictures;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
 } // namespace
 
 class TestPdfLayout : public QObject
@@ -238,6 +293,60 @@ private Q_SLOTS:
             const QStringList cols = line.split(u' ', Qt::SkipEmptyParts);
             QVERIFY2(cols.size() >= 6 && cols[cols.size() - 5] == u"yes", qPrintable(line));
         }
+    }
+
+    void arabicNamesReadAsTyped()
+    {
+        TextTableContent list;
+        list.columns = {TableColumn::fixedWidth(30), TableColumn::flexible()};
+        list.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom")};
+        for (int i = 0; i < kArabicClass.size(); ++i)
+            list.rows << QStringList{QString::number(i + 1), kArabicClass[i]};
+        list.cellStyle = {9};
+        list.cellBuilder = [](const QString &t, int row, int column) -> ElementPtr {
+            // Every other name in bold: both faces are embedded.
+            return column == 1 ? PdfKit::text(t, {9, row % 2 == 1}) : nullptr;
+        };
+        PdfDocument doc(PdfFonts::loadTheme());
+        doc.addSection({PageFormat::a4Portrait(), {}, {}, {table(list)}});
+        const QString path = savePdf(doc, QStringLiteral("Liste_Arabe.pdf"));
+        const QStringList missing = missingNames(extractedAsIs(path));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'|')));
+    }
+
+    void typedTextLayerKeepsThePages()
+    {
+        // The names drawn by Qt's writer alone, in both faces and several sizes.
+        const PdfTheme theme = PdfFonts::loadTheme();
+        QByteArray raw;
+        {
+            QBuffer buffer(&raw);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            for (int i = 0; i < kArabicClass.size(); ++i) {
+                QFont font(i % 2 ? theme.boldFamily : theme.regularFamily);
+                font.setBold(i % 2 == 1);
+                font.setPointSizeF(8 + (i % 4) * 3);
+                painter.setFont(font);
+                painter.drawText(QPointF(40, 40 + 30 * i),
+                                 QString::number(i + 1) + QStringLiteral(". ") + kArabicClass[i]);
+            }
+        }
+        const QTemporaryDir dir;
+        const QString before = writeFile(dir, QStringLiteral("before.pdf"), raw);
+        const QString after =
+            writeFile(dir, QStringLiteral("after.pdf"),
+                      withTypedText(raw, singleGlyphLigatures({theme.regularFamily, theme.boldFamily})));
+        QCOMPARE(missingNames(extractedAsIs(before)).size(), kArabicClass.size()); // the forms, not the names
+        const QStringList missing = missingNames(extractedAsIs(after));
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'|')));
+        const QList<QImage> drawn = pagePictures(before);
+        QCOMPARE(drawn.size(), 1);
+        QVERIFY(drawn == pagePictures(after));
+        // Not a PDF: given back as it came.
+        QCOMPARE(withTypedText(QByteArrayLiteral("not a pdf")), QByteArrayLiteral("not a pdf"));
     }
 
     void sectionsMixOrientationsAndCountPagesAcross()

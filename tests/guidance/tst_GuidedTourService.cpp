@@ -7,7 +7,9 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace zoz;
 using namespace zoz::guidance;
@@ -123,6 +125,32 @@ private Q_SLOTS:
         QCOMPARE(service.step(), quit ? CoachOnboardingStep::none : CoachOnboardingStep::welcome);
         QCOMPARE(Preferences::getBool(QStringLiteral("pelmi_guided_tour_completed_v1")), quit);
         QCOMPARE(service.isTourPending().result(), !quit);
+    }
+
+    void welcomeWaitsForTheTipAndGoesWithItsScreen()
+    {
+        GuidedTourService service;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget;
+        layout->addWidget(stack);
+        auto *dashboard = new QWidget;
+        auto *other = new QWidget;
+        stack->addWidget(dashboard);
+        stack->addWidget(other);
+        auto *tip = new app::ContextualCoachTip({QStringLiteral("class_hub"), QStringLiteral("Hub"), {}, {}},
+                                                nullptr, dashboard);
+        window.show();
+        QTRY_VERIFY(tip->tipDialog());
+        service.startTour(dashboard);
+        QCOMPARE(service.step(), CoachOnboardingStep::welcome);
+        QVERIFY(!service.openDialog()); // not under the tip
+        tip->tipDialog()->findChild<QPushButton *>(QStringLiteral("coach_tip_understand_class_hub"))->click();
+        QTRY_VERIFY(service.openDialog());
+        QVERIFY(service.openDialog()->isVisible());
+        stack->setCurrentWidget(other); // the dashboard left
+        QTRY_VERIFY(!service.openDialog() || !service.openDialog()->isVisible());
+        QCOMPARE(service.step(), CoachOnboardingStep::welcome); // as a click beside it
     }
 
     void finishTourCountsAsCompleted()

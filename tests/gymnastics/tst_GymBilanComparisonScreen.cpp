@@ -313,8 +313,8 @@ private Q_SLOTS:
         platform::Clock::setFixed(QDateTime(QDate(2026, 10, 2), QTime(10, 0)));
         data::DatabaseHelper::instance().database()->insert(
             QStringLiteral("professor_profile"),
-            {{QStringLiteral("first_name"), QStringLiteral(" Ahmed")},
-             {QStringLiteral("last_name"), QStringLiteral("Alami ")},
+            {{QStringLiteral("first_name"), QStringLiteral(" Alami")}, // "Ahmed Alami" in "Nom & Prénom"
+             {QStringLiteral("last_name"), QStringLiteral("Ahmed ")},
              {QStringLiteral("academie"), QStringLiteral("AREF Casablanca-Settat")},
              {QStringLiteral("establishment"), QStringLiteral("  ")}});
         GymBilanComparisonNotifier notifier(

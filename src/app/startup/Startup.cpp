@@ -10,6 +10,7 @@
 #include "app/startup/QtTranslations.h"
 #include "app/theme/AppTheme.h"
 #include "app/widgets/ScrollAreaAccessible.h"
+#include "app/widgets/ToolButtonAccessible.h"
 #include "data/DatabaseHelper.h"
 #include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
@@ -120,6 +121,7 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
     installQtTranslations(application);
     ScrollAreaAccessible::installFactory();
+    ToolButtonAccessible::installFactory();
     FirstPaintProbe::installIfAsked();
 
     Startup startup(std::move(parts));

@@ -1,5 +1,7 @@
 #include "app/tour/CoachCard.h"
 
+#include "app/widgets/Labels.h"
+
 #include "app/theme/AppColors.h"
 
 #include <QHBoxLayout>
@@ -60,7 +62,7 @@ QLabel *coachText(const QString &text, const QString &style, QWidget *parent)
 
 QPushButton *coachButton(const QString &text, const QString &kind, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
+    auto *button = new QPushButton(withLiteralAmpersands(text), parent);
     button->setProperty("kind", kind);
     button->setAccessibleName(text);
     button->setCursor(Qt::PointingHandCursor);

@@ -4,6 +4,7 @@
 #include "app/startup/GuidanceSettings.h"
 #include "app/theme/AppColors.h"
 #include "app/tour/CoachCard.h"
+#include "app/tour/GuidanceQueue.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/FlowLayout.h"
@@ -105,10 +106,29 @@ void ContextualCoachTip::checkVisibility()
         QTimer::singleShot(0, this, &ContextualCoachTip::showTipDialog);
 }
 
+ContextualCoachTip::~ContextualCoachTip()
+{
+    // The dialog (and the help sheet over it) belongs to the screen: it goes with it.
+    if (m_dialog) {
+        m_dialog->disconnect(this);
+        delete m_dialog;
+    }
+}
+
 void ContextualCoachTip::showTipDialog()
 {
-    if (m_showing)
+    if (m_showing || m_queued)
         return;
+    m_queued = true;
+    // After the guidance already showing; closed by the queue when this screen goes.
+    GuidanceQueue::of(this)->request(this, [this]() -> QWidget * {
+        m_queued = false;
+        return openTipDialog();
+    });
+}
+
+QDialog *ContextualCoachTip::openTipDialog()
+{
     m_showing = true;
     auto *dialog = new QDialog(window());
     m_dialog = dialog;
@@ -123,6 +143,7 @@ void ContextualCoachTip::showTipDialog()
     // Closed in whatever way: Escape or the window's close button leave everything as it was.
     connect(dialog, &QDialog::finished, this, [this] { m_showing = false; });
     dialog->open();
+    return dialog;
 }
 
 QWidget *ContextualCoachTip::buildCard(QDialog *dialog)

@@ -30,6 +30,7 @@ public:
     // Links open through launcher, the program's own when null.
     ContextualCoachTip(const guidance::CoachTipContent &content, AccountPort *account,
                        QWidget *parent = nullptr, platform::Launcher *launcher = nullptr);
+    ~ContextualCoachTip() override;
 
     const QString &id() const { return m_content.id; }
     const QString &title() const { return m_content.title; }
@@ -41,6 +42,8 @@ public:
     BottomSheet *helpSheet() const;
 
     void checkVisibility();
+    // Opens the dialog once no other guidance shows over the window (GuidanceQueue); it closes
+    // when the screen is left or goes.
     void showTipDialog();
     void markSeen();
     void dismissForSession();
@@ -61,6 +64,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QDialog *openTipDialog();
     QWidget *buildCard(QDialog *dialog);
     void openHelpSheet(QWidget *context, const QString &whatsapp, const QString &email);
 
@@ -69,6 +73,7 @@ private:
     platform::Launcher *m_launcher;
     bool m_checked = false;
     bool m_showing = false;
+    bool m_queued = false;
     int m_helpTimeoutMs = kHelpQueryTimeoutMs;
     QPointer<QDialog> m_dialog;
     QPointer<BottomSheet> m_sheet;

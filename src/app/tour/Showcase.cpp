@@ -1,5 +1,6 @@
 #include "app/tour/Showcase.h"
 
+#include "app/tour/GuidanceQueue.h"
 #include "app/tour/TourOverlay.h"
 #include "app/tour/TourTarget.h"
 #include "platform/Log.h"
@@ -18,9 +19,21 @@ bool walkTourTargets(const QList<TourTarget *> &targets)
     for (TourTarget *target : targets) {
         if (!target)
             continue;
-        if (TourOverlay *overlay = TourOverlay::of(target))
-            return overlay->start(targets);
-        return false;
+        QPointer<TourOverlay> overlay = TourOverlay::of(target);
+        if (!overlay)
+            return false;
+        // After the guidance already showing over the window, with the targets still there then.
+        QList<QPointer<TourTarget>> kept(targets.begin(), targets.end());
+        GuidanceQueue *queue = GuidanceQueue::of(target);
+        const int waiting = queue->waitingCount();
+        queue->request(target, [overlay, kept]() -> QWidget * {
+            QList<TourTarget *> live;
+            for (const QPointer<TourTarget> &t : kept)
+                if (t)
+                    live << t.data();
+            return overlay && overlay->start(live) ? overlay.data() : nullptr;
+        });
+        return queue->current() == overlay || queue->waitingCount() > waiting;
     }
     return false;
 }

@@ -19,7 +19,8 @@ bool startShowcaseOnce(QWidget *screen, const QString &flag,
                        const std::function<QList<TourTarget *>()> &targets, const QString &logPrefix,
                        const std::function<bool(const QList<TourTarget *> &)> &walk);
 
-// Walks targets on the overlay of their window; false without an overlay or a visible target.
+// Walks targets on the overlay of their window once no other guidance shows there
+// (GuidanceQueue); false without an overlay, or when nothing could be shown at once.
 bool walkTourTargets(const QList<TourTarget *> &targets);
 
 } // namespace zoz::app

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +75,7 @@ bool TourOverlay::start(const QStringList &keys)
 
 bool TourOverlay::start(const QList<TourTarget *> &targets)
 {
+    unwatchTargets();
     m_targets.clear();
     for (TourTarget *target : targets)
         if (target && target->isVisible() && target->child() && target->child()->isVisible())
@@ -81,6 +83,11 @@ bool TourOverlay::start(const QList<TourTarget *> &targets)
     if (m_targets.isEmpty()) {
         m_index = -1;
         return false;
+    }
+    // A step whose target leaves the screen (its screen left or gone) passes to the next.
+    for (const QPointer<QWidget> &target : std::as_const(m_targets)) {
+        target->installEventFilter(this);
+        connect(target.data(), &QObject::destroyed, this, &TourOverlay::targetGone);
     }
     m_index = 0;
     setGeometry(parentWidget()->rect());
@@ -93,7 +100,10 @@ bool TourOverlay::start(const QList<TourTarget *> &targets)
 
 TourTarget *TourOverlay::currentTarget() const
 {
-    return m_index >= 0 && m_index < m_targets.size() ? m_targets.at(m_index).data() : nullptr;
+    // A target being destroyed is no TourTarget any more: none then.
+    return m_index >= 0 && m_index < m_targets.size()
+               ? qobject_cast<TourTarget *>(m_targets.at(m_index).data())
+               : nullptr;
 }
 
 QString TourOverlay::currentKey() const
@@ -132,10 +142,34 @@ void TourOverlay::skip()
 
 void TourOverlay::end()
 {
+    if (!isActive())
+        return;
+    unwatchTargets();
     m_targets.clear();
     m_index = -1;
     hide();
     Q_EMIT finished();
+}
+
+void TourOverlay::unwatchTargets()
+{
+    for (const QPointer<QWidget> &target : std::as_const(m_targets))
+        if (target) {
+            target->removeEventFilter(this);
+            disconnect(target.data(), nullptr, this, nullptr);
+        }
+}
+
+void TourOverlay::targetGone(QObject *gone)
+{
+    if (!isActive())
+        return;
+    // A widget is still reachable while it tells it is destroyed: forgotten here first.
+    for (QPointer<QWidget> &target : m_targets)
+        if (target.data() == gone)
+            target.clear();
+    if (!currentTarget())
+        next();
 }
 
 void TourOverlay::showStep()
@@ -179,7 +213,19 @@ void TourOverlay::paintEvent(QPaintEvent *)
 
 void TourOverlay::mousePressEvent(QMouseEvent *event)
 {
-    event->accept(); // the screen below stays out of reach while the walk-through runs
+    // The screen below stays out of reach while the walk-through runs; a click on the veil
+    // moves on, as "Suivant" does, so the veil never holds more than one click.
+    event->accept();
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        next();
+}
+
+void TourOverlay::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Hidden from outside (closed by the guidance queue): the walk-through is over.
+    if (!event->spontaneous())
+        end();
 }
 
 void TourOverlay::keyPressEvent(QKeyEvent *event)
@@ -194,9 +240,17 @@ void TourOverlay::keyPressEvent(QKeyEvent *event)
 
 bool TourOverlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isActive()) {
-        setGeometry(parentWidget()->rect());
-        showStep();
+    if (!isActive())
+        return QWidget::eventFilter(watched, event);
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            setGeometry(parentWidget()->rect());
+            showStep();
+        } else if (event->type() == QEvent::WindowBlocked) {
+            skip(); // a dialog opened over the window: the veil does not stay over it
+        }
+    } else if (event->type() == QEvent::Hide && !event->spontaneous() && watched == currentTarget()) {
+        next();
     }
     return QWidget::eventFilter(watched, event);
 }

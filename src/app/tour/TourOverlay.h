@@ -15,7 +15,8 @@ class TourTarget;
 // The window-level walk-through: it dims the window, outlines one target at a time (rounded
 // corners of radius 8, 8 around it) and shows the target's description in a white card with
 // "Suivant" and "Passer". The window that hosts it carries TourTarget::kHostProperty; keys
-// without a visible target are skipped.
+// without a visible target are skipped, and so is a step whose target is hidden or destroyed
+// meanwhile (its screen left). A dialog opened over the window ends the walk-through.
 class TourOverlay : public QWidget
 {
     Q_OBJECT
@@ -52,14 +53,17 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showStep();
     void end();
+    void unwatchTargets();
+    void targetGone(QObject *gone);
 
-    QList<QPointer<TourTarget>> m_targets;
+    QList<QPointer<QWidget>> m_targets; // the targets, as widgets: safe to compare while destroyed
     int m_index = -1;
     QWidget *m_card;
     QLabel *m_description;

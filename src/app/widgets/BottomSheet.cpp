@@ -1,6 +1,7 @@
 #include "app/widgets/BottomSheet.h"
 
 #include "app/theme/AppColors.h"
+#include "app/tour/TourOverlay.h"
 #include "app/widgets/AppIcons.h"
 
 #include <QEvent>
@@ -21,6 +22,9 @@ constexpr int kMaxPanelWidth = 720;
 
 BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSheetOptions &options)
 {
+    // A walk-through of the window does not stay over a sheet opened after it.
+    if (TourOverlay *overlay = TourOverlay::of(anchor))
+        overlay->skip();
     auto *sheet = new BottomSheet(anchor->window(), content, options);
     sheet->show();
     sheet->raise();

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QString>
 
 namespace zoz::app {
 
@@ -12,6 +13,11 @@ QLabel *plainLabel(const QString &text, const QString &style, QWidget *parent)
     label->setWordWrap(true);
     label->setStyleSheet(style);
     return label;
+}
+
+QString withLiteralAmpersands(const QString &text)
+{
+    return QString(text).replace(u'&', QStringLiteral("&&"));
 }
 
 void clearLayout(QLayout *layout)

@@ -1,5 +1,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 
+#include "export_kit/pdf/PdfTextLayer.h"
+
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -190,7 +192,8 @@ QByteArray PdfDocument::toPdf(QString *error) const
     buffer.close();
     if (bytes.isEmpty())
         return fail(QStringLiteral("Le document PDF est vide."));
-    return bytes;
+    // The text layer holds the names as typed, not the shaped forms.
+    return withTypedText(bytes, singleGlyphLigatures({m_theme.regularFamily, m_theme.boldFamily}));
 }
 
 } // namespace zoz::exportkit::pdf
