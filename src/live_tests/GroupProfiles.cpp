@@ -94,7 +94,8 @@ ClassProfiles loadClassProfiles(data::RepositoryHub &hub, qint64 classroomId,
         // A retested student is grouped on his newest result of each test, as the physical tests
         // screen and the analytic report read him.
         out.profiles.append(physicaltests::PhysicalProfileCalculator::computeProfile(
-            measured, out.tests, physicaltests::PhysicalProfileCalculator::newestResults(results), s, weights));
+            measured, out.tests, physicaltests::PhysicalProfileCalculator::newestResults(results), s,
+            weights));
     }
     out.savedGroups = hub.customGroupRepository()->getCustomGroups(classroomId);
     return out;

@@ -218,7 +218,8 @@ private Q_SLOTS:
         QStringList cells;
         for (int row = 0; row < 12; ++row)
             cells << gridTexts(grid, row);
-        QVERIFY2(cells.contains(QStringLiteral("Amine Alaoui")) && cells.contains(QStringLiteral("سلمى بناني")),
+        QVERIFY2(cells.contains(QStringLiteral("Amine Alaoui")) &&
+                     cells.contains(QStringLiteral("سلمى بناني")),
                  qPrintable(cells.join(u'|')));
         testkit::rejectNextDialog(&screen, nullptr);
         auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
