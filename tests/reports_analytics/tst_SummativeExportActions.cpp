@@ -226,7 +226,7 @@ private Q_SLOTS:
         QVERIFY(testkit::await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
         const QString text = normalizedExtract(pdfText(pdf.result().path)).simplified();
-        QVERIFY2(text.contains(QStringLiteral(" / 2 él.")) && text.contains(QStringLiteral("Amine Alaoui")),
+        QVERIFY2(text.contains(QStringLiteral("Amine Alaoui")) && text.contains(QStringLiteral("سلمى بناني")),
                  qPrintable(text));
     }
 
