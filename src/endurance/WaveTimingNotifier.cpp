@@ -315,8 +315,7 @@ QString heldRunsQuestion(const QList<HeldRun> &held)
                      QStringLiteral(" tours dans la course complète enregistrée");
     return QStringLiteral("La course de cette vague est plus courte que la course complète déjà "
                           "enregistrée pour :\n") +
-           lines.join(u'\n') +
-           QStringLiteral("\n\nRemplacer la course enregistrée ? « Annuler » la garde.");
+           lines.join(u'\n') + QStringLiteral("\n\nRemplacer la course enregistrée ? « Annuler » la garde.");
 }
 
 QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners, const QSet<qint64> &confirmed)
@@ -324,14 +323,14 @@ QFuture<bool> WaveTimingNotifier::writeRuns(const QList<WaveRunner> &runners, co
     const WaveTimingRequest request = m_request;
     const qint64 wave = m_state.waveNumber;
     const QDateTime now = platform::Clock::now();
-    QFuture<WrittenRuns> work = m_hub->run([request, wave, now, runners, confirmed](data::RepositoryHub &hub) {
+    QFuture<WrittenRuns> work = m_hub->run([request, wave, now, runners,
+                                            confirmed](data::RepositoryHub &hub) {
         WrittenRuns out;
         hub.databaseHelper().database()->transaction([&](data::Database &) {
             out.held.clear();
             for (const WaveRunner &runner : runners) {
-                const std::optional<CourseDureeEval> stored =
-                    hub.courseDureeRepository()->getCourseDureeEval(request.cycleId, request.evalType,
-                                                                    runner.studentId());
+                const std::optional<CourseDureeEval> stored = hub.courseDureeRepository()->getCourseDureeEval(
+                    request.cycleId, request.evalType, runner.studentId());
                 // A runner who ran no lap in this wave keeps what is stored; an abandon without a
                 // lap is written only where nothing is.
                 if (!waveRunnerRan(runner) && (!runner.abandoned || stored))

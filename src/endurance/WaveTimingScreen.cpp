@@ -721,15 +721,15 @@ QFuture<void> WaveTimingScreen::saveFromEndDialog()
                 .then([this](bool replace) { return m_notifier->resolveHeldRuns(replace); });
         })
         .then([this, wave](QFuture<bool> done) {
-        if (!done.result())
-            return;
-        QWidget *anchor = parentWidget() ? parentWidget() : this;
-        app::SnackBar::show(anchor, QStringLiteral("✅ Vague %1 enregistrée avec succès !").arg(wave),
-                            {.duration = 4s, .background = app::colors::success});
-        m_leaving = true;
-        m_notifier->stopClock();
-        accept();
-    });
+            if (!done.result())
+                return;
+            QWidget *anchor = parentWidget() ? parentWidget() : this;
+            app::SnackBar::show(anchor, QStringLiteral("✅ Vague %1 enregistrée avec succès !").arg(wave),
+                                {.duration = 4s, .background = app::colors::success});
+            m_leaving = true;
+            m_notifier->stopClock();
+            accept();
+        });
 }
 
 QFuture<void> WaveTimingScreen::confirmAbandon(qint64 studentId)

@@ -236,11 +236,12 @@ void NeedGroupDialog::recompute()
 
 QFuture<void> NeedGroupDialog::save()
 {
-    if (m_saving || m_asking || m_groups.isEmpty() || !m_notifier)
+    if (m_saving || m_groups.isEmpty() || !m_notifier)
         return platform::readyFuture();
     // Groups another screen saved (physical groups, bibs) are replaced only once the teacher says
-    // so; "Annuler" keeps them.
-    m_asking = true;
+    // so; "Annuler" keeps them. The dialog stays inert meanwhile.
+    m_saving = true;
+    render();
     return platform::onContext(m_notifier->replaceQuestion(), this)
         .then([this](QFuture<std::optional<QString>> done) {
             std::optional<QString> question;
@@ -256,22 +257,27 @@ QFuture<void> NeedGroupDialog::save()
                                             .confirmLabel = QStringLiteral("Remplacer")});
         })
         .then([this](QFuture<bool> answer) {
-            m_asking = false;
             bool yes = false;
             try {
                 yes = answer.result();
             } catch (const std::exception &) {
             }
-            return yes ? saveConfirmed() : platform::readyFuture();
+            if (!yes) {
+                m_saving = false;
+                render();
+                return platform::readyFuture();
+            }
+            return saveConfirmed();
         });
 }
 
 QFuture<void> NeedGroupDialog::saveConfirmed()
 {
-    if (m_saving || m_groups.isEmpty() || !m_notifier)
+    if (!m_notifier) {
+        m_saving = false;
+        render();
         return platform::readyFuture();
-    m_saving = true;
-    render();
+    }
     QPointer<QWidget> anchor = parentWidget();
     return platform::onContext(m_notifier->saveNeedGroups(m_groups, m_mode, m_size), this)
         .then([this, anchor](QFuture<DiagnosticInterpretationNotifier::SaveOutcome> f) {

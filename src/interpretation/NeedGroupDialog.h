@@ -75,7 +75,6 @@ private:
     int m_size = 5;
     QList<NeedGroup> m_groups;
     bool m_saving = false;
-    bool m_asking = false; // the replace question is open
     bool m_showingStored = false;
     bool m_sideBySide = true;
 

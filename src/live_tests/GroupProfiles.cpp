@@ -80,7 +80,7 @@ ClassProfiles loadClassProfiles(data::RepositoryHub &hub, qint64 classroomId,
                 readHeartRate ? integerOr(row->value(QStringLiteral("heart_rate_rest")), 70) : 70;
             measured = a;
         }
-        QList<data::PhysicalTestResult> results;
+        QList<data::PhysicalTestResult> results; // newest first, as the repository reads them
         for (const QVariantMap &row : tests->getStudentTestResults(s.id)) {
             data::PhysicalTestResult r;
             r.id = integerOr(row.value(QStringLiteral("id")), 0);
@@ -91,8 +91,11 @@ ClassProfiles loadClassProfiles(data::RepositoryHub &hub, qint64 classroomId,
             r.performanceLevel = integerOr(row.value(QStringLiteral("performance_level")), 1);
             results.append(r);
         }
-        out.profiles.append(physicaltests::PhysicalProfileCalculator::computeProfile(measured, out.tests,
-                                                                                     results, s, weights));
+        // A retested student is grouped on his newest result of each test, as the physical tests
+        // screen and the analytic report read him.
+        out.profiles.append(physicaltests::PhysicalProfileCalculator::computeProfile(
+            measured, out.tests, physicaltests::PhysicalProfileCalculator::newestResults(results), s,
+            weights));
     }
     out.savedGroups = hub.customGroupRepository()->getCustomGroups(classroomId);
     return out;

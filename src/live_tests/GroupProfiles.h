@@ -27,8 +27,8 @@ struct ClassProfiles
 };
 
 // The class's students (all students of that class id when the class query gives none), their
-// latest measurement, results and profile with the given weights. The resting heart rate is the
-// measured one when readHeartRate, else 70. Throws on a failed read.
+// latest measurement, newest result of each test and profile with the given weights. The resting heart rate
+// is the measured one when readHeartRate, else 70. Throws on a failed read.
 ClassProfiles loadClassProfiles(data::RepositoryHub &hub, qint64 classroomId,
                                 const QList<physicaltests::QualityWeight> &weights, bool readHeartRate);
 

@@ -303,7 +303,7 @@ private Q_SLOTS:
         QCOMPARE(screen.exportButton()->text(), QStringLiteral("Exporter PDF (Rapport Bilan)"));
         QVERIFY(screen.barPdfButton()->isEnabled());
         QVERIFY(QFileInfo::exists(m_profile->documents() +
-                                  QStringLiteral("/ZozidORE/export/1AC/1AC-1/Gymnastique/"
+                                  QStringLiteral("/ZozidORE/export/1AC/1AC-1/Gymnastique au sol/"
                                                  "Rapport_Bilan_Gym_1AC-1_2026-03-10.pdf")));
     }
 

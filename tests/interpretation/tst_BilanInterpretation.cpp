@@ -338,7 +338,8 @@ private Q_SLOTS:
             QCOMPARE(title, QStringLiteral("Rapport Bilan PDF Exporté"));
             const QString folder = m_f->profile->documents() + QStringLiteral("/ZozidORE/export/") +
                                    (college ? QStringLiteral("1AC/1AC-3") : QStringLiteral("TC/TC 2")) +
-                                   QStringLiteral("/Gymnastique");
+                                   (college ? QStringLiteral("/Gymnastique au sol")
+                                            : QStringLiteral("/GYMNASTIQUE")); // each cycle's folder
             const QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files);
             QCOMPARE(files.size(), 1);
             const QString pdf = folder + u'/' + files.first();

@@ -363,7 +363,7 @@ private Q_SLOTS:
         }
         QCOMPARE(c->state().elapsed, at + 2.0);
         c->stopRunner(0);
-        QCOMPARE(c->state().runners[0].stage, std::optional<double>(shuttleCompletedStages(at + 2.0)));
+        QCOMPARE(c->state().runners[0].stage.value_or(-1), double(shuttleCompletedStages(at + 2.0)));
         // Resuming after a pause does not start a recording again.
         c->toggleRun();
         c->toggleRun();

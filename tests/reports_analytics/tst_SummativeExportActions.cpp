@@ -215,15 +215,19 @@ private Q_SLOTS:
         QVERIFY(testkit::await(excel));
         QVERIFY2(excel.result().ok(), qPrintable(excel.result().error));
         const QJsonObject grid = readGrid(excel.result().path);
-        QStringList header;
-        for (int row = 0; row < 8; ++row)
-            header << gridTexts(grid, row);
-        QVERIFY2(header.contains(QStringLiteral("Effectif : 2")), qPrintable(header.join(u'|')));
+        QStringList cells;
+        for (int row = 0; row < 12; ++row)
+            cells << gridTexts(grid, row);
+        QVERIFY2(cells.contains(QStringLiteral("Amine Alaoui")) &&
+                     cells.contains(QStringLiteral("سلمى بناني")),
+                 qPrintable(cells.join(u'|')));
         testkit::rejectNextDialog(&screen, nullptr);
         auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
         QVERIFY(testkit::await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
-        QVERIFY(normalizedExtract(pdfText(pdf.result().path, 1)).contains(QStringLiteral("Effectif : 2")));
+        const QString text = normalizedExtract(pdfText(pdf.result().path)).simplified();
+        QVERIFY2(text.contains(QStringLiteral("Amine Alaoui")) && text.contains(QStringLiteral("سلمى بناني")),
+                 qPrintable(text));
     }
 
     void classNameNotLoaded()

@@ -181,7 +181,7 @@ private Q_SLOTS:
         in.finalMarks = {{1, {2.5, 3, 15.9}}};
         const QString path = write(EvaluationGridExcelBuilder::buildSummativeGrid(in));
         QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Bilan_Gymnastique_Gym_A_2027-05-14.xlsx"));
-        QVERIFY(path.contains(QStringLiteral("/Gymnastique/")));
+        QVERIFY(path.contains(QStringLiteral("/Gymnastique au sol/"))); // the cycle's folder
         const QJsonObject grid = readGrid(path);
         QCOMPARE(grid.value("sheets").toArray(), QJsonArray{"Gymnastique Sommative"});
         QVERIFY(gridTexts(grid, 1).first().endsWith(QStringLiteral("(OP ") + programme + u')'));

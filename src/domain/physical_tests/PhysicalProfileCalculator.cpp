@@ -130,8 +130,7 @@ PhysicalProfileCalculator::computeProfile(const std::optional<data::Anthropometr
 
     OrderedMap<QList<int>> levels;
     OrderedMap<QList<double>> scores;
-    // A retested student is read on his newest day only, as the physical tests screen reads him.
-    for (const data::PhysicalTestResult &r : newestResults(results)) {
+    for (const data::PhysicalTestResult &r : results) {
         if (!r.resultValue)
             continue;
         p.results.insert(r.testCode, *r.resultValue);

@@ -23,7 +23,7 @@ public:
     // One result per student and test, the first of each in the given order: the rows the
     // repository reads newest first (newest day, then highest id) give the newest result.
     static QList<data::PhysicalTestResult> newestResults(const QList<data::PhysicalTestResult> &newestFirst);
-    // The student's own results only, one per test (see newestResults).
+    // The student's own results only; callers filter them (newestResults for one per test).
     static PhysicalProfile computeProfile(const std::optional<data::AnthropometryRecord> &anthropometry,
                                           const QList<data::PhysicalTest> &tests,
                                           const QList<data::PhysicalTestResult> &results,
