@@ -7,6 +7,7 @@
 #include "testkit/TestMain.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QPromise>
 #include <QPushButton>
 #include <QTest>
