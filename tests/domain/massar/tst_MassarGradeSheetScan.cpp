@@ -81,6 +81,13 @@ QByteArray marksWorkbook(const Template &t, const QString &sheetName = QStringLi
     return zoz::testkit::makeXlsx(sheets, {}, layout);
 }
 
+Template oneStudent()
+{
+    Template t;
+    t.students = {{"1", "J1", "A B"}};
+    return t;
+}
+
 // The workbook with one more entry under name, holding the same bytes as its first sheet: a
 // reader takes one, the fill would refuse the archive.
 QByteArray withSecondEntry(const QByteArray &xlsx, const QString &name)
@@ -254,8 +261,7 @@ private Q_SLOTS:
         QTest::newRow("legacy xls") << QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(600, '\0')
                                     << QStringLiteral(".xls");
         QTest::newRow("a second entry of the marks sheet")
-            << withSecondEntry(marksWorkbook({.students = {{"1", "J1", "A B"}}}),
-                               QStringLiteral("xl\\worksheets\\sheet1.xml"))
+            << withSecondEntry(marksWorkbook(oneStudent()), QStringLiteral("xl\\worksheets\\sheet1.xml"))
             << QStringLiteral("deux de ses parties portent le même nom");
     }
 
