@@ -311,11 +311,11 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     case K::runTime:
         return {timePart(tb), timePart(td)};
     case K::stops: {
-        const auto stops = [](const endurance::StoredRunLevels &r, quint32 none) {
+        const auto stops = [](const endurance::StoredRunLevels &r, quint32 calm) {
             if (!r.stops)
                 return dash();
             const qint64 n = *r.stops;
-            return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : none, 0, 0, true};
+            return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
         };
         return {stops(tb, kGreen), stops(td, kGrey)};
     }

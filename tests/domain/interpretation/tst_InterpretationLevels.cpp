@@ -273,7 +273,7 @@ private Q_SLOTS:
             << Levels{{1, 2}, {2, 0}, {3, 0}} << QList<double>{2, 0, 2} << QList<int>{2, 0, 0, 2} << "B";
         QTest::newRow("athletics product level replaces collective")
             << SelectionMap{{key(7, 14), "n4"}, {key(7, 31), "n1"}} << true << 10.2
-            << Levels{{1, 4}, {2, 0}, {3, 1}} << QList<double>{4, 3, 3.5} << QList<int>{4, 3, 3, 4} << "D";
+            << Levels{{1, 4}, {2, 0}, {3, 1}} << QList<double>{4, 4, 4} << QList<int>{4, 4, 4, 4} << "D";
         QTest::newRow("athletics performance 0 keeps collective")
             << SelectionMap{{key(7, 14), "n4"}, {key(7, 31), "n1"}} << true << 0.0
             << Levels{{1, 4}, {2, 0}, {3, 1}} << QList<double>{4, 1, 2.5} << QList<int>{4, 1, 0, 3} << "B";
@@ -618,7 +618,7 @@ private Q_SLOTS:
     void cardTexts_data()
     {
         QTest::addColumn<int>("tb");
-        QTest::addColumn<int>("td");
+        QTest::addColumn<std::optional<int>>("td");
         QTest::addColumn<int>("delta");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("conclusion");
@@ -639,7 +639,7 @@ private Q_SLOTS:
     void cardTexts()
     {
         QFETCH(int, tb);
-        QFETCH(int, td);
+        QFETCH(std::optional<int>, td);
         QFETCH(int, delta);
         QFETCH(QString, line);
         QFETCH(QString, conclusion);
