@@ -119,8 +119,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_profile = std::make_unique<testkit::TempProfile>();
+        // A hash waits as long as fifty at once need in a sanitized build, so that all are served.
         m_server.setExtraArguments({u"--storage-quota-mb"_s, u"2"_s, u"--orders-per-hour"_s, u"3"_s,
-                                    u"--hashing-threads"_s, u"4"_s});
+                                    u"--hashing-threads"_s, u"4"_s, u"--hashing-wait"_s, u"120"_s});
         QVERIFY(m_server.start());
         m_user = signUp(m_server, u"limites@ecole.ma"_s);
         QVERIFY(!m_user.id.isEmpty());

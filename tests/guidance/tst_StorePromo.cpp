@@ -160,7 +160,10 @@ private Q_SLOTS:
         QFETCH(QSize, room);
         QFETCH(QSize, decoded);
         const QByteArray bytes = picture.isValid() ? plainPng(picture) : QByteArray("<html>");
-        QCOMPARE(RemotePicture::decode(bytes, room).size(), decoded.isEmpty() ? QSize() : decoded);
+        const QImage image = RemotePicture::decode(bytes, room);
+        QCOMPARE(image.isNull(), decoded.isEmpty());
+        if (!image.isNull())
+            QCOMPARE(image.size(), decoded);
 
         RemotePicture shown(
             QUrl(QStringLiteral("https://abc.supabase.co/p.png")),

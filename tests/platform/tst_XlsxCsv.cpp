@@ -304,7 +304,7 @@ private Q_SLOTS:
         const auto list = [](int rows) {
             QList<QVariantList> out;
             for (int i = 0; i < rows; ++i)
-                out.append({i + 1});
+                out.append(QVariantList{i + 1});
             return makeXlsx({{QStringLiteral("Liste"), out}});
         };
         QTest::newRow("5,000 rows") << list(5000) << qint64(0) << QString();
