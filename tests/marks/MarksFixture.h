@@ -29,16 +29,16 @@ struct MarksFixture
     qint64 handball = 0;
     qint64 longJump = 0;
     qint64 gym = 0;
-    QString level;
+    QString classLevel;
 
-    explicit MarksFixture(const QString &classLevel = QStringLiteral("2AC"))
-        : level(classLevel)
+    explicit MarksFixture(const QString &levelOfClass = QStringLiteral("2AC"))
+        : classLevel(levelOfClass)
     {
         auto &hub = zoz::data::RepositoryHub::instance();
         hub.reinitialize().waitForFinished();
         year = hub.getActiveSchoolYearId().result();
         classroom = insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("2AC-3")},
-                                                         {QStringLiteral("level"), level},
+                                                         {QStringLiteral("level"), classLevel},
                                                          {QStringLiteral("school_year_id"), year}});
         amine = student(QStringLiteral("Amine Alaoui"), 1, QStringLiteral("M"), false);
         salma = student(QStringLiteral("سلمى بناني"), 2, QStringLiteral("F"), false);
@@ -98,8 +98,8 @@ struct MarksFixture
     void saveDeduction(const QString &code, double deduction)
     {
         db().execute(QStringLiteral("DELETE FROM penalty_config WHERE level = ? AND state_code = ?"),
-                     {level, code});
-        insert(QStringLiteral("penalty_config"), {{QStringLiteral("level"), level},
+                     {classLevel, code});
+        insert(QStringLiteral("penalty_config"), {{QStringLiteral("level"), classLevel},
                                                   {QStringLiteral("state_code"), code},
                                                   {QStringLiteral("deduction_value"), deduction}});
     }

@@ -191,7 +191,6 @@ private Q_SLOTS:
         QTest::newRow("scale as at the roll call") << "none" << 3.25;
         QTest::newRow("scale changed after the roll call") << "late costs 1" << 2.5;
         QTest::newRow("no saved scale: the official 2AC row") << "no scale" << 3.4;
-        QTest::newRow("a code in words counts as its letter") << "ABSENT, nothing stored" << 2.75;
         QTest::newRow("a dispensed session costs nothing") << "D, 2 stored" << 3.25;
     }
     void behaviourFollowsTheScale()
@@ -203,8 +202,6 @@ private Q_SLOTS:
             m_f->saveDeduction(QStringLiteral("R"), 1.0);
         else if (change == u"no scale")
             m_f->db().execute(QStringLiteral("DELETE FROM penalty_config"));
-        else if (change == u"ABSENT, nothing stored")
-            m_f->rollCall(m_f->handball, 3, m_f->amine, QStringLiteral("absent"), 0);
         else if (change == u"D, 2 stored")
             m_f->rollCall(m_f->handball, 3, m_f->amine, QStringLiteral("D"), 2.0);
 

@@ -78,11 +78,11 @@ struct DiagnosticFixture : MarksFixture
                                                             {QStringLiteral("label"), label},
                                                             {QStringLiteral("type"), type}});
         QList<qint64> subs;
-        for (int level = 1; level <= 4; ++level)
+        for (int practice = 1; practice <= 4; ++practice)
             subs.append(insert(QStringLiteral("assessment_sub_criterion"),
                                {{QStringLiteral("criterion_id"), id},
-                                {QStringLiteral("label"), QString(label + QString::number(level))},
-                                {QStringLiteral("practice_level"), level}}));
+                                {QStringLiteral("label"), QString(label + QString::number(practice))},
+                                {QStringLiteral("practice_level"), practice}}));
         return subs;
     }
     void pick(qint64 cycleId, qint64 studentId, qint64 sub, const QString &level)
