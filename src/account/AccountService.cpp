@@ -266,12 +266,17 @@ QFuture<void> AccountService::signOut(bool removeSafetyCopy)
         *settled = true;
         finishSignOut(done, removeSafetyCopy, userId);
     };
-    QTimer::singleShot(m_finalSyncBoundMs, this, [go, settled] {
+    auto *bound = new QTimer(this);
+    bound->setSingleShot(true);
+    m_finalSyncTimer = bound;
+    connect(bound, &QTimer::timeout, this, [go, settled, bound] {
         if (!*settled)
             logLine(QStringLiteral(
                 "Synchronisation finale trop longue : la déconnexion continue sans l'attendre."));
         go();
+        bound->deleteLater();
     });
+    bound->start(m_finalSyncBoundMs);
     platform::whenDone(
         sync.smartAutoSync(), this,
         [go](SyncResolution r) {

@@ -3,7 +3,9 @@
 #include "account/LocalData.h"
 #include "app/ports/AccountPort.h"
 
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -65,6 +67,12 @@ public:
     // The final sync of a sign-out waits at most this long.
     static constexpr int kFinalSyncBoundMs = 3000;
     void setFinalSyncBoundForTests(int ms) { m_finalSyncBoundMs = ms; }
+    // Tests: the bound of the sign-out under way is reached now.
+    void reachFinalSyncBoundForTests()
+    {
+        if (m_finalSyncTimer)
+            m_finalSyncTimer->start(0);
+    }
     // Tests: the sync service and the backend client (never empty) a sign-out works with.
     void setSyncService(SyncService *sync) { m_sync = sync; }
     void setClientSource(std::function<platform::backend::BackendClient *()> client)
@@ -82,6 +90,7 @@ private:
     LocalData m_local;
     std::function<platform::backend::BackendClient *()> m_client;
     int m_finalSyncBoundMs = kFinalSyncBoundMs;
+    QPointer<QTimer> m_finalSyncTimer;
     bool m_onboardingCompleted = false;
     bool m_signInNoticeGiven = false;
     bool m_preferencesLoaded = false;

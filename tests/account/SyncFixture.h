@@ -249,6 +249,12 @@ public:
     }
 
     // The classes of the cloud copy (or of another object of the folder); nullopt when there is none.
+    // The cloud copy's class names; a missing copy reads as one name that no test expects.
+    QStringList cloudClassNames()
+    {
+        return cloudClasses().value_or(QStringList{QStringLiteral("(pas de copie)")});
+    }
+
     std::optional<QStringList> cloudClasses(const QString &object = QStringLiteral("tolvan_backup.enc"))
     {
         auto download = client->download(QStringLiteral("teacher_backups"), userId() + u'/' + object);

@@ -259,7 +259,7 @@ private Q_SLOTS:
             QVERIFY(DatabaseBackupService::safetyArchivesOf(id).isEmpty());
         // Not purged: the data went to the cloud by the automatic sync.
         if (!purged)
-            QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Classe existante")});
+            QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Classe existante")});
     }
 
     void emptyDatabaseRestoresDirectly()

@@ -100,12 +100,12 @@ private Q_SLOTS:
         QCOMPARE(asked.first().first().toInt(), 2);
         waitIdle();
         QCOMPARE(m_f.storage->backupUploads, 0);
-        QCOMPARE(*m_f.cloudClasses(), cloud);
+        QCOMPARE(m_f.cloudClassNames(), cloud);
 
         m_notifier->pushNow();
         waitIdle();
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
-        QCOMPARE(*m_f.cloudClasses(), QStringList());
+        QCOMPARE(m_f.cloudClassNames(), QStringList());
         QCOMPARE(*m_f.cloudClasses(previous), cloud);
         QTRY_VERIFY(m_notifier->state().hasPreviousCloudCopy);
         QVERIFY(m_notifier->state().lastSyncAt);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         waitIdle();
         QCOMPARE(asked.count(), 0);
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Locale")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Locale")});
         QCOMPARE(*m_f.cloudClasses(QStringLiteral("tolvan_backup.prev.enc")),
                  QStringList{QStringLiteral("Ancienne")});
         QVERIFY(m_notifier->state().lastSyncAt);

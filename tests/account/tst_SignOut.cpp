@@ -90,6 +90,8 @@ private Q_SLOTS:
             [this] { return std::optional<bool>(m_f.client->hasSession()); });
         m_account->setSyncService(m_f.sync.get());
         m_account->setClientSource([this] { return m_f.client.get(); });
+        // The bound is reached on purpose only; a loaded machine never reaches it.
+        m_account->setFinalSyncBoundForTests(600'000);
         m_account->markOnboardingCompleted().waitForFinished();
     }
     void cleanup()
@@ -113,7 +115,7 @@ private Q_SLOTS:
         checkSignedOut();
         QVERIFY(!testkit::valueOf(m_account->checkOnboardingCompleted()));
         testkit::valueOf(m_f.client->signInWithPassword(m_f.email, QStringLiteral("motdepasse")));
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Non synchronisée")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Non synchronisée")});
     }
 
     // Offline, with a backend that does not answer: the purge and the removals happen all the same.
@@ -159,9 +161,10 @@ private Q_SLOTS:
         m_f.sync->notifyLocalMutation();
         fillAccountState();
         m_f.storage->holdTransfers = true;
-        m_account->setFinalSyncBoundForTests(1500);
         auto signOut = m_account->signOut();
-        QTRY_COMPARE(m_f.storage->held(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_f.storage->held(), 1, 60000);
+        QVERIFY(!signOut.isFinished());
+        m_account->reachFinalSyncBoundForTests();
         QVERIFY(testkit::await(signOut));
         QVERIFY(m_f.sync->isBusy());
         m_f.storage->release();

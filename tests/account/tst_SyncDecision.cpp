@@ -219,7 +219,7 @@ private Q_SLOTS:
         m_f.storage->failMetaDownload = metaFails;
         QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::offlineOrError);
         QCOMPARE(m_f.storage->backupUploads, 0);
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Cloud")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Cloud")});
         QCOMPARE(m_f.localClasses(), QStringList());
     }
 

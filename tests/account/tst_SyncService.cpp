@@ -49,7 +49,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_f.sync->isBusy());
         QCOMPARE(m_f.storage->backupUploads, 1);
         QVERIFY(!m_f.timer->isPending());
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("6e A")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("6e A")});
         // The write marker moved to the push; the sync marker lies after it.
         QCOMPARE(m_f.sync->getLastLocalWriteMs(), 1'700'000'002'900);
         QCOMPARE(m_f.sync->getLastSyncMs(), 1'700'000'002'900 + 5000);
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(m_f.sync->isBusy());
         m_f.storage->release();
         QTRY_VERIFY(!m_f.sync->isBusy());
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Avant")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Avant")});
         QVERIFY(Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation")));
         QVERIFY(m_f.sync->getLastLocalWriteMs() > m_f.sync->getLastSyncMs());
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
         QVERIFY(m_f.sync->isBusy());
         QTRY_VERIFY(!m_f.sync->isBusy());
         QCOMPARE(m_f.storage->backupUploads, 2);
-        QCOMPARE(*m_f.cloudClasses(), (QStringList{QStringLiteral("Avant"), QStringLiteral("Pendant")}));
+        QCOMPARE(m_f.cloudClassNames(), (QStringList{QStringLiteral("Avant"), QStringLiteral("Pendant")}));
         QVERIFY(!Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation"), true));
         QVERIFY(!m_f.timer->isPending());
     }
@@ -137,11 +137,11 @@ private Q_SLOTS:
             QVERIFY2(result.success, qPrintable(result.message));
             QCOMPARE(result.message, QStringLiteral("Synchronisation cloud terminée avec succès."));
             QVERIFY(result.syncedAt);
-            QCOMPARE(*m_f.cloudClasses(), QStringList());
+            QCOMPARE(m_f.cloudClassNames(), QStringList());
         } else {
             QVERIFY(!result.success);
             QCOMPARE(result.message, refusal);
-            QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Cloud")});
+            QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Cloud")});
             QCOMPARE(m_f.sync->getLastSyncMs(), 0);
         }
     }
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(result.message, message);
         QCOMPARE(m_f.fx.log().filter(logged).size(), 1);
         QCOMPARE(m_f.sync->getLastSyncMs(), 0);
-        QCOMPARE(*m_f.cloudClasses(), QStringList{QStringLiteral("Cloud")});
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Cloud")});
         QVERIFY(!m_f.sync->isBusy());
     }
 
