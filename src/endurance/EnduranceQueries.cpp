@@ -23,4 +23,17 @@ QList<data::StudentRecord> studentsOfClassAnyForm(data::Database &db, qint64 cla
     return out;
 }
 
+QList<CycleRunner> runnersOfCycle(data::Database &db, qint64 cycleId)
+{
+    const auto rows = db.query(
+        QStringLiteral("SELECT s.*, cl.level AS run_class_level FROM student s LEFT JOIN classroom cl ON "
+                       "cl.id = CAST(s.classroom_id AS INTEGER) WHERE s.id IN (SELECT student_id FROM "
+                       "course_duree_eval WHERE cycle_id = ?) ORDER BY s.id"),
+        {cycleId});
+    QList<CycleRunner> out;
+    for (const auto &row : rows)
+        out.append({data::studentFromRow(row), row.value(QStringLiteral("run_class_level")).toString()});
+    return out;
+}
+
 } // namespace zoz::endurance

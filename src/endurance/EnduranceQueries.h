@@ -20,4 +20,14 @@ bool setStudentPhotoPath(data::Database &db, qint64 studentId, const QString &pa
 // number (99999 when blank), then by name.
 QList<data::StudentRecord> studentsOfClassAnyForm(data::Database &db, qint64 classroomId);
 
+// A student with a stored run of a cycle and his class's level as stored.
+struct CycleRunner
+{
+    data::StudentRecord student;
+    QString classLevel;
+};
+
+// The students with a stored run (of any kind) of the cycle, by id.
+QList<CycleRunner> runnersOfCycle(data::Database &db, qint64 cycleId);
+
 } // namespace zoz::endurance

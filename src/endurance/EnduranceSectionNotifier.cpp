@@ -2,8 +2,11 @@
 
 #include "app/ports/LocalMutationPort.h"
 #include "data/RepositoryHub.h"
+#include "data/DatabaseHelper.h"
 #include "data/repositories/CourseDureeRepository.h"
+#include "data/sql/Database.h"
 #include "domain/endurance/EnduranceMotorScale.h"
+#include "endurance/RunMark.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
@@ -129,8 +132,13 @@ QFuture<EnduranceSaveOutcome> EnduranceSectionNotifier::save(const CourseDureeCo
     saving.isSaving = true;
     setState(std::move(saving));
     const QString level = m_state.schoolLevel;
-    QFuture<void> work = m_hub->run([config, level](data::RepositoryHub &hub) {
-        hub.courseDureeRepository()->saveCourseDureeConfig(config, level);
+    const qint64 cycleId = m_state.cycleId;
+    QFuture<void> work = m_hub->run([config, level, cycleId](data::RepositoryHub &hub) {
+        // The stored runs' marks follow the settings they are read with: both land or neither.
+        hub.databaseHelper().database()->transaction([&](data::Database &) {
+            hub.courseDureeRepository()->saveCourseDureeConfig(config, level);
+            rescoreStoredRuns(hub, cycleId, level);
+        });
     });
     return platform::onContext(work, this).then([this, config, success, action](QFuture<void> done) {
         EnduranceSectionState next = m_state;

@@ -1,5 +1,6 @@
 #include "endurance/RunMark.h"
 
+#include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/AthleticsEvalRepository.h"
 #include "data/repositories/CourseDureeRepository.h"
@@ -8,8 +9,10 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "domain/assessment/AthleticsScoring.h"
 #include "domain/assessment/ScoreGrid.h"
+#include "domain/endurance/EnduranceRunAnalysis.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/school/SchoolLevel.h"
+#include "endurance/EnduranceQueries.h"
 
 #include <stdexcept>
 
@@ -66,6 +69,35 @@ void writeRunMark(data::RepositoryHub &hub, qint64 cycleId, const QString &evalT
     mark.collectiveScore = row.second;
     mark.totalScore = row.total;
     hub.athleticsEvalRepository()->saveEnduranceRunMark(mark);
+}
+
+void rescoreStoredRuns(data::RepositoryHub &hub, qint64 cycleId, const QString &schoolLevel)
+{
+    const QString level = data::levelOrTc(schoolLevel);
+    const CourseDureeConfig config = hub.courseDureeRepository()->getCourseDureeConfig(cycleId, level);
+    const QList<CycleRunner> runners = runnersOfCycle(*hub.databaseHelper().database(), cycleId);
+    for (const QString &evalType : {QStringLiteral("bilan"), QStringLiteral("diagnostic")}) {
+        const QMap<qint64, CourseDureeEval> runs =
+            hub.courseDureeRepository()->getCourseDureeEvals(cycleId, evalType);
+        for (const CycleRunner &runner : runners) {
+            // A run's mark reads the settings of its class's level, an unknown level as TC.
+            if (data::levelOrTc(runner.classLevel) != level)
+                continue;
+            const auto run = runs.constFind(runner.student.id.value_or(0));
+            if (run == runs.cend())
+                continue;
+            if (!run->lapTimesUnreadable && !run->lapTimes.isEmpty()) {
+                const EnduranceRunAnalysis analysis = enduranceResultFor(
+                    config, run->lapTimes, run->totalTimeSeconds, runner.student.gender.value_or(QString()));
+                CourseDureeEval rescored = *run;
+                rescored.regularityDiffSec = analysis.stdDevSec;
+                rescored.regularityScore = analysis.regularityScore;
+                if (rescored != *run)
+                    hub.courseDureeRepository()->saveCourseDureeEval(rescored);
+            }
+            writeRunMark(hub, cycleId, evalType, runner.student, level);
+        }
+    }
 }
 
 } // namespace zoz::endurance

@@ -18,4 +18,10 @@ namespace zoz::endurance {
 void writeRunMark(data::RepositoryHub &hub, qint64 cycleId, const QString &evalType,
                   const data::StudentRecord &student, const QString &schoolLevel);
 
+// Scores again every stored run of the cycle (summative and diagnostic) by a student whose class
+// stands at the level, with the level's stored settings: the run's regularity points as the lap
+// sheet gives them, then its athletics row (writeRunMark). Passages that cannot be read keep
+// their stored points. Runs on the worker, inside the caller's transaction; throws.
+void rescoreStoredRuns(data::RepositoryHub &hub, qint64 cycleId, const QString &schoolLevel);
+
 } // namespace zoz::endurance

@@ -445,6 +445,12 @@ QFrame *GymDiagnosticDashboardScreen::levelsCard()
         tiles->addWidget(t, 1);
     }
     layout->addLayout(tiles);
+    if (const QString unrated = notEvaluatedSummary(s); !unrated.isEmpty()) {
+        QLabel *note = app::plainLabel(unrated, QStringLiteral("color: #607D8B; font-size: 11px;"), frame);
+        note->setWordWrap(true);
+        note->setAccessibleName(unrated);
+        layout->addWidget(note);
+    }
     return frame;
 }
 

@@ -178,6 +178,91 @@ private Q_SLOTS:
         QCOMPARE(back.profileScores.value(QStringLiteral("acceleration")), 1.75);
         QCOMPARE(back.profileScores.value(QStringLiteral("negative_split")), 2.0);
     }
+
+    // A save of the level's settings scores the stored runs of its classes again in the same
+    // transaction (their regularity points and their marks, summative and diagnostic); another
+    // level's runs stay as stored, and a failing mark write keeps the settings and runs as they were.
+    void rescoresStoredRuns_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<bool>("failing");
+        QTest::newRow("regularity lowered") << "regularity" << 0 << false;
+        QTest::newRow("stops lowered, one stop") << "stops" << 1 << false;
+        QTest::newRow("alignment") << "align" << 2 << false;
+        QTest::newRow("mark write fails") << "regularity" << 0 << true;
+    }
+    void rescoresStoredRuns()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, stops);
+        QFETCH(bool, failing);
+        EnduranceFixture f;
+        const auto run = [&](qint64 student, const QString &type) {
+            f.insert(QStringLiteral("course_duree_eval"),
+                     {{QStringLiteral("cycle_id"), f.cycle},
+                      {QStringLiteral("student_id"), student},
+                      {QStringLiteral("eval_type"), type},
+                      {QStringLiteral("total_time_seconds"), 400.0},
+                      {QStringLiteral("lap_times_json"), QStringLiteral("[80, 80, 80, 80, 80]")},
+                      {QStringLiteral("regularity_score"), 99.0}, // scored with older settings
+                      {QStringLiteral("stops_count"), stops},
+                      {QStringLiteral("status"), QStringLiteral("completed")}});
+        };
+        run(f.boy, QStringLiteral("bilan"));
+        run(f.boy, QStringLiteral("diagnostic"));
+        run(f.girl, QStringLiteral("bilan")); // 2BAC
+        EnduranceSectionNotifier n(f.cycle, QStringLiteral("TC"), nullptr);
+        QVERIFY(await(n.load()));
+        if (failing)
+            f.db().execute(
+                QStringLiteral("CREATE TEMP TRIGGER refuse_mark BEFORE INSERT ON "
+                               "athletics_diagnostic_eval BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QFuture<EnduranceSaveOutcome> saving;
+        if (action == QLatin1String("regularity")) {
+            RegularityDialogValues values = n.regularityValues();
+            values.decreaseRegularity();
+            saving = n.saveRegularitySettings(values);
+        } else if (action == QLatin1String("stops")) {
+            StopsDialogValues values = n.stopsValues();
+            values.decreaseStops();
+            saving = n.saveStopsCriterion(values);
+        } else {
+            saving = n.alignEnduranceMaxima();
+        }
+        QVERIFY(await(saving));
+        if (failing)
+            f.db().execute(QStringLiteral("DROP TRIGGER refuse_mark"));
+        QCOMPARE(saving.result().saved, !failing);
+        const auto regularity = [&](qint64 student, const QString &type) {
+            return f
+                .scalar(QStringLiteral("SELECT regularity_score FROM course_duree_eval WHERE student_id = ? "
+                                       "AND eval_type = ?"),
+                        {student, type})
+                .toDouble();
+        };
+        const auto collective = [&](const QString &table, qint64 student) {
+            return f.scalar(QStringLiteral("SELECT collective_score FROM ") + table +
+                                QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
+                            {f.cycle, student});
+        };
+        QCOMPARE(regularity(f.girl, QStringLiteral("bilan")), 99.0);
+        QVERIFY(collective(QStringLiteral("athletics_eval"), f.girl).isNull());
+        if (failing) {
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM course_duree_cycle_config")), 0);
+            QCOMPARE(regularity(f.boy, QStringLiteral("bilan")), 99.0);
+            QVERIFY(collective(QStringLiteral("athletics_eval"), f.boy).isNull());
+            return;
+        }
+        // Even laps: the best band, worth R.
+        const CourseDureeConfig &config = n.state().config;
+        const double r = config.maxRegularityScore;
+        const double motor = r + std::max(0.0, config.maxStopsScore - stops * config.stopPenaltyPerStop);
+        for (const QString &type : {QStringLiteral("bilan"), QStringLiteral("diagnostic")})
+            QCOMPARE(regularity(f.boy, type), r);
+        QCOMPARE(collective(QStringLiteral("athletics_eval"), f.boy).toDouble(), motor);
+        QCOMPARE(collective(QStringLiteral("athletics_diagnostic_eval"), f.boy).toDouble(), motor);
+    }
 };
 
 ZOZ_TEST_CLASS(TestEnduranceSection)

@@ -113,23 +113,21 @@ private Q_SLOTS:
         QVERIFY(pages >= 1);
         const QString text = normalizedExtract(pdfText(written.path));
         const QString flat = text.simplified();
-        const QStringList always{"TABLEAU DE BORD STATISTIQUE & BILAN DIAGNOSTIQUE",
-                                 "CYCLE D'APPRENTISSAGE : CYCLE 2 · GYMNASTIQUE · GYMNASTIQUE AU SOL",
-                                 "ROYAUME DU MAROC",
-                                 "Établissement : Lycée Ibn Sina",
-                                 "AREF Casablanca-Settat",
-                                 "Année Scolaire : 2026/2027",
-                                 "Date : 14/05/2027",
-                                 "Effectif Total : 5 él.",
-                                 "Page 1 sur " + QString::number(pages),
-                                 "Évaluation Diagnostique — Gymnastique au Sol",
-                                 "Autres (Force, Soupl., Girat.)",
-                                 "Visa de la Direction / Inspection :",
-                                 "سلمى بناني",
-                                 "أمين العلوي"};
+        const QStringList always{
+            "TABLEAU DE BORD STATISTIQUE & BILAN DIAGNOSTIQUE",
+            "CYCLE D'APPRENTISSAGE : CYCLE 2 · GYMNASTIQUE · GYMNASTIQUE AU SOL", "ROYAUME DU MAROC",
+            "Établissement : Lycée Ibn Sina", "AREF Casablanca-Settat", "Année Scolaire : 2026/2027",
+            "Date : 14/05/2027", "Effectif Total : 5 él.", "Page 1 sur " + QString::number(pages),
+            "Évaluation Diagnostique — Gymnastique au Sol", "Autres (Force, Soupl., Girat.)",
+            "Visa de la Direction / Inspection :", "سلمى بناني", "أمين العلوي",
+            // Élève 3 has nothing rated: apart, at no level.
+            "Non évalués (aucun élément noté) : 1 él., comptés à aucun niveau ; taux "
+            "sur 4 élèves évalués.",
+            "NON ÉVALUÉS (AUCUN ÉLÉMENT NOTÉ) 1 élève",
+            "Dans aucun atelier : à évaluer avant l'affectation. G Élève 3 Visa"};
         for (const QString &expected : always + present)
             QVERIFY2(flat.contains(expected), qPrintable(expected));
-        for (const QString &unexpected : absent)
+        for (const QString &unexpected : absent + QStringList{"Élève 3 N1"})
             QVERIFY2(!flat.contains(unexpected), qPrintable(unexpected));
 
         const ToolRun info = runTool(QStringLiteral("pdfinfo"), {written.path});
@@ -152,6 +150,10 @@ private Q_SLOTS:
                  QStringLiteral("Famille bien maîtrisée"));
         QCOMPARE(GymDiagnosticDashboardPdf::familyRow(GymFamily::rotations, d.stats).last(),
                  QStringLiteral("En cours d'acquisition"));
+        // Élève 3, with nothing rated, is at no level: the shares are of the four others.
+        QCOMPARE(d.stats.notEvaluatedCount, 1);
+        QCOMPARE(d.stats.countN1 + d.stats.countN2 + d.stats.countN3, 4);
+        QCOMPARE(d.stats.rateN1, d.stats.countN1 * 100.0 / 4);
         // A: 6 of 8 counted elements (the D roll is left out at collège).
         QCOMPARE(d.stats.totalElements, 8);
         QCOMPARE(GymDiagnosticDashboardPdf::difficultyRow(GymDifficulty::A, d.stats),

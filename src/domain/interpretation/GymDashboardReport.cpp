@@ -23,6 +23,10 @@ GymDashboardStats computeGymDashboardStats(const QList<GymStudentProfile> &profi
     GymDashboardStats s;
     s.studentCount = int(profiles.size());
     for (const GymStudentProfile &p : profiles) {
+        if (p.masteries().isEmpty()) {
+            ++s.notEvaluatedCount;
+            continue;
+        }
         switch (p.overallLevel()) {
         case MasteryLevel::N1:
             ++s.countN1;
@@ -35,9 +39,9 @@ GymDashboardStats computeGymDashboardStats(const QList<GymStudentProfile> &profi
             break;
         }
     }
-    s.rateN1 = percent(s.countN1, s.studentCount);
-    s.rateN2 = percent(s.countN2, s.studentCount);
-    s.rateN3 = percent(s.countN3, s.studentCount);
+    s.rateN1 = percent(s.countN1, s.evaluatedCount());
+    s.rateN2 = percent(s.countN2, s.evaluatedCount());
+    s.rateN3 = percent(s.countN3, s.evaluatedCount());
 
     s.families = {GymFamily::roulements, GymFamily::renversements, GymFamily::rotations, GymFamily::attitudes,
                   GymFamily::autresGiratoires};
@@ -75,6 +79,17 @@ GymDashboardStats computeGymDashboardStats(const QList<GymStudentProfile> &profi
         }
     }
     return s;
+}
+
+QString notEvaluatedSummary(const GymDashboardStats &stats)
+{
+    if (stats.notEvaluatedCount <= 0)
+        return {};
+    return QStringLiteral("Non évalués (aucun élément noté) : ") + QString::number(stats.notEvaluatedCount) +
+           QStringLiteral(" él., comptés à aucun niveau ; taux sur ") +
+           QString::number(stats.evaluatedCount()) +
+           (stats.evaluatedCount() == 1 ? QStringLiteral(" élève évalué.")
+                                        : QStringLiteral(" élèves évalués."));
 }
 
 } // namespace zoz::interpretation

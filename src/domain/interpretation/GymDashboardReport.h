@@ -27,13 +27,17 @@ struct GymFamilyStat
 struct GymDashboardStats
 {
     int studentCount = 0;
-    // Overall levels; a profile with nothing evaluated counts as N1.
+    // Profiles with no rated element: counted at no level, listed apart.
+    int notEvaluatedCount = 0;
+    // Overall levels of the evaluated profiles, and their share of them (percent).
     int countN1 = 0;
     int countN2 = 0;
     int countN3 = 0;
     double rateN1 = 0;
     double rateN2 = 0;
     double rateN3 = 0;
+
+    int evaluatedCount() const { return studentCount - notEvaluatedCount; }
     // Roulements, renversements, rotations, attitudes, then autresGiratoires standing for the
     // four other families together.
     QList<gymnastics::GymFamily> families;
@@ -55,6 +59,10 @@ struct GymDashboardStats
 
 GymDashboardStats computeGymDashboardStats(const QList<gymnastics::GymStudentProfile> &profiles,
                                            const QString &level);
+
+// "Non évalués (aucun élément noté) : 2 él., comptés à aucun niveau ; taux sur 4 élèves évalués.";
+// empty when every student is evaluated.
+QString notEvaluatedSummary(const GymDashboardStats &stats);
 
 // What the dashboard hands to its PDF export: its inputs, options and current workshops.
 struct GymDashboardExportInput

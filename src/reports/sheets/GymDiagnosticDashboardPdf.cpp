@@ -125,8 +125,9 @@ ElementPtr titleBox(const GymDiagnosticDashboardPdf::Data &d)
 
 ElementPtr synthesisBox(const GymDashboardStats &s)
 {
-    const QString mean =
-        s.studentCount > 0 ? formatFixed(double(s.totalElements) / s.studentCount, 1) : QStringLiteral("0");
+    // Per evaluated student: one with nothing rated has observed nothing.
+    const QString mean = s.evaluatedCount() > 0 ? formatFixed(double(s.totalElements) / s.evaluatedCount(), 1)
+                                                : QStringLiteral("0");
     QList<ElementPtr> lines{
         PdfKit::text(QStringLiteral("SYNTHÈSE TECHNIQUE"), {9, true, kBlue}), gap(4),
         PdfKit::text(QStringLiteral("• Total éléments observés : ") + QString::number(s.totalElements), {8}),
@@ -274,14 +275,17 @@ ElementPtr GymDiagnosticDashboardPdf::studentChip(const GymStudentProfile &profi
              .alignment = Qt::AlignCenter},
             text(girl ? QStringLiteral("F") : QStringLiteral("G"),
                  {6.5, true, girl ? QColor(0xAD, 0x14, 0x57) : QColor(0x15, 0x65, 0xC0)}));
-    const MasteryLevel level = profile.overallLevel();
-    const ElementPtr levelBadge =
-        box({.padding = Edges::symmetric(3, 1), .fill = levelColor(level), .radius = 3},
-            text(data::masteryLevelText(level), {6, true, kWhite}));
+    QList<ElementPtr> parts{badge, hgap(4), PdfKit::text(profile.name(), {7.5})};
+    // A student with nothing rated has no level to show.
+    if (!profile.masteries().isEmpty()) {
+        const MasteryLevel level = profile.overallLevel();
+        parts << hgap(4)
+              << box({.padding = Edges::symmetric(3, 1), .fill = levelColor(level), .radius = 3},
+                     text(data::masteryLevelText(level), {6, true, kWhite}));
+    }
     return box(
         {.padding = Edges::symmetric(5, 2), .fill = kLight, .border = Border::all(0.5, kLine), .radius = 4},
-        row({badge, hgap(4), PdfKit::text(profile.name(), {7.5}), hgap(4), levelBadge},
-            {.cross = CrossAxis::center, .shrinkToContent = true}));
+        row(parts, {.cross = CrossAxis::center, .shrinkToContent = true}));
 }
 
 ElementPtr GymDiagnosticDashboardPdf::workshopCard(const GymWorkshop &w)
@@ -323,6 +327,35 @@ ElementPtr GymDiagnosticDashboardPdf::workshopCard(const GymWorkshop &w)
                column({band, content}, {.cross = CrossAxis::stretch}));
 }
 
+ElementPtr GymDiagnosticDashboardPdf::notEvaluatedCard(const QList<GymStudentProfile> &profiles)
+{
+    const QString count = QString::number(profiles.size()) +
+                          (profiles.size() == 1 ? QStringLiteral(" élève") : QStringLiteral(" élèves"));
+    const ElementPtr band = box(
+        {.padding = Edges::symmetric(10, 6), .fill = kGrey75, .radius = Corners::top(5), .expandWidth = true},
+        row({expanded(PdfKit::text(QStringLiteral("NON ÉVALUÉS (AUCUN ÉLÉMENT NOTÉ)"), {9.5, true, kWhite},
+                                   Qt::AlignLeft)),
+             hgap(6),
+             box({.padding = Edges::symmetric(6, 2), .fill = kWhite, .radius = 10},
+                 PdfKit::text(count, {7.5, true, kGrey75}))},
+            {.cross = CrossAxis::center}));
+    QList<ElementPtr> chips;
+    for (const GymStudentProfile &p : profiles)
+        chips << studentChip(p);
+    const ElementPtr content =
+        box({.padding = Edges::all(8), .expandWidth = true},
+            column({PdfKit::text(QStringLiteral("Dans aucun atelier : à évaluer avant l'affectation."),
+                                 {7.5, false, kDark}, Qt::AlignLeft),
+                    gap(6), wrap(chips, 6, 4)},
+                   {.cross = CrossAxis::stretch}));
+    return box({.margin = Edges::only(0, 0, 0, 10),
+                .fill = kWhite,
+                .border = Border::all(1.2, kGrey75),
+                .radius = 6,
+                .expandWidth = true},
+               column({band, content}, {.cross = CrossAxis::stretch}));
+}
+
 ElementPtr GymDiagnosticDashboardPdf::signatureBox(const QString &label)
 {
     return box(
@@ -349,6 +382,9 @@ QList<ElementPtr> GymDiagnosticDashboardPdf::buildBody(const Data &d)
                                    QStringLiteral("Niveau 3 (N3)"), s.rateN3))},
                {.cross = CrossAxis::start});
     out << gap(8) << proportionBar(s);
+    if (s.notEvaluatedCount > 0)
+        out << gap(4)
+            << PdfKit::text(interpretation::notEvaluatedSummary(s), {7.5, false, kGrey61}, Qt::AlignLeft);
 
     out << gap(14) << sectionBand(QStringLiteral("2. TAUX DE MAÎTRISE PAR FAMILLE GYMNIQUE")) << gap(6);
     QList<QStringList> familyRows;
@@ -389,6 +425,10 @@ QList<ElementPtr> GymDiagnosticDashboardPdf::buildBody(const Data &d)
         << gap(8);
     for (const GymWorkshop &w : d.dashboard.workshops)
         out << workshopCard(w);
+    const QList<GymStudentProfile> unrated =
+        interpretation::GymWorkshopGenerator::notEvaluated(d.dashboard.profiles);
+    if (!unrated.isEmpty())
+        out << notEvaluatedCard(unrated);
 
     out << gap(20)
         << row({signatureBox(QStringLiteral("Visa et Signature de l'Enseignant(e) :")),

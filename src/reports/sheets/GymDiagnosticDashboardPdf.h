@@ -39,7 +39,10 @@ public:
     static QStringList difficultyRow(gymnastics::GymDifficulty difficulty,
                                      const interpretation::GymDashboardStats &stats);
     static ElementPtr workshopCard(const interpretation::GymWorkshop &workshop);
+    // A student with nothing rated shows no level.
     static ElementPtr studentChip(const gymnastics::GymStudentProfile &profile);
+    // The students with nothing rated, whom no workshop takes.
+    static ElementPtr notEvaluatedCard(const QList<gymnastics::GymStudentProfile> &profiles);
     static ElementPtr signatureBox(const QString &label);
 
     // "Roulements" ... "Autres (Force, Soupl., Girat.)", the labels of the family table.

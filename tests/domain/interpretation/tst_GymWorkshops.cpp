@@ -223,9 +223,9 @@ private Q_SLOTS:
         QTest::newRow("every family at 0 % N1: the first evaluated family")
             << QList<RatedStudent>{{"M", {{"renv_chandelle_a", 3}, {"att_planche_ecrasee_a", 2}}}} << "2BAC"
             << QList<int>{0, 0, 1} << QList<int>{0, 1, 0, 1, 0} << 1 << "A:2 B:0 C:0 D:0 E:0" << 2;
-        QTest::newRow("nothing evaluated: N1, in no family, no element")
+        QTest::newRow("nothing evaluated: at no level, in no family, no element")
             << QList<RatedStudent>{kNothing, {"F", {{"rot_demi_pirouette_a", 3}}}} << "1AC"
-            << QList<int>{1, 0, 1} << QList<int>{0, 0, 1, 0, 0} << 2 << "A:1 B:0 C:0" << 1;
+            << QList<int>{0, 0, 1} << QList<int>{0, 0, 1, 0, 0} << 2 << "A:1 B:0 C:0" << 1;
         QTest::newRow("equal N1 shares: the earlier family")
             << QList<RatedStudent>{{"M", {{"rot_demi_pirouette_a", 1}, {"att_planche_ecrasee_a", 1}}}}
             << "2AC" << QList<int>{1, 0, 0} << QList<int>{0, 0, 1, 1, 0} << 2 << "A:2 B:0 C:0" << 2;
@@ -243,9 +243,12 @@ private Q_SLOTS:
         const GymDashboardStats s = computeGymDashboardStats(gymProfiles(students), level);
         QCOMPARE(s.studentCount, students.size());
         QCOMPARE((QList<int>{s.countN1, s.countN2, s.countN3}), overall);
-        const double n = students.size();
+        // The shares are of the evaluated students; the others are counted apart.
+        const int n = overall.at(0) + overall.at(1) + overall.at(2);
+        QCOMPARE(s.notEvaluatedCount, int(students.size()) - n);
         QCOMPARE(s.rateN1, n > 0 ? overall.at(0) * 100.0 / n : 0.0);
         QCOMPARE(s.rateN3, n > 0 ? overall.at(2) * 100.0 / n : 0.0);
+        QCOMPARE(notEvaluatedSummary(s).isEmpty(), s.notEvaluatedCount == 0);
         const QList<GymFamily> rows{GymFamily::roulements, GymFamily::renversements, GymFamily::rotations,
                                     GymFamily::attitudes, GymFamily::autresGiratoires};
         QCOMPARE(s.families, rows);
