@@ -48,7 +48,9 @@ QPushButton *footerButton(const QString &text, const QString &style, QWidget *pa
     return b;
 }
 
-const QString kTextStyle = QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; }");
+const QString kTextStyle =
+    QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; background: transparent; }"
+                   " QPushButton:hover { background: #F1F5F9; }");
 const QString kOutlined = QStringLiteral("QPushButton { border: 1px solid #448AFF; border-radius: 10px;"
                                          " padding: 8px 14px; color: #1D4ED8; background: white; }"
                                          " QPushButton:disabled { color: #94A3B8; border-color: #CBD5E1; }");
@@ -354,7 +356,8 @@ void MedicalRecordScreen::showPhotoSheet()
     const auto entry = [&](const QString &text, auto action) {
         auto *b = new QPushButton(text, content);
         b->setAccessibleName(text);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none;"
+                                        " background: transparent; color: #0F172A; }"));
         connect(b, &QPushButton::clicked, this, [this, content, action] {
             if (app::BottomSheet *sheet = app::BottomSheet::of(content))
                 sheet->close();

@@ -7,6 +7,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "domain/live_tests/ShuttleTimetable.h"
 #include "domain/live_tests/WaveComposerRules.h"
 #include "live_tests/RunnerBoard.h"
@@ -88,7 +89,7 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
     setAccessibleName(QStringLiteral("Test navette"));
     setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
     if (parent && parent->window())
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(1100, 760);
 

@@ -9,6 +9,7 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "domain/physical_tests/DefaultBattery.h"
@@ -549,13 +550,16 @@ void PhysicalTestsScreen::importMassarSportWorkbook()
     if (m_importing || !m_services.importMassarSport)
         return;
     setImporting(true);
-    platform::onContext(m_services.importMassarSport(this, m_classroomId), this)
-        .then([this](bool reload) {
-            setImporting(false);
-            if (reload)
-                loadData();
-        })
-        .onFailed([this] { setImporting(false); });
+    // The import opens the system's file dialog: the press returns first.
+    app::openLater(this, [this] {
+        platform::onContext(m_services.importMassarSport(this, m_classroomId), this)
+            .then([this](bool reload) {
+                setImporting(false);
+                if (reload)
+                    loadData();
+            })
+            .onFailed([this] { setImporting(false); });
+    });
 }
 
 void PhysicalTestsScreen::setImporting(bool importing)

@@ -7,6 +7,7 @@
 #include "live_tests/SprintWaveScreen.h"
 #include "live_tests/StageBanner.h"
 #include "live_tests/WaveComposer.h"
+#include "platform/ui/FileDialogs.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
@@ -38,6 +39,19 @@ QStringList tileNames(const RunnerBoard *board)
         out << tile->accessibleName();
     return out;
 }
+
+// Counts the file pickers asked for and answers "cancelled".
+class CountingFileDialogs final : public zoz::platform::FileDialogs
+{
+public:
+    int asked = 0;
+    std::optional<zoz::platform::PickedFile> pickFile(QWidget *,
+                                                      const zoz::platform::FilePickRequest &) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+};
 
 ShuttleRunner runner(qint64 id)
 {
@@ -229,6 +243,33 @@ private Q_SLOTS:
         QCOMPARE(composer->launchButton()->text(), QStringLiteral("Lancer avec cette vague (5 coureurs)"));
         QCOMPARE(screen.titleLabel()->text(), QStringLiteral("Sprint 30 m · Vague 1"));
         QCOMPARE(screen.distanceGroup()->current(), 3);
+    }
+
+    // A runner's photo is a button: a screen reader's press returns before the file dialog.
+    void sprintPhotoPressReturnsBeforeThePicker()
+    {
+        LiveTestsFixture f;
+        CountingFileDialogs files;
+        zoz::livetests::LiveTestsServices services = f.services();
+        services.files = &files;
+        SprintWaveScreen screen(f.classroom, QStringLiteral("20"), services);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.composer() != nullptr; }));
+        QTest::mouseClick(screen.composer()->launchButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen.composer() == nullptr; }));
+        QAbstractButton *photo = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QAbstractButton *b : screen.findChildren<QAbstractButton *>()) {
+                if (b->accessibleName() == QStringLiteral("Prendre une photo") && b->isVisible())
+                    photo = b;
+            }
+            return photo != nullptr;
+        }));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(photo);
+        QVERIFY(face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(files.asked, 0);
+        QVERIFY(waitUntil([&] { return files.asked == 1; }));
     }
 
     void sprintFailingSaveShowsRed()

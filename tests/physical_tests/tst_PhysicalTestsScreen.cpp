@@ -159,8 +159,8 @@ private Q_SLOTS:
             QVERIFY2(anyChip(screen.cardList(), text), qPrintable(chipTexts(screen.cardList()).join(u'|')));
     }
 
-    // While the import's future runs, its button is disabled and says so; a second press is
-    // ignored; its end reloads the screen.
+    // The press returns before the import's file dialog; while the import's future runs, its
+    // button is disabled and says so; a second press is ignored; its end reloads the screen.
     void importBusyState()
     {
         PhysicalTestsFixture f;
@@ -183,6 +183,9 @@ private Q_SLOTS:
         QVERIFY(button && button->isEnabled());
         button->click();
         QVERIFY(screen.isImporting());
+        // The import opens a file dialog: it starts after the press has returned.
+        QCOMPARE(calls, 0);
+        QVERIFY(testkit::waitUntil([&] { return calls == 1; }));
         QVERIFY(!button->isEnabled());
         QCOMPARE(button->accessibleName(), QStringLiteral("Importation Massar en cours..."));
         QCOMPARE(button->text(), QStringLiteral("Importation Massar en cours..."));

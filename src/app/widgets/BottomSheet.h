@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class QHBoxLayout;
+class QScrollArea;
 
 template <typename T> class QPromise;
 class QFrame;
@@ -24,7 +26,9 @@ struct BottomSheetOptions
 };
 
 // A modal panel that rises from the bottom of the window over a backdrop. It takes ownership of
-// its content; the content closes it with BottomSheet::of(content)->close(result).
+// its content; the content closes it with BottomSheet::of(content)->close(result). A sheet
+// opened from a routed screen belongs to it: it closes when the screen is left or goes. Content
+// taller than the room the window leaves scrolls inside the sheet.
 class BottomSheet : public QWidget
 {
     Q_OBJECT
@@ -60,7 +64,9 @@ private:
     void place();
 
     BottomSheetOptions m_options;
+    QPointer<QWidget> m_page; // the routed screen the sheet belongs to, if any
     QFrame *m_panel = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     std::shared_ptr<QPromise<QVariant>> m_promise;
     bool m_closed = false;
