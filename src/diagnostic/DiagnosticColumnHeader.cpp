@@ -2,6 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "diagnostic/DiagnosticTableModel.h"
+#include "app/widgets/TwoLineText.h"
 
 #include <QPainter>
 #include <QTextOption>
@@ -124,13 +125,12 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     painter->setFont(subFont);
     painter->setPen(app::colors::ink);
     const QRect lower = rect.adjusted(4, kBand + 2, -4, -2);
-    QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFontMetrics metrics(subFont);
-    QString text = descriptor ? c.subHeader : QString();
-    if (metrics.boundingRect(lower, Qt::AlignCenter | Qt::TextWordWrap, text).height() > 2 * metrics.height())
-        text = metrics.elidedText(text, Qt::ElideRight, 2 * lower.width() - metrics.averageCharWidth() * 2);
-    painter->drawText(QRectF(lower), text, option);
+    // Whole words on up to three lines, never a word cut in two.
+    if (descriptor) {
+        const app::FittedText fitted = app::fitHeaderText(c.subHeader, subFont, lower.size());
+        painter->setFont(fitted.font);
+        painter->drawText(lower, Qt::AlignCenter, fitted.text);
+    }
 
     if (c.lastOfCriterion || (!descriptor && logicalIndex == last)) {
         painter->setPen(QPen(app::colors::lineStrong, 2.5));

@@ -115,8 +115,10 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
         auto *pill = new QLabel(pillText(), this);
         pill->setStyleSheet(QStringLiteral("background: #EF6C00; color: white; font-weight: bold; "
                                            "border-radius: 9px; padding: 2px 8px;"));
+        pill->setObjectName(QStringLiteral("stagePill"));
         pill->adjustSize();
-        pill->move(area.center() - QPoint(pill->width() / 2, pill->height() / 2));
+        // At the foot of the photo, clear of the runner's number in its middle.
+        pill->move(area.center().x() - pill->width() / 2, area.bottom() - pill->height() - 2);
         pill->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     auto *camera = new QLabel(QStringLiteral("📷"), this);

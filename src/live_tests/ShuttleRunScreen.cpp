@@ -276,7 +276,8 @@ void ShuttleRunScreen::render()
     m_audioChip->setText(s.isMuted ? QStringLiteral("🔇 Muet") : QStringLiteral("🔊 Audio ON"));
     m_audioChip->setAccessibleName(s.isMuted ? QStringLiteral("Muet") : QStringLiteral("Audio ON"));
     m_audioChip->setStyleSheet(s.isMuted
-                                   ? QStringLiteral("color: #64748B; border-radius: 12px; padding: 4px 10px;")
+                                   ? QStringLiteral("color: #334155; background: #E2E8F0; font-weight: bold; "
+                                                    "border-radius: 12px; padding: 4px 10px;")
                                    : QStringLiteral("color: #FF5A00; background: #FFF1E6; font-weight: bold; "
                                                     "border-radius: 12px; padding: 4px 10px;"));
     m_clock->setText(QStringLiteral("⏱ ") + shuttleClockText(t));

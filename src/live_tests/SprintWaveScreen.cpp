@@ -116,7 +116,7 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
     bar->setStyleSheet(
         QStringLiteral("QFrame#appbar { background: #0057FF; } QFrame#appbar QLabel { color: white; }"
                        "QFrame#appbar QPushButton { color: white; border: 1px solid white; "
-                       "border-radius: 10px; padding: 2px 8px; background: transparent; }"
+                       "border-radius: 10px; padding: 2px 8px; background: transparent; min-width: 0px; }"
                        "QFrame#appbar QPushButton:checked { background: white; color: #0057FF; }"
                        "QFrame#appbar QToolButton { background: transparent; border: none; padding: 6px; }"));
     auto *b = new QHBoxLayout(bar);

@@ -8,6 +8,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/FlowLayout.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
@@ -514,14 +515,18 @@ void PhysicalTestsScreen::showLiveTestSheet()
         layout->addWidget(new QLabel(QStringLiteral("Tests de Vitesse (Sprint)\nPassation par vagues (3 à 5 "
                                                     "élèves) · Bouton FINISH individuel")));
         layout->addWidget(new QLabel(QStringLiteral("Choisissez la distance de sprint :")));
-        auto *distances = new QHBoxLayout;
+        // The six distances wrap onto a second row rather than overlap in a narrow sheet.
+        auto *distanceBox = new QWidget(content);
+        auto *distances = new app::FlowLayout(distanceBox, 8);
+        distances->setContentsMargins(0, 0, 0, 0);
         for (const char *d : {"10", "15", "20", "30", "50", "100"}) {
             const QString distance = QString::fromLatin1(d);
-            auto *b = new QPushButton(QStringLiteral("Sprint ") + distance + QStringLiteral(" m"));
+            auto *b =
+                new QPushButton(QStringLiteral("Sprint ") + distance + QStringLiteral(" m"), distanceBox);
             connect(b, &QPushButton::clicked, this, [this, distance] { openSprintWave(distance); });
             distances->addWidget(b);
         }
-        layout->addLayout(distances);
+        layout->addWidget(distanceBox);
     }
     app::BottomSheet::open(this, content, {.accessibleName = QStringLiteral("Lancer un Test Direct")});
 }

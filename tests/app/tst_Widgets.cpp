@@ -73,6 +73,46 @@ private Q_SLOTS:
             QCOMPARE(shown.join(QString()).remove(u' '), text.trimmed().remove(u' '));
     }
 
+    // A header keeps whole words on at most three lines of its box, the font made smaller when
+    // a word is wider than the column; only a text too long even then is elided.
+    void headerTextKeepsWholeWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "Arrêt" << 120 << false;
+        QTest::newRow("two words") << "Dribble & Déplacement" << 90 << false;
+        QTest::newRow("long word") << "Ralentissement systématique (N1)" << 70 << false;
+        QTest::newRow("preset break") << "Passe &\nRéception active" << 80 << false;
+        QTest::newRow("far too long")
+            << "Enchaînement dribble-passe dynamique en course vers la cible lointaine du terrain adverse"
+            << 50 << true;
+    }
+    void headerTextKeepsWholeWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        QFont font;
+        font.setPixelSize(12);
+        const FittedText fitted = fitHeaderText(text, font, QSize(width, 60));
+        const QStringList lines = fitted.text.split(u'\n');
+        QVERIFY(lines.size() <= 3);
+        QVERIFY(fitted.font.pixelSize() >= 8 && fitted.font.pixelSize() <= 12);
+        const QFontMetrics metrics(fitted.font);
+        const QStringList words = QString(text).replace(u'\n', u' ').split(u' ', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+            if (!elided) {
+                for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(words.contains(word), qPrintable(word)); // no word cut in two
+            }
+        }
+        QCOMPARE(fitted.text.endsWith(QChar(0x2026)), elided);
+        if (!elided)
+            QCOMPARE(lines.join(u' '), words.join(u' '));
+    }
+
     void init()
     {
         m_window = std::make_unique<QWidget>();

@@ -114,6 +114,11 @@ private Q_SLOTS:
         RunnerTile tile(r, 0, QSize(140, 140));
         QCOMPARE(tile.pillText(), QStringLiteral("P. 5"));
         QVERIFY(tile.accessibleName().contains(QStringLiteral("P. 5")));
+        // The pill leaves the middle of the photo, where the runner's number is, in sight.
+        const auto *pill = tile.findChild<QLabel *>(QStringLiteral("stagePill"));
+        QVERIFY(pill);
+        QVERIFY(!pill->geometry().contains(tile.photoArea().center()));
+        QVERIFY(tile.photoArea().contains(pill->geometry()));
     }
 
     void bannerTexts()
