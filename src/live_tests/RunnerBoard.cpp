@@ -102,10 +102,21 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
     options.size = std::max(16, std::min(area.width(), area.height()));
     options.borderRadius = 6;
     options.color = m_stopped ? kGrey400 : (m_girl ? kGirl : kBoy);
+    options.greyscale = m_stopped;
     auto *avatar = new classes::StudentAvatar(options, this);
     avatar->move(area.center() - QPoint(int(options.size) / 2, int(options.size) / 2));
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatar = avatar;
+    if (avatar->showsPhoto()) {
+        // Over a photo the number is a small badge in the corner.
+        auto *badge = new QLabel(QStringLiteral("#") + shown.numero.value_or(QStringLiteral("?")), this);
+        badge->setObjectName(QStringLiteral("numberBadge"));
+        badge->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 138); color: white; font-weight: bold;"
+                                            " font-size: 10px; border-radius: 5px; padding: 1px 4px;"));
+        badge->adjustSize();
+        badge->move(avatar->pos() + QPoint(3, 3));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     if (m_stopped) {
         // Darkened, with the completed stages in an orange pill.
         auto *shade = new QLabel(this);

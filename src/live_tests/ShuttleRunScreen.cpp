@@ -283,16 +283,18 @@ void ShuttleRunScreen::render()
     m_clock->setText(QStringLiteral("⏱ ") + shuttleClockText(t));
     if (countdown) {
         const int left = int(std::ceil(std::max(0.0, (kShuttleCountdownMs - double(shuttleMs(t))) / 1000.0)));
-        m_stageChip->setText(QStringLiteral("DÉPART DANS ") + QString::number(left) + QLatin1Char('s'));
+        m_stageChip->setText(QStringLiteral("⏱ DÉPART DANS ") + QString::number(left) + QLatin1Char('s'));
         m_stageChip->setStyleSheet(kChipStyle.arg(kAmber, QStringLiteral("white")));
     } else {
-        m_stageChip->setText(QStringLiteral("PALIER ") + QString::number(shuttleCurrentStage(t)));
+        m_stageChip->setText(QStringLiteral("⏱ PALIER ") + QString::number(shuttleCurrentStage(t)));
         m_stageChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#FF5A00"), QStringLiteral("white")));
     }
-    m_speedChip->setText(platform::formatFixed(shuttleStageSpeed(t), 1) + QStringLiteral(" km/h"));
+    m_speedChip->setText(QStringLiteral("⚡ ") + platform::formatFixed(shuttleStageSpeed(t), 1) +
+                         QStringLiteral(" km/h"));
     m_speedChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#FFF1E6"), QStringLiteral("#FF5A00")));
-    m_distanceChip->setText(QString::number(shuttleCompletedLaps(t)) + QStringLiteral(" nav. (") +
-                            QString::number(shuttleDistance(t)) + QStringLiteral(" m)"));
+    m_distanceChip->setText(QStringLiteral("🏃 ") + QString::number(shuttleCompletedLaps(t)) +
+                            QStringLiteral(" nav. (") + QString::number(shuttleDistance(t)) +
+                            QStringLiteral(" m)"));
     m_distanceChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#E0F2FE"), QStringLiteral("#0369A1")));
     m_progress->setValue(int(std::lround(shuttleStageProgress(t) * 1000)));
     m_progress->setStyleSheet(

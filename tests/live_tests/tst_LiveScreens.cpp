@@ -2,6 +2,7 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
+#include "classes/StudentAvatar.h"
 #include "live_tests/RunnerBoard.h"
 #include "live_tests/ShuttleRunScreen.h"
 #include "live_tests/SprintWaveScreen.h"
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zoz::livetests;
@@ -119,6 +121,35 @@ private Q_SLOTS:
         QVERIFY(pill);
         QVERIFY(!pill->geometry().contains(tile.photoArea().center()));
         QVERIFY(tile.photoArea().contains(pill->geometry()));
+        // Without a photo the number is written in the middle; no corner badge.
+        QVERIFY(!tile.findChild<QLabel *>(QStringLiteral("numberBadge")));
+    }
+
+    // A stopped runner's photo is drawn in greys, with his number in a corner badge.
+    void stoppedRunnerPhotoInGreys()
+    {
+        QTemporaryDir dir;
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString path = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(red.save(path));
+        ShuttleRunner r = runner(4);
+        r.photoPath = path;
+        RunnerTile running(r, 0, QSize(140, 140));
+        r.stopped = true;
+        r.stage = 5.0;
+        RunnerTile stopped(r, 0, QSize(140, 140));
+        for (RunnerTile *tile : {&running, &stopped}) {
+            const auto *badge = tile->findChild<QLabel *>(QStringLiteral("numberBadge"));
+            QVERIFY(badge);
+            QCOMPARE(badge->text(), QStringLiteral("#4"));
+        }
+        const auto photoColour = [](RunnerTile &tile) {
+            auto *avatar = tile.findChild<zoz::classes::StudentAvatar *>();
+            return avatar->grab().toImage().pixelColor(avatar->width() / 2, avatar->height() * 3 / 4);
+        };
+        QVERIFY(photoColour(running).saturation() > 150);
+        QVERIFY(photoColour(stopped).saturation() < 20);
     }
 
     void bannerTexts()
@@ -188,7 +219,7 @@ private Q_SLOTS:
         zoz::app::BottomSheet::of(screen.composer())->close();
         QVERIFY(zoz::testkit::await(screen.controller()->launchWave({f.amine, f.salma, f.nora})));
         QTest::qWait(20);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("DÉPART DANS 9s"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ DÉPART DANS 9s"));
         QTest::mouseClick(screen.audioChip(), Qt::LeftButton);
         QCOMPARE(screen.audioChip()->accessibleName(), QStringLiteral("Muet"));
         QTest::mouseClick(screen.audioChip(), Qt::LeftButton);
@@ -197,9 +228,9 @@ private Q_SLOTS:
         QCOMPARE(screen.mainButton()->text(), QStringLiteral("Pause"));
         QVERIFY(!screen.instructions()->isVisible());
         screen.controller()->onElapsed(7.6);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("DÉPART DANS 1s"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ DÉPART DANS 1s"));
         screen.controller()->onElapsed(68.23);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("PALIER 2"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ PALIER 2"));
         QVERIFY(screen.banner()->isVisible());
         QCOMPARE(screen.banner()->title(), QStringLiteral("PALIER 1 TERMINÉ !"));
         QCOMPARE(screen.banner()->line(), QStringLiteral("7 navettes validées (140 m parcourus)"));
