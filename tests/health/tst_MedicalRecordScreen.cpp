@@ -130,6 +130,31 @@ private Q_SLOTS:
         QCOMPARE(screen->width() <= 740, true);
     }
 
+    // Resizing the window across 600 switches the layout, and back, keeping what was entered.
+    void layoutFollowsTheWindow()
+    {
+        MedicalRecordScreen *screen = open(f.addStudent(QStringLiteral("Ali")), 1000);
+        QTRY_VERIFY(screen->sections());
+        screen->notifier()->setNotesText(QStringLiteral("Asthme léger"));
+        const auto footer = [screen] {
+            QStringList out;
+            for (const QString &name : buttonNames(screen))
+                if (name == u"Fermer" || name == u"Annuler" || name.startsWith(u"Enregistrer le carnet"))
+                    out << name;
+            out.removeDuplicates();
+            return out;
+        };
+        QCOMPARE(footer(), (QStringList{"Annuler", "Enregistrer le carnet médical"}));
+        m_window->resize(560, 800);
+        QTRY_VERIFY(screen->isCompact());
+        QTRY_COMPARE(footer(), (QStringList{"Fermer", "Enregistrer le carnet"}));
+        QVERIFY(screen->sections());
+        m_window->resize(900, 800);
+        QTRY_VERIFY(!screen->isCompact());
+        QTRY_COMPARE(footer(), (QStringList{"Annuler", "Enregistrer le carnet médical"}));
+        QCOMPARE(screen->notifier()->state().form.notesText, QStringLiteral("Asthme léger"));
+    }
+
     // Under the theme every chip, segment and footer button shows its text against its own
     // background, chosen or not: the record's, and the injury editor's kinds.
     void controlsReadableUnderTheTheme()
