@@ -157,7 +157,8 @@ void CyclesScreen::showTourBanner()
             if (tour)
                 tour->finishTour();
         });
-    banner->floatAtBottom(this, 600);
+    // Its own room under the list: the list's last cycle never hides behind it.
+    setFooter(banner->inFooterRow(600));
 }
 
 QWidget *CyclesScreen::buildConfiguration()
