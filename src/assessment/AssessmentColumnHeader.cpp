@@ -2,7 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "assessment/AssessmentTableModel.h"
-#include "app/widgets/TwoLineText.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 

@@ -173,8 +173,7 @@ void StudentAvatar::paintEvent(QPaintEvent *)
         const QSizeF scaled = QSizeF(m_image.size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
         const QRectF target(box.center().x() - scaled.width() / 2, box.center().y() - scaled.height() / 2,
                             scaled.width(), scaled.height());
-        p.drawImage(target,
-                    m_options.greyscale ? m_image.convertToFormat(QImage::Format_Grayscale8) : m_image);
+        p.drawImage(target, m_image);
         return;
     }
     // Soft shadow one pixel down, then the coloured box and its letter.

@@ -30,7 +30,6 @@ public:
         // Decode the photo on a pool thread and show the letter box meanwhile: for lists that
         // hold many avatars. A photo decoded before (same file, same size) shows at once.
         bool deferred = false;
-        bool greyscale = false; // the photo drawn in greys (a runner who stopped)
     };
 
     explicit StudentAvatar(const Options &options, QWidget *parent = nullptr);

@@ -2,7 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "diagnostic/DiagnosticTableModel.h"
-#include "app/widgets/TwoLineText.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 #include <QTextOption>

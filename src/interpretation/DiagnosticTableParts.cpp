@@ -3,7 +3,7 @@
 #include "app/widgets/AppIcons.h"
 #include "domain/school/SchoolLevel.h"
 #include "interpretation/DiagnosticTableModel.h"
-#include "app/widgets/TwoLineText.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 #include <QPainterPath>

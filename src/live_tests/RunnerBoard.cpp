@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGraphicsColorizeEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -102,8 +103,14 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
     options.size = std::max(16, std::min(area.width(), area.height()));
     options.borderRadius = 6;
     options.color = m_stopped ? kGrey400 : (m_girl ? kGirl : kBoy);
-    options.greyscale = m_stopped;
     auto *avatar = new classes::StudentAvatar(options, this);
+    if (m_stopped && avatar->showsPhoto()) {
+        // A stopped runner's photo in greys.
+        auto *greys = new QGraphicsColorizeEffect(avatar);
+        greys->setColor(Qt::black);
+        greys->setStrength(1.0);
+        avatar->setGraphicsEffect(greys);
+    }
     avatar->move(area.center() - QPoint(int(options.size) / 2, int(options.size) / 2));
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatar = avatar;

@@ -1,7 +1,6 @@
 #include "app/tour/ContextualCoachTip.h"
 #include "app/tour/GuidanceQueue.h"
 #include "app/tour/GuidedTourStepBanner.h"
-#include "app/widgets/ScreenScaffold.h"
 #include "app/tour/Showcase.h"
 #include "app/tour/TourOverlay.h"
 #include "app/tour/TourTarget.h"
@@ -295,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(banner->isHiddenByTeacher());
     }
 
-    // A banner in a screen's footer row takes its own room: the body ends above it; once the
+    // A banner in a footer row under a screen's list takes its own room: the body ends above it; once the
     // teacher hides it, the body takes the room back.
     void bannerReservesItsRoom()
     {

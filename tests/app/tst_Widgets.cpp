@@ -2,6 +2,7 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/HeaderText.h"
 #include "app/widgets/LiteralAmpersands.h"
 #include "app/widgets/ModalLayers.h"
 #include "app/widgets/ScrollAreaAccessible.h"

@@ -144,9 +144,12 @@ private Q_SLOTS:
             QVERIFY(badge);
             QCOMPARE(badge->text(), QStringLiteral("#4"));
         }
+        // Under the photo's top middle, clear of the number badge and the stage pill.
         const auto photoColour = [](RunnerTile &tile) {
             auto *avatar = tile.findChild<zoz::classes::StudentAvatar *>();
-            return avatar->grab().toImage().pixelColor(avatar->width() / 2, avatar->height() * 3 / 4);
+            const QPoint at =
+                avatar->geometry().topLeft() + QPoint(avatar->width() / 2, avatar->height() / 4);
+            return tile.grab().toImage().pixelColor(at);
         };
         QVERIFY(photoColour(running).saturation() > 150);
         QVERIFY(photoColour(stopped).saturation() < 20);

@@ -21,6 +21,33 @@ namespace zoz::app {
 
 namespace {
 constexpr int kMaxPanelWidth = 720;
+
+// A sheet opened from a routed screen belongs to it: the screen left (hidden by the router) or
+// gone, the sheet closes, so it never stands over the next screen.
+class PageWatch : public QObject
+{
+public:
+    PageWatch(QWidget *page, BottomSheet *sheet)
+        : QObject(sheet)
+        , m_sheet(sheet)
+    {
+        page->installEventFilter(this);
+        connect(page, &QObject::destroyed, sheet, [sheet] { sheet->close(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            watched->removeEventFilter(this);
+            m_sheet->close();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BottomSheet *m_sheet;
+};
 } // namespace
 
 BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSheetOptions &options)
@@ -31,9 +58,7 @@ BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSh
     auto *sheet = new BottomSheet(anchor->window(), content, options);
     for (QWidget *w = anchor; w; w = w->parentWidget()) {
         if (qobject_cast<RouterView *>(w->parentWidget())) {
-            sheet->m_page = w;
-            w->installEventFilter(sheet);
-            connect(w, &QObject::destroyed, sheet, [sheet] { sheet->close(); });
+            new PageWatch(w, sheet);
             break;
         }
     }
@@ -95,12 +120,12 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOpt
     m_panel->setAccessibleName(options.accessibleName);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(20, 16, 20, 20);
-    m_scroll = new QScrollArea(m_panel);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setWidget(content);
-    layout->addWidget(m_scroll);
+    auto *scroll = new QScrollArea(m_panel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
     window->installEventFilter(this);
     content->installEventFilter(this); // the content's size changed: place the panel again
     place();
@@ -126,8 +151,6 @@ void BottomSheet::close(const QVariant &result)
     m_closed = true;
     if (parentWidget())
         parentWidget()->removeEventFilter(this);
-    if (m_page)
-        m_page->removeEventFilter(this);
     m_promise->addResult(result);
     m_promise->finish();
     ModalLayers::uncover(this);
@@ -161,10 +184,6 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_page && event->type() == QEvent::Hide && !event->spontaneous()) {
-        close();
-        return QWidget::eventFilter(watched, event);
-    }
     if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
         (watched == m_content && event->type() == QEvent::LayoutRequest))
         place();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFuture>
-#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -9,7 +8,6 @@
 #include <memory>
 
 class QHBoxLayout;
-class QScrollArea;
 
 template <typename T> class QPromise;
 class QFrame;
@@ -26,9 +24,7 @@ struct BottomSheetOptions
 };
 
 // A modal panel that rises from the bottom of the window over a backdrop. It takes ownership of
-// its content; the content closes it with BottomSheet::of(content)->close(result). A sheet
-// opened from a routed screen belongs to it: it closes when the screen is left or goes. Content
-// taller than the room the window leaves scrolls inside the sheet.
+// its content; the content closes it with BottomSheet::of(content)->close(result).
 class BottomSheet : public QWidget
 {
     Q_OBJECT
@@ -64,9 +60,7 @@ private:
     void place();
 
     BottomSheetOptions m_options;
-    QPointer<QWidget> m_page; // the routed screen the sheet belongs to, if any
     QFrame *m_panel = nullptr;
-    QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     std::shared_ptr<QPromise<QVariant>> m_promise;
     bool m_closed = false;

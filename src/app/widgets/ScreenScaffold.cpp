@@ -95,12 +95,6 @@ void ScreenScaffold::setBody(QWidget *body)
     m_layout->addWidget(body, 1);
 }
 
-void ScreenScaffold::setFooter(QWidget *footer)
-{
-    footer->setParent(this);
-    m_layout->addWidget(footer);
-}
-
 void ScreenScaffold::setDrawer(std::function<QWidget *()> factory)
 {
     m_drawerFactory = std::move(factory);

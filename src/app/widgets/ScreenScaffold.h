@@ -32,8 +32,6 @@ public:
     void setSubtitle(const QString &subtitle);
     void setBody(QWidget *body);
     QWidget *body() const { return m_body; }
-    // A row under the body that takes its own room (the body ends above it).
-    void setFooter(QWidget *footer);
     // A menu button opens a drawer built by factory at every opening.
     void setDrawer(std::function<QWidget *()> factory);
     void setBackAction(std::function<void()> action);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QSize>
 #include <QString>
 
 namespace zoz::app {
@@ -10,16 +9,5 @@ namespace zoz::app {
 // only when it is wider than a line), the second line elided when the rest does not fit. The
 // lines are joined by "\n"; a text that fits one line comes back as it is.
 QString twoLineText(const QString &text, const QFont &font, int width);
-
-// A header's text fitted to its box: wrapped at word boundaries only, on at most maxLines lines,
-// the font made smaller (down to minPixelSize) until every word fits the width. Only a text
-// that does not fit even then has its last line elided. Lines are joined by "\n".
-struct FittedText
-{
-    QString text;
-    QFont font;
-};
-FittedText fitHeaderText(const QString &text, const QFont &font, QSize box, int maxLines = 3,
-                         int minPixelSize = 8);
 
 } // namespace zoz::app
