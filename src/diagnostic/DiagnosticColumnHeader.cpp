@@ -118,7 +118,7 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
                           QFontMetrics(own).elidedText(c.subHeader, Qt::ElideRight, box.width()));
     }
 
-    // The column's own label, on at most two lines.
+    // The column's own label.
     QFont subFont = painter->font();
     subFont.setBold(false);
     subFont.setPointSizeF(subFont.pointSizeF() * 0.9);
