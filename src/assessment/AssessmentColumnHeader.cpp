@@ -2,7 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "assessment/AssessmentTableModel.h"
-#include "app/widgets/TwoLineText.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 
@@ -106,8 +106,10 @@ void AssessmentColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
     painter->setFont(subFont);
     painter->setPen(app::colors::ink);
     const QRect subLines(lower.left(), lower.top(), lower.width(), lower.height() - kPointsRow);
-    painter->drawText(subLines, Qt::AlignCenter,
-                      app::twoLineText(c.subCriterionLabel, subFont, subLines.width()));
+    const app::FittedText fitted = app::fitHeaderText(c.subCriterionLabel, subFont, subLines.size());
+    painter->setFont(fitted.font);
+    painter->drawText(subLines, Qt::AlignCenter, fitted.text);
+    painter->setFont(subFont);
     const QString points = QString::number(c.points, 'f', 2) + QStringLiteral(" pts");
     QFont chipFont = subFont;
     chipFont.setBold(true);

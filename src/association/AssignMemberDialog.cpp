@@ -3,6 +3,7 @@
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/DialogButtons.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/ScrollingBody.h"
 #include "association/AssTeamsNotifier.h"
 #include "association/AssWidgets.h"
 #include "association/PositionPicker.h"
@@ -62,8 +63,10 @@ AssignMemberDialog::AssignMemberDialog(AssTeamsNotifier *notifier, const AssTeam
     setWindowTitle(QStringLiteral("Affecter à une équipe ASS ⚽"));
     setAccessibleName(windowTitle());
     setMinimumWidth(520);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(windowTitle(), this, QStringLiteral("font-size: 18px; font-weight: 800;")));
+    auto *outer = new QVBoxLayout(this);
+    outer->addWidget(plainLabel(windowTitle(), this, QStringLiteral("font-size: 18px; font-weight: 800;")));
+    m_body = app::addScrollingBody(this, outer);
+    QVBoxLayout *layout = m_body.layout;
 
     const QList<data::StudentRecord> &students = m_notifier->directory().students;
     if (givenStudent) {
@@ -131,7 +134,8 @@ AssignMemberDialog::AssignMemberDialog(AssTeamsNotifier *notifier, const AssTeam
     m_assign->setAccessibleName(m_assign->text());
     m_assign->setDefault(true);
     connect(m_assign, &QPushButton::clicked, this, [this] { confirmAssign(); });
-    layout->addLayout(app::dialogButtons(this, m_assign));
+    outer->addLayout(app::dialogButtons(this, m_assign));
+    app::fitToWindow(this, m_body);
 }
 
 QString AssignMemberDialog::studentEntry(const data::StudentRecord &student,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/widgets/ScrollingBody.h"
 #include "domain/association/AssTeam.h"
 #include "domain/school/StudentRecord.h"
 
@@ -56,6 +57,7 @@ Q_SIGNALS:
     void assigned(const QString &message);
 
 private:
+    app::ScrollingBody m_body;
     void fillStudentChoice();
     void warn(const QString &text);
 

@@ -340,7 +340,10 @@ StudentFormSheet *ClassManageScreen::openStudentForm(const std::optional<data::S
 
 StudentPanel *ClassManageScreen::showStudentPanel(const data::StudentRecord &student)
 {
-    auto *panel = new StudentPanel(student, m_notifier);
+    auto *panel = new StudentPanel(student, m_notifier, nullptr, bool(m_services.openMedicalRecord));
+    connect(panel, &StudentPanel::medicalRecordRequested, this, [this](const data::StudentRecord &s) {
+        app::openLater(this, [this, s] { openMedicalRecord(s); });
+    });
     connect(panel, &StudentPanel::editRequested, this,
             [this](const data::StudentRecord &s) { openStudentForm(s); });
     connect(panel, &StudentPanel::transferRequested, this,

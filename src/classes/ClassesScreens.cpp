@@ -18,7 +18,8 @@ void registerClassesScreens(app::ScreenRegistry &registry, ClassesServices servi
                  });
     registry.add(QStringLiteral("/classes/exempted"),
                  [services](const app::RouteMatch &, const app::ShellContext &context) -> QWidget * {
-                     return new ExemptedStudentsScreen(context, services.hub, services.mutations);
+                     return new ExemptedStudentsScreen(context, services.hub, services.mutations, nullptr,
+                                                       services.openMedicalRecord);
                  });
     registry.add(QStringLiteral("/professor"),
                  [services](const app::RouteMatch &match, const app::ShellContext &context) -> QWidget * {

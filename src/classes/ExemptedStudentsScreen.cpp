@@ -67,9 +67,11 @@ QLabel *tag(const QString &text, const QColor &color, QWidget *parent)
 } // namespace
 
 ExemptedStudentsScreen::ExemptedStudentsScreen(const app::ShellContext &context, data::RepositoryHub *hub,
-                                               app::LocalMutationPort *mutations, QWidget *parent)
+                                               app::LocalMutationPort *mutations, QWidget *parent,
+                                               MedicalRecordOpener openMedicalRecord)
     : app::ScreenScaffold(QStringLiteral("Élèves dispensés d'EPS"), parent)
     , m_context(context)
+    , m_openMedicalRecord(std::move(openMedicalRecord))
     , m_files(&platform::FileDialogs::instance())
 {
     setAccessibleName(QStringLiteral("Élèves dispensés d'EPS"));
@@ -371,7 +373,7 @@ void ExemptedStudentsScreen::openStudentProfile(const ExemptedStudentEntry &entr
             if (!target)
                 return;
             platform::onContext(showStudentProfileSheet(this, target->classroom, target->student,
-                                                        entry.className, entry.level),
+                                                        entry.className, entry.level, m_openMedicalRecord),
                                 this)
                 .then([this] { m_notifier->load(); });
         });

@@ -3,6 +3,7 @@
 #include "app/router/ShellContext.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "classes/ExemptedStudentsNotifier.h"
+#include "classes/MedicalRecordOpener.h"
 
 #include <QPointer>
 
@@ -31,8 +32,10 @@ class ExemptedStudentsScreen : public app::ScreenScaffold
 {
     Q_OBJECT
 public:
+    // With an opener, the student's profile sheet offers his medical record.
     ExemptedStudentsScreen(const app::ShellContext &context, data::RepositoryHub *hub = nullptr,
-                           app::LocalMutationPort *mutations = nullptr, QWidget *parent = nullptr);
+                           app::LocalMutationPort *mutations = nullptr, QWidget *parent = nullptr,
+                           MedicalRecordOpener openMedicalRecord = {});
 
     ExemptedStudentsNotifier *notifier() const { return m_notifier; }
     QPushButton *pdfButton() const { return m_pdf; }
@@ -51,6 +54,7 @@ private:
     void openStudentProfile(const ExemptedStudentEntry &entry);
 
     app::ShellContext m_context;
+    MedicalRecordOpener m_openMedicalRecord;
     QPointer<ExemptedStudentsNotifier> m_notifier;
     platform::FileDialogs *m_files = nullptr;
     QStackedWidget *m_stack = nullptr;

@@ -99,7 +99,8 @@ QLabel *markChip(const QString &text, const QColor &color, bool emphasised, QWid
 
 } // namespace
 
-StudentPanel::StudentPanel(const data::StudentRecord &student, ClassManageNotifier *notifier, QWidget *parent)
+StudentPanel::StudentPanel(const data::StudentRecord &student, ClassManageNotifier *notifier, QWidget *parent,
+                           bool withMedicalRecord)
     : QWidget(parent)
     , m_student(student)
 {
@@ -201,6 +202,8 @@ StudentPanel::StudentPanel(const data::StudentRecord &student, ClassManageNotifi
         });
         buttons->addWidget(b, 1);
     };
+    if (withMedicalRecord)
+        button(QStringLiteral("🩺 Carnet Médical"), "outlined", &StudentPanel::medicalRecordRequested);
     button(QStringLiteral("Modifier"), "outlined", &StudentPanel::editRequested);
     button(QStringLiteral("Transférer"), "outlined", &StudentPanel::transferRequested);
     button(QStringLiteral("Supprimer"), "danger", &StudentPanel::deleteRequested);

@@ -18,8 +18,9 @@ class StudentPanel : public QWidget
 {
     Q_OBJECT
 public:
-    StudentPanel(const data::StudentRecord &student, ClassManageNotifier *notifier,
-                 QWidget *parent = nullptr);
+    // With withMedicalRecord, a "🩺 Carnet Médical" button asks for the student's record.
+    StudentPanel(const data::StudentRecord &student, ClassManageNotifier *notifier, QWidget *parent = nullptr,
+                 bool withMedicalRecord = false);
 
     const data::StudentRecord &student() const { return m_student; }
 
@@ -30,6 +31,7 @@ Q_SIGNALS:
     void editRequested(const data::StudentRecord &student);
     void transferRequested(const data::StudentRecord &student);
     void deleteRequested(const data::StudentRecord &student);
+    void medicalRecordRequested(const data::StudentRecord &student);
 
 private:
     void showCycles(const QList<StudentCycleCard> &cards);

@@ -126,7 +126,13 @@ CyclesScreen::CyclesScreen(const app::ShellContext &context, CyclesServices serv
     page.layout->addStretch(1);
     m_stack = app::loadingStack(page.scroll);
     m_stack->addWidget(buildConfiguration());
-    setBody(m_stack);
+    // The list, with the guided tour's banner in a row of its own under it.
+    auto *body = new QWidget;
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_stack, 1);
+    setBody(body);
     showTourBanner();
 
     connect(m_notifier, &CyclesNotifier::changed, this, &CyclesScreen::render);
@@ -157,7 +163,9 @@ void CyclesScreen::showTourBanner()
             if (tour)
                 tour->finishTour();
         });
-    banner->floatAtBottom(this, 600);
+    // Its own room under the list: the list's last cycle never hides behind it.
+    if (auto *column = qobject_cast<QVBoxLayout *>(body()->layout()))
+        column->addWidget(banner->inFooterRow(600));
 }
 
 QWidget *CyclesScreen::buildConfiguration()

@@ -2,6 +2,7 @@
 
 #include "app/theme/AppColors.h"
 #include "diagnostic/DiagnosticTableModel.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 #include <QTextOption>
@@ -117,20 +118,19 @@ void DiagnosticColumnHeader::paintSection(QPainter *painter, const QRect &rect, 
                           QFontMetrics(own).elidedText(c.subHeader, Qt::ElideRight, box.width()));
     }
 
-    // The column's own label, on at most two lines.
+    // The column's own label.
     QFont subFont = painter->font();
     subFont.setBold(false);
     subFont.setPointSizeF(subFont.pointSizeF() * 0.9);
     painter->setFont(subFont);
     painter->setPen(app::colors::ink);
     const QRect lower = rect.adjusted(4, kBand + 2, -4, -2);
-    QTextOption option(Qt::AlignCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QFontMetrics metrics(subFont);
-    QString text = descriptor ? c.subHeader : QString();
-    if (metrics.boundingRect(lower, Qt::AlignCenter | Qt::TextWordWrap, text).height() > 2 * metrics.height())
-        text = metrics.elidedText(text, Qt::ElideRight, 2 * lower.width() - metrics.averageCharWidth() * 2);
-    painter->drawText(QRectF(lower), text, option);
+    // Whole words on up to three lines, never a word cut in two.
+    if (descriptor) {
+        const app::FittedText fitted = app::fitHeaderText(c.subHeader, subFont, lower.size());
+        painter->setFont(fitted.font);
+        painter->drawText(lower, Qt::AlignCenter, fitted.text);
+    }
 
     if (c.lastOfCriterion || (!descriptor && logicalIndex == last)) {
         painter->setPen(QPen(app::colors::lineStrong, 2.5));

@@ -5,8 +5,10 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/WindowPlacement.h"
 #include "classes/StudentAvatar.h"
 #include "domain/endurance/RunTimeFormat.h"
 #include "domain/endurance/WaveRules.h"
@@ -136,7 +138,7 @@ WaveTimingScreen::WaveTimingScreen(const WaveTimingRequest &request, const WaveT
     setObjectName(QStringLiteral("waveTiming"));
     setStyleSheet(QStringLiteral("QDialog#waveTiming { background: %1; }").arg(app::colors::page.name()));
     if (parent)
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(1000, 700);
 
@@ -831,7 +833,8 @@ bool WaveTimingScreen::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonRelease) {
         const QVariant id = watched->property("studentId");
         if (id.isValid()) {
-            captureRunnerPhoto(id.toLongLong());
+            // The file dialog runs its own loop: the click returns first.
+            app::openLater(this, [this, studentId = id.toLongLong()] { captureRunnerPhoto(studentId); });
             return true;
         }
     }

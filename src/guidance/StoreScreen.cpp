@@ -346,9 +346,8 @@ QWidget *StoreScreen::itemCard(const StoreItem &item, QWidget *parent)
     auto *pictureStack = new QStackedLayout(picture);
     pictureStack->setStackingMode(QStackedLayout::StackAll);
     const QString url = item.imageUrl.value_or(QString()).trimmed();
-    if (url.startsWith(u"http") && isTrustedImageUrl(url, m_services.trusted) && m_services.fetchPicture) {
-        pictureStack->addWidget(new RemotePicture(QUrl(url), m_services.fetchPicture, QSize(0, 0), picture));
-    } else {
+    {
+        // The category's placeholder lies under the picture, in sight when there is none or it fails.
         auto *placeholder = new QWidget(picture);
         placeholder->setObjectName(QStringLiteral("storePlaceholder"));
         placeholder->setStyleSheet(
@@ -370,6 +369,16 @@ QWidget *StoreScreen::itemCard(const StoreItem &item, QWidget *parent)
         placeholderLayout->addWidget(brand);
         placeholderLayout->addStretch(1);
         pictureStack->addWidget(placeholder);
+    }
+    if (url.startsWith(u"http") && isTrustedImageUrl(url, m_services.trusted) && m_services.fetchPicture) {
+        auto *remote = new RemotePicture(QUrl(url), m_services.fetchPicture, QSize(0, 0), picture);
+        pictureStack->addWidget(remote);
+        connect(remote, &RemotePicture::settled, remote, [remote] {
+            if (remote->state() == RemotePicture::State::failed)
+                remote->hide();
+        });
+        if (remote->state() == RemotePicture::State::failed)
+            remote->hide();
     }
     auto *tagHolder = new QWidget(picture);
     auto *tagLayout = new QVBoxLayout(tagHolder);

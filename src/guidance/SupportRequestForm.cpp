@@ -81,8 +81,9 @@ SupportRequestForm::SupportRequestForm(const app::ShellContext &context, const S
     m_direct->setAccessibleDescription(directLine);
     m_direct->setMinimumHeight(64);
     m_direct->setStyleSheet(
-        QStringLiteral("QPushButton { text-align: left; background: white; border: 1px solid %1; "
-                       "border-radius: 14px; padding: 12px 16px; font-weight: 600; }")
+        QStringLiteral(
+            "QPushButton { text-align: left; background: white; color: #0F172A; border: 1px solid %1; "
+            "border-radius: 14px; padding: 12px 16px; font-weight: 600; }")
             .arg(app::colors::lineLight.name()));
     connect(m_direct, &QPushButton::clicked, this, [this] { showSupportContactDialog(this, m_services); });
     column->addWidget(m_direct);

@@ -7,6 +7,7 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "export_kit/ExportResultDialog.h"
 #include "gymnastics/GymBilanComparisonNotifier.h"
 #include "gymnastics/GymBilanIcons.h"
@@ -186,7 +187,7 @@ GymBilanComparisonScreen::GymBilanComparisonScreen(GymBilanInputs inputs, QWidge
     const GymBilanComparison &c = m_notifier->comparison();
     setWindowTitle(QStringLiteral("Interprétation Bilan · Gymnastique"));
     if (parent)
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(900, 760);
 

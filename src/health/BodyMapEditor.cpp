@@ -68,7 +68,7 @@ BodyMapEditor::BodyMapEditor(const QList<BodyInjury> &injuries,
         auto *segment = new QPushButton(text, this);
         segment->setAccessibleName(text);
         segment->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; padding: 4px 14px;"
-                                              " background: white; }"
+                                              " background: white; color: #0F172A; }"
                                               " QPushButton:checked { background: #448AFF; color: white; }"));
         m_sides->addButton(segment);
         header->addWidget(segment);

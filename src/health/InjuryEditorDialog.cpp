@@ -69,7 +69,7 @@ InjuryEditorDialog::InjuryEditorDialog(const BodyZone &zone, const std::optional
         chip->setAccessibleName(kind.label);
         chip->setStyleSheet(
             QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 14px;"
-                           " padding: 5px 10px; background: white; }"
+                           " padding: 5px 10px; background: white; color: #0F172A; }"
                            " QPushButton:checked { background: #DBEAFE; border-color: #448AFF;"
                            " font-weight: 700; }"));
         const int id = m_kinds->addButton(chip);

@@ -48,7 +48,9 @@ QPushButton *footerButton(const QString &text, const QString &style, QWidget *pa
     return b;
 }
 
-const QString kTextStyle = QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; }");
+const QString kTextStyle =
+    QStringLiteral("QPushButton { border: none; padding: 8px 14px; color: #475569; background: transparent; }"
+                   " QPushButton:hover { background: #F1F5F9; }");
 const QString kOutlined = QStringLiteral("QPushButton { border: 1px solid #448AFF; border-radius: 10px;"
                                          " padding: 8px 14px; color: #1D4ED8; background: white; }"
                                          " QPushButton:disabled { color: #94A3B8; border-color: #CBD5E1; }");
@@ -78,11 +80,9 @@ MedicalRecordScreen::MedicalRecordScreen(QWidget *context, const std::optional<Q
     setModal(true);
     setWindowTitle(QStringLiteral("Carnet Médical"));
     setAccessibleName(QStringLiteral("Carnet Médical de ") + student.name);
-    const QWidget *window = context ? context->window() : nullptr;
-    const int windowWidth = window ? window->width() : 740;
-    const int screenHeight = screen() ? screen()->availableGeometry().height() : 900;
-    resize(m_compact ? qMax(320, windowWidth - 24) : 740, screenHeight * (m_compact ? 95 : 92) / 100);
-    setMaximumHeight(screenHeight * (m_compact ? 95 : 92) / 100);
+    placeInWindow();
+    if (context)
+        context->window()->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,6 +115,47 @@ MedicalRecordScreen::MedicalRecordScreen(QWidget *context, const std::optional<Q
     });
     render();
     m_notifier->load();
+}
+
+void MedicalRecordScreen::placeInWindow()
+{
+    const QWidget *window = m_context ? m_context->window() : nullptr;
+    const int windowWidth = window ? window->width() : 740;
+    const int screenHeight = screen() ? screen()->availableGeometry().height() : 900;
+    setMaximumHeight(screenHeight * (m_compact ? 95 : 92) / 100);
+    resize(m_compact ? qMax(320, windowWidth - 24) : 740, screenHeight * (m_compact ? 95 : 92) / 100);
+}
+
+bool MedicalRecordScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_context && watched == m_context->window() && event->type() == QEvent::Resize)
+        setCompact(m_context->window()->width() < kCompactBelow);
+    return QDialog::eventFilter(watched, event);
+}
+
+void MedicalRecordScreen::setCompact(bool compact)
+{
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    // A field being typed in hands its text to the notifier before the sections are laid out
+    // again: every entry lives in the notifier's state.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    if (QLayoutItem *old = column->takeAt(column->count() - 1)) {
+        delete old->widget();
+        delete old;
+    }
+    m_pdfButtons.clear();
+    m_shareButtons.clear();
+    column->addWidget(footer());
+    if (m_sections) {
+        delete m_scroll->takeWidget();
+        m_sections = nullptr;
+    }
+    render();
+    placeInWindow();
 }
 
 MedicalRecordScreen::~MedicalRecordScreen()
@@ -354,7 +395,8 @@ void MedicalRecordScreen::showPhotoSheet()
     const auto entry = [&](const QString &text, auto action) {
         auto *b = new QPushButton(text, content);
         b->setAccessibleName(text);
-        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; }"));
+        b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none;"
+                                        " background: transparent; color: #0F172A; }"));
         connect(b, &QPushButton::clicked, this, [this, content, action] {
             if (app::BottomSheet *sheet = app::BottomSheet::of(content))
                 sheet->close();

@@ -73,7 +73,13 @@ public:
     QFuture<void> saveReportPdf();
     QFuture<void> shareReportPdf();
 
+protected:
+    // The window it opens over resized across kCompactBelow: the compact layout, or back.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setCompact(bool compact);
+    void placeInWindow();
     QWidget *header();
     QWidget *footer();
     void render();

@@ -92,7 +92,7 @@ QPushButton *segment(const QString &text, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setAccessibleName(text);
     b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; padding: 6px 12px;"
-                                    " background: white; }"
+                                    " background: white; color: #0F172A; }"
                                     " QPushButton:checked { background: #448AFF; color: white;"
                                     " font-weight: 700; }"));
     return b;
@@ -103,7 +103,8 @@ QPushButton *conditionChip(const QString &text, QWidget *parent)
     auto *b = new QPushButton(text, parent);
     b->setAccessibleName(text);
     b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; border-radius: 12px;"
-                                    " padding: 3px 10px; background: #F8FAFC; font-size: 12px; }"));
+                                    " padding: 3px 10px; background: #F8FAFC; color: #0F172A;"
+                                    " font-size: 12px; }"));
     return b;
 }
 

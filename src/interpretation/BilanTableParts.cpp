@@ -3,6 +3,7 @@
 #include "app/widgets/AppIcons.h"
 #include "domain/school/SchoolLevel.h"
 #include "interpretation/BilanTableModel.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -68,11 +69,11 @@ void BilanColumnHeader::paintSection(QPainter *painter, const QRect &rect, int l
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(QColor(0x1E, 0x29, 0x3B));
-    const QFontMetrics fm(font);
-    QStringList lines = c.header.split(u'\n');
-    for (QString &line : lines)
-        line = fm.elidedText(line, Qt::ElideRight, rect.width() - 6);
-    painter->drawText(top.adjusted(3, 0, -3, 0), Qt::AlignCenter, lines.join(u'\n'));
+    // Whole words on up to three lines, the whole header in the tooltip.
+    const QRect headerBox = top.adjusted(3, 0, -3, 0);
+    const app::FittedText fitted = app::fitHeaderText(c.header, font, headerBox.size());
+    painter->setFont(fitted.font);
+    painter->drawText(headerBox, Qt::AlignCenter, fitted.text);
     if (c.subFill)
         painter->fillRect(bottom, QColor::fromRgba(c.subFill));
     font.setPixelSize(10);

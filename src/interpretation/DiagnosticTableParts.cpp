@@ -3,6 +3,7 @@
 #include "app/widgets/AppIcons.h"
 #include "domain/school/SchoolLevel.h"
 #include "interpretation/DiagnosticTableModel.h"
+#include "app/widgets/HeaderText.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,11 +34,11 @@ void DiagnosticColumnHeaderView::paintSection(QPainter *painter, const QRect &re
     font.setBold(true);
     painter->setFont(font);
     painter->setPen(ink);
-    const QFontMetrics fm(font);
-    QStringList lines = c.header.split(u'\n').mid(0, 2);
-    for (QString &line : lines)
-        line = fm.elidedText(line, Qt::ElideRight, rect.width() - 6);
-    painter->drawText(rect.adjusted(3, 0, -3, 0), Qt::AlignCenter, lines.join(u'\n'));
+    // Whole words on up to three lines, the whole header in the tooltip.
+    const QRect headerBox = rect.adjusted(3, 0, -3, 0);
+    const app::FittedText fitted = app::fitHeaderText(c.header, font, headerBox.size());
+    painter->setFont(fitted.font);
+    painter->drawText(headerBox, Qt::AlignCenter, fitted.text);
     painter->setPen(QColor(0xEE, 0xEE, 0xEE));
     painter->drawLine(rect.topRight(), rect.bottomRight());
     painter->drawLine(rect.bottomLeft(), rect.bottomRight());

@@ -8,6 +8,7 @@
 #include "app/widgets/ScreenScaffold.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "domain/school/SchoolLevel.h"
 #include "gymnastics/GymBilanIcons.h"
 #include "interpretation/GymDiagnosticDashboardNotifier.h"
@@ -300,7 +301,7 @@ GymDiagnosticDashboardScreen::GymDiagnosticDashboardScreen(GymDashboardInput inp
     const GymDashboardInput &in = m_notifier->input();
     setWindowTitle(QStringLiteral("Interprétation Diagnostique · Gymnastique"));
     if (parent)
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(900, 760);
 

@@ -6,6 +6,7 @@
 #include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
+#include "app/widgets/WindowPlacement.h"
 #include "domain/live_tests/BibGroups.h"
 #include "domain/live_tests/GroupEdits.h"
 #include "domain/physical_tests/DecimalText.h"
@@ -61,7 +62,7 @@ GroupsAndBibsScreen::GroupsAndBibsScreen(qint64 classroomId, const LiveTestsServ
         m_services.launcher = &platform::Launcher::instance();
     setStyleSheet(QStringLiteral("QDialog { background: #F2F4F7; }"));
     if (parent && parent->window())
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(1000, 720);
     auto *root = new QVBoxLayout(this);

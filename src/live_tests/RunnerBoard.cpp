@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QGraphicsColorizeEffect>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,9 +104,26 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
     options.borderRadius = 6;
     options.color = m_stopped ? kGrey400 : (m_girl ? kGirl : kBoy);
     auto *avatar = new classes::StudentAvatar(options, this);
+    if (m_stopped && avatar->showsPhoto()) {
+        // A stopped runner's photo in greys.
+        auto *greys = new QGraphicsColorizeEffect(avatar);
+        greys->setColor(Qt::black);
+        greys->setStrength(1.0);
+        avatar->setGraphicsEffect(greys);
+    }
     avatar->move(area.center() - QPoint(int(options.size) / 2, int(options.size) / 2));
     avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatar = avatar;
+    if (avatar->showsPhoto()) {
+        // Over a photo the number is a small badge in the corner.
+        auto *badge = new QLabel(QStringLiteral("#") + shown.numero.value_or(QStringLiteral("?")), this);
+        badge->setObjectName(QStringLiteral("numberBadge"));
+        badge->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 138); color: white; font-weight: bold;"
+                                            " font-size: 10px; border-radius: 5px; padding: 1px 4px;"));
+        badge->adjustSize();
+        badge->move(avatar->pos() + QPoint(3, 3));
+        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
     if (m_stopped) {
         // Darkened, with the completed stages in an orange pill.
         auto *shade = new QLabel(this);
@@ -115,8 +133,10 @@ RunnerTile::RunnerTile(const ShuttleRunner &runner, int place, QSize size, QWidg
         auto *pill = new QLabel(pillText(), this);
         pill->setStyleSheet(QStringLiteral("background: #EF6C00; color: white; font-weight: bold; "
                                            "border-radius: 9px; padding: 2px 8px;"));
+        pill->setObjectName(QStringLiteral("stagePill"));
         pill->adjustSize();
-        pill->move(area.center() - QPoint(pill->width() / 2, pill->height() / 2));
+        // At the foot of the photo, clear of the runner's number in its middle.
+        pill->move(area.center().x() - pill->width() / 2, area.bottom() - pill->height() - 2);
         pill->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     auto *camera = new QLabel(QStringLiteral("📷"), this);

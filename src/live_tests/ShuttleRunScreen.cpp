@@ -7,6 +7,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "domain/live_tests/ShuttleTimetable.h"
 #include "domain/live_tests/WaveComposerRules.h"
 #include "live_tests/RunnerBoard.h"
@@ -88,7 +89,7 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
     setAccessibleName(QStringLiteral("Test navette"));
     setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
     if (parent && parent->window())
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(1100, 760);
 
@@ -275,22 +276,25 @@ void ShuttleRunScreen::render()
     m_audioChip->setText(s.isMuted ? QStringLiteral("🔇 Muet") : QStringLiteral("🔊 Audio ON"));
     m_audioChip->setAccessibleName(s.isMuted ? QStringLiteral("Muet") : QStringLiteral("Audio ON"));
     m_audioChip->setStyleSheet(s.isMuted
-                                   ? QStringLiteral("color: #64748B; border-radius: 12px; padding: 4px 10px;")
+                                   ? QStringLiteral("color: #334155; background: #E2E8F0; font-weight: bold; "
+                                                    "border-radius: 12px; padding: 4px 10px;")
                                    : QStringLiteral("color: #FF5A00; background: #FFF1E6; font-weight: bold; "
                                                     "border-radius: 12px; padding: 4px 10px;"));
     m_clock->setText(QStringLiteral("⏱ ") + shuttleClockText(t));
     if (countdown) {
         const int left = int(std::ceil(std::max(0.0, (kShuttleCountdownMs - double(shuttleMs(t))) / 1000.0)));
-        m_stageChip->setText(QStringLiteral("DÉPART DANS ") + QString::number(left) + QLatin1Char('s'));
+        m_stageChip->setText(QStringLiteral("⏱ DÉPART DANS ") + QString::number(left) + QLatin1Char('s'));
         m_stageChip->setStyleSheet(kChipStyle.arg(kAmber, QStringLiteral("white")));
     } else {
-        m_stageChip->setText(QStringLiteral("PALIER ") + QString::number(shuttleCurrentStage(t)));
+        m_stageChip->setText(QStringLiteral("⏱ PALIER ") + QString::number(shuttleCurrentStage(t)));
         m_stageChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#FF5A00"), QStringLiteral("white")));
     }
-    m_speedChip->setText(platform::formatFixed(shuttleStageSpeed(t), 1) + QStringLiteral(" km/h"));
+    m_speedChip->setText(QStringLiteral("⚡ ") + platform::formatFixed(shuttleStageSpeed(t), 1) +
+                         QStringLiteral(" km/h"));
     m_speedChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#FFF1E6"), QStringLiteral("#FF5A00")));
-    m_distanceChip->setText(QString::number(shuttleCompletedLaps(t)) + QStringLiteral(" nav. (") +
-                            QString::number(shuttleDistance(t)) + QStringLiteral(" m)"));
+    m_distanceChip->setText(QStringLiteral("🏃 ") + QString::number(shuttleCompletedLaps(t)) +
+                            QStringLiteral(" nav. (") + QString::number(shuttleDistance(t)) +
+                            QStringLiteral(" m)"));
     m_distanceChip->setStyleSheet(kChipStyle.arg(QStringLiteral("#E0F2FE"), QStringLiteral("#0369A1")));
     m_progress->setValue(int(std::lround(shuttleStageProgress(t) * 1000)));
     m_progress->setStyleSheet(

@@ -5,9 +5,11 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "classes/StudentAvatar.h"
 #include "domain/live_tests/LiveTestLevels.h"
 #include "domain/live_tests/WaveComposerRules.h"
@@ -45,12 +47,12 @@ public:
 };
 
 // The avatar of a runner's card: a click asks for a photo.
-class AvatarButton final : public QWidget
+// The avatar as a button: a click and a screen reader's "press" alike.
+class AvatarButton final : public QAbstractButton
 {
 public:
-    AvatarButton(QWidget *avatar, std::function<void()> clicked, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_clicked(std::move(clicked))
+    AvatarButton(QWidget *avatar, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
     {
         auto *l = new QVBoxLayout(this);
         l->setContentsMargins(0, 0, 0, 0);
@@ -61,14 +63,7 @@ public:
     }
 
 protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_clicked();
-    }
-
-private:
-    std::function<void()> m_clicked;
+    void paintEvent(QPaintEvent *) override {} // the avatar paints itself
 };
 
 } // namespace
@@ -97,7 +92,7 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
     setAccessibleName(QStringLiteral("Sprint"));
     setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
     if (parent && parent->window())
-        resize(parent->window()->size());
+        app::coverWindowOf(this, parent);
     else
         resize(1000, 720);
 
@@ -121,7 +116,7 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
     bar->setStyleSheet(
         QStringLiteral("QFrame#appbar { background: #0057FF; } QFrame#appbar QLabel { color: white; }"
                        "QFrame#appbar QPushButton { color: white; border: 1px solid white; "
-                       "border-radius: 10px; padding: 2px 8px; background: transparent; }"
+                       "border-radius: 10px; padding: 2px 8px; background: transparent; min-width: 0px; }"
                        "QFrame#appbar QPushButton:checked { background: white; color: #0057FF; }"
                        "QFrame#appbar QToolButton { background: transparent; border: none; padding: 6px; }"));
     auto *b = new QHBoxLayout(bar);
@@ -304,7 +299,10 @@ void SprintWaveScreen::renderRunners()
         options.size = 50;
         options.borderRadius = 10;
         options.color = gender;
-        auto *avatar = new AvatarButton(new classes::StudentAvatar(options), [this, i] { pickPhoto(i); });
+        auto *avatar = new AvatarButton(new classes::StudentAvatar(options));
+        // The file dialog runs its own loop: the press returns first.
+        connect(avatar, &QAbstractButton::clicked, this,
+                [this, i] { app::openLater(this, [this, i] { pickPhoto(i); }); });
         h->addWidget(avatar);
         auto *names = new QVBoxLayout;
         auto *name = new QLabel(QStringLiteral("#") + r.student.numero.value_or(QString()) +

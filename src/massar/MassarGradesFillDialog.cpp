@@ -26,6 +26,33 @@ namespace zoz::massar {
 namespace {
 
 const QString kIgnoreLabel = QStringLiteral("Ignorer / Ne pas remplir");
+constexpr int kSideBySideFrom = 360; // a column card's width from which its selector sits beside it
+
+// Lays a column card's row side by side from kSideBySideFrom of width, the selector under the
+// column below it.
+class SideBySideFrom : public QObject
+{
+public:
+    SideBySideFrom(QWidget *card, QBoxLayout *row)
+        : QObject(card)
+        , m_row(row)
+    {
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_row->setDirection(static_cast<QWidget *>(watched)->width() >= kSideBySideFrom
+                                    ? QBoxLayout::LeftToRight
+                                    : QBoxLayout::TopToBottom);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QBoxLayout *m_row;
+};
 
 QLabel *label(const QString &text, const QString &style, QWidget *parent = nullptr)
 {
@@ -379,8 +406,11 @@ QWidget *MassarGradesFillDialog::mappingSection()
     }
     for (const MassarAssignmentColumn &column : scan.columns) {
         auto *box = card(app::colors::lineLight, app::colors::surface);
+        box->setObjectName(QStringLiteral("columnCard"));
         auto *row = new QHBoxLayout(box);
-        row->addWidget(label(
+        new SideBySideFrom(box, row);
+        auto *head = new QHBoxLayout;
+        head->addWidget(label(
             column.letters, QStringLiteral("font-size: 13px; font-weight: 800; color: white; background: %1; "
                                            "border-radius: 6px; padding: 4px 8px;")
                                 .arg(app::colors::primary.name())));
@@ -390,7 +420,8 @@ QWidget *MassarGradesFillDialog::mappingSection()
         title->setToolTip(column.title);
         texts->addWidget(title);
         texts->addWidget(label(column.header, plain(app::colors::inkMuted, 11)));
-        row->addLayout(texts, 3);
+        head->addLayout(texts, 1);
+        row->addLayout(head, 3);
         auto *combo = new QComboBox(box);
         combo->addItem(kIgnoreLabel, QStringLiteral("ignore"));
         for (const data::Cycle &cycle : s.cycles)

@@ -8,7 +8,9 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
+#include "app/widgets/FlowLayout.h"
 #include "app/widgets/LoadErrorView.h"
+#include "app/widgets/OpenLater.h"
 #include "app/widgets/ScreenPages.h"
 #include "app/widgets/SnackBar.h"
 #include "domain/physical_tests/DefaultBattery.h"
@@ -513,14 +515,18 @@ void PhysicalTestsScreen::showLiveTestSheet()
         layout->addWidget(new QLabel(QStringLiteral("Tests de Vitesse (Sprint)\nPassation par vagues (3 à 5 "
                                                     "élèves) · Bouton FINISH individuel")));
         layout->addWidget(new QLabel(QStringLiteral("Choisissez la distance de sprint :")));
-        auto *distances = new QHBoxLayout;
+        // The six distances wrap onto a second row rather than overlap in a narrow sheet.
+        auto *distanceBox = new QWidget(content);
+        auto *distances = new app::FlowLayout(distanceBox, 8);
+        distances->setContentsMargins(0, 0, 0, 0);
         for (const char *d : {"10", "15", "20", "30", "50", "100"}) {
             const QString distance = QString::fromLatin1(d);
-            auto *b = new QPushButton(QStringLiteral("Sprint ") + distance + QStringLiteral(" m"));
+            auto *b =
+                new QPushButton(QStringLiteral("Sprint ") + distance + QStringLiteral(" m"), distanceBox);
             connect(b, &QPushButton::clicked, this, [this, distance] { openSprintWave(distance); });
             distances->addWidget(b);
         }
-        layout->addLayout(distances);
+        layout->addWidget(distanceBox);
     }
     app::BottomSheet::open(this, content, {.accessibleName = QStringLiteral("Lancer un Test Direct")});
 }
@@ -549,13 +555,16 @@ void PhysicalTestsScreen::importMassarSportWorkbook()
     if (m_importing || !m_services.importMassarSport)
         return;
     setImporting(true);
-    platform::onContext(m_services.importMassarSport(this, m_classroomId), this)
-        .then([this](bool reload) {
-            setImporting(false);
-            if (reload)
-                loadData();
-        })
-        .onFailed([this] { setImporting(false); });
+    // The import opens the system's file dialog: the press returns first.
+    app::openLater(this, [this] {
+        platform::onContext(m_services.importMassarSport(this, m_classroomId), this)
+            .then([this](bool reload) {
+                setImporting(false);
+                if (reload)
+                    loadData();
+            })
+            .onFailed([this] { setImporting(false); });
+    });
 }
 
 void PhysicalTestsScreen::setImporting(bool importing)

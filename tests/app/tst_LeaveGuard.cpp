@@ -3,10 +3,12 @@
 #include "app/router/RouterView.h"
 #include "app/router/ScreenRegistry.h"
 #include "app/router/UnsavedEntries.h"
+#include "app/widgets/BottomSheet.h"
 #include "platform/async/Async.h"
 #include "testkit/TestMain.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPromise>
 #include <QPushButton>
@@ -142,6 +144,39 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(router.currentLocation(),
                                   left ? QStringLiteral("/") : QStringLiteral("/classes"), 10000);
         QCOMPARE(m_saves, saves);
+    }
+
+    // A sheet opened from a screen belongs to it: leaving the screen, by a route change or a
+    // screen pushed over it, closes the sheet, so it never stands over the next screen.
+    void sheetsCloseWithTheirScreen_data()
+    {
+        QTest::addColumn<bool>("push");
+        QTest::newRow("go") << false;
+        QTest::newRow("push") << true;
+    }
+    void sheetsCloseWithTheirScreen()
+    {
+        QFETCH(bool, push);
+        AppRouter router;
+        ShellContext context;
+        context.router = &router;
+        QWidget window;
+        auto *view = new RouterView(m_registry, context, &window);
+        window.resize(600, 400);
+        window.show();
+        router.go(QStringLiteral("/classes"));
+        QVERIFY(m_editing);
+        m_editing->unsaved = false;
+        auto *anchor = new QLabel(QStringLiteral("Profil"), m_editing);
+        QPointer<BottomSheet> sheet = BottomSheet::open(anchor, new QLabel(QStringLiteral("Fiche")));
+        QVERIFY(sheet->isVisible());
+        if (push)
+            router.push(QStringLiteral("/"));
+        else
+            router.go(QStringLiteral("/"));
+        QTRY_VERIFY_WITH_TIMEOUT(view->currentPage() != m_editing.data(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sheet || !sheet->isVisible(), 10000);
+        QVERIFY(view->currentPage()->isEnabled());
     }
 };
 

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QSignalSpy>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -291,6 +292,29 @@ private Q_SLOTS:
         QCOMPARE(quits, 1);
         QVERIFY(hiddenWhenQuit);
         QVERIFY(banner->isHiddenByTeacher());
+    }
+
+    // A banner in a footer row under a screen's list takes its own room: the body ends above it; once the
+    // teacher hides it, the body takes the room back.
+    void bannerReservesItsRoom()
+    {
+        ScreenScaffold screen(QStringLiteral("Cycles"));
+        auto *body = new QScrollArea;
+        screen.setBody(body);
+        auto *banner = new GuidedTourStepBanner(
+            GuidedTourStepBanner::configureCriteriaTexts(), [] {}, [] {});
+        screen.setFooter(banner->inFooterRow(600));
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QTRY_VERIFY(banner->isVisible());
+        const QRect bannerRect(banner->mapTo(&screen, QPoint()), banner->size());
+        const QRect bodyRect(body->mapTo(&screen, QPoint()), body->size());
+        QVERIFY(!bannerRect.intersects(bodyRect));
+        QVERIFY(banner->width() <= 600);
+        const int before = body->height();
+        banner->quitButton()->click();
+        QTRY_VERIFY(body->height() > before);
     }
 
     void bannerButtonsShowTheirAmpersand()

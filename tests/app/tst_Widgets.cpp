@@ -2,6 +2,9 @@
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ComboChoices.h"
 #include "app/widgets/ConfirmDialog.h"
+#include "app/widgets/HeaderText.h"
+#include "app/widgets/LiteralAmpersands.h"
+#include "app/widgets/ModalLayers.h"
 #include "app/widgets/ScrollAreaAccessible.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/ToolButtonAccessible.h"
@@ -11,13 +14,19 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
@@ -63,6 +72,46 @@ private Q_SLOTS:
         QCOMPARE(shown.last().endsWith(QChar(0x2026)), elided);
         if (!elided)
             QCOMPARE(shown.join(QString()).remove(u' '), text.trimmed().remove(u' '));
+    }
+
+    // A header keeps whole words on at most three lines of its box, the font made smaller when
+    // a word is wider than the column; only a text too long even then is elided.
+    void headerTextKeepsWholeWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits") << "Arrêt" << 120 << false;
+        QTest::newRow("two words") << "Dribble & Déplacement" << 90 << false;
+        QTest::newRow("long word") << "Ralentissement systématique (N1)" << 70 << false;
+        QTest::newRow("preset break") << "Passe &\nRéception active" << 80 << false;
+        QTest::newRow("far too long")
+            << "Enchaînement dribble-passe dynamique en course vers la cible lointaine du terrain adverse"
+            << 50 << true;
+    }
+    void headerTextKeepsWholeWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(bool, elided);
+        QFont font;
+        font.setPixelSize(12);
+        const FittedText fitted = fitHeaderText(text, font, QSize(width, 60));
+        const QStringList lines = fitted.text.split(u'\n');
+        QVERIFY(lines.size() <= 3);
+        QVERIFY(fitted.font.pixelSize() >= 8 && fitted.font.pixelSize() <= 12);
+        const QFontMetrics metrics(fitted.font);
+        const QStringList words = QString(text).replace(u'\n', u' ').split(u' ', Qt::SkipEmptyParts);
+        for (const QString &line : lines) {
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+            if (!elided) {
+                for (const QString &word : line.split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(words.contains(word), qPrintable(word)); // no word cut in two
+            }
+        }
+        QCOMPARE(fitted.text.endsWith(QChar(0x2026)), elided);
+        if (!elided)
+            QCOMPARE(lines.join(u' '), words.join(u' '));
     }
 
     void init()
@@ -122,6 +171,83 @@ private Q_SLOTS:
         QTest::mouseClick(content, Qt::LeftButton);
         QVERIFY(result.isFinished());
         QCOMPARE(result.result(), QVariant(42));
+    }
+
+    // Content taller than the window's room scrolls inside the sheet, which keeps to its share
+    // of the window; its fields keep their own height instead of being squeezed.
+    void tallSheetScrollsInsideTheWindow()
+    {
+        m_window->resize(700, 400);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        QList<QPushButton *> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows << new QPushButton(QStringLiteral("Ligne %1").arg(i), content);
+            rows.last()->setMinimumHeight(40);
+            layout->addWidget(rows.last());
+        }
+        BottomSheet *sheet = BottomSheet::open(m_window.get(), content, {.fullHeight = true});
+        QVERIFY(sheet->panel()->height() <= 400);
+        QVERIFY(sheet->panel()->geometry().top() >= 0);
+        auto *scroll = sheet->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        for (QPushButton *row : rows)
+            QVERIFY(row->height() >= 40);
+        sheet->close();
+    }
+
+    // What a sheet covers is inert while it shows, to a click and a screen reader alike; a
+    // modal dialog opened from the sheet makes the sheet inert too; each closing gives back what
+    // it covered, and a control disabled before stays disabled.
+    void modalLayersMakeWhatTheyCoverInert()
+    {
+        ModalLayers::install();
+        auto *behind = new QPushButton(QStringLiteral("Derrière"), m_window.get());
+        auto *off = new QPushButton(QStringLiteral("Éteint"), m_window.get());
+        off->setEnabled(false);
+        behind->show();
+        off->show();
+        int pressedBehind = 0;
+        connect(behind, &QPushButton::clicked, this, [&] { ++pressedBehind; });
+        const auto press = [](QWidget *w) {
+            QAccessible::queryAccessibleInterface(w)->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+        };
+        const auto inert = [](QWidget *w) {
+            return QAccessible::queryAccessibleInterface(w)->state().disabled;
+        };
+
+        auto *content = new QWidget;
+        auto *inSheet = new QPushButton(QStringLiteral("Ouvrir"), content);
+        BottomSheet *sheet = BottomSheet::open(m_window.get(), content);
+        press(behind);
+        QCOMPARE(pressedBehind, 0);
+        QVERIFY(inert(behind));
+        QVERIFY(!inert(inSheet));
+
+        auto *dialog = new QDialog(content);
+        auto *inDialog = new QPushButton(QStringLiteral("Valider"), dialog);
+        dialog->open();
+        QVERIFY(inert(inSheet));
+        QVERIFY(!inert(inDialog));
+        dialog->reject();
+        QVERIFY(!inert(inSheet));
+        QVERIFY(inert(behind));
+        delete dialog;
+
+        sheet->close();
+        QVERIFY(!inert(behind));
+        QVERIFY(inert(off));
+        press(behind); // Qt's press animates the click: it lands a moment later
+        QTRY_COMPARE(pressedBehind, 1);
+
+        // A modal dialog deleted while it shows gives back what it covered.
+        auto *gone = new QDialog(m_window.get());
+        gone->open();
+        QVERIFY(inert(behind));
+        delete gone;
+        QVERIFY(!inert(behind));
     }
 
     void backdropDismissesOnlyADismissibleSheet()
@@ -401,6 +527,75 @@ private Q_SLOTS:
         QCOMPARE(plainIface->role(), QAccessible::CheckBox);
         plainIface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(plain->isChecked());
+    }
+
+    // With the program's filter on, every "&" of a button, a menu entry, a tab or a group box is
+    // shown and read as itself, never as a shortcut letter, whether set before or after showing.
+    void ampersandsAreShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("setAfterShow");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("button") << "button"
+                                << "Groupes & Analyse 🎯" << false << "Groupes & Analyse 🎯";
+        QTest::newRow("button changed") << "button"
+                                        << "Profils & Guide" << true << "Profils & Guide";
+        QTest::newRow("already doubled") << "button"
+                                         << "Grille && Barème" << false << "Grille & Barème";
+        QTest::newRow("mixed") << "button"
+                               << "A && B & C" << false << "A & B & C";
+        QTest::newRow("no ampersand") << "button"
+                                      << "Valider" << false << "Valider";
+        QTest::newRow("check box") << "check"
+                                   << "Noir & Blanc" << true << "Noir & Blanc";
+        QTest::newRow("menu entry") << "menu"
+                                    << "Ateliers & Besoins (Gym)" << false << "Ateliers & Besoins (Gym)";
+        QTest::newRow("tab") << "tab"
+                             << "Visualisation & Radar" << false << "Visualisation & Radar";
+        QTest::newRow("group box") << "group"
+                                   << "Biométrie & IMC" << true << "Biométrie & IMC";
+    }
+    void ampersandsAreShown()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, setAfterShow);
+        QFETCH(QString, read);
+        LiteralAmpersands::install();
+        const QString shownAs = QString(read).replace(u'&', QStringLiteral("&&"));
+        if (kind == u"button" || kind == u"check") {
+            QAbstractButton *button = kind == u"button"
+                                          ? static_cast<QAbstractButton *>(new QPushButton(m_window.get()))
+                                          : new QCheckBox(m_window.get());
+            if (!setAfterShow)
+                button->setText(text);
+            button->show();
+            if (setAfterShow)
+                button->setText(text);
+            QTRY_COMPARE(button->text(), shownAs);
+            QVERIFY(button->shortcut().isEmpty());
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), read);
+        } else if (kind == u"menu") {
+            auto *menu = new QMenu(m_window.get());
+            QAction *action = menu->addAction(text);
+            QCOMPARE(action->text(), shownAs);
+            menu->popup(m_window->mapToGlobal(QPoint(10, 10)));
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(menu);
+            QTRY_VERIFY(face->childCount() == 1);
+            QCOMPARE(face->child(0)->text(QAccessible::Name), read);
+            menu->close();
+        } else if (kind == u"tab") {
+            auto *tabs = new QTabWidget(m_window.get());
+            tabs->addTab(new QWidget, text);
+            tabs->show();
+            QTRY_COMPARE(tabs->tabText(0), shownAs);
+        } else {
+            auto *box = new QGroupBox(m_window.get());
+            box->show();
+            box->setTitle(text);
+            QTRY_COMPARE(box->title(), shownAs);
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "data/repositories/CourseDureeRepository.h"
 #include "endurance/WaveTimingNotifier.h"
 #include "endurance/WaveTimingScreen.h"
+#include "platform/ui/FileDialogs.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 
@@ -48,6 +49,18 @@ app::ConfirmDialog *openConfirm(QWidget *root)
     }
     return nullptr;
 }
+
+// Counts the file pickers asked for and answers "cancelled".
+class CountingFileDialogs final : public platform::FileDialogs
+{
+public:
+    int asked = 0;
+    std::optional<platform::PickedFile> pickFile(QWidget *, const platform::FilePickRequest &) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+};
 
 } // namespace
 
@@ -156,6 +169,40 @@ private Q_SLOTS:
         QCOMPARE(runs.value(girl).lapTimes.size(), 1);
         QVERIFY(!screen.notifier()->state().performanceEntries.value(a).isEmpty());
         shot(&screen, QStringLiteral("wave-4-grid"));
+    }
+
+    // A click on a runner's photo returns before the file dialog opens.
+    void photoClickReturnsBeforeThePicker()
+    {
+        SummativeFixture f;
+        const qint64 cycle = f.cycle(QStringLiteral("Course en durée"), f.classA);
+        CountingFileDialogs files;
+        endurance::WaveTimingRequest request;
+        request.cycleId = cycle;
+        request.classroomId = f.classA;
+        WaveTimingScreen live(request, {.files = &files});
+        live.resize(1000, 700);
+        live.show();
+        QVERIFY(testkit::waitUntil([&] { return live.composer() != nullptr; }));
+        QPushButton *validate = nullptr;
+        for (QPushButton *b : live.composer()->findChildren<QPushButton *>()) {
+            if (b->text().startsWith(QStringLiteral("Valider la Vague")))
+                validate = b;
+        }
+        QVERIFY(validate);
+        validate->click();
+        QVERIFY(testkit::waitUntil([&] { return !live.composer(); }));
+        QWidget *photo = nullptr;
+        QVERIFY(testkit::waitUntil([&] {
+            for (QWidget *w : live.findChildren<QWidget *>()) {
+                if (w->property("studentId").isValid() && w->isVisible())
+                    photo = w;
+            }
+            return photo != nullptr;
+        }));
+        QTest::mouseClick(photo, Qt::LeftButton);
+        QCOMPARE(files.asked, 0);
+        QVERIFY(testkit::waitUntil([&] { return files.asked == 1; }));
     }
 
     // Leaving asks first; "Continuer la course" keeps the screen open.

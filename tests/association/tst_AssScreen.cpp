@@ -1,5 +1,6 @@
 #include "AssFixture.h"
 
+#include "app/theme/AppTheme.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/SnackBar.h"
 #include "association/AssScreen.h"
@@ -20,6 +21,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -321,6 +324,35 @@ private Q_SLOTS:
         QCOMPARE(teams->currentData().toLongLong(), basket);
         QCOMPARE(dialog->positions()->choice()->currentValue(),
                  positionsForSport(QStringLiteral("Basketball")).first());
+    }
+
+    // Under the theme in a short window, the assign dialog keeps to the window's height, its
+    // fields scroll and "Affecter le membre" stays in sight.
+    void assignDialogFitsAShortWindow()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        const qint64 c = f.addClass(QStringLiteral("TC1"));
+        f.addTeam(QStringLiteral("Aigles"));
+        f.addStudent(c, QStringLiteral("Amine"));
+        auto s = screen();
+        s->resize(900, 420);
+        AssignMemberDialog *dialog = s->openAssignDialog(std::nullopt);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QPushButton *assign = nullptr;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>()) {
+            if (b->accessibleName() == u"Affecter le membre")
+                assign = b;
+        }
+        QVERIFY(assign);
+        const int height = dialog->height();
+        const QRect button(assign->mapTo(dialog, QPoint(0, 0)), assign->size());
+        const bool fits = height <= 420 && dialog->rect().contains(button);
+        const QScrollArea *scroll = dialog->findChild<QScrollArea *>();
+        const bool scrolls = scroll && scroll->verticalScrollBar()->maximum() > 0;
+        qApp->setStyleSheet(QString());
+        QVERIFY2(fits, qPrintable(QString::number(height)));
+        QVERIFY(scrolls);
     }
 
     void editOpensWithTypedPosition()

@@ -19,11 +19,14 @@
 #include "marks/CycleGrade.h"
 #include "FakeFileDialogs.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 #include "testkit/Await.h"
 #include "testkit/Choose.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -508,6 +511,43 @@ private Q_SLOTS:
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("Transfert impossible"));
         QCOMPARE(m_mutations.count, 0);
+    }
+
+    // The student's profile panel offers his medical record when the program can open it: a
+    // screen reader's press closes the panel, then opens the record for that student.
+    void panelOpensTheMedicalRecord()
+    {
+        const qint64 c = addClass("2BAC-1", "2BAC");
+        addStudent(c, "Ali", "1");
+        QStringList opened;
+        ClassesServices services;
+        services.openMedicalRecord = [&](QWidget *, const std::optional<QString> &,
+                                         const std::optional<QString> &, const data::StudentRecord &st) {
+            opened << st.name;
+            return platform::readyFuture(false);
+        };
+        ClassManageScreen *screen = openScreen(c, services);
+        QTRY_VERIFY(!screen->notifier()->students()->state().students.isEmpty());
+        StudentPanel *panel =
+            screen->showStudentPanel(screen->notifier()->students()->state().students.first());
+        QPointer<app::BottomSheet> sheet = app::BottomSheet::of(panel);
+        QPushButton *medical = nullptr;
+        for (QPushButton *b : panel->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("🩺 Carnet Médical"))
+                medical = b;
+        QVERIFY(medical);
+        QAccessible::queryAccessibleInterface(medical)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("Ali")});
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
+
+        // Without an opener, no such button.
+        ClassManageScreen *plain = openScreen(c);
+        QTRY_VERIFY(!plain->notifier()->students()->state().students.isEmpty());
+        StudentPanel *other =
+            plain->showStudentPanel(plain->notifier()->students()->state().students.first());
+        for (QPushButton *b : other->findChildren<QPushButton *>())
+            QVERIFY(b->accessibleName() != QStringLiteral("🩺 Carnet Médical"));
     }
 
     // The settings button opens the class's settings sheet, by click and by a screen reader's

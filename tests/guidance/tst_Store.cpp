@@ -12,6 +12,7 @@
 #include "guidance/StoreCartSheet.h"
 #include "guidance/StoreNotifier.h"
 #include "guidance/StoreScreen.h"
+#include "platform/async/Async.h"
 #include "platform/backend/RestQuery.h"
 #include "platform/ui/Launcher.h"
 #include "testkit/TempProfile.h"
@@ -178,6 +179,37 @@ private Q_SLOTS:
                  QStringList{"Ballon de Football Officiel Taille 5"});
         server.stop();
         QCOMPARE(titles(settled(service.fetchItems(QStringLiteral("Sports Collectifs"), {}))).size(), 3);
+    }
+
+    // A picture that cannot be had (here: bytes that are no picture) shows the category's
+    // placeholder, as an article without a picture does.
+    void failedPictureShowsThePlaceholder()
+    {
+        testkit::LocalServer server;
+        QVERIFY(server.start());
+        server.execute(QStringLiteral(
+            "INSERT INTO store_items (sku, title, category, price_dh, sort_order, is_available, image_url) "
+            "VALUES ('B1', 'Ballon', 'Sports Collectifs', 100, 1, 1, 'https://img.example.ma/ballon.png')"));
+        auto client = server.newClient(QStringLiteral("store-test"));
+        PelmiStoreService service({.client = [&client] { return client.get(); }});
+        int fetched = 0;
+        StoreScreen screen({}, {.service = &service,
+                                .fetchPicture =
+                                    [&fetched](const QUrl &) {
+                                        ++fetched;
+                                        return platform::readyFuture(QByteArray("not a picture"));
+                                    },
+                                .trusted = {.hosts = {QStringLiteral("img.example.ma")}}});
+        screen.resize(1000, 760);
+        screen.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!screen.notifier()->state().loading, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(fetched, 1, 10000);
+        QLabel *icon = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((icon = screen.findChild<QLabel *>(QStringLiteral("placeholderIcon"))) &&
+                                     icon->isVisible(),
+                                 10000);
+        QVERIFY(!icon->text().isEmpty());
+        server.stop();
     }
 
     void textPriceFallsBack()

@@ -6,6 +6,8 @@
 #include "testkit/TestMain.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace zoz;
 using namespace zoz::health;
@@ -92,6 +95,31 @@ private Q_SLOTS:
         const QRect calf = e->canvas()->zoneButton("calf_l")->geometry();
         QVERIFY(qAbs(calf.left() - (area.left() + 0.55 * area.width())) <= 1);
         QVERIFY(qAbs(calf.bottom() + 1 - (area.top() + 0.97 * area.height())) <= 1);
+    }
+
+    // A zone changes look over 250 ms, half-way at 125 ms, and a press (a screen reader's too)
+    // spreads its ink over the zone.
+    void zoneLookAnimatesAndRipples()
+    {
+        BodyZoneButton zone({QStringLiteral("knee_l"), QStringLiteral("Genou gauche")});
+        zone.resize(60, 60);
+        zone.show();
+        QCOMPARE(zone.injuredLook(), 0.0);
+        zone.setInjury(injury("knee_l", "fracture"));
+        QVariantAnimation *look = zone.lookAnimation();
+        QCOMPARE(look->state(), QAbstractAnimation::Running);
+        QCOMPARE(look->duration(), BodyZoneButton::kLookMs);
+        look->pause();
+        look->setCurrentTime(BodyZoneButton::kLookMs / 2);
+        QVERIFY(qAbs(zone.injuredLook() - 0.5) < 0.05);
+        look->resume();
+        QTRY_COMPARE(zone.injuredLook(), 1.0);
+        zone.setInjury(std::nullopt);
+        QTRY_COMPARE(zone.injuredLook(), 0.0);
+
+        QAccessible::queryAccessibleInterface(&zone)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(zone.rippleAnimation()->state(), QAbstractAnimation::Running);
     }
 
     void changesHandBackNewLists()

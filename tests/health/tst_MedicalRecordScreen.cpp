@@ -1,6 +1,7 @@
 #include "FakeFileDialogs.h"
 #include "FakeLauncher.h"
 #include "HealthFixture.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/SnackBar.h"
 #include "classes/StudentProfileSheet.h"
@@ -8,6 +9,7 @@
 #include "health/MedicalRecordNotifier.h"
 #include "health/MedicalRecordScreen.h"
 #include "health/MedicalRecordSections.h"
+#include "health/InjuryEditorDialog.h"
 #include "platform/async/Async.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
@@ -43,6 +45,22 @@ QPushButton *button(QWidget *root, const QString &name)
             return b;
     }
     return nullptr;
+}
+
+// Pixels of a control that stand out from its own background: its text, under the theme.
+int contrastingPixels(QWidget *w)
+{
+    const QImage image = w->grab().toImage();
+    QList<int> buckets(16, 0);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++buckets[image.pixelColor(x, y).lightness() / 16];
+    const int background = int(std::max_element(buckets.begin(), buckets.end()) - buckets.begin()) * 16 + 8;
+    int out = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            out += std::abs(image.pixelColor(x, y).lightness() - background) > 90;
+    return out;
 }
 
 } // namespace
@@ -110,6 +128,68 @@ private Q_SLOTS:
         footer.removeDuplicates();
         QCOMPARE(footer, buttons);
         QCOMPARE(screen->width() <= 740, true);
+    }
+
+    // Resizing the window across 600 switches the layout, and back, keeping what was entered.
+    void layoutFollowsTheWindow()
+    {
+        MedicalRecordScreen *screen = open(f.addStudent(QStringLiteral("Ali")), 1000);
+        QTRY_VERIFY(screen->sections());
+        screen->notifier()->setNotesText(QStringLiteral("Asthme léger"));
+        const auto footer = [screen] {
+            QStringList out;
+            for (const QString &name : buttonNames(screen))
+                if (name == u"Fermer" || name == u"Annuler" || name.startsWith(u"Enregistrer le carnet"))
+                    out << name;
+            out.removeDuplicates();
+            return out;
+        };
+        QCOMPARE(footer(), (QStringList{"Annuler", "Enregistrer le carnet médical"}));
+        m_window->resize(560, 800);
+        QTRY_VERIFY(screen->isCompact());
+        QTRY_COMPARE(footer(), (QStringList{"Fermer", "Enregistrer le carnet"}));
+        QVERIFY(screen->sections());
+        m_window->resize(900, 800);
+        QTRY_VERIFY(!screen->isCompact());
+        QTRY_COMPARE(footer(), (QStringList{"Annuler", "Enregistrer le carnet médical"}));
+        QCOMPARE(screen->notifier()->state().form.notesText, QStringLiteral("Asthme léger"));
+    }
+
+    // Under the theme every chip, segment and footer button shows its text against its own
+    // background, chosen or not: the record's, and the injury editor's kinds.
+    void controlsReadableUnderTheTheme()
+    {
+        app::applyAppTheme(app::buildAppTheme(false));
+        MedicalRecordScreen *screen = open(f.addStudent(QStringLiteral("Ali")), 1000);
+        QTRY_VERIFY(screen->sections());
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        InjuryEditorDialog injury({QStringLiteral("knee_l"), QStringLiteral("Genou gauche")}, std::nullopt,
+                                  {}, {});
+        injury.resize(420, 360);
+        injury.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&injury));
+        for (QPushButton *b : injury.findChildren<QPushButton *>()) {
+            if (b->isCheckable()) {
+                b->click();
+                break;
+            }
+        }
+        QStringList unreadable;
+        int checked = 0, unchecked = 0;
+        for (QWidget *root : {static_cast<QWidget *>(screen), static_cast<QWidget *>(&injury)}) {
+            for (QPushButton *b : root->findChildren<QPushButton *>()) {
+                if (!b->isVisible() || b->text().trimmed().isEmpty())
+                    continue;
+                if (!b->isCheckable() && b->accessibleName() != u"Annuler")
+                    continue;
+                (b->isChecked() ? checked : unchecked) += 1;
+                if (contrastingPixels(b) < 15)
+                    unreadable << b->accessibleName() + (b->isChecked() ? "*" : "");
+            }
+        }
+        qApp->setStyleSheet(QString());
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", ")));
+        QVERIFY(checked > 0 && unchecked > 5);
     }
 
     void subtitles_data()

@@ -2,11 +2,13 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
+#include "classes/StudentAvatar.h"
 #include "live_tests/RunnerBoard.h"
 #include "live_tests/ShuttleRunScreen.h"
 #include "live_tests/SprintWaveScreen.h"
 #include "live_tests/StageBanner.h"
 #include "live_tests/WaveComposer.h"
+#include "platform/ui/FileDialogs.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zoz::livetests;
@@ -38,6 +41,19 @@ QStringList tileNames(const RunnerBoard *board)
         out << tile->accessibleName();
     return out;
 }
+
+// Counts the file pickers asked for and answers "cancelled".
+class CountingFileDialogs final : public zoz::platform::FileDialogs
+{
+public:
+    int asked = 0;
+    std::optional<zoz::platform::PickedFile> pickFile(QWidget *,
+                                                      const zoz::platform::FilePickRequest &) override
+    {
+        ++asked;
+        return std::nullopt;
+    }
+};
 
 ShuttleRunner runner(qint64 id)
 {
@@ -100,6 +116,43 @@ private Q_SLOTS:
         RunnerTile tile(r, 0, QSize(140, 140));
         QCOMPARE(tile.pillText(), QStringLiteral("P. 5"));
         QVERIFY(tile.accessibleName().contains(QStringLiteral("P. 5")));
+        // The pill leaves the middle of the photo, where the runner's number is, in sight.
+        const auto *pill = tile.findChild<QLabel *>(QStringLiteral("stagePill"));
+        QVERIFY(pill);
+        QVERIFY(!pill->geometry().contains(tile.photoArea().center()));
+        QVERIFY(tile.photoArea().contains(pill->geometry()));
+        // Without a photo the number is written in the middle; no corner badge.
+        QVERIFY(!tile.findChild<QLabel *>(QStringLiteral("numberBadge")));
+    }
+
+    // A stopped runner's photo is drawn in greys, with his number in a corner badge.
+    void stoppedRunnerPhotoInGreys()
+    {
+        QTemporaryDir dir;
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString path = dir.filePath(QStringLiteral("p.png"));
+        QVERIFY(red.save(path));
+        ShuttleRunner r = runner(4);
+        r.photoPath = path;
+        RunnerTile running(r, 0, QSize(140, 140));
+        r.stopped = true;
+        r.stage = 5.0;
+        RunnerTile stopped(r, 0, QSize(140, 140));
+        for (RunnerTile *tile : {&running, &stopped}) {
+            const auto *badge = tile->findChild<QLabel *>(QStringLiteral("numberBadge"));
+            QVERIFY(badge);
+            QCOMPARE(badge->text(), QStringLiteral("#4"));
+        }
+        // Under the photo's top middle, clear of the number badge and the stage pill.
+        const auto photoColour = [](RunnerTile &tile) {
+            auto *avatar = tile.findChild<zoz::classes::StudentAvatar *>();
+            const QPoint at =
+                avatar->geometry().topLeft() + QPoint(avatar->width() / 2, avatar->height() / 4);
+            return tile.grab().toImage().pixelColor(at);
+        };
+        QVERIFY(photoColour(running).saturation() > 150);
+        QVERIFY(photoColour(stopped).saturation() < 20);
     }
 
     void bannerTexts()
@@ -169,7 +222,7 @@ private Q_SLOTS:
         zoz::app::BottomSheet::of(screen.composer())->close();
         QVERIFY(zoz::testkit::await(screen.controller()->launchWave({f.amine, f.salma, f.nora})));
         QTest::qWait(20);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("DÉPART DANS 9s"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ DÉPART DANS 9s"));
         QTest::mouseClick(screen.audioChip(), Qt::LeftButton);
         QCOMPARE(screen.audioChip()->accessibleName(), QStringLiteral("Muet"));
         QTest::mouseClick(screen.audioChip(), Qt::LeftButton);
@@ -178,9 +231,9 @@ private Q_SLOTS:
         QCOMPARE(screen.mainButton()->text(), QStringLiteral("Pause"));
         QVERIFY(!screen.instructions()->isVisible());
         screen.controller()->onElapsed(7.6);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("DÉPART DANS 1s"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ DÉPART DANS 1s"));
         screen.controller()->onElapsed(68.23);
-        QCOMPARE(screen.stageChip()->text(), QStringLiteral("PALIER 2"));
+        QCOMPARE(screen.stageChip()->text(), QStringLiteral("⏱ PALIER 2"));
         QVERIFY(screen.banner()->isVisible());
         QCOMPARE(screen.banner()->title(), QStringLiteral("PALIER 1 TERMINÉ !"));
         QCOMPARE(screen.banner()->line(), QStringLiteral("7 navettes validées (140 m parcourus)"));
@@ -229,6 +282,33 @@ private Q_SLOTS:
         QCOMPARE(composer->launchButton()->text(), QStringLiteral("Lancer avec cette vague (5 coureurs)"));
         QCOMPARE(screen.titleLabel()->text(), QStringLiteral("Sprint 30 m · Vague 1"));
         QCOMPARE(screen.distanceGroup()->current(), 3);
+    }
+
+    // A runner's photo is a button: a screen reader's press returns before the file dialog.
+    void sprintPhotoPressReturnsBeforeThePicker()
+    {
+        LiveTestsFixture f;
+        CountingFileDialogs files;
+        zoz::livetests::LiveTestsServices services = f.services();
+        services.files = &files;
+        SprintWaveScreen screen(f.classroom, QStringLiteral("20"), services);
+        screen.show();
+        QVERIFY(waitUntil([&] { return screen.composer() != nullptr; }));
+        QTest::mouseClick(screen.composer()->launchButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return screen.composer() == nullptr; }));
+        QAbstractButton *photo = nullptr;
+        QVERIFY(waitUntil([&] {
+            for (QAbstractButton *b : screen.findChildren<QAbstractButton *>()) {
+                if (b->accessibleName() == QStringLiteral("Prendre une photo") && b->isVisible())
+                    photo = b;
+            }
+            return photo != nullptr;
+        }));
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(photo);
+        QVERIFY(face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(files.asked, 0);
+        QVERIFY(waitUntil([&] { return files.asked == 1; }));
     }
 
     void sprintFailingSaveShowsRed()

@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -549,6 +550,41 @@ private Q_SLOTS:
             expected << QStringLiteral("Colonne %1 : %2").arg(c.letters, c.title);
         QCOMPARE(expected.size(), 3);
         QCOMPARE(names, expected);
+    }
+
+    // A column card puts its selector beside the column from 360 px of width, under it below.
+    void columnCardsStackBelow360_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("sideBySide");
+        QTest::newRow("359") << 359 << false;
+        QTest::newRow("360") << 360 << true;
+        QTest::newRow("520") << 520 << true;
+    }
+    void columnCardsStackBelow360()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, sideBySide);
+        MassarGradesFillDialog dialog(tc1(), studentsOf(m_tc1));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.notifier()->start();
+        QVERIFY(waitUntil([&] { return !dialog.notifier()->state().loadingMarks; }));
+        dialog.notifier()->openTemplate(picked(marksTemplate({{"J130000001", "Sara Alaoui"}})));
+        QFrame *card = nullptr;
+        QVERIFY(waitUntil([&] {
+            card = dialog.findChild<QFrame *>(QStringLiteral("columnCard"));
+            return card && card->isVisible();
+        }));
+        card->setFixedWidth(width);
+        QComboBox *combo = card->findChild<QComboBox *>();
+        QVERIFY(combo);
+        QVERIFY(waitUntil([&] {
+            card->layout()->activate();
+            const bool beside =
+                combo->geometry().top() < card->height() / 2 && combo->geometry().left() > card->width() / 4;
+            return beside == sideBySide;
+        }));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "PhysicalTestsFixture.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "physical_tests/EntryDialog.h"
 #include "physical_tests/PhysicalTestsController.h"
@@ -159,8 +160,8 @@ private Q_SLOTS:
             QVERIFY2(anyChip(screen.cardList(), text), qPrintable(chipTexts(screen.cardList()).join(u'|')));
     }
 
-    // While the import's future runs, its button is disabled and says so; a second press is
-    // ignored; its end reloads the screen.
+    // The press returns before the import's file dialog; while the import's future runs, its
+    // button is disabled and says so; a second press is ignored; its end reloads the screen.
     void importBusyState()
     {
         PhysicalTestsFixture f;
@@ -183,6 +184,9 @@ private Q_SLOTS:
         QVERIFY(button && button->isEnabled());
         button->click();
         QVERIFY(screen.isImporting());
+        // The import opens a file dialog: it starts after the press has returned.
+        QCOMPARE(calls, 0);
+        QVERIFY(testkit::waitUntil([&] { return calls == 1; }));
         QVERIFY(!button->isEnabled());
         QCOMPARE(button->accessibleName(), QStringLiteral("Importation Massar en cours..."));
         QCOMPARE(button->text(), QStringLiteral("Importation Massar en cours..."));
@@ -198,6 +202,42 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
         QCOMPARE(button->accessibleName(), QStringLiteral("Importer depuis Massar (Excel)"));
         QVERIFY(testkit::waitUntil([&] { return screen.controller()->state().students.size() == 4; }));
+    }
+
+    // Under the theme, the six sprint distances of "Lancer un Test Direct" sit side by side or
+    // wrap, never over one another.
+    void sprintDistancesDoNotOverlap()
+    {
+        zoz::app::applyAppTheme(zoz::app::buildAppTheme(false));
+        PhysicalTestsFixture f;
+        PhysicalTestsServices services;
+        services.openSprintWave = [](QWidget *, qint64, const QString &) { return QFuture<bool>(); };
+        PhysicalTestsScreen screen({}, f.classroom, services);
+        screen.resize(900, 800);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        screen.showLiveTestSheet();
+        QList<QPushButton *> sprints;
+        QVERIFY(testkit::waitUntil([&] {
+            sprints.clear();
+            for (QPushButton *b : screen.findChildren<QPushButton *>()) {
+                if (b->text().startsWith(QStringLiteral("Sprint ")) && b->isVisible())
+                    sprints << b;
+            }
+            return sprints.size() == 6;
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList overlaps;
+        for (int i = 0; i < sprints.size(); ++i) {
+            const QRect a(sprints[i]->mapTo(&screen, QPoint()), sprints[i]->size());
+            for (int k = i + 1; k < sprints.size(); ++k) {
+                const QRect b(sprints[k]->mapTo(&screen, QPoint()), sprints[k]->size());
+                if (a.intersects(b))
+                    overlaps << sprints[i]->text() + u'/' + sprints[k]->text();
+            }
+        }
+        qApp->setStyleSheet(QString());
+        QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u", ")));
     }
 
     void badClassShowsAnError()

@@ -9,6 +9,8 @@
 #include "app/startup/FirstPaintProbe.h"
 #include "app/startup/QtTranslations.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/LiteralAmpersands.h"
+#include "app/widgets/ModalLayers.h"
 #include "app/widgets/ScrollAreaAccessible.h"
 #include "app/widgets/ToolButtonAccessible.h"
 #include "data/DatabaseHelper.h"
@@ -122,6 +124,8 @@ int runProgram(int argc, char **argv, ProgramParts parts)
     installQtTranslations(application);
     ScrollAreaAccessible::installFactory();
     ToolButtonAccessible::installFactory();
+    LiteralAmpersands::install();
+    ModalLayers::install();
     FirstPaintProbe::installIfAsked();
 
     Startup startup(std::move(parts));

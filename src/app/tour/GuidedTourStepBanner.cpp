@@ -137,10 +137,27 @@ void GuidedTourStepBanner::place()
     raise();
 }
 
+QWidget *GuidedTourStepBanner::inFooterRow(int maxWidth)
+{
+    auto *row = new QWidget;
+    row->setObjectName(QStringLiteral("coachBannerRow"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 8, 16, 16);
+    layout->addStretch(1);
+    setMaximumWidth(maxWidth);
+    layout->addWidget(this, 100);
+    layout->addStretch(1);
+    m_row = row;
+    row->setVisible(!m_hidden);
+    return row;
+}
+
 void GuidedTourStepBanner::hideAndQuit()
 {
     m_hidden = true;
     hide();
+    if (m_row)
+        m_row->hide();
     if (m_onQuit)
         m_onQuit();
 }

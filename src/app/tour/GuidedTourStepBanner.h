@@ -31,6 +31,9 @@ public:
     bool isHiddenByTeacher() const { return m_hidden; }
     // Floats the banner at the bottom of over, centred, at most maxWidth wide, above its content.
     void floatAtBottom(QWidget *over, int maxWidth);
+    // A row holding the banner centred, at most maxWidth wide, for a screen to reserve its room
+    // under its list; the row goes with the banner when the teacher hides it.
+    QWidget *inFooterRow(int maxWidth);
     void hideAndQuit();
 
     QPushButton *quitButton() const { return m_quit; }
@@ -49,6 +52,7 @@ private:
     void place();
 
     QWidget *m_over = nullptr;
+    QWidget *m_row = nullptr; // the footer row that holds the banner, if any
     int m_maxWidth = 0;
     std::function<void()> m_onNext;
     std::function<void()> m_onQuit;

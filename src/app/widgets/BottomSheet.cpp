@@ -1,8 +1,10 @@
 #include "app/widgets/BottomSheet.h"
 
 #include "app/theme/AppColors.h"
+#include "app/router/RouterView.h"
 #include "app/tour/TourOverlay.h"
 #include "app/widgets/AppIcons.h"
+#include "app/widgets/ModalLayers.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -11,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPromise>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -18,6 +21,33 @@ namespace zoz::app {
 
 namespace {
 constexpr int kMaxPanelWidth = 720;
+
+// A sheet opened from a routed screen belongs to it: the screen left (hidden by the router) or
+// gone, the sheet closes, so it never stands over the next screen.
+class PageWatch : public QObject
+{
+public:
+    PageWatch(QWidget *page, BottomSheet *sheet)
+        : QObject(sheet)
+        , m_sheet(sheet)
+    {
+        page->installEventFilter(this);
+        connect(page, &QObject::destroyed, sheet, [sheet] { sheet->close(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous()) {
+            watched->removeEventFilter(this);
+            m_sheet->close();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    BottomSheet *m_sheet;
+};
 } // namespace
 
 BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSheetOptions &options)
@@ -26,8 +56,15 @@ BottomSheet *BottomSheet::open(QWidget *anchor, QWidget *content, const BottomSh
     if (TourOverlay *overlay = TourOverlay::of(anchor))
         overlay->skip();
     auto *sheet = new BottomSheet(anchor->window(), content, options);
+    for (QWidget *w = anchor; w; w = w->parentWidget()) {
+        if (qobject_cast<RouterView *>(w->parentWidget())) {
+            new PageWatch(w, sheet);
+            break;
+        }
+    }
     sheet->show();
     sheet->raise();
+    ModalLayers::cover(sheet);
     content->setFocus(Qt::PopupFocusReason);
     return sheet;
 }
@@ -83,10 +120,14 @@ BottomSheet::BottomSheet(QWidget *window, QWidget *content, const BottomSheetOpt
     m_panel->setAccessibleName(options.accessibleName);
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(20, 16, 20, 20);
-    content->setParent(m_panel);
-    layout->addWidget(content);
+    auto *scroll = new QScrollArea(m_panel);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    layout->addWidget(scroll);
     window->installEventFilter(this);
-    m_panel->installEventFilter(this); // the content's size changed: place the panel again
+    content->installEventFilter(this); // the content's size changed: place the panel again
     place();
 }
 
@@ -112,6 +153,7 @@ void BottomSheet::close(const QVariant &result)
         parentWidget()->removeEventFilter(this);
     m_promise->addResult(result);
     m_promise->finish();
+    ModalLayers::uncover(this);
     Q_EMIT closed(result);
     hide();
     deleteLater();
@@ -143,7 +185,7 @@ void BottomSheet::keyPressEvent(QKeyEvent *event)
 bool BottomSheet::eventFilter(QObject *watched, QEvent *event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize) ||
-        (watched == m_panel && event->type() == QEvent::LayoutRequest))
+        (watched == m_content && event->type() == QEvent::LayoutRequest))
         place();
     return QWidget::eventFilter(watched, event);
 }
@@ -156,7 +198,13 @@ void BottomSheet::place()
     const int maxHeight = m_options.maxHeightPercent > 0 ? window->height() * m_options.maxHeightPercent / 100
                           : m_options.fullHeight         ? window->height()
                                                          : window->height() * 9 / 16;
-    const int height = qMin(maxHeight, qMax(m_panel->sizeHint().height(), 120));
+    // The content's own height at the panel's width, not the scroll area's capped guess.
+    const QMargins margins = m_panel->layout()->contentsMargins();
+    const int inner = width - margins.left() - margins.right();
+    const int wanted =
+        (m_content->hasHeightForWidth() ? m_content->heightForWidth(inner) : m_content->sizeHint().height()) +
+        margins.top() + margins.bottom();
+    const int height = qMin(maxHeight, qMax(wanted, 120));
     m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
 }
 
