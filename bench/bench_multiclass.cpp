@@ -1,7 +1,9 @@
-// A school workbook of 30 class sheets of 40 students, 8 of them ticked as the teacher's classes:
-// read from its bytes and imported in one transaction (classes, slots, class differences, pool
-// rows), against the same inserts and updates on a raw sqlite3 handle over a copy of the same
-// file. Both roll back, so every turn starts alike.
+// A school workbook of 30 (then 120) class sheets of 40 students written by openpyxl in the
+// Massar layout, 8 sheets ticked as the teacher's classes: read from its bytes and imported in one
+// transaction (classes, slots, class differences, pool rows), beside openpyxl's own reading of the
+// same file (the time its script measures, the interpreter's start left out) and the same inserts
+// and updates on a raw sqlite3 handle over a copy of the same file. Both imports roll back, so
+// every turn starts alike.
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
@@ -9,10 +11,11 @@
 #include "massar/MultiClassImport.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
-#include "testkit/XlsxFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -24,7 +27,6 @@ using platform::KnownFolders;
 
 namespace {
 
-constexpr int kSheets = 30;
 constexpr int kStudents = 40;
 constexpr int kTicked = 8;
 
@@ -32,41 +34,39 @@ struct Rollback
 {
 };
 
-QByteArray schoolWorkbook()
+QString python()
 {
-    QList<testkit::FixtureSheet> sheets;
-    for (int s = 0; s < kSheets; ++s) {
-        const QString name = QStringLiteral("TC-%1").arg(s + 1);
-        QList<QVariantList> rows{{QString::fromUtf8("المملكة المغربية")},
-                                 {},
-                                 {},
-                                 {},
-                                 {},
-                                 {QString::fromUtf8("المستوى"), QVariant(), QStringLiteral("TC"), QVariant(),
-                                  QVariant(), QVariant(), QStringLiteral("2024/2025")},
-                                 {QString::fromUtf8("القسم"), QVariant(), name},
-                                 {},
-                                 {}};
-        rows.append({QString::fromUtf8("ر.ت"), QString::fromUtf8("رقم التلميذ"), QString::fromUtf8("النسب"),
-                     QString::fromUtf8("الإسم"), QString::fromUtf8("النوع"),
-                     QString::fromUtf8("تاريخ الازدياد")});
-        for (int i = 0; i < kStudents; ++i)
-            rows.append({i + 1, QStringLiteral("J%1").arg(s * 100 + i), QStringLiteral("Nom%1").arg(i),
-                         QStringLiteral("Prenom%1").arg(s),
-                         i % 2 ? QString::fromUtf8("أنثى") : QString::fromUtf8("ذكر"),
-                         QStringLiteral("12/03/2009")});
-        sheets.append({name, rows});
-    }
-    return testkit::makeXlsx(sheets);
+    return QStringLiteral("/usr/bin/python3");
 }
+
+QString script()
+{
+    return QStringLiteral(ZOZ_BENCH_DIR "/massar_workbook.py");
+}
+
+QByteArray runScript(const QStringList &args)
+{
+    QProcess p;
+    p.start(python(), QStringList{script()} + args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {};
+    return p.readAllStandardOutput();
+}
+
+// One school of the given number of sheets: its workbook and the import's request.
+struct School
+{
+    QString path;
+    QByteArray bytes;
+    massar::MultiClassImportRequest request;
+};
 
 struct Fixture
 {
     QTemporaryDir dir;
     QString rawPath;
     qint64 year = 0;
-    QByteArray bytes;
-    massar::MultiClassImportRequest request;
+    QMap<int, School> schools;
 
     Fixture()
     {
@@ -76,34 +76,46 @@ struct Fixture
         DatabaseHelper::instance().reset();
         RepositoryHub::instance().reinitialize().waitForFinished();
         year = RepositoryHub::instance().getActiveSchoolYearId().result();
-        bytes = schoolWorkbook();
-        request.sheets = massar::MassarExcelSyncService::parseWorkbook(bytes);
-        request.schoolYearId = year;
-        for (int p = 0; p < kTicked; ++p) {
-            request.personalClassIndexes.append(p * 3);
-            request.slotsByClass.insert(
-                p * 3, {{QStringLiteral("Lundi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)},
-                        {QStringLiteral("Mardi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)}});
-        }
         auto db = DatabaseHelper::instance().database();
         db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         rawPath = dir.filePath(QStringLiteral("raw.db"));
         QFile::copy(db->path(), rawPath);
     }
-};
 
-Fixture &fixture()
-{
-    static Fixture f;
-    return f;
-}
+    const School &school(int sheets)
+    {
+        if (schools.contains(sheets))
+            return schools[sheets];
+        School &s = schools[sheets];
+        s.path = dir.filePath(QStringLiteral("school-%1.xlsx").arg(sheets));
+        runScript({QStringLiteral("write"), s.path, QString::number(sheets), QString::number(kStudents)});
+        QFile file(s.path);
+        if (file.open(QIODevice::ReadOnly))
+            s.bytes = file.readAll();
+        s.request.sheets = massar::MassarExcelSyncService::parseWorkbook(s.bytes);
+        s.request.schoolYearId = year;
+        for (int p = 0; p < kTicked; ++p) {
+            s.request.personalClassIndexes.append(p * 3);
+            s.request.slotsByClass.insert(
+                p * 3, {{QStringLiteral("Lundi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)},
+                        {QStringLiteral("Mardi"), QStringLiteral("%1:00 - %2:00").arg(8 + p).arg(9 + p)}});
+        }
+        return s;
+    }
+};
 
 void BM_MultiClassImport_Service(benchmark::State &state)
 {
     Fixture &f = fixture();
+    const int sheets = int(state.range(0));
+    const School &school = f.school(sheets);
+    if (school.request.sheets.size() != sheets) {
+        state.SkipWithError("workbook not read");
+        return;
+    }
     for (auto _ : state) {
-        massar::MultiClassImportRequest request = f.request;
-        request.sheets = massar::MassarExcelSyncService::parseWorkbook(f.bytes);
+        massar::MultiClassImportRequest request = school.request;
+        request.sheets = massar::MassarExcelSyncService::parseWorkbook(school.bytes);
         massar::MultiClassImportCounts counts;
         RepositoryHub::instance()
             .run([&](RepositoryHub &hub) {
@@ -116,22 +128,40 @@ void BM_MultiClassImport_Service(benchmark::State &state)
                 }
             })
             .waitForFinished();
-        if (counts.personalCount != kTicked || counts.totalStudents != kSheets * kStudents) {
+        if (counts.personalCount != kTicked || counts.totalStudents != sheets * kStudents) {
             state.SkipWithError("unexpected counts");
             return;
         }
     }
-    state.SetItemsProcessed(state.iterations() * kSheets * kStudents);
+    state.SetItemsProcessed(state.iterations() * sheets * kStudents);
 }
-BENCHMARK(BM_MultiClassImport_Service)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MultiClassImport_Service)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ParseWorkbook(benchmark::State &state)
 {
-    Fixture &f = fixture();
+    const School &school = fixture().school(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(massar::MassarExcelSyncService::parseWorkbook(f.bytes));
+        benchmark::DoNotOptimize(massar::MassarExcelSyncService::parseWorkbook(school.bytes));
 }
-BENCHMARK(BM_ParseWorkbook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ParseWorkbook)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: openpyxl loading the same file and going through its cells.
+void BM_OpenpyxlRead(benchmark::State &state)
+{
+    const School &school = fixture().school(int(state.range(0)));
+    for (auto _ : state) {
+        const QList<QByteArray> out = runScript({QStringLiteral("read"), school.path}).trimmed().split(' ');
+        bool ok = false;
+        const double seconds = out.value(0).toDouble(&ok);
+        if (!ok) {
+            state.SkipWithError("python3-openpyxl did not read the workbook");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kStudents);
+}
+BENCHMARK(BM_OpenpyxlRead)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 struct Raw
 {
@@ -179,12 +209,13 @@ struct Raw
 void BM_MultiClassImport_RawSqlite(benchmark::State &state)
 {
     Fixture &f = fixture();
+    const massar::MultiClassImportRequest &request = f.school(int(state.range(0))).request;
     Raw raw;
     for (auto _ : state) {
         raw.run("BEGIN");
-        for (int p = 0; p < f.request.sheets.size(); ++p) {
-            const massar::MassarClassSheet &sheet = f.request.sheets[p];
-            if (!f.request.personalClassIndexes.contains(p)) {
+        for (int p = 0; p < request.sheets.size(); ++p) {
+            const massar::MassarClassSheet &sheet = request.sheets[p];
+            if (!request.personalClassIndexes.contains(p)) {
                 for (const massar::StudentListRow &s : sheet.students) {
                     if (raw.run("SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?",
                                 {*s.massarCode})
@@ -222,9 +253,9 @@ void BM_MultiClassImport_RawSqlite(benchmark::State &state)
         }
         raw.run("ROLLBACK");
     }
-    state.SetItemsProcessed(state.iterations() * kSheets * kStudents);
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kStudents);
 }
-BENCHMARK(BM_MultiClassImport_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MultiClassImport_RawSqlite)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,7 +1,8 @@
 // The physical tests' save for a class of 45, each student with a new measurement and seven
-// results (a new day at every turn, so every turn adds rows): through the controller (one
-// transaction on the database worker, the continuation on the UI thread) against the same rows
-// written with raw SQL on a copy of the same file.
+// results of the day, in a school of 32 such classes that already holds three earlier test days:
+// through the controller (one transaction on the database worker, the continuation on the UI
+// thread) against the same rows written with raw sqlite3 on a copy of the same file. The day's
+// rows are taken out again between turns, untimed, so every turn meets the same history.
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/PhysicalTestRepository.h"
@@ -27,6 +28,9 @@ using platform::KnownFolders;
 namespace {
 
 constexpr int kStudents = 45;
+constexpr int kClasses = 32;
+constexpr int kHistoryDays = 3;
+const QDate kDay(2027, 1, 10);
 const char *const kCodes[] = {"FLX_SIT_REACH", "STR_PUSHUPS_1MIN", "PWR_VJ",         "PWR_SLJ",
                               "SPD_SPRINT_15", "SPD_SPRINT_20",    "END_SHUTTLE_20M"};
 
@@ -49,22 +53,49 @@ struct Fixture
             .waitForFinished();
         auto db = DatabaseHelper::instance().database();
         db->transaction([&](Database &tx) {
-            classId = tx.insert(QStringLiteral("classroom"), {{QStringLiteral("name"), QStringLiteral("TC1")},
-                                                              {QStringLiteral("level"), QStringLiteral("TC")},
-                                                              {QStringLiteral("school_year_id"), 1}});
-            for (int s = 1; s <= kStudents; ++s)
-                students.append(tx.insert(
-                    QStringLiteral("student"),
-                    {{QStringLiteral("classroom_id"), classId},
-                     {QStringLiteral("name"), QStringLiteral("Élève %1").arg(s)},
-                     {QStringLiteral("numero"), QString::number(s)},
-                     {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}}));
+            for (int c = 0; c < kClasses; ++c) {
+                const qint64 cls = tx.insert(QStringLiteral("classroom"),
+                                             {{QStringLiteral("name"), QStringLiteral("TC%1").arg(c + 1)},
+                                              {QStringLiteral("level"), QStringLiteral("TC")},
+                                              {QStringLiteral("school_year_id"), 1}});
+                if (c == 0)
+                    classId = cls;
+                for (int s = 1; s <= kStudents; ++s) {
+                    const qint64 id = tx.insert(
+                        QStringLiteral("student"),
+                        {{QStringLiteral("classroom_id"), cls},
+                         {QStringLiteral("name"), QStringLiteral("Élève %1-%2").arg(c).arg(s)},
+                         {QStringLiteral("numero"), QString::number(s)},
+                         {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}});
+                    if (c == 0)
+                        students.append(id);
+                    // The school's earlier test days.
+                    for (int d = 0; d < kHistoryDays; ++d) {
+                        const QString day = kDay.addDays(-30 * (d + 1)).toString(Qt::ISODate);
+                        tx.execute(
+                            QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, "
+                                           "weight_kg, bmi, bmi_category, measured_date) VALUES (?, ?, "
+                                           "?, 20, 'Poids normal', ?)"),
+                            {id, 150 + s, 45 + d, day});
+                        for (int t = 0; t < 7; ++t)
+                            tx.execute(QStringLiteral("INSERT INTO student_test_results (student_id, "
+                                                      "session_id, test_code, result_value, "
+                                                      "performance_level, measured_date) VALUES (?, NULL, ?, "
+                                                      "?, 2, ?)"),
+                                       {id, QString::fromLatin1(kCodes[t]), 1 + (s + t + d) % 9, day});
+                    }
+                }
+            }
         });
         db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         rawPath = dir.filePath(QStringLiteral("raw.db"));
         QFile::copy(db->path(), rawPath);
     }
 };
+
+// Takes the day's rows of the class out again, so that the next turn meets the same history.
+const char kForgetDay[] = "DELETE FROM student_anthropometry WHERE measured_date = '2027-01-10'; "
+                          "DELETE FROM student_test_results WHERE measured_date = '2027-01-10'";
 
 Fixture &fixture()
 {
@@ -97,11 +128,12 @@ void BM_SavePhysicalTests_Controller(benchmark::State &state)
     auto loaded = controller.loadData(f.classId);
     while (!loaded.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
+    platform::Clock::setFixed(QDateTime(kDay, QTime(10, 0)));
+    auto db = DatabaseHelper::instance().database();
     int turn = 0;
     for (auto _ : state) {
         // The entries are the teacher's, not the save's.
         state.PauseTiming();
-        platform::Clock::setFixed(QDateTime(QDate(2027, 1, 1).addDays(turn), QTime(10, 0)));
         for (int s = 0; s < kStudents; ++s) {
             controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
             for (int t = 0; t < 7; ++t)
@@ -111,6 +143,10 @@ void BM_SavePhysicalTests_Controller(benchmark::State &state)
         state.ResumeTiming();
         if (!waitOnUiThread(controller.saveAll()))
             state.SkipWithError("save refused");
+        state.PauseTiming();
+        for (const QString &sql : QString::fromLatin1(kForgetDay).split(u';'))
+            db->execute(sql);
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kStudents * 8);
 }
@@ -122,6 +158,10 @@ void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
     sqlite3 *db = nullptr;
     sqlite3_open(f.rawPath.toUtf8().constData(), &db);
     sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    // 2: the program's own setting (SQLite's default), the log synced to disk at every commit;
+    // 1: not synced at commit, to show what that sync costs on this disk.
+    sqlite3_exec(db, state.range(0) == 2 ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
+                 nullptr, nullptr, nullptr);
     const auto prepare = [db](const char *sql) {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
@@ -134,9 +174,9 @@ void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
     sqlite3_stmt *result =
         prepare("INSERT INTO student_test_results (student_id, session_id, test_code, result_value, "
                 "performance_level, measured_date) VALUES (?, NULL, ?, ?, 2, ?)");
+    const QByteArray day = kDay.toString(Qt::ISODate).toUtf8();
     int turn = 0;
     for (auto _ : state) {
-        const QByteArray day = QDate(2030, 1, 1).addDays(turn).toString(Qt::ISODate).toUtf8();
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int s = 0; s < kStudents; ++s) {
             const double height = 150.0 + s, weight = 45.0 + turn % 5;
@@ -164,13 +204,16 @@ void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         ++turn;
+        state.PauseTiming();
+        sqlite3_exec(db, kForgetDay, nullptr, nullptr, nullptr);
+        state.ResumeTiming();
     }
     for (sqlite3_stmt *stmt : {measure, student, result})
         sqlite3_finalize(stmt);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kStudents * 8);
 }
-BENCHMARK(BM_SavePhysicalTests_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavePhysicalTests_RawSqlite)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

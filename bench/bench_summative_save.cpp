@@ -1,6 +1,7 @@
 // "Enregistrer tout" for a class of 45 (8 criteria of 4 levels, every student marked, a long-jump
 // performance each): from the summative notifier to the disk, in one transaction, against the
-// same rows written with plain statements on the connection.
+// same rows written with raw sqlite3 statements on a copy of the same file. Each turn replaces the
+// same rows, so both sides meet the same history.
 #include "assessment/AssessmentEvalNotifier.h"
 #include "assessment/AssessmentNotifier.h"
 #include "data/DatabaseHelper.h"
@@ -10,9 +11,11 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 using namespace zoz;
 using namespace zoz::data;
@@ -26,6 +29,7 @@ constexpr int kCriteria = 8;
 struct Fixture
 {
     QTemporaryDir dir;
+    QString rawPath;
     qint64 classId = 0;
     qint64 cycleId = 0;
     QList<qint64> students;
@@ -70,7 +74,19 @@ struct Fixture
                      {QStringLiteral("name"), QStringLiteral("Élève %1").arg(s)},
                      {QStringLiteral("numero"), QString::number(s)},
                      {QStringLiteral("gender"), s % 2 ? QStringLiteral("M") : QStringLiteral("F")}}));
+            // The scale row the notifier's save makes once per cycle and event.
+            tx.insert(QStringLiteral("athletics_bareme"),
+                      {{QStringLiteral("cycle_id"), cycleId},
+                       {QStringLiteral("event_name"), QStringLiteral("Saut en longueur")},
+                       {QStringLiteral("level"), QStringLiteral("TC")},
+                       {QStringLiteral("gender"), QStringLiteral("M")},
+                       {QStringLiteral("measure_type"), QStringLiteral("distance")},
+                       {QStringLiteral("max_score"), 6.0}});
         });
+        auto db = DatabaseHelper::instance().database();
+        db->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        rawPath = dir.filePath(QStringLiteral("raw.db"));
+        QFile::copy(db->path(), rawPath);
     }
 };
 
@@ -108,52 +124,70 @@ void BM_SaveAll_Notifier(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAll_Notifier)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SaveAll_DirectSql(benchmark::State &state)
+void BM_SaveAll_RawSqlite(benchmark::State &state)
 {
     Fixture &f = fixture();
-    auto db = DatabaseHelper::instance().database();
-    // The cycle's scale row: the notifier's save may have made it already (one per cycle and
-    // event), and each repetition reuses it.
-    const QVariant existing =
-        db->scalar(QStringLiteral("SELECT id FROM athletics_bareme WHERE cycle_id = ? AND event_name = ?"),
-                   {f.cycleId, QStringLiteral("Saut en longueur")});
-    const qint64 scale = existing.isValid() && !existing.isNull()
-                             ? existing.toLongLong()
-                             : db->insert(QStringLiteral("athletics_bareme"),
-                                          {{QStringLiteral("cycle_id"), f.cycleId},
-                                           {QStringLiteral("event_name"), QStringLiteral("Saut en longueur")},
-                                           {QStringLiteral("level"), QStringLiteral("TC")},
-                                           {QStringLiteral("measure_type"), QStringLiteral("distance")},
-                                           {QStringLiteral("max_score"), 6.0}});
+    sqlite3 *db = nullptr;
+    sqlite3_open(f.rawPath.toUtf8().constData(), &db);
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+    const auto prepare = [db](const char *sql) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        return stmt;
+    };
+    sqlite3_stmt *scale = prepare("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1");
+    sqlite3_stmt *clearMarks = prepare("DELETE FROM assessment_eval WHERE cycle_id = ? AND student_id = ?");
+    sqlite3_stmt *mark = prepare("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id, "
+                                 "points_earned) VALUES (?, ?, ?, ?)");
+    sqlite3_stmt *clearResult = prepare("DELETE FROM athletics_eval WHERE cycle_id = ? AND student_id = ?");
+    sqlite3_stmt *result = prepare("INSERT INTO athletics_eval (student_id, cycle_id, bareme_id, "
+                                   "performance_value, individual_score, collective_score, total_score) "
+                                   "VALUES (?, ?, ?, ?, 3.0, 4.0, 7.0)");
+    const auto run = [&](sqlite3_stmt *stmt) {
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            state.SkipWithError(sqlite3_errmsg(db));
+        sqlite3_reset(stmt);
+    };
     for (auto _ : state) {
-        db->transaction([&](Database &tx) {
-            for (int s = 0; s < kStudents; ++s) {
-                const qint64 id = f.students[s];
-                tx.execute(
-                    QStringLiteral("DELETE FROM assessment_eval WHERE cycle_id = ? AND student_id = ?"),
-                    {f.cycleId, id});
-                for (int c = 0; c < kCriteria; ++c)
-                    tx.insert(QStringLiteral("assessment_eval"),
-                              {{QStringLiteral("cycle_id"), f.cycleId},
-                               {QStringLiteral("student_id"), id},
-                               {QStringLiteral("sub_criterion_id"), f.subs[c * 4 + s % 4]},
-                               {QStringLiteral("points_earned"), 0.25 * (s % 4 + 1)}});
-                tx.execute(QStringLiteral("DELETE FROM athletics_eval WHERE cycle_id = ? AND student_id = ?"),
-                           {f.cycleId, id});
-                tx.insert(QStringLiteral("athletics_eval"),
-                          {{QStringLiteral("student_id"), id},
-                           {QStringLiteral("cycle_id"), f.cycleId},
-                           {QStringLiteral("bareme_id"), scale},
-                           {QStringLiteral("performance_value"), 4.1 + s / 100.0},
-                           {QStringLiteral("individual_score"), 3.0},
-                           {QStringLiteral("collective_score"), 4.0},
-                           {QStringLiteral("total_score"), 7.0}});
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(scale, 1, f.cycleId);
+        sqlite3_step(scale);
+        const qint64 scaleId = sqlite3_column_int64(scale, 0);
+        sqlite3_reset(scale);
+        for (int s = 0; s < kStudents; ++s) {
+            const qint64 id = f.students[s];
+            sqlite3_bind_int64(clearMarks, 1, f.cycleId);
+            sqlite3_bind_int64(clearMarks, 2, id);
+            run(clearMarks);
+        }
+        for (int s = 0; s < kStudents; ++s) {
+            for (int c = 0; c < kCriteria; ++c) {
+                sqlite3_bind_int64(mark, 1, f.cycleId);
+                sqlite3_bind_int64(mark, 2, f.students[s]);
+                sqlite3_bind_int64(mark, 3, f.subs[c * 4 + s % 4]);
+                sqlite3_bind_double(mark, 4, 0.25 * (s % 4 + 1));
+                run(mark);
             }
-        });
+        }
+        for (int s = 0; s < kStudents; ++s) {
+            const qint64 id = f.students[s];
+            sqlite3_bind_int64(clearResult, 1, f.cycleId);
+            sqlite3_bind_int64(clearResult, 2, id);
+            run(clearResult);
+            sqlite3_bind_int64(result, 1, id);
+            sqlite3_bind_int64(result, 2, f.cycleId);
+            sqlite3_bind_int64(result, 3, scaleId);
+            sqlite3_bind_double(result, 4, 4.1 + s / 100.0);
+            run(result);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     }
+    for (sqlite3_stmt *stmt : {scale, clearMarks, mark, clearResult, result})
+        sqlite3_finalize(stmt);
+    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
-BENCHMARK(BM_SaveAll_DirectSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveAll_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

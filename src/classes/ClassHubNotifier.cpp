@@ -58,13 +58,7 @@ QFuture<void> ClassHubNotifier::load()
         out.slots = classrooms->getClassroomSchedule(id);
         const std::optional<data::SchoolYear> year = hub.schoolYearRepository()->getActiveSchoolYear();
         out.cycles = hubCycles(*hub.databaseHelper().database(), id, year ? year->id : 1);
-        QList<std::optional<QString>> genders;
-        for (const data::StudentRecord &student :
-             hub.studentRepository()->getAllStudentsWithAnthropometry()) {
-            if (student.classroomId == id)
-                genders.append(student.gender);
-        }
-        out.counts = headCounts(genders);
+        out.counts = headCounts(classGenders(*hub.databaseHelper().database(), id));
         out.observations = classrooms->getClassObservations(id);
         return out;
     });

@@ -6,6 +6,7 @@
 #include "domain/classes/ExemptedStudentEntry.h"
 #include "domain/classes/ClassNameRule.h"
 #include "domain/school/Cycle.h"
+#include "domain/school/StudentRecord.h"
 
 namespace zoz::classes {
 
@@ -145,6 +146,21 @@ QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 scho
         {classroomId, QString::number(classroomId), schoolYearId});
     for (const QVariantMap &row : rows)
         out.append(data::Cycle::fromRow(row));
+    return out;
+}
+
+QList<std::optional<QString>> classGenders(data::Database &db, qint64 classroomId)
+{
+    QList<std::optional<QString>> out;
+    // A class id an older release stored as text is the class too.
+    for (const QVariantMap &row :
+         db.query(QStringLiteral("SELECT id, classroom_id, gender FROM student WHERE classroom_id = ? OR "
+                                 "classroom_id = ?"),
+                  {classroomId, QString::number(classroomId)})) {
+        const data::StudentRecord student = data::studentFromRow(row);
+        if (student.classroomId == classroomId)
+            out.append(student.gender);
+    }
     return out;
 }
 

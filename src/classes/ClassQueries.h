@@ -56,4 +56,7 @@ QList<NamedClass> namedClassesBeside(data::Database &db, qint64 classroomId);
 // then id; a missing number or semester is 1, a missing sport "" and a missing type "collective".
 QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId);
 
+// The gender of each student of the class (none when unset), read as the student rows read it.
+QList<std::optional<QString>> classGenders(data::Database &db, qint64 classroomId);
+
 } // namespace zoz::classes

@@ -1,6 +1,7 @@
 #include "marks/MarksQueries.h"
 
 #include "data/repositories/EvaluationRepository.h"
+#include "data/repositories/RepositorySupport.h"
 #include "data/repositories/StudentNumbering.h"
 #include "data/sql/Database.h"
 #include "domain/cycles/AttendanceRegister.h"
@@ -26,7 +27,8 @@ QSet<qint64> absentStudentIds(data::Database &db, qint64 cycleId)
 }
 
 QMap<qint64, double> behaviourDeductions(data::Database &db, qint64 cycleId,
-                                         const QMap<QString, double> &savedScale, const QString &level)
+                                         const QMap<QString, double> &savedScale, const QString &level,
+                                         const std::optional<QList<qint64>> &studentIds)
 {
     using data::rows::tolerantInt;
     cycles::AttendanceRegisterData reg;
@@ -42,11 +44,15 @@ QMap<qint64, double> behaviourDeductions(data::Database &db, qint64 cycleId,
                                                         "ORDER BY session_number ASC, id ASC"),
                                          {cycleId}))
         reg.sessions.append({tolerantInt(row.value(QStringLiteral("id"))), std::nullopt, QString()});
-    for (const data::Row &row :
-         db.query(QStringLiteral("SELECT a.student_id, a.session_id, COALESCE(a.state_code, 'P') AS code "
+    QString sql = QStringLiteral("SELECT a.student_id, a.session_id, COALESCE(a.state_code, 'P') AS code "
                                  "FROM attendance a JOIN session s ON s.id = a.session_id "
-                                 "WHERE s.cycle_id = ? AND a.student_id IS NOT NULL"),
-                  {cycleId}))
+                                 "WHERE s.cycle_id = ? AND a.student_id IS NOT NULL");
+    data::Args args{cycleId};
+    if (studentIds) {
+        sql += QStringLiteral(" AND a.student_id IN (SELECT value FROM json_each(?))");
+        args.append(data::repo::idList(*studentIds));
+    }
+    for (const data::Row &row : db.query(sql, args))
         reg.states[tolerantInt(row.value(QStringLiteral("student_id")))].insert(
             tolerantInt(row.value(QStringLiteral("session_id"))),
             data::rows::tolerantText(row.value(QStringLiteral("code"))));

@@ -86,32 +86,102 @@ bool isLyceeLevel(const QString &level)
     return code == QLatin1String("TC") || code == QLatin1String("1BAC") || code == QLatin1String("2BAC");
 }
 
-SynthesisInputs readSynthesisInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
-                                    const QString &sportName, const QString &sportType,
-                                    QList<data::StudentRecord> students)
+namespace {
+
+// The reads of the cycle: the given students' rows, or every row when none are given.
+SynthesisInputs readInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
+                           const QString &sportName, const QString &sportType,
+                           const std::optional<QList<qint64>> &ids)
 {
     SynthesisInputs in;
     in.level = synthesisLevel(level);
     in.family = synthesisFamily(sportName, sportType);
-    in.students = std::move(students);
     QMap<QString, double> savedScale;
     for (const data::PenaltyConfig &row : hub.penaltyConfigRepository()->getPenaltiesByLevel(level))
         savedScale.insert(row.stateCode, row.deductionValue);
-    in.deductions = behaviourDeductions(*hub.cycleRepository()->database(), cycleId, savedScale, level);
+    in.deductions = behaviourDeductions(*hub.cycleRepository()->database(), cycleId, savedScale, level, ids);
     const auto evaluations = hub.evaluationRepository();
-    in.conceptual = evaluations->getConceptualEvals(cycleId);
+    in.conceptual = evaluations->getConceptualEvals(cycleId, ids);
     if (in.family == kFamilyGymnastics) {
-        in.routines = evaluations->getGymRoutineEvals(cycleId);
+        in.routines = evaluations->getGymRoutineEvals(cycleId, ids);
     } else if (in.family == kFamilyAthletics) {
-        in.athletics = hub.athleticsEvalRepository()->getAthleticsEvals(cycleId);
+        in.athletics = hub.athleticsEvalRepository()->getAthleticsEvals(cycleId, ids);
     } else {
         const auto criteria = hub.criteriaRepository();
         in.criteria = criteria->getCycleCriteria(cycleId, in.level);
         if (in.criteria.isEmpty())
             in.criteria = criteria->getCommonCriteria(in.level, sportName);
-        in.assessments = evaluations->getAssessmentEvals(cycleId);
+        in.assessments = evaluations->getAssessmentEvals(cycleId, ids);
     }
     return in;
+}
+
+} // namespace
+
+SynthesisInputs readSynthesisInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
+                                    const QString &sportName, const QString &sportType,
+                                    QList<data::StudentRecord> students)
+{
+    // Only the rows of the students asked: the cycle may be shared by every class of the year.
+    QList<qint64> ids;
+    ids.reserve(students.size());
+    for (const data::StudentRecord &s : std::as_const(students)) {
+        if (s.id)
+            ids.append(*s.id);
+    }
+    SynthesisInputs in = readInputs(hub, cycleId, level, sportName, sportType, ids);
+    in.students = std::move(students);
+    return in;
+}
+
+SynthesisInputs readWholeCycleInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
+                                     const QString &sportName, const QString &sportType)
+{
+    return readInputs(hub, cycleId, level, sportName, sportType, std::nullopt);
+}
+
+QList<SynthesisInputs> splitByGroup(const SynthesisInputs &whole,
+                                    const QList<QList<data::StudentRecord>> &groups)
+{
+    QList<SynthesisInputs> out;
+    QHash<qint64, qsizetype> groupOf;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        SynthesisInputs part;
+        part.level = whole.level;
+        part.family = whole.family;
+        part.criteria = whole.criteria;
+        part.students = groups.at(g);
+        out.append(part);
+        for (const data::StudentRecord &s : groups.at(g)) {
+            if (s.id)
+                groupOf.insert(*s.id, g);
+        }
+    }
+    const auto partOf = [&](qint64 studentId) -> SynthesisInputs * {
+        const auto found = groupOf.constFind(studentId);
+        return found == groupOf.cend() ? nullptr : &out[*found];
+    };
+    for (auto it = whole.deductions.cbegin(); it != whole.deductions.cend(); ++it) {
+        if (SynthesisInputs *part = partOf(it.key()))
+            part->deductions.insert(it.key(), it.value());
+    }
+    for (const data::ConceptualEval &e : whole.conceptual) {
+        if (SynthesisInputs *part = partOf(e.studentId))
+            part->conceptual.append(e);
+    }
+    for (auto it = whole.routines.cbegin(); it != whole.routines.cend(); ++it) {
+        if (SynthesisInputs *part = partOf(it.key()))
+            part->routines.insert(it.key(), it.value());
+    }
+    for (const data::AthleticsEval &e : whole.athletics) {
+        if (SynthesisInputs *part = partOf(e.studentId))
+            part->athletics.append(e);
+    }
+    for (const data::AssessmentEval &e : whole.assessments) {
+        if (SynthesisInputs *part = partOf(e.studentId))
+            part->assessments.append(e);
+    }
+    return out;
 }
 
 QList<CycleSynthesisRow> computeSynthesisRows(const SynthesisInputs &in)

@@ -39,10 +39,18 @@ struct SynthesisInputs
     QList<data::AssessmentEval> assessments;
 };
 
-// The reads of one cycle's marks for the family; a failed criteria read throws.
+// The reads of one cycle's marks for the family, the given students' rows only; a failed
+// criteria read throws.
 SynthesisInputs readSynthesisInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
                                     const QString &sportName, const QString &sportType,
                                     QList<data::StudentRecord> students);
+// The same reads of every row of the cycle, no student listed: for a report over many classes,
+// split with splitByGroup.
+SynthesisInputs readWholeCycleInputs(data::RepositoryHub &hub, qint64 cycleId, const QString &level,
+                                     const QString &sportName, const QString &sportType);
+// One part per group of students, each holding the rows of its students only, in one pass.
+QList<SynthesisInputs> splitByGroup(const SynthesisInputs &whole,
+                                    const QList<QList<data::StudentRecord>> &groups);
 
 // One row per student who is not exempted, in list order.
 QList<CycleSynthesisRow> computeSynthesisRows(const SynthesisInputs &inputs);

@@ -37,6 +37,11 @@ QStringList poolColumns(data::Database &db)
 void createPoolTable(data::Database &db, bool withIndex)
 {
     db.execute(data::schema::createTable(QStringLiteral("ass_student_pool")));
+    // The pool's lookups (by code as compared, by name in a class) seek their row.
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_massar_key ON "
+                              "ass_student_pool(UPPER(TRIM(massar_code)))"));
+    db.execute(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_ass_pool_class_name ON ass_student_pool(class_name, name)"));
     if (withIndex)
         db.execute(QStringLiteral(
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_ass_pool_massar ON ass_student_pool(massar_code)"));

@@ -471,12 +471,15 @@ QFuture<bool> PhysicalTestsController::saveAll()
                auto tests = hub.physicalTestRepository();
                auto medical = hub.medicalRecordRepository();
                hub.databaseHelper().database()->transaction([&](data::Database &) {
+                   QList<data::DayMeasurement> measurements;
                    for (const data::AnthropometryRecord &a : work.measurements)
-                       tests->saveAnthropometryOn(work.day, a.bmi, bmiCategory(a.bmi), *a.heightCm,
-                                                  a.studentId, *a.weightKg);
+                       measurements.append(
+                           {a.studentId, *a.heightCm, *a.weightKg, a.bmi, bmiCategory(a.bmi)});
+                   QList<data::DayResult> results;
                    for (const data::PhysicalTestResult &r : work.results)
-                       tests->saveTestResultOn(work.day, int(r.performanceLevel), r.sessionId, r.studentId,
-                                               r.testCode, *r.resultValue);
+                       results.append(
+                           {r.studentId, r.sessionId, r.testCode, *r.resultValue, int(r.performanceLevel)});
+                   tests->saveDayOn(work.day, measurements, results);
                    if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
                        throw std::runtime_error("class physical config not written");
                    for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {

@@ -401,6 +401,36 @@ private Q_SLOTS:
             1);
     }
 
+    // The saves' and the import's lookups seek their rows instead of reading the whole table.
+    void lookupsUseAnIndex_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("index");
+        QTest::newRow("measurement of the day")
+            << "SELECT id FROM student_anthropometry WHERE student_id = 1 AND measured_date = '2025-03-10'"
+            << "idx_anthropometry_student_date";
+        QTest::newRow("result of the day")
+            << "SELECT id FROM student_test_results WHERE student_id = 1 AND test_code = 'PWR_VJ' AND "
+               "measured_date = '2025-03-10'"
+            << "idx_test_results_student_date";
+        QTest::newRow("pool code as typed")
+            << "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = 'J1'"
+            << "idx_ass_pool_massar_key";
+        QTest::newRow("pool name in a class")
+            << "SELECT id FROM ass_student_pool WHERE name = 'Ali' AND class_name = 'TC1'"
+            << "idx_ass_pool_class_name";
+    }
+    void lookupsUseAnIndex()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, index);
+        QStringList plan;
+        for (const Row &row : helper().database()->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+            plan << row.value(QStringLiteral("detail")).toString();
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index),
+                 qPrintable(plan.join(u'\n')));
+    }
+
     // A rebuild of an older release that stopped after dropping the table left the rows in the copy.
     void interruptedRebuildIsFinished()
     {

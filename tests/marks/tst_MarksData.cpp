@@ -2,6 +2,8 @@
 #include "marks/ConceptualEvalNotifier.h"
 #include "marks/CycleGrade.h"
 #include "marks/CycleSynthesisNotifier.h"
+#include "marks/SynthesisComputation.h"
+#include "data/repositories/CycleRepository.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 
@@ -179,6 +181,80 @@ private Q_SLOTS:
             QCOMPARE(grade->indiv, r->individual);
             QCOMPARE(grade->coll, r->collective);
             QCOMPARE(grade->isAthletics, family == kFamilyAthletics);
+        }
+    }
+
+    // One class's read holds its students' rows only; a whole cycle split by group gives each
+    // group the same rows and marks as its own read.
+    void inputsHoldTheStudentsAsked_data()
+    {
+        QTest::addColumn<QString>("cycle");
+        QTest::newRow("handball") << "handball";
+        QTest::newRow("long jump") << "longJump";
+        QTest::newRow("floor gymnastics") << "gym";
+    }
+    void inputsHoldTheStudentsAsked()
+    {
+        QFETCH(QString, cycle);
+        m_f->threeCycles();
+        const qint64 cycleId = cycle == QLatin1String("handball") ? m_f->handball
+                               : cycle == QLatin1String("gym")    ? m_f->gym
+                                                                  : m_f->longJump;
+        const auto recordOf = [](qint64 id) {
+            data::StudentRecord r;
+            r.id = id;
+            return r;
+        };
+        const QList<QList<data::StudentRecord>> groups{{recordOf(m_f->amine)},
+                                                       {recordOf(m_f->salma), recordOf(m_f->omar)}};
+        const QString level = m_f->classLevel;
+        const auto [parts, own] =
+            data::RepositoryHub::instance()
+                .run([&](data::RepositoryHub &hub) {
+                    const data::Cycle c = *hub.cycleRepository()->getCycleById(cycleId);
+                    QList<SynthesisInputs> alone;
+                    for (const QList<data::StudentRecord> &g : groups)
+                        alone << readSynthesisInputs(hub, cycleId, level, c.sportName, c.sportType, g);
+                    return std::pair{
+                        splitByGroup(readWholeCycleInputs(hub, cycleId, level, c.sportName, c.sportType),
+                                     groups),
+                        alone};
+                })
+                .result();
+        const auto idsOf = [](const SynthesisInputs &in) {
+            QSet<qint64> ids;
+            for (auto it = in.deductions.cbegin(); it != in.deductions.cend(); ++it)
+                ids << it.key();
+            for (const data::ConceptualEval &e : in.conceptual)
+                ids << e.studentId;
+            for (auto it = in.routines.cbegin(); it != in.routines.cend(); ++it)
+                ids << it.key();
+            for (const data::AthleticsEval &e : in.athletics)
+                ids << e.studentId;
+            for (const data::AssessmentEval &e : in.assessments)
+                ids << e.studentId;
+            return ids;
+        };
+        const auto marksOf = [](const SynthesisInputs &in) {
+            QList<QList<double>> out;
+            for (const CycleSynthesisRow &r : computeSynthesisRows(in))
+                out << QList<double>{double(r.student.id.value_or(0)),
+                                     r.behaviour,
+                                     r.conceptual,
+                                     r.individual,
+                                     r.collective,
+                                     r.total};
+            return out;
+        };
+        QCOMPARE(parts.size(), 2);
+        QVERIFY(!idsOf(own.at(0)).isEmpty());
+        for (int g = 0; g < 2; ++g) {
+            QSet<qint64> asked;
+            for (const data::StudentRecord &r : groups.at(g))
+                asked << *r.id;
+            QVERIFY(QSet<qint64>(idsOf(own.at(g))).subtract(asked).isEmpty());
+            QCOMPARE(idsOf(parts.at(g)), idsOf(own.at(g)));
+            QCOMPARE(marksOf(parts.at(g)), marksOf(own.at(g)));
         }
     }
 

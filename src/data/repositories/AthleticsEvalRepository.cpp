@@ -47,12 +47,18 @@ std::optional<double> AthleticsEvalRepository::readPerformance(const QString &ty
     return athletics::readPerformance(typed);
 }
 
-QList<AthleticsEval> AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId)
+QList<AthleticsEval>
+AthleticsEvalRepository::getAthleticsEvals(qint64 cycleId, const std::optional<QList<qint64>> &studentIds)
 {
     return guarded(QStringLiteral("Error fetching athletics evals for cycle: "), QList<AthleticsEval>(), [&] {
+        QString sql = QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?");
+        Args args{cycleId};
+        if (studentIds) {
+            sql += QStringLiteral(" AND student_id IN (SELECT value FROM json_each(?))");
+            args.append(repo::idList(*studentIds));
+        }
         QList<AthleticsEval> out;
-        for (const Row &row :
-             m_db->query(QStringLiteral("SELECT * FROM athletics_eval WHERE cycle_id = ?"), {cycleId}))
+        for (const Row &row : m_db->query(sql, args))
             out.append(AthleticsEval::fromRow(row));
         return out;
     });
@@ -77,7 +83,14 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
                 storedCollective.insert(row.value(QStringLiteral("student_id")).toLongLong(),
                                         row.value(QStringLiteral("collective_score")).toDouble());
         }
-        Batch batch = tx.batch();
+        // One text per kind of row: each statement is prepared once and bound per row.
+        const QString remove =
+            QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE cycle_id = ? AND student_id = ?");
+        const QString insert =
+            QStringLiteral("INSERT INTO ") + table +
+            QStringLiteral(" (student_id, cycle_id, bareme_id, performance_value, "
+                           "individual_score, collective_score, total_score) VALUES (?, ?, ?, "
+                           "?, ?, ?, ?)");
         for (const StudentRecord &student : students) {
             if (!student.id)
                 continue;
@@ -88,9 +101,7 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
             if (!value && !typed.trimmed().isEmpty())
                 continue;
             // Only this grid's students: the other classes of the cycle keep their marks.
-            batch.execute(QStringLiteral("DELETE FROM ") + table +
-                              QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
-                          {cycleId, id});
+            tx.execute(remove, {cycleId, id});
             if (!value)
                 continue;
             if (summative && isEnduranceRun(eventName) && *value >= 60)
@@ -103,15 +114,8 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
             const double collective =
                 summative ? collectiveScores->value(id, 0.0) : storedCollective.value(id, 0.0);
             const double total = summative ? std::clamp(individual + collective, 0.0, motorMax) : individual;
-            batch.insert(table, {{QStringLiteral("student_id"), id},
-                                 {QStringLiteral("cycle_id"), cycleId},
-                                 {QStringLiteral("bareme_id"), scaleId},
-                                 {QStringLiteral("performance_value"), *value},
-                                 {QStringLiteral("individual_score"), individual},
-                                 {QStringLiteral("collective_score"), collective},
-                                 {QStringLiteral("total_score"), total}});
+            tx.execute(insert, {id, cycleId, scaleId, *value, individual, collective, total});
         }
-        batch.commit();
     });
     return true;
 }

@@ -35,7 +35,9 @@ class AthleticsEvalRepository
 public:
     explicit AthleticsEvalRepository(std::shared_ptr<Database> db);
 
-    QList<AthleticsEval> getAthleticsEvals(qint64 cycleId);
+    // Every row of the cycle, or those of the given students only.
+    QList<AthleticsEval> getAthleticsEvals(qint64 cycleId,
+                                           const std::optional<QList<qint64>> &studentIds = std::nullopt);
     // The students' id and gender are used; a student whose performance is blank loses his row,
     // one whose typed text cannot be read keeps the stored one. A student's individual score is the given one
     // (the grid's: official or custom scale), else the official scale's. The total is capped at the level's

@@ -13,11 +13,19 @@ using repo::guarded;
 
 namespace {
 
-template <typename T> QList<T> readCycle(Database &db, const QString &table, qint64 cycleId)
+// The cycle's rows, or only those of the given students.
+template <typename T>
+QList<T> readCycle(Database &db, const QString &table, qint64 cycleId,
+                   const std::optional<QList<qint64>> &studentIds = std::nullopt)
 {
+    QString sql = QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cycle_id = ?");
+    Args args{cycleId};
+    if (studentIds) {
+        sql += QStringLiteral(" AND student_id IN (SELECT value FROM json_each(?))");
+        args.append(repo::idList(*studentIds));
+    }
     QList<T> out;
-    for (const Row &row : db.query(
-             QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE cycle_id = ?"), {cycleId}))
+    for (const Row &row : db.query(sql, args))
         out.append(T::fromRow(row));
     return out;
 }
@@ -45,22 +53,21 @@ void saveGrid(Database &db, const QString &table, const QString &valueColumn, qi
               const QList<qint64> &studentIds, const QMap<QString, V> &cells)
 {
     const QSet<qint64> students(studentIds.cbegin(), studentIds.cend());
+    // One text per kind of row: each statement is prepared once and bound per row.
+    const QString remove =
+        QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE cycle_id = ? AND student_id = ?");
+    const QString insert = QStringLiteral("INSERT INTO ") + table +
+                           QStringLiteral(" (cycle_id, student_id, sub_criterion_id, ") + valueColumn +
+                           QStringLiteral(") VALUES (?, ?, ?, ?)");
     db.transaction([&](Database &tx) {
-        Batch batch = tx.batch();
         for (const qint64 student : students)
-            batch.execute(QStringLiteral("DELETE FROM ") + table +
-                              QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"),
-                          {cycleId, student});
+            tx.execute(remove, {cycleId, student});
         for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
             const auto key = gridKey(it.key());
             if (!key || !students.contains(key->first))
                 continue;
-            batch.insert(table, {{QStringLiteral("cycle_id"), cycleId},
-                                 {QStringLiteral("student_id"), key->first},
-                                 {QStringLiteral("sub_criterion_id"), key->second},
-                                 {valueColumn, it.value()}});
+            tx.execute(insert, {cycleId, key->first, key->second, QVariant::fromValue(it.value())});
         }
-        batch.commit();
     });
 }
 
@@ -87,11 +94,13 @@ bool EvaluationRepository::saveDiagnosticEvals(qint64 cycleId, const QList<qint6
     });
 }
 
-QList<AssessmentEval> EvaluationRepository::getAssessmentEvals(qint64 cycleId)
+QList<AssessmentEval> EvaluationRepository::getAssessmentEvals(qint64 cycleId,
+                                                               const std::optional<QList<qint64>> &studentIds)
 {
     return guarded(
-        QStringLiteral("Error fetching assessment evals for cycle: "), QList<AssessmentEval>(),
-        [&] { return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId); });
+        QStringLiteral("Error fetching assessment evals for cycle: "), QList<AssessmentEval>(), [&] {
+            return readCycle<AssessmentEval>(*m_db, QStringLiteral("assessment_eval"), cycleId, studentIds);
+        });
 }
 
 bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QList<qint64> &studentIds,
@@ -104,11 +113,13 @@ bool EvaluationRepository::saveAssessmentEvals(qint64 cycleId, const QList<qint6
     });
 }
 
-QList<ConceptualEval> EvaluationRepository::getConceptualEvals(qint64 cycleId)
+QList<ConceptualEval> EvaluationRepository::getConceptualEvals(qint64 cycleId,
+                                                               const std::optional<QList<qint64>> &studentIds)
 {
     return guarded(
-        QStringLiteral("Error fetching conceptual evals for cycle: "), QList<ConceptualEval>(),
-        [&] { return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId); });
+        QStringLiteral("Error fetching conceptual evals for cycle: "), QList<ConceptualEval>(), [&] {
+            return readCycle<ConceptualEval>(*m_db, QStringLiteral("conceptual_eval"), cycleId, studentIds);
+        });
 }
 
 std::optional<ConceptualEval> EvaluationRepository::getConceptualEval(qint64 cycleId, qint64 studentId)
@@ -209,12 +220,18 @@ bool EvaluationRepository::deleteGymDiagnosticEval(qint64 cycleId, const QString
     });
 }
 
-QMap<qint64, GymRoutineEval> EvaluationRepository::getGymRoutineEvals(qint64 cycleId)
+QMap<qint64, GymRoutineEval>
+EvaluationRepository::getGymRoutineEvals(qint64 cycleId, const std::optional<QList<qint64>> &studentIds)
 {
     return guarded(QStringLiteral("Error fetching gym routine evals: "), QMap<qint64, GymRoutineEval>(), [&] {
+        QString sql = QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?");
+        Args args{cycleId};
+        if (studentIds) {
+            sql += QStringLiteral(" AND student_id IN (SELECT value FROM json_each(?))");
+            args.append(repo::idList(*studentIds));
+        }
         QMap<qint64, GymRoutineEval> out;
-        for (const Row &row :
-             m_db->query(QStringLiteral("SELECT * FROM gym_routine_eval WHERE cycle_id = ?"), {cycleId})) {
+        for (const Row &row : m_db->query(sql, args)) {
             GymRoutineEval r = GymRoutineEval::fromRow(row, cycleId);
             if (GymRoutineEval::isWithoutClasses(row)) {
                 gymnastics::rebuildGymRoutineFromLabels(r);

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <memory>
+#include <optional>
 
 namespace zoz::data {
 
@@ -26,10 +27,14 @@ public:
     // Grid keys are "<student id>_<sub-criterion id>"; a key of another shape is skipped.
     bool saveDiagnosticEvals(qint64 cycleId, const QList<qint64> &studentIds,
                              const QMap<QString, QString> &levels);
-    QList<AssessmentEval> getAssessmentEvals(qint64 cycleId);
+    // Every row of the cycle, or those of the given students only.
+    QList<AssessmentEval> getAssessmentEvals(qint64 cycleId,
+                                             const std::optional<QList<qint64>> &studentIds = std::nullopt);
     bool saveAssessmentEvals(qint64 cycleId, const QList<qint64> &studentIds,
                              const QMap<QString, double> &points);
-    QList<ConceptualEval> getConceptualEvals(qint64 cycleId);
+    // Every row of the cycle, or those of the given students only.
+    QList<ConceptualEval> getConceptualEvals(qint64 cycleId,
+                                             const std::optional<QList<qint64>> &studentIds = std::nullopt);
     // The first row of the student in the cycle, none when there is none or on failure.
     std::optional<ConceptualEval> getConceptualEval(qint64 cycleId, qint64 studentId);
     // Inserts the row or updates its three scores; the row id, -1 on failure.
@@ -45,7 +50,9 @@ public:
                                qint64 studentId);
     // True when a row was deleted.
     bool deleteGymDiagnosticEval(qint64 cycleId, const QString &elementId, qint64 studentId);
-    QMap<qint64, GymRoutineEval> getGymRoutineEvals(qint64 cycleId);
+    // Every row of the cycle, or those of the given students only.
+    QMap<qint64, GymRoutineEval>
+    getGymRoutineEvals(qint64 cycleId, const std::optional<QList<qint64>> &studentIds = std::nullopt);
     // Upsert by cycle and student.
     bool saveGymRoutineEval(const GymRoutineEval &routine);
     GymExecutionMode getGymExecutionMode(qint64 cycleId);

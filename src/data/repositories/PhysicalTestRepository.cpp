@@ -7,6 +7,9 @@
 #include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace zoz::data {
 
 PhysicalTestRepository::PhysicalTestRepository(DatabaseHelper &helper)
@@ -123,63 +126,119 @@ bool PhysicalTestRepository::saveAnthropometry(double bmi, const QString &bmiCat
     });
 }
 
+namespace {
+
+QString resultKey(const QVariant &studentId, const QVariant &testCode)
+{
+    return studentId.toString() + u'|' + testCode.toString();
+}
+
+QString takenKey(const QVariant &studentId, const QVariant &sessionId, const QVariant &testCode)
+{
+    return studentId.toString() + u'|' + sessionId.toString() + u'|' + testCode.toString();
+}
+
+} // namespace
+
 void PhysicalTestRepository::saveTestResultOn(const QDate &day, int performanceLevel, qint64 sessionId,
                                               qint64 studentId, const QString &testCode, double resultValue)
 {
-    auto db = m_helper.database();
-    const QString date = day.toString(Qt::ISODate);
-    db->transaction([&](Database &tx) {
-        const QVariant sameDay = tx.scalar(
-            QStringLiteral("SELECT id FROM student_test_results WHERE student_id = ? AND test_code = ? "
-                           "AND measured_date = ? ORDER BY id DESC LIMIT 1"),
-            {studentId, testCode, date});
-        if (!sameDay.isNull()) {
-            tx.update(QStringLiteral("student_test_results"),
-                      {{QStringLiteral("result_value"), resultValue},
-                       {QStringLiteral("performance_level"), performanceLevel}},
-                      QStringLiteral("id = ?"), {sameDay});
-            return;
-        }
-        const bool sessionTaken =
-            !tx.scalar(QStringLiteral("SELECT id FROM student_test_results WHERE student_id = ? AND "
-                                      "session_id = ? AND test_code = ? LIMIT 1"),
-                       {studentId, sessionId, testCode})
-                 .isNull();
-        tx.insert(QStringLiteral("student_test_results"),
-                  {{QStringLiteral("student_id"), studentId},
-                   {QStringLiteral("session_id"), sessionTaken ? QVariant() : QVariant(sessionId)},
-                   {QStringLiteral("test_code"), testCode},
-                   {QStringLiteral("result_value"), resultValue},
-                   {QStringLiteral("performance_level"), performanceLevel},
-                   {QStringLiteral("measured_date"), date}});
-    });
+    saveDayOn(day, {}, {DayResult{studentId, sessionId, testCode, resultValue, performanceLevel}});
 }
 
 void PhysicalTestRepository::saveAnthropometryOn(const QDate &day, double bmi, const QString &bmiCategory,
                                                  double heightCm, qint64 studentId, double weightKg)
 {
+    saveDayOn(day, {DayMeasurement{studentId, heightCm, weightKg, bmi, bmiCategory}}, {});
+}
+
+void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurement> &measurements,
+                                       const QList<DayResult> &results)
+{
+    if (measurements.isEmpty() && results.isEmpty())
+        return;
     auto db = m_helper.database();
     const QString date = day.toString(Qt::ISODate);
     db->transaction([&](Database &tx) {
-        const QVariantMap values = {{QStringLiteral("height_cm"), heightCm},
-                                    {QStringLiteral("weight_kg"), weightKg},
-                                    {QStringLiteral("bmi"), bmi},
-                                    {QStringLiteral("bmi_category"), bmiCategory}};
-        const QVariant sameDay =
-            tx.scalar(QStringLiteral("SELECT id FROM student_anthropometry WHERE student_id = ? AND "
-                                     "measured_date = ? ORDER BY id DESC LIMIT 1"),
-                      {studentId, date});
-        if (!sameDay.isNull()) {
-            tx.update(QStringLiteral("student_anthropometry"), values, QStringLiteral("id = ?"), {sameDay});
-        } else {
-            QVariantMap row = values;
-            row.insert(QStringLiteral("student_id"), studentId);
-            row.insert(QStringLiteral("measured_date"), date);
-            tx.insert(QStringLiteral("student_anthropometry"), row);
+        if (!measurements.isEmpty()) {
+            QList<qint64> ids;
+            for (const DayMeasurement &m : measurements)
+                ids.append(m.studentId);
+            // Each student's newest row of the day.
+            QHash<qint64, QVariant> sameDay;
+            for (const Row &row : tx.query(
+                     QStringLiteral("SELECT student_id, MAX(id) AS id FROM student_anthropometry WHERE "
+                                    "student_id IN (SELECT value FROM json_each(?)) AND measured_date = ? "
+                                    "GROUP BY student_id"),
+                     {repo::idList(ids), date}))
+                sameDay.insert(row.value(QStringLiteral("student_id")).toLongLong(),
+                               row.value(QStringLiteral("id")));
+            for (const DayMeasurement &m : measurements) {
+                const QVariant found = sameDay.value(m.studentId);
+                if (!found.isNull()) {
+                    tx.execute(
+                        QStringLiteral("UPDATE student_anthropometry SET height_cm = ?, weight_kg = ?, "
+                                       "bmi = ?, bmi_category = ? WHERE id = ?"),
+                        {m.heightCm, m.weightKg, m.bmi, m.bmiCategory, found});
+                } else {
+                    tx.execute(QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, "
+                                              "weight_kg, bmi, bmi_category, measured_date) VALUES (?, ?, ?, "
+                                              "?, ?, ?)"),
+                               {m.studentId, m.heightCm, m.weightKg, m.bmi, m.bmiCategory, date});
+                    sameDay.insert(m.studentId, tx.lastInsertRowId());
+                }
+                tx.execute(QStringLiteral("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?"),
+                           {m.heightCm, m.weightKg, m.studentId});
+            }
         }
-        tx.update(QStringLiteral("student"),
-                  {{QStringLiteral("height_cm"), heightCm}, {QStringLiteral("weight_kg"), weightKg}},
-                  QStringLiteral("id = ?"), {studentId});
+        if (results.isEmpty())
+            return;
+        QList<qint64> students;
+        QList<qint64> sessions;
+        for (const DayResult &r : results) {
+            students.append(r.studentId);
+            sessions.append(r.sessionId);
+        }
+        const QString studentList = repo::idList(students);
+        // The newest row of the day of each student and test, and the sessions already holding one.
+        QHash<QString, QVariant> sameDay;
+        for (const Row &row : tx.query(
+                 QStringLiteral("SELECT student_id, test_code, MAX(id) AS id FROM student_test_results WHERE "
+                                "student_id IN (SELECT value FROM json_each(?)) AND measured_date = ? "
+                                "GROUP BY student_id, test_code"),
+                 {studentList, date}))
+            sameDay.insert(
+                resultKey(row.value(QStringLiteral("student_id")), row.value(QStringLiteral("test_code"))),
+                row.value(QStringLiteral("id")));
+        QSet<QString> taken;
+        for (const Row &row : tx.query(
+                 QStringLiteral("SELECT student_id, session_id, test_code FROM student_test_results WHERE "
+                                "student_id IN (SELECT value FROM json_each(?)) AND session_id IN "
+                                "(SELECT value FROM json_each(?))"),
+                 {studentList, repo::idList(sessions)}))
+            taken.insert(takenKey(row.value(QStringLiteral("student_id")),
+                                  row.value(QStringLiteral("session_id")),
+                                  row.value(QStringLiteral("test_code"))));
+        for (const DayResult &r : results) {
+            const QString key = resultKey(r.studentId, r.testCode);
+            const QVariant found = sameDay.value(key);
+            if (!found.isNull()) {
+                tx.execute(QStringLiteral("UPDATE student_test_results SET result_value = ?, "
+                                          "performance_level = ? WHERE id = ?"),
+                           {r.resultValue, r.performanceLevel, found});
+                continue;
+            }
+            const QString slot = takenKey(r.studentId, r.sessionId, r.testCode);
+            const bool sessionTaken = taken.contains(slot);
+            tx.execute(
+                QStringLiteral("INSERT INTO student_test_results (student_id, session_id, test_code, "
+                               "result_value, performance_level, measured_date) VALUES (?, ?, ?, ?, ?, ?)"),
+                {r.studentId, sessionTaken ? QVariant() : QVariant(r.sessionId), r.testCode, r.resultValue,
+                 r.performanceLevel, date});
+            sameDay.insert(key, tx.lastInsertRowId());
+            if (!sessionTaken)
+                taken.insert(slot);
+        }
     });
 }
 

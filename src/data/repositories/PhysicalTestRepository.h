@@ -13,6 +13,26 @@ namespace zoz::data {
 
 class DatabaseHelper;
 
+// One measurement of the day to write (height and weight known).
+struct DayMeasurement
+{
+    qint64 studentId = 0;
+    double heightCm = 0;
+    double weightKg = 0;
+    double bmi = 0;
+    QString bmiCategory;
+};
+
+// One result of the day to write.
+struct DayResult
+{
+    qint64 studentId = 0;
+    qint64 sessionId = 1;
+    QString testCode;
+    double resultValue = 0;
+    int performanceLevel = 1;
+};
+
 // The physical-test catalogue, the students' results and measurements, and the tests chosen for
 // each class. Reaches the connection through DatabaseHelper at every call. Errors reach the
 // caller, except for the class configuration (false / none).
@@ -46,6 +66,10 @@ public:
     // height and weight follow. Throws on failure.
     void saveAnthropometryOn(const QDate &day, double bmi, const QString &bmiCategory, double heightCm,
                              qint64 studentId, double weightKg);
+    // The measurements, then the results, each as saveAnthropometryOn / saveTestResultOn would
+    // write it in turn, in one transaction: the day's rows are read once before the writes.
+    void saveDayOn(const QDate &day, const QList<DayMeasurement> &measurements,
+                   const QList<DayResult> &results);
     bool saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes);
     std::optional<QStringList> getClassPhysicalConfig(qint64 classroomId);
 

@@ -3,6 +3,7 @@
 #include "platform/text/DateTimeText.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <exception>
@@ -51,6 +52,10 @@ inline QString idText(qint64 id)
 {
     return QString::number(id);
 }
+
+// Ids as one JSON array, for "student_id IN (SELECT value FROM json_each(?))": one statement
+// text whatever the number of ids.
+QString idList(const QList<qint64> &ids);
 
 // Date helpers shared with the lower floors.
 using platform::nowIso;

@@ -2,7 +2,7 @@
 
 #include "domain/massar/StudentFileParser.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace zoz::massar {
 
@@ -21,12 +21,29 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c.category() == QChar::Mark_NonSpacing;
 }
 
+// A character that canonical decomposition leaves as it is: ASCII, and the Arabic block but for
+// its letters written with a hamza or madda above or below.
+bool keepsUndecomposed(char16_t u)
+{
+    if (u < 0x80)
+        return true;
+    if (u < 0x0600 || u > 0x06FF)
+        return false;
+    return !(u >= 0x0622 && u <= 0x0626) && u != 0x06C0 && u != 0x06C2 && u != 0x06D3;
+}
+
+QString canonicalDecomposition(const QString &text)
+{
+    const bool done =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return keepsUndecomposed(c.unicode()); });
+    return done ? text : text.normalized(QString::NormalizationForm_D);
+}
+
 } // namespace
 
 QString headerKey(const QString &cell)
 {
-    const QString decomposed =
-        StudentFileParser::normalizeForMatch(cell).normalized(QString::NormalizationForm_D);
+    const QString decomposed = canonicalDecomposition(StudentFileParser::normalizeForMatch(cell));
     QString out;
     out.reserve(decomposed.size());
     for (QChar c : decomposed) {

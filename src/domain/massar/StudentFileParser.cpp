@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -19,11 +20,24 @@ using platform::xlsx::Cell;
 
 namespace {
 
-QString stripMarks(QString text)
+bool isDirectionMark(char16_t u)
 {
-    static const QRegularExpression marks(
-        QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{00A0}\\x{FEFF}]"));
-    return text.remove(marks);
+    return u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || u == 0x00A0 || u == 0xFEFF;
+}
+
+QString stripMarks(const QString &text)
+{
+    const auto first =
+        std::find_if(text.cbegin(), text.cend(), [](QChar c) { return isDirectionMark(c.unicode()); });
+    if (first == text.cend())
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        if (!isDirectionMark(c.unicode()))
+            out.append(c);
+    }
+    return out;
 }
 
 // Imported text is stored as read: formulas are neutralised where the program writes cells.
@@ -48,6 +62,34 @@ QString csvDoubleText(double v)
     if (isWhole(v))
         return wholeDigits(v) + QStringLiteral(".0");
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+// "NumberCellValue(12)" -> "12": a value a reader printed with its type's name around it. A final
+// line break after the closing bracket is let through, as a pattern's end of text would.
+std::optional<QString> wrappedValue(const QString &text)
+{
+    static const QString kName = QStringLiteral("CellValue(");
+    qsizetype end = text.size();
+    if (end > 0 && text.at(end - 1) == u'\n')
+        --end;
+    if (end == 0 || text.at(end - 1) != u')')
+        return std::nullopt;
+    const qsizetype open = text.indexOf(u'(');
+    if (open < 0 || open + 1 > end - 1 || open < kName.size())
+        return std::nullopt;
+    const qsizetype name = open + 1 - kName.size();
+    if (QStringView(text).mid(name, kName.size()) != kName)
+        return std::nullopt;
+    for (qsizetype i = 0; i < name; ++i) {
+        if (!isWordChar(text.at(i)))
+            return std::nullopt;
+    }
+    return text.mid(open + 1, end - 1 - (open + 1));
 }
 
 bool containsAny(const QString &haystack, const QStringList &needles, bool normalize)
@@ -104,17 +146,31 @@ const QStringList kOrderWords{QStringLiteral("الرقم الترتيبي"),
                               QStringLiteral("n°"),
                               QStringLiteral("rank")}; // and "no" as a whole word
 
+bool allDigits(QStringView t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// "2009-03-12" or "20090312".
 std::optional<QDate> isoDate(const QString &t)
 {
-    static const QRegularExpression extended(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
-    static const QRegularExpression basic(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})$"));
-    QRegularExpressionMatch m = extended.match(t);
-    if (!m.hasMatch())
-        m = basic.match(t);
-    if (!m.hasMatch())
+    const QStringView v(t);
+    QStringView y, m, d;
+    if (t.size() == 10 && t.at(4) == u'-' && t.at(7) == u'-') {
+        y = v.mid(0, 4);
+        m = v.mid(5, 2);
+        d = v.mid(8, 2);
+    } else if (t.size() == 8) {
+        y = v.mid(0, 4);
+        m = v.mid(4, 2);
+        d = v.mid(6, 2);
+    } else {
+        return std::nullopt;
+    }
+    if (!allDigits(y) || !allDigits(m) || !allDigits(d))
         return std::nullopt;
     // An impossible day (30 February) is no date: carrying it over would store another day.
-    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return QDate(y.toInt(), m.toInt(), d.toInt());
 }
 
 QString isoText(const QDate &d)
@@ -353,11 +409,8 @@ QString StudentFileParser::cellText(const QVariant &value)
         text = value.toString();
         break;
     }
-    static const QRegularExpression wrapped(QStringLiteral("^\\w+CellValue\\((.*)\\)$"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = wrapped.match(text);
-    if (m.hasMatch())
-        text = m.captured(1);
+    if (const auto inner = wrappedValue(text))
+        text = *inner;
     return finish(text);
 }
 
@@ -424,11 +477,10 @@ std::optional<QString> StudentFileParser::readDate(const std::optional<QString> 
     if (!input || input->trimmed().isEmpty())
         return std::nullopt;
     QString t = latinDigits(input->trimmed());
-    static const QRegularExpression digit(QStringLiteral("[0-9]"));
-    if (!t.contains(digit))
+    if (std::none_of(t.cbegin(), t.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
-    static const QRegularExpression cut(QStringLiteral("[T\\s]"));
-    const int at = int(t.indexOf(cut));
+    const auto cut = std::find_if(t.cbegin(), t.cend(), [](QChar c) { return c == u'T' || c.isSpace(); });
+    const int at = cut == t.cend() ? -1 : int(cut - t.cbegin());
     if (at >= 0) {
         const QString first = t.left(at).trimmed();
         if (!first.isEmpty())
@@ -440,15 +492,20 @@ std::optional<QString> StudentFileParser::readDate(const std::optional<QString> 
         if (d->isValid() && d->year() >= 1970 && d->year() <= 2035)
             return isoText(*d);
     }
-    static const QRegularExpression wholeNumber(QStringLiteral("^\\d+$"));
-    const bool whole = wholeNumber.match(t).hasMatch();
+    const bool whole = !t.isEmpty() && allDigits(t);
     if (whole && t.size() <= 6) {
         const int serial = t.toInt();
         if (serial >= 25000 && serial <= 55000)
             return isoText(QDate(1899, 12, 30).addDays(serial));
     }
-    static const QRegularExpression separators(QStringLiteral("[/.\\-]"));
-    const QStringList pieces = t.split(separators);
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i == t.size() || t.at(i) == u'/' || t.at(i) == u'.' || t.at(i) == u'-') {
+            pieces.append(t.mid(from, i - from));
+            from = i + 1;
+        }
+    }
     if (pieces.size() == 3) {
         auto isInt = [](const QString &s) {
             bool ok = false;

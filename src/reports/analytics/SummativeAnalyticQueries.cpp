@@ -397,18 +397,42 @@ QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<A
 {
     std::shared_ptr<data::Database> db = hub.databaseHelper().database();
     const SportFamily family = reportFamily(sportName);
+    // One read of each cycle for every class of a level, split by class.
+    QList<QList<data::StudentRecord>> studentsOf;
+    QMap<QString, QList<qsizetype>> classesOfLevel;
+    for (qsizetype i = 0; i < classes.size(); ++i) {
+        studentsOf.append(classStudents(*db, classes.at(i).id));
+        classesOfLevel[classes.at(i).level].append(i);
+    }
+    QList<QList<marks::SynthesisInputs>> inputsOf(classes.size()); // class -> cycle
+    for (auto it = classesOfLevel.cbegin(); it != classesOfLevel.cend(); ++it) {
+        QList<QList<data::StudentRecord>> groups;
+        for (qsizetype i : it.value())
+            groups.append(studentsOf.at(i));
+        for (const data::Cycle &cycle : cycles) {
+            // One class reads its own rows; several read the cycle whole and split it.
+            const QList<marks::SynthesisInputs> parts =
+                groups.size() == 1
+                    ? QList<marks::SynthesisInputs>{marks::readSynthesisInputs(
+                          hub, cycle.id, it.key(), cycle.sportName, cycle.sportType, groups.first())}
+                    : marks::splitByGroup(marks::readWholeCycleInputs(hub, cycle.id, it.key(),
+                                                                      cycle.sportName, cycle.sportType),
+                                          groups);
+            for (qsizetype g = 0; g < it.value().size(); ++g)
+                inputsOf[it.value().at(g)].append(parts.at(g));
+        }
+    }
     QList<ClassSummativeStats> out;
-    for (const AnalyticClass &cls : classes) {
+    for (qsizetype i = 0; i < classes.size(); ++i) {
+        const AnalyticClass &cls = classes.at(i);
         ClassSummativeStats stats;
         stats.className = cls.name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls.id) : cls.name;
-        const QList<data::StudentRecord> students = classStudents(*db, cls.id);
+        const QList<data::StudentRecord> &students = studentsOf.at(i);
         stats.headCount = int(std::count_if(students.cbegin(), students.cend(),
                                             [](const data::StudentRecord &s) { return !s.isExempted; }));
-        // One read of the synthesis per class and cycle; a later cycle's mark replaces an earlier one.
+        // A later cycle's mark replaces an earlier one.
         QMap<qint64, double> marks;
-        for (const data::Cycle &cycle : cycles) {
-            const marks::SynthesisInputs inputs = marks::readSynthesisInputs(
-                hub, cycle.id, cls.level, cycle.sportName, cycle.sportType, students);
+        for (const marks::SynthesisInputs &inputs : std::as_const(inputsOf.at(i))) {
             for (const marks::CycleSynthesisRow &row : marks::computeSynthesisRows(inputs)) {
                 const qint64 id = row.student.id.value_or(0);
                 if (hasMotorMark(inputs, id))

@@ -1,3 +1,4 @@
+#include "domain/massar/ListHeaders.h"
 #include "domain/massar/StudentFileParser.h"
 #include "platform/Log.h"
 #include "testkit/TestMain.h"
@@ -245,6 +246,33 @@ private Q_SLOTS:
         QTest::newRow("long cut") << QVariant(QString(300, u'x')) << QString(255, u'x');
         QTest::newRow("wrapped value")
             << QVariant(QStringLiteral("TextCellValue(abc)")) << QStringLiteral("abc");
+        QTest::newRow("wrapped brackets")
+            << QVariant(QStringLiteral("TextCellValue(a(b))")) << QStringLiteral("a(b)");
+        QTest::newRow("wrapped empty") << QVariant(QStringLiteral("NumberCellValue()")) << QString();
+        QTest::newRow("no type name")
+            << QVariant(QStringLiteral("CellValue(abc)")) << QStringLiteral("CellValue(abc)");
+        QTest::newRow("blank in the name")
+            << QVariant(QStringLiteral("Text CellValue(abc)")) << QStringLiteral("Text CellValue(abc)");
+        QTest::newRow("text after the bracket")
+            << QVariant(QStringLiteral("TextCellValue(abc)x")) << QStringLiteral("TextCellValue(abc)x");
+    }
+
+    // Case, accents, Arabic hamza and madda carriers and blanks fold away; other letters stay.
+    void headerKeys_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("latin accents") << str("  Prénom   de l'Élève ") << str("prenom de l'eleve");
+        QTest::newRow("alef forms") << str("الإسم") << str("الاسم");
+        QTest::newRow("waw and ya with hamza") << str("مؤسسة ئ") << str("موسسه ي");
+        QTest::newRow("marks and ta marbuta") << str("\u200Fالنَّوْع المدرسة") << str("النوع المدرسه");
+        QTest::newRow("ascii") << str("CODE Massar") << str("code massar");
+    }
+    void headerKeys()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QString, key);
+        QCOMPARE(headerKey(cell), key);
     }
     void cellTexts()
     {
