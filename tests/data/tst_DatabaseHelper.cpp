@@ -427,8 +427,7 @@ private Q_SLOTS:
         QStringList plan;
         for (const Row &row : helper().database()->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
             plan << row.value(QStringLiteral("detail")).toString();
-        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index),
-                 qPrintable(plan.join(u'\n')));
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index), qPrintable(plan.join(u'\n')));
     }
 
     // A rebuild of an older release that stopped after dropping the table left the rows in the copy.
