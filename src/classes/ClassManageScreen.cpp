@@ -258,6 +258,8 @@ QWidget *ClassManageScreen::studentCard(const data::StudentRecord &student)
     text->setSpacing(2);
     QLabel *name = plainLabel(student.name, QStringLiteral("font-size: 14px; font-weight: 800;"), card);
     name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 4);
+    // Every name of the list starts at the column's left edge, an Arabic one too.
+    name->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     text->addWidget(name);
     const std::optional<health::StudentMedicalRecord> record =
         m_notifier->medicalRecord(student.id.value_or(0));

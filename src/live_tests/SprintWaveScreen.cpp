@@ -6,6 +6,7 @@
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/OpenLater.h"
+#include "platform/text/ArabicText.h"
 #include "app/theme/AppColors.h"
 #include "app/widgets/SnackBar.h"
 #include "app/widgets/Spinner.h"
@@ -305,8 +306,11 @@ void SprintWaveScreen::renderRunners()
                 [this, i] { app::openLater(this, [this, i] { pickPhoto(i); }); });
         h->addWidget(avatar);
         auto *names = new QVBoxLayout;
-        auto *name = new QLabel(QStringLiteral("#") + r.student.numero.value_or(QString()) +
-                                QStringLiteral(" · ") + r.student.name);
+        // The number first, at the card's left edge, an Arabic name after it.
+        auto *name =
+            new QLabel(platform::leftToRightLine(QStringLiteral("#") + r.student.numero.value_or(QString()) +
+                                                 QStringLiteral(" · ") + r.student.name));
+        name->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         name->setWordWrap(true);
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
         names->addWidget(name);

@@ -80,6 +80,8 @@ QWidget *studentCell(const data::StudentRecord &student, QWidget *parent)
     auto *name = plainLabel(student.name, cell, QStringLiteral("font-weight: 800;"));
     name->setWordWrap(true);
     name->setMaximumHeight(36);
+    // Every name of the list starts at the column's left edge, an Arabic one too.
+    name->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
     texts->addWidget(name);
     const QString numero = student.numero.value_or(QString()).trimmed();
     texts->addWidget(plainLabel(

@@ -294,16 +294,17 @@ private Q_SLOTS:
         QVERIFY(banner->isHiddenByTeacher());
     }
 
-    // A banner in a footer row under a screen's list takes its own room: the body ends above it; once the
-    // teacher hides it, the body takes the room back.
+    // A banner in a footer row under a screen's list takes its own room: the body ends above it;
+    // once the teacher hides it, the body takes the room back.
     void bannerReservesItsRoom()
     {
-        ScreenScaffold screen(QStringLiteral("Cycles"));
+        QWidget screen;
+        auto *column = new QVBoxLayout(&screen);
         auto *body = new QScrollArea;
-        screen.setBody(body);
+        column->addWidget(body, 1);
         auto *banner = new GuidedTourStepBanner(
             GuidedTourStepBanner::configureCriteriaTexts(), [] {}, [] {});
-        screen.setFooter(banner->inFooterRow(600));
+        column->addWidget(banner->inFooterRow(600));
         screen.resize(900, 700);
         screen.show();
         QVERIFY(QTest::qWaitForWindowExposed(&screen));

@@ -513,6 +513,37 @@ private Q_SLOTS:
         QCOMPARE(m_mutations.count, 0);
     }
 
+    // One alignment for the list: an Arabic name starts at the column's left edge as a Latin
+    // one does.
+    void namesStartAtTheColumnsEdge()
+    {
+        const qint64 c = addClass("2BAC-1", "2BAC");
+        addStudent(c, "Ali Mansouri", "1");
+        addStudent(c, QStringLiteral("العلوي سارة"), "2", "F");
+        ClassManageScreen *screen = openScreen(c);
+        QTRY_COMPARE(screen->notifier()->students()->state().students.size(), 2);
+        QStringList far;
+        int seen = 0;
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        for (const QString &name : {QStringLiteral("Ali Mansouri"), QStringLiteral("العلوي سارة")}) {
+            for (QLabel *label : screen->findChildren<QLabel *>()) {
+                if (label->text() != name || !label->isVisible())
+                    continue;
+                ++seen;
+                const QImage image = label->grab().toImage();
+                int left = image.width();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixelColor(x, y).lightness() < 120)
+                            left = std::min(left, x);
+                if (left > 8)
+                    far << name + QStringLiteral(" @") + QString::number(left);
+            }
+        }
+        QCOMPARE(seen, 2);
+        QVERIFY2(far.isEmpty(), qPrintable(far.join(u", ")));
+    }
+
     // The student's profile panel offers his medical record when the program can open it: a
     // screen reader's press closes the panel, then opens the record for that student.
     void panelOpensTheMedicalRecord()
