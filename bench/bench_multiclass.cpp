@@ -104,6 +104,12 @@ struct Fixture
     }
 };
 
+Fixture &fixture()
+{
+    static Fixture f;
+    return f;
+}
+
 void BM_MultiClassImport_Service(benchmark::State &state)
 {
     Fixture &f = fixture();

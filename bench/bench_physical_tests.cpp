@@ -2,7 +2,9 @@
 // results of the day, in a school of 32 such classes that already holds three earlier test days:
 // through the controller (one transaction on the database worker, the continuation on the UI
 // thread) against the same rows written with raw sqlite3 on a copy of the same file. The day's
-// rows are taken out again between turns, untimed, so every turn meets the same history.
+// rows are taken out again between turns, untimed, so every turn meets the same history. The raw
+// side writes the same rows: measurements, results, the shuttle run's VMA in the medical records
+// and the class's battery.
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/PhysicalTestRepository.h"
@@ -174,6 +176,16 @@ void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
     sqlite3_stmt *result =
         prepare("INSERT INTO student_test_results (student_id, session_id, test_code, result_value, "
                 "performance_level, measured_date) VALUES (?, NULL, ?, ?, 2, ?)");
+    // The shuttle run's VMA in each student's medical record, and the class's battery.
+    sqlite3_stmt *vma =
+        prepare("INSERT INTO student_medical_record (student_id, vma, updated_at) VALUES (?, ?, ?) "
+                "ON CONFLICT(student_id) DO UPDATE SET vma = excluded.vma, updated_at = excluded.updated_at");
+    sqlite3_stmt *battery = prepare("INSERT OR REPLACE INTO class_physical_config (classroom_id, "
+                                    "selected_test_codes, updated_at) VALUES (?, ?, ?)");
+    const QByteArray now = QDateTime(kDay, QTime(10, 0)).toString(Qt::ISODate).toUtf8();
+    QByteArray codes;
+    for (const char *code : kCodes)
+        codes += QByteArray(codes.isEmpty() ? "" : ",") + code;
     const QByteArray day = kDay.toString(Qt::ISODate).toUtf8();
     int turn = 0;
     for (auto _ : state) {
@@ -201,14 +213,25 @@ void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
                     state.SkipWithError(sqlite3_errmsg(db));
                 sqlite3_reset(result);
             }
+            sqlite3_bind_int64(vma, 1, f.students[s]);
+            sqlite3_bind_double(vma, 2, 8.5 + valueOf(s, 6, turn) / 2);
+            sqlite3_bind_text(vma, 3, now.constData(), int(now.size()), SQLITE_STATIC);
+            if (sqlite3_step(vma) != SQLITE_DONE)
+                state.SkipWithError(sqlite3_errmsg(db));
+            sqlite3_reset(vma);
         }
+        sqlite3_bind_int64(battery, 1, f.classId);
+        sqlite3_bind_text(battery, 2, codes.constData(), int(codes.size()), SQLITE_STATIC);
+        sqlite3_bind_text(battery, 3, now.constData(), int(now.size()), SQLITE_STATIC);
+        sqlite3_step(battery);
+        sqlite3_reset(battery);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         ++turn;
         state.PauseTiming();
         sqlite3_exec(db, kForgetDay, nullptr, nullptr, nullptr);
         state.ResumeTiming();
     }
-    for (sqlite3_stmt *stmt : {measure, student, result})
+    for (sqlite3_stmt *stmt : {measure, student, result, vma, battery})
         sqlite3_finalize(stmt);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kStudents * 8);

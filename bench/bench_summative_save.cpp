@@ -11,6 +11,8 @@
 #include "platform/Log.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -96,10 +98,16 @@ Fixture &fixture()
     return f;
 }
 
+// Sleeps in an event loop until the future is finished, as the program's UI thread does, so the
+// waiting thread takes no processor from the database worker.
 template <typename T> T wait(QFuture<T> future)
 {
-    while (!future.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    QFutureWatcher<T> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
     return future.result();
 }
 
