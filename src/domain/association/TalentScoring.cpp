@@ -3,6 +3,7 @@
 #include "domain/association/AgeRules.h"
 #include "domain/physical_tests/ShuttleRun.h"
 #include "domain/school/SchoolLevel.h"
+#include "domain/school/StudentIdentity.h"
 #include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
@@ -156,36 +157,25 @@ void TalentFacts::addTestResult(qint64 studentId, const QString &testCode, doubl
     }
 }
 
-namespace {
-
-QString identityText(const std::optional<QString> &text)
-{
-    return text.value_or(QString()).simplified().toCaseFolded();
-}
-
-// Two rows are one pupil only on the same Massar code, or on the same name and birth date when
-// neither has a code.
-bool samePupil(const TalentRosterEntry &a, const TalentRosterEntry &b)
-{
-    const QString codeA = identityText(a.massarCode);
-    const QString codeB = identityText(b.massarCode);
-    if (!codeA.isEmpty() || !codeB.isEmpty())
-        return codeA == codeB;
-    const QString birthA = identityText(a.birthDate);
-    const QString nameA = identityText(a.name);
-    return !birthA.isEmpty() && !nameA.isEmpty() && nameA == identityText(b.name) &&
-           birthA == identityText(b.birthDate);
-}
-
-} // namespace
-
 QList<TalentRosterEntry> onePerPupil(const QList<TalentRosterEntry> &roster)
 {
-    QList<TalentRosterEntry> out;
+    QList<data::StudentRecord> identities;
+    identities.reserve(roster.size());
     for (const TalentRosterEntry &e : roster) {
-        const bool pool = e.studentId < 0;
-        if (pool && std::any_of(out.cbegin(), out.cend(),
-                                [&](const TalentRosterEntry &kept) { return samePupil(kept, e); }))
+        data::StudentRecord r;
+        r.name = e.name;
+        r.birthDate = e.birthDate;
+        r.massarCode = e.massarCode;
+        identities.append(r);
+    }
+    const data::StudentIdentityIndex index(identities);
+    QList<TalentRosterEntry> out;
+    for (qsizetype i = 0; i < roster.size(); ++i) {
+        const TalentRosterEntry &e = roster.at(i);
+        // A pool row the same pupil as an earlier row of the roster: that row, or the one it
+        // was left out for, is kept.
+        const std::optional<qsizetype> first = index.find(data::StudentIdentity::of(identities.at(i)));
+        if (e.studentId < 0 && first && *first < i)
             continue;
         out.append(e);
     }

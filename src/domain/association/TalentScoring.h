@@ -138,9 +138,8 @@ double combinedTalentScore(double motorPoints, double diagnosticPoints, double p
 double physicalPoints(std::optional<double> vma, std::optional<double> sprint,
                       std::optional<JumpResult> jump);
 
-// The roster with one entry per pupil: a pool row that is a listed student (the same Massar
-// code, or the same name and birth date when neither has a code) or an earlier pool row is left
-// out; students are all kept.
+// The roster with one entry per pupil: a pool row that is a listed student or an earlier pool
+// row by data::isSameStudent is left out; students are all kept.
 QList<TalentRosterEntry> onePerPupil(const QList<TalentRosterEntry> &roster);
 
 // Ranks the roster for one sport or "Tous les sports" (every sport with data), after the gender

@@ -218,12 +218,28 @@ private Q_SLOTS:
                                                  << ""
                                                  << "Amine Alaoui"
                                                  << "2010-02-01" << false;
-        QTest::newRow("namesake, no birth dates") << ""
-                                                  << "Amine Alaoui"
-                                                  << ""
-                                                  << ""
-                                                  << "Amine Alaoui"
-                                                  << "" << false;
+        QTest::newRow("namesake, a birth on one side only") << ""
+                                                            << "Amine Alaoui"
+                                                            << "2010-01-01"
+                                                            << ""
+                                                            << "Amine Alaoui"
+                                                            << "" << false;
+        // The one identity rule: two unknown birth dates are the same.
+        QTest::newRow("same name, no birth dates") << ""
+                                                   << "Amine Alaoui"
+                                                   << ""
+                                                   << ""
+                                                   << "Amine Alaoui"
+                                                   << "N/A" << true;
+        QTest::newRow("NULL and - are no code") << "NULL"
+                                                << "Sara Bennani"
+                                                << "2011-05-04"
+                                                << "-"
+                                                << "Sara Bennani"
+                                                << "2011-05-04" << true;
+        QTest::newRow("words in another order, Arabic letters folded")
+            << "" << QString::fromUtf8("أمينة العلوي") << "2011-05-04"
+            << "" << QString::fromUtf8("العلوي امينه") << "2011-05-04" << true;
     }
     void onePerPupil()
     {
