@@ -664,10 +664,9 @@ QFuture<ImportPreviewDialog *> AssScreen::importStudentsFile()
                 list.error = QStringLiteral("❌ La liste des élèves n'a pas pu être lue.");
             }
             if (list.rows.isEmpty()) {
-                showToned(list.error
-                              ? QStringLiteral("⚠️ ") + *list.error
-                              : QStringLiteral(
-                                    "⚠️ Aucun élève valide trouvé dans le fichier sélectionné."),
+                // The reader's refusal carries its own mark.
+                showToned(list.error.value_or(QStringLiteral(
+                              "⚠️ Aucun élève valide trouvé dans le fichier sélectionné.")),
                           app::colors::warning);
                 return nullptr;
             }

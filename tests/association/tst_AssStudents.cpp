@@ -291,6 +291,16 @@ private Q_SLOTS:
         QVERIFY(await(none));
         QVERIFY(!none.result());
         QVERIFY(snackOver(s.get()).startsWith(QStringLiteral("⚠️")));
+        // A legacy .xls: the reader's sentence is shown as it is, under one mark.
+        dialogs.answers.enqueue(
+            csvFile(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0'),
+                    QStringLiteral("ancienne.xls")));
+        QFuture<ImportPreviewDialog *> legacy = s->importStudentsFile();
+        QVERIFY(await(legacy));
+        QVERIFY(!legacy.result());
+        QCOMPARE(snackOver(s.get()),
+                 QStringLiteral("❌ Format .xls non pris en charge : enregistrez le fichier au format .xlsx "
+                                "(Excel 2007 ou plus récent), puis choisissez-le à nouveau."));
         // A cancelled picker does nothing.
         QFuture<ImportPreviewDialog *> cancelled = s->importStudentsFile();
         QVERIFY(cancelled.isFinished());

@@ -110,7 +110,9 @@ private Q_SLOTS:
         QCOMPARE(titlesOf(notifier.state().workshops),
                  (QStringList{"M_renv[1,2,5]", "M_roul[]", "M_att[]", "M_perf[4,6]"}));
         QCOMPARE(notifier.notEvaluatedLine(), QStringLiteral("Non évalués (aucun élément noté) : Élève 3"));
-        QCOMPARE(notifier.stats().countN1, 4);
+        // ... and counted at no level: the three N1 are evaluated students.
+        QCOMPARE(notifier.stats().countN1, 3);
+        QCOMPARE(notifier.stats().notEvaluatedCount, 1);
 
         GymDiagnosticDashboardNotifier blank(GymDashboardInput{}, {});
         QCOMPARE(blank.input().className, QStringLiteral("Classe"));

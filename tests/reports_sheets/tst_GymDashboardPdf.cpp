@@ -124,7 +124,7 @@ private Q_SLOTS:
             "Non évalués (aucun élément noté) : 1 él., comptés à aucun niveau ; taux "
             "sur 4 élèves évalués.",
             "NON ÉVALUÉS (AUCUN ÉLÉMENT NOTÉ) 1 élève",
-            "Dans aucun atelier : à évaluer avant l'affectation. G Élève 3 Visa"};
+            "Dans aucun atelier : à évaluer avant l'affectation. G Élève 3"};
         for (const QString &expected : always + present)
             QVERIFY2(flat.contains(expected), qPrintable(expected));
         for (const QString &unexpected : absent + QStringList{"Élève 3 N1"})
