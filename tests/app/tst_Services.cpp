@@ -8,8 +8,6 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,38 +244,6 @@ private Q_SLOTS:
         QCOMPARE(p.color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(p.color(QPalette::Text), QColor(0x0B, 0x0F, 0x14));
         QCOMPARE(p.color(QPalette::Highlight), QColor(0x00, 0x57, 0xFF));
-    }
-
-    void comboBoxCastsNoDarkEdge()
-    {
-        // The list button sits inside the box's rounded outline: beside its arrow, nothing dark is
-        // drawn on the right or at the bottom.
-        const AppTheme theme = buildAppTheme(false);
-        const QPalette palette = QApplication::palette();
-        applyAppTheme(theme);
-        QWidget window;
-        window.resize(320, 120);
-        auto *box = new QComboBox(&window);
-        box->addItems({QStringLiteral("Toutes les classes"), QStringLiteral("1BAC-SE1")});
-        box->setGeometry(20, 20, 240, box->sizeHint().height());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QImage image = box->grab().toImage();
-        const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 110; };
-        const int w = image.width(), h = image.height(), r = 40;
-        int arrow = 0;
-        for (int x = w - r; x < w - 3; ++x)
-            for (int y = 3; y < h - 3; ++y)
-                arrow += dark(x, y) ? 1 : 0;
-        QVERIFY2(arrow > 8 && arrow < 80, qPrintable(QString::number(arrow)));
-        for (int y = 3; y < h - 3; ++y)
-            for (int x = w - 5; x < w; ++x)
-                QVERIFY2(!dark(x, y), qPrintable(QStringLiteral("right edge %1,%2").arg(x).arg(y)));
-        for (int x = 14; x < w - 14; ++x)
-            for (int y = h - 4; y < h; ++y)
-                QVERIFY2(!dark(x, y), qPrintable(QStringLiteral("bottom edge %1,%2").arg(x).arg(y)));
-        qApp->setStyleSheet({});
-        QApplication::setPalette(palette);
     }
 };
 

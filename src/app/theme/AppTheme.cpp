@@ -178,12 +178,6 @@ AppTheme buildAppTheme(bool sunlightMode)
                        " background: white; color: %1; border: %2; border-radius: 12px; padding: 14px 16px;"
                        " font-size: 14px; selection-background-color: %3; }")
             .arg(hex(colors::ink), border, hex(colors::primary)),
-        // The list button inside the rounded border: no frame of the base style over it.
-        QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
-                       " width: 14px; border: none; background: transparent; }"),
-        QStringLiteral("QComboBox::down-arrow { width: 0px; height: 0px; border-left: 5px solid transparent;"
-                       " border-right: 5px solid transparent; border-top: 6px solid %1; }").arg(hex(colors::ink)),
-        QStringLiteral("QComboBox::down-arrow:disabled { border-top-color: %1; }").arg(hex(colors::hint)),
         QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
                        " QComboBox:focus, QDateEdit:focus, QTimeEdit:focus { border: %1 solid %2; }")
             .arg(px(2.5), hex(colors::primary)),
