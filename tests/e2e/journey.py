@@ -126,12 +126,12 @@ def poll(probe, what, timeout=STEP_TIMEOUT, every=0.2):
 
 
 def find(name, roles, timeout=STEP_TIMEOUT, starts=False, root=None, usable=False):
-    """usable: only a control one can act on, not one left inert under a sheet or a dialog."""
+    """usable: only a control offering an action, not one left inert under a sheet or a dialog."""
     def probe():
         for acc in walk(root or program()):
             n = acc.name or ''
             if (n.startswith(name) if starts else n == name) and role(acc) in roles and showing(acc) \
-                    and (not usable or has_state(acc, pyatspi.STATE_SENSITIVE)):
+                    and (not usable or action_names(acc)):
                 return acc
         return None
     what = 'usable ' if usable else ''
