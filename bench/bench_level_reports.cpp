@@ -92,10 +92,11 @@ struct Fixture
         const char *picks[] = {"weak", "medium", "strong"};
         const char *states[] = {"P", "P", "A", "R", "P", "M"};
         for (int c = 1; c <= classes; ++c) {
-            const qint64 classId = tx.insert(QStringLiteral("classroom"),
-                                             {{QStringLiteral("name"), code + QStringLiteral("-%1").arg(c)},
-                                              {QStringLiteral("level"), code},
-                                              {QStringLiteral("school_year_id"), year}});
+            const qint64 classId =
+                tx.insert(QStringLiteral("classroom"),
+                          {{QStringLiteral("name"), QString(code + QStringLiteral("-%1").arg(c))},
+                           {QStringLiteral("level"), code},
+                           {QStringLiteral("school_year_id"), year}});
             level.classIds << classId;
             for (int s = 1; s <= kStudents; ++s) {
                 const qint64 student = tx.insert(
@@ -225,12 +226,13 @@ void BM_LevelReportRaw(benchmark::State &state)
         "sc.criterion_id WHERE cl.level = ? AND cl.is_archived = 0 AND cl.school_year_id = ? AND x.cycle_id "
         "= ?";
     sqlite3_stmt *tdRows = prepare(
-        (QByteArray(
-             "SELECT x.selected_level, sc.practice_level, ac.id, ac.label, ac.type FROM diagnostic_eval") +
-         levelRows)
+        QByteArray(QByteArray("SELECT x.selected_level, sc.practice_level, ac.id, ac.label, ac.type FROM "
+                              "diagnostic_eval") +
+                   levelRows)
             .constData());
     sqlite3_stmt *tbRows = prepare(
-        (QByteArray("SELECT sc.practice_level, ac.id, ac.label, ac.type FROM assessment_eval") + levelRows)
+        QByteArray(QByteArray("SELECT sc.practice_level, ac.id, ac.label, ac.type FROM assessment_eval") +
+                   levelRows)
             .constData());
     const QByteArray code = level.code.toUtf8();
     const auto drain = [](sqlite3_stmt *stmt, qint64 &rows) {

@@ -556,6 +556,16 @@ private Q_SLOTS:
         QTest::newRow("group box") << "group"
                                    << "Biométrie & IMC" << true << "Biométrie & IMC";
     }
+    void shortcutMarksOfQtDialogsStay()
+    {
+        LiteralAmpersands::install();
+        auto *button = new QPushButton(QStringLiteral("&Ouvrir"), m_window.get());
+        button->show();
+        QCoreApplication::processEvents();
+        QCOMPARE(button->text(), QStringLiteral("&Ouvrir"));
+        QCOMPARE(LiteralAmpersands::escaped(QStringLiteral("&Ouvrir · Pile & face")),
+                 QStringLiteral("&Ouvrir · Pile && face"));
+    }
     void ampersandsAreShown()
     {
         QFETCH(QString, kind);

@@ -125,14 +125,17 @@ def poll(probe, what, timeout=STEP_TIMEOUT, every=0.2):
         time.sleep(every)
 
 
-def find(name, roles, timeout=STEP_TIMEOUT, starts=False, root=None):
+def find(name, roles, timeout=STEP_TIMEOUT, starts=False, root=None, usable=False):
+    """usable: only a control offering an action, not one left inert under a sheet or a dialog."""
     def probe():
         for acc in walk(root or program()):
             n = acc.name or ''
-            if (n.startswith(name) if starts else n == name) and role(acc) in roles and showing(acc):
+            if (n.startswith(name) if starts else n == name) and role(acc) in roles and showing(acc) \
+                    and (not usable or action_names(acc)):
                 return acc
         return None
-    return poll(probe, f'no {" or ".join(roles)} "{name}"', timeout)
+    what = 'usable ' if usable else ''
+    return poll(probe, f'no {what}{" or ".join(roles)} "{name}"', timeout)
 
 
 def labelled(label_start, roles, timeout=STEP_TIMEOUT):
@@ -180,7 +183,7 @@ BUTTONS = ('push button', 'button', 'radio button', 'toggle button', 'check box'
 
 
 def press(name, roles=BUTTONS, **kw):
-    acc = find(name, roles, **kw)
+    acc = find(name, roles, usable=True, **kw)
     names = action_names(acc)
     act(acc, 'press' if 'press' in names else 'toggle')
     return acc

@@ -193,13 +193,14 @@ private Q_SLOTS:
         auto client = server.newClient(QStringLiteral("store-test"));
         PelmiStoreService service({.client = [&client] { return client.get(); }});
         int fetched = 0;
-        StoreScreen screen({}, {.service = &service,
-                                .fetchPicture =
-                                    [&fetched](const QUrl &) {
-                                        ++fetched;
-                                        return platform::readyFuture(QByteArray("not a picture"));
-                                    },
-                                .trusted = {.hosts = {QStringLiteral("img.example.ma")}}});
+        StoreScreen screen({},
+                           {.service = &service,
+                            .fetchPicture =
+                                [&fetched](const QUrl &) {
+                                    ++fetched;
+                                    return platform::readyFuture(QByteArray("not a picture"));
+                                },
+                            .trusted = {.hosts = {QStringLiteral("img.example.ma")}, .providerSuffix = {}}});
         screen.resize(1000, 760);
         screen.show();
         QTRY_VERIFY_WITH_TIMEOUT(!screen.notifier()->state().loading, 10000);

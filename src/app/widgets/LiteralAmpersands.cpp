@@ -11,6 +11,13 @@ namespace zoz::app {
 
 namespace {
 
+// An "&" before a letter or a digit marks a shortcut (Qt's own dialogs: "&Ouvrir"); one before
+// a space, a sign or the end is a word.
+bool isWordAt(const QString &text, qsizetype i)
+{
+    return i + 1 >= text.size() || !text.at(i + 1).isLetterOrNumber();
+}
+
 bool hasLoneAmpersand(const QString &text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -18,7 +25,7 @@ bool hasLoneAmpersand(const QString &text)
             continue;
         if (i + 1 < text.size() && text.at(i + 1) == u'&')
             ++i;
-        else
+        else if (isWordAt(text, i))
             return true;
     }
     return false;
@@ -64,7 +71,7 @@ QString LiteralAmpersands::escaped(const QString &text)
         if (i + 1 < text.size() && text.at(i + 1) == u'&') {
             out += u'&';
             ++i;
-        } else {
+        } else if (isWordAt(text, i)) {
             out += u'&';
         }
     }

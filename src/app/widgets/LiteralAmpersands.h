@@ -6,16 +6,17 @@ class QString;
 
 namespace zoz::app {
 
-// The program gives no control a shortcut letter, so an "&" in a button's, a tab's, a group
-// box's or a menu entry's text is a word ("Groupes & Analyse"), never a mnemonic. Installed once
-// on the application, this filter doubles every lone "&" of such a text when the control is
-// shown, painted or its action changes, so the eye and a screen reader both get the "&".
+// The program gives no control a shortcut letter, so an "&" between words in a button's, a tab's,
+// a group box's or a menu entry's text is a word ("Groupes & Analyse"), never a mnemonic. Installed
+// once on the application, this filter doubles every such lone "&" when the control is shown,
+// painted or its action changes, so the eye and a screen reader both get the "&". An "&" right
+// before a letter or a digit stays a shortcut mark (Qt's own dialogs: "&Ouvrir").
 class LiteralAmpersands : public QObject
 {
 public:
     static void install();
 
-    // "A & B" → "A && B"; an "&&" already doubled stays as it is.
+    // "A & B" → "A && B"; an "&&" already doubled and a shortcut mark ("&Ouvrir") stay as they are.
     static QString escaped(const QString &text);
 
 protected:
