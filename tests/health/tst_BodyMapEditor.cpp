@@ -101,7 +101,8 @@ private Q_SLOTS:
     // spreads its ink over the zone.
     void zoneLookAnimatesAndRipples()
     {
-        BodyZoneButton zone({QStringLiteral("knee_l"), QStringLiteral("Genou gauche")});
+        BodyZoneButton zone({QStringLiteral("knee_l"), QStringLiteral("Genou gauche"),
+                             QStringLiteral("front"), QRectF(0.4, 0.7, 0.1, 0.1)});
         zone.resize(60, 60);
         zone.show();
         QCOMPARE(zone.injuredLook(), 0.0);

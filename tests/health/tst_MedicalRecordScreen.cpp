@@ -163,8 +163,9 @@ private Q_SLOTS:
         MedicalRecordScreen *screen = open(f.addStudent(QStringLiteral("Ali")), 1000);
         QTRY_VERIFY(screen->sections());
         QVERIFY(QTest::qWaitForWindowExposed(screen));
-        InjuryEditorDialog injury({QStringLiteral("knee_l"), QStringLiteral("Genou gauche")}, std::nullopt,
-                                  {}, {});
+        InjuryEditorDialog injury({QStringLiteral("knee_l"), QStringLiteral("Genou gauche"),
+                                   QStringLiteral("front"), QRectF(0.4, 0.7, 0.1, 0.1)},
+                                  std::nullopt, {}, {});
         injury.resize(420, 360);
         injury.show();
         QVERIFY(QTest::qWaitForWindowExposed(&injury));

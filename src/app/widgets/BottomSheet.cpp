@@ -201,9 +201,10 @@ void BottomSheet::place()
     // The content's own height at the panel's width, not the scroll area's capped guess.
     const QMargins margins = m_panel->layout()->contentsMargins();
     const int inner = width - margins.left() - margins.right();
-    const int wanted =
-        (m_content->hasHeightForWidth() ? m_content->heightForWidth(inner) : m_content->sizeHint().height()) +
-        margins.top() + margins.bottom();
+    // A content of a fixed or least height keeps it.
+    const int own =
+        m_content->hasHeightForWidth() ? m_content->heightForWidth(inner) : m_content->sizeHint().height();
+    const int wanted = qMax(own, m_content->minimumHeight()) + margins.top() + margins.bottom();
     const int height = qMin(maxHeight, qMax(wanted, 120));
     m_panel->setGeometry((window->width() - width) / 2, window->height() - height, width, height);
 }
