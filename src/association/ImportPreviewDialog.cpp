@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zoz::association {
 
 ImportPreviewDialog::ImportPreviewDialog(AssTeamsNotifier *notifier, const QString &fileName,
@@ -44,7 +46,14 @@ ImportPreviewDialog::ImportPreviewDialog(AssTeamsNotifier *notifier, const QStri
     box->addWidget(plainLabel(
         QString::number(m_rows.size()) + QStringLiteral(" élèves détectés prêts à être importés."), this));
     layout->addLayout(box);
-    for (const QString &warning : read.warnings)
+    QStringList warnings = read.warnings;
+    const auto unread = std::count_if(m_rows.cbegin(), m_rows.cend(),
+                                      [](const massar::StudentListRow &r) { return !r.genderRead; });
+    if (unread > 0)
+        warnings.append(QString::number(unread) +
+                        QStringLiteral(" élève(s) sans genre lu : un élève déjà enregistré garde le sien, "
+                                       "un nouvel élève est enregistré comme garçon, vérifiez-le."));
+    for (const QString &warning : std::as_const(warnings))
         layout->addWidget(
             plainLabel(QStringLiteral("⚠️ ") + warning, this, QStringLiteral("color: #B45309;")));
 
@@ -72,10 +81,12 @@ ImportPreviewDialog::ImportPreviewDialog(AssTeamsNotifier *notifier, const QStri
     lines->setSpacing(2);
     for (int i = 0; i < std::min<qsizetype>(5, m_rows.size()); ++i) {
         const massar::StudentListRow &r = m_rows.at(i);
-        QLabel *line = plainLabel(
-            QString::number(i + 1) + QStringLiteral(". ") + r.name + QStringLiteral("  ") +
-                (r.gender == QStringLiteral("F") ? QStringLiteral("👧 Fille") : QStringLiteral("👦 Garçon")),
-            list, QStringLiteral("border-bottom: 1px solid #F1F5F9; padding: 2px;"));
+        QLabel *line =
+            plainLabel(QString::number(i + 1) + QStringLiteral(". ") + r.name + QStringLiteral("  ") +
+                           (!r.genderRead                     ? QStringLiteral("❔ Genre non lu")
+                            : r.gender == QStringLiteral("F") ? QStringLiteral("👧 Fille")
+                                                              : QStringLiteral("👦 Garçon")),
+                       list, QStringLiteral("border-bottom: 1px solid #F1F5F9; padding: 2px;"));
         line->setWordWrap(false);
         lines->addWidget(line);
         m_preview.append(line);

@@ -220,12 +220,12 @@ QWidget *MedicalRecordSections::cardio()
     m_fc->setText(form.fcText);
     m_vma->setText(form.vmaText);
     m_ird->setText(form.irdText);
-    connect(m_fc, &QLineEdit::textEdited, m_notifier, &MedicalRecordNotifier::setFcText);
-    connect(m_vma, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_fc, &QLineEdit::textChanged, m_notifier, &MedicalRecordNotifier::setFcText);
+    connect(m_vma, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_notifier->setVmaText(text);
         refreshRunVma();
     });
-    connect(m_ird, &QLineEdit::textEdited, this, [this](const QString &text) {
+    connect(m_ird, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_notifier->setIrdText(text);
         refreshIrd();
     });

@@ -78,6 +78,9 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
     setMinimumWidth(560);
     const int total = int(m_rows.size());
     const int shown = std::min(previewCount, total);
+    int recognised = 0;
+    for (int i = 0; i < total; ++i)
+        recognised += isMatched(i) ? 1 : 0;
 
     auto *layout = new QVBoxLayout(this);
     auto *head = new QHBoxLayout;
@@ -88,9 +91,9 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
     auto *titles = new QVBoxLayout;
     titles->addWidget(
         app::plainLabel(windowTitle(), QStringLiteral("font-size: 18px; font-weight: 800;"), this));
-    titles->addWidget(
-        app::plainLabel(QString::number(total) + QStringLiteral(" élèves trouvés. Confirmer l'importation ?"),
-                        QStringLiteral("color: #64748B;"), this));
+    titles->addWidget(app::plainLabel(QString::number(recognised) +
+                                          QStringLiteral(" élèves trouvés. Confirmer l'importation ?"),
+                                      QStringLiteral("color: #64748B;"), this));
     head->addLayout(titles, 1);
     layout->addLayout(head);
 
@@ -191,8 +194,8 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
         reject();
     });
     buttons->addWidget(cancel);
-    auto *confirm =
-        new QPushButton(QStringLiteral("Confirmer l'importation (") + QString::number(total) + u')', this);
+    auto *confirm = new QPushButton(
+        QStringLiteral("Confirmer l'importation (") + QString::number(recognised) + u')', this);
     confirm->setIcon(app::appIcon(app::AppIcon::checkCircle, Qt::white));
     confirm->setAccessibleName(confirm->text());
     confirm->setStyleSheet(QStringLiteral("QPushButton { background: #158A3D; color: white; }"));

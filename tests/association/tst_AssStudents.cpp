@@ -307,6 +307,27 @@ private Q_SLOTS:
         QVERIFY(!cancelled.result());
     }
 
+    // A list without a gender column says so: no pupil is shown as a boy on a guess.
+    void genderNotReadIsSaid()
+    {
+        f.addStudent(QVariant(), QStringLiteral("Idrissi Sara"), QStringLiteral("K9"));
+        testkit::FakeFileDialogs dialogs;
+        dialogs.answers.enqueue(csvFile(QByteArray("Nom;Prénom;Code Massar\nIdrissi;Sara;K9\nTazi;Omar;\n")));
+        auto s = screen(&dialogs);
+        QFuture<ImportPreviewDialog *> opened = s->importStudentsFile();
+        QVERIFY(await(opened));
+        ImportPreviewDialog *preview = opened.result();
+        QVERIFY(preview);
+        QCOMPARE(preview->previewLines().size(), 2);
+        for (const QString &line : preview->previewLines())
+            QVERIFY2(line.endsWith(QStringLiteral("❔ Genre non lu")), qPrintable(line));
+        const QList<QLabel *> labels = preview->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel *l) {
+            return l->text().startsWith(QStringLiteral("⚠️ 2 élève(s) sans genre lu"));
+        }));
+        preview->reject();
+    }
+
     void manualAdd()
     {
         f.addStudent(f.addClass(QStringLiteral("TC 1")), QStringLiteral("Ali Benani"),

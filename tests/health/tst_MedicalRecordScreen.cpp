@@ -290,6 +290,13 @@ private Q_SLOTS:
                                                  "n'est pas enregistré."));
         QVERIFY(screen->isVisible());
         QVERIFY(!data::RepositoryHub::instance().medicalRecordRepository()->getMedicalRecord(*s.id));
+        // Text set without typing (a screen reader, the program itself) is what the save reads.
+        sections->vmaField()->setText(QStringLiteral("12"));
+        sections->fcField()->setText(QStringLiteral("72 bpm"));
+        screen->saveButton()->click();
+        QTRY_COMPARE(snackText(), QStringLiteral("FC au repos (bpm) : « 72 bpm » n'est pas un nombre entier "
+                                                 "lisible. Le carnet n'est pas enregistré."));
+        QVERIFY(!data::RepositoryHub::instance().medicalRecordRepository()->getMedicalRecord(*s.id));
         screen->reject();
     }
 

@@ -363,7 +363,7 @@ private Q_SLOTS:
                      "⚠️ 5 ligne(s) sans élève correspondant (même code Massar, ou même nom et même "
                      "date de naissance sans code) ne seront pas importées : Karim Saidi, Inconnu "
                      "Personne, Élève 0, Élève 1, Élève 2",
-                     "Confirmer l'importation (8)"}));
+                     "Confirmer l'importation (3)"}));
         QCOMPARE(m_mutations.count, 1);
         QCOMPARE(app::SnackBar::current(&host)->text(),
                  QStringLiteral("✅ 3 élèves mis à jour avec succès dans la base de données."));

@@ -99,7 +99,9 @@ private Q_SLOTS:
         QCOMPARE(d.dashboard.className, QStringLiteral("2AC 1"));
         QCOMPARE(d.dashboard.workshops.size(), 3);
         QCOMPARE(d.stats.studentCount, 3);
-        QCOMPARE((QList<int>{d.stats.countN1, d.stats.countN2, d.stats.countN3}), (QList<int>{1, 1, 1}));
+        // The third student has nothing rated: at no level.
+        QCOMPARE((QList<int>{d.stats.countN1, d.stats.countN2, d.stats.countN3}), (QList<int>{0, 1, 1}));
+        QCOMPARE(d.stats.notEvaluatedCount, 1);
         QCOMPARE(d.stats.totalElements, 3); // the D roll is left out at collège
         QCOMPARE(d.stats.priorityFamily, gymnastics::GymFamily::roulements);
     }

@@ -192,13 +192,14 @@ QList<ImportedStudentRow> ExcelImportService::readWorkbook(const QByteArray &byt
     try {
         QString error;
         platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
+        QString readerReason;
         const std::optional<platform::xlsx::Workbook> workbook =
-            platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
+            platform::xlsx::readWorkbook(bytes, &error, {}, &failure, &readerReason);
         if (!workbook) {
             platform::Log::line(QStringLiteral("ExcelImportService: Erreur parsing Excel (") + error +
                                 QStringLiteral(")"));
             if (reason)
-                *reason = StudentFileParser::workbookFailureText(failure);
+                *reason = StudentFileParser::workbookFailureText(failure, readerReason);
             return {};
         }
         if (workbook->sheets.isEmpty())

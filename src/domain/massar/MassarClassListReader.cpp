@@ -250,11 +250,12 @@ QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes, QString *re
     };
     QString error;
     platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
+    QString readerReason;
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure, &readerReason);
     if (!book) {
         fail(error);
         if (reason)
-            *reason = StudentFileParser::workbookFailureText(failure);
+            *reason = StudentFileParser::workbookFailureText(failure, readerReason);
         return {};
     }
     QList<MassarClassSheet> sheets;

@@ -256,11 +256,12 @@ StudentListRead readWorkbookList(const QByteArray &bytes)
 {
     StudentListRead out;
     QString error;
+    QString reason;
     platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure);
+    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure, &reason);
     if (!book) {
         platform::Log::line(QStringLiteral("Error decoding Excel file: ") + error);
-        out.error = StudentFileParser::workbookFailureText(failure);
+        out.error = StudentFileParser::workbookFailureText(failure, reason);
         return out;
     }
     try {
@@ -328,11 +329,11 @@ QList<StudentListRow> StudentFileParser::parse(const QByteArray &bytes, const QS
     return readWorkbook(bytes);
 }
 
-QString StudentFileParser::workbookFailureText(platform::xlsx::ReadFailure failure)
+QString StudentFileParser::workbookFailureText(platform::xlsx::ReadFailure failure, const QString &reason)
 {
     switch (failure) {
     case platform::xlsx::ReadFailure::TooLarge:
-        return kTooLarge;
+        return reason.isEmpty() ? kTooLarge : kTooLarge + u' ' + reason;
     case platform::xlsx::ReadFailure::LegacyXls:
         return kLegacyXls;
     case platform::xlsx::ReadFailure::NotAWorkbook:

@@ -50,7 +50,8 @@ public:
     static QList<StudentListRow> readWorkbook(const QByteArray &bytes);
     // What the teacher is told of a workbook the reader refused (legacy .xls, too large, not a
     // workbook): one French sentence.
-    static QString workbookFailureText(platform::xlsx::ReadFailure failure);
+    // reason: the reader's own sentence, said after the general one when the file is too large.
+    static QString workbookFailureText(platform::xlsx::ReadFailure failure, const QString &reason = {});
     static QList<StudentListRow> readCsv(const QByteArray &bytes);
     // Warnings (when given) receives what the preview says about genders written in a word the
     // gender reading does not know (a blank cell is a boy, unsaid) and birth dates of days that

@@ -421,13 +421,16 @@ private Q_SLOTS:
         far.append({QStringLiteral("fin"), QStringLiteral("Note")});
         QTest::newRow("workbook past the row limit")
             << xlsx << makeXlsx({{QStringLiteral("Liste"), far}}) << 0 << QString() << QStringList{}
-            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue. "
+                   "La feuille « Liste » dépasse 5 000 lignes : le classeur n'a pas été lu.");
         QList<QVariantList> wide = classList();
         wide[3].resize(3000);
         wide[3].last() = QStringLiteral("note");
         QTest::newRow("value past the column limit")
             << xlsx << makeXlsx({{QStringLiteral("Liste"), wide}}) << 0 << QString() << QStringList{}
-            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue. "
+                   "La feuille « Liste » a des valeurs au-delà de la colonne 2 048 : le classeur n'a pas été "
+                   "lu.");
         QTest::newRow("one-cell title line above a semicolon header")
             << csv << (QStringLiteral("Liste de la classe TC-1\r\n") + classListCsv()).toUtf8() << 45 << last
             << QStringList{} << QString();
@@ -459,7 +462,8 @@ private Q_SLOTS:
             << xlsx
             << zoz::testkit::withPaddingEntries(makeXlsx({{QStringLiteral("Liste"), classList()}}), 10001)
             << 0 << QString() << QStringList{}
-            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue.");
+            << str("❌ Fichier trop volumineux : la liste des élèves n'a pas pu être lue. "
+                   "Le classeur est trop volumineux une fois décompressé : il n'a pas été lu.");
         QTest::newRow("legacy xls")
             << QStringLiteral("ancienne.xls")
             << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0') << 0 << QString()
