@@ -47,7 +47,9 @@ QPushButton *button(QWidget *root, const QString &name)
     return nullptr;
 }
 
-// Pixels of a control that stand out from its own background: its text, under the theme.
+// Pixels of a control that stand out from its own background: its text, under the theme. A
+// lightness step of 60 (of 255) is passed by white on the blue of a chosen segment, not by white on
+// white or grey on grey.
 int contrastingPixels(QWidget *w)
 {
     const QImage image = w->grab().toImage();
@@ -59,7 +61,7 @@ int contrastingPixels(QWidget *w)
     int out = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            out += std::abs(image.pixelColor(x, y).lightness() - background) > 90;
+            out += std::abs(image.pixelColor(x, y).lightness() - background) > 60;
     return out;
 }
 
