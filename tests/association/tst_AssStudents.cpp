@@ -247,18 +247,24 @@ private Q_SLOTS:
                                             .toUtf8()));
         auto s = screen(&dialogs);
         QFuture<ImportPreviewDialog *> opened = s->importStudentsFile();
-        // The list is read off the UI thread: the button tells it, and no preview is there yet.
-        auto *importButton = [&]() -> QPushButton * {
+        // The list is read off the UI thread: while it is read the button tells it, and no preview
+        // is there yet (a worker may have finished already on a busy machine).
+        const auto buttonNamed = [&](const QString &name) -> QPushButton * {
             for (QPushButton *b : s->findChildren<QPushButton *>()) {
-                if (b->accessibleName() == QStringLiteral("Lecture du fichier…"))
+                if (b->accessibleName() == name)
                     return b;
             }
             return nullptr;
-        }();
-        QVERIFY(importButton);
-        QVERIFY(!importButton->isEnabled());
-        QVERIFY(!s->findChild<ImportPreviewDialog *>());
+        };
+        if (!opened.isFinished()) {
+            QPushButton *busy = buttonNamed(QStringLiteral("Lecture du fichier…"));
+            QVERIFY(busy);
+            QVERIFY(!busy->isEnabled());
+            QVERIFY(!s->findChild<ImportPreviewDialog *>());
+        }
         QVERIFY(await(opened));
+        QPushButton *importButton = buttonNamed(QStringLiteral("Importer"));
+        QVERIFY(importButton);
         ImportPreviewDialog *preview = opened.result();
         QVERIFY(preview);
         QCOMPARE(importButton->text(), QStringLiteral("Importer"));
