@@ -522,12 +522,23 @@ private Q_SLOTS:
         addStudent(c, QStringLiteral("العلوي سارة"), "2", "F");
         ClassManageScreen *screen = openScreen(c);
         QTRY_COMPARE(screen->notifier()->students()->state().students.size(), 2);
+        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
+        const QStringList names{QStringLiteral("Ali Mansouri"), QStringLiteral("العلوي سارة")};
+        // The cards are laid out after the list arrives.
+        const auto nameLabels = [&] {
+            QList<QLabel *> shown;
+            for (QLabel *label : screen->findChildren<QLabel *>()) {
+                if (names.contains(label->text()) && label->isVisible())
+                    shown << label;
+            }
+            return shown;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(nameLabels().size(), 2, 20000);
         QStringList far;
         int seen = 0;
-        QVERIFY(QTest::qWaitForWindowExposed(screen->window()));
-        for (const QString &name : {QStringLiteral("Ali Mansouri"), QStringLiteral("العلوي سارة")}) {
-            for (QLabel *label : screen->findChildren<QLabel *>()) {
-                if (label->text() != name || !label->isVisible())
+        for (const QString &name : names) {
+            for (QLabel *label : nameLabels()) {
+                if (label->text() != name)
                     continue;
                 ++seen;
                 const QImage image = label->grab().toImage();
