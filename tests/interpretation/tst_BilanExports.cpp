@@ -46,6 +46,7 @@ QList<StudentProgression> threePupils()
     amine.globalLevel = 3;
     amine.globalMean = 3;
     amine.tdGlobalLevel = 2;
+    amine.tdGlobalMean = 2;
     amine.deltaLevels = 1;
     amine.evolutionPercent = 50;
     amine.levelByCriterion = {{7, 3}, {8, 0}};

@@ -254,6 +254,7 @@ StudentProgression InterpretationCalculator::buildStudentProgression(
         return out;
 
     out.tdGlobalLevel = diagnostic->globalLevel;
+    out.tdGlobalMean = diagnostic->globalMean;
     out.tdIndividualMean = diagnostic->individualMean;
     out.tdCollectiveMean = diagnostic->collectiveMean;
     out.tdIndividualLevel = diagnostic->individualLevel;
@@ -314,6 +315,7 @@ StudentProgression InterpretationCalculator::buildEnduranceProgression(
     applyRun(out, runLevelsOf(out, bilanRun, config, schoolLevel));
     out.tdRun = diagnostic.run;
     out.tdGlobalLevel = diagnostic.globalLevel;
+    out.tdGlobalMean = diagnostic.globalMean;
     out.tdIndividualMean = diagnostic.individualMean;
     out.tdCollectiveMean = diagnostic.collectiveMean;
     out.tdIndividualLevel = diagnostic.individualLevel;
@@ -373,6 +375,7 @@ InterpretationCalculator::buildGymProgression(const GymMasteries &masteries,
     StudentProgression out;
     out.student = student;
     out.tdGlobalLevel = td.globalLevel;
+    out.tdGlobalMean = td.globalMean;
     out.tdIndividualMean = td.individualMean;
     out.tdCollectiveMean = td.collectiveMean;
     out.tdIndividualLevel = td.individualLevel;
@@ -413,7 +416,7 @@ InterpretationCalculator::summarizeProgression(const QList<data::AssessmentCrite
         if (!p->tdGlobalLevel || *p->tdGlobalLevel < 1 || p->globalLevel < 1)
             continue;
         ++measured;
-        tdSum += *p->tdGlobalLevel;
+        tdSum += p->tdGlobalMean;
         tbSum += p->globalMean;
         if (p->deltaLevels > 0)
             ++out.progressCount;

@@ -77,7 +77,8 @@ public:
 
     // The class's progression. Exempted students count nowhere. The two class means and the
     // three counts are taken over the same students: those with a TD global level of 1 or more
-    // and a TB global level of 1 or more.
+    // and a TB global level of 1 or more; both means are global means (tdGlobalMean, globalMean),
+    // so the gain is the mean of the students' evolution percents.
     static ProgressionSummary summarizeProgression(const QList<data::AssessmentCriterion> &criteria,
                                                    const QList<StudentProgression> &progressions);
 

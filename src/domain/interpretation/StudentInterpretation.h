@@ -35,6 +35,7 @@ struct StudentInterpretation
 struct StudentProgression : StudentInterpretation
 {
     std::optional<int> tdGlobalLevel; // none without a diagnostic interpretation
+    double tdGlobalMean = 0;          // the mean behind tdGlobalLevel
     double tdIndividualMean = 0;
     double tdCollectiveMean = 0;
     int tdIndividualLevel = 0;

@@ -48,14 +48,16 @@ QString key(qint64 student, qint64 sub)
     return QString::number(student) + u'_' + QString::number(sub);
 }
 
+// The TD mean is the TD level unless given.
 StudentProgression summaryRow(double tbMean, int tbLevel, std::optional<int> td, int delta,
-                              bool exempted = false)
+                              bool exempted = false, std::optional<double> tdMean = {})
 {
     StudentProgression p;
     p.student.isExempted = exempted;
     p.globalMean = tbMean;
     p.globalLevel = tbLevel;
     p.tdGlobalLevel = td;
+    p.tdGlobalMean = tdMean.value_or(td.value_or(0));
     p.deltaLevels = delta;
     return p;
 }
@@ -250,6 +252,7 @@ private Q_SLOTS:
         QCOMPARE(summary.progressCount, delta > 0 ? 1 : 0);
         QCOMPARE(summary.regressionCount, delta < 0 ? 1 : 0);
         QCOMPARE(summary.meanTb, bilan && diagnostic ? double(tb[0]) : 0.0);
+        QCOMPARE(summary.gainPercent, p.evolutionPercent);
     }
 
     void studentInterpretation_data()
@@ -383,6 +386,9 @@ private Q_SLOTS:
         QCOMPARE(p.deltaLevels, delta);
         QVERIFY2(qAbs(p.evolutionPercent - evolution) < 1e-9,
                  qPrintable(QString::number(p.evolutionPercent)));
+        // The class's gain of one student is his own evolution.
+        QVERIFY(qAbs(InterpretationCalculator::summarizeProgression({}, {p}).gainPercent -
+                     p.evolutionPercent) < 1e-9);
         if (!withDiagnostic)
             QVERIFY(p.tdLevelByCriterion.isEmpty());
     }
@@ -511,6 +517,12 @@ private Q_SLOTS:
             << QList<StudentProgression>{summaryRow(3.5, 4, 2, 2), summaryRow(2.0, 2, 2, 0),
                                          summaryRow(0, 0, {}, 0)}
             << QList<int>{3, 1, 1, 0} << QList<double>{2.0, 2.75, 25.0};
+        // Whole TD levels beside TB means made a gain no row shows (+3.3 % here): the gain
+        // compares means with means, the mean of the rows' evolutions (-6.7 % and 0 %).
+        QTest::newRow("stable class, means on both sides")
+            << QList<StudentProgression>{summaryRow(2.8, 3, 3, 0, false, 3.0),
+                                         summaryRow(3.4, 3, 3, 0, false, 3.4)}
+            << QList<int>{2, 0, 2, 0} << QList<double>{3.2, 3.1, -10.0 / 3};
         QTest::newRow("regression") << QList<StudentProgression>{summaryRow(1.0, 1, 3, -2)}
                                     << QList<int>{1, 0, 0, 1} << QList<double>{3.0, 1.0, -200.0 / 3};
     }
