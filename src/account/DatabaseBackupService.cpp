@@ -291,7 +291,7 @@ QString DatabaseBackupService::createBackupFileNow() const
         checkpoint();
         if (!QFileInfo(path).isFile())
             throw AccountError(QStringLiteral("La base de données active n'a pas encore été initialisée."));
-        const QByteArray archive = buildArchive(readAll(path));
+        const QByteArray archive = buildArchive(m_helper->database()->fileBytes());
         const QDir dir(backupDirectory());
         // Two archives of one second both stay: the later takes the next free "_n".
         const QString stamp =
@@ -361,6 +361,8 @@ QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
     if (!QFileInfo(databasePath).isFile() || QFileInfo(databasePath).size() == 0)
         return {};
     bool keep = true;
+    // Read through SQLite while the file may be open: see Database::fileBytes.
+    QByteArray bytes;
     try {
         auto db = data::Database::open(databasePath);
         try {
@@ -368,14 +370,18 @@ QString DatabaseBackupService::writeSafetyArchive(const QString &databasePath)
         } catch (const data::SqlError &) {
             // Unreadable as ours: kept all the same.
         }
+        if (keep)
+            bytes = db->fileBytes();
         db->close();
     } catch (const data::SqlError &) {
     }
     if (!keep)
         return {};
+    if (bytes.isEmpty())
+        bytes = readAll(databasePath);
     const QDir dir(safetyDirectory(platform::Preferences::getString(kLastUser)));
     const QString target = dir.filePath(safetyArchiveName(dir));
-    writeWhole(target, buildArchive(readAll(databasePath)));
+    writeWhole(target, buildArchive(bytes));
     if (!QFile::setPermissions(target, kOwnerFile))
         Log::line(
             QStringLiteral("DatabaseBackupService: Permissions de l'archive de sécurité non appliquées."));

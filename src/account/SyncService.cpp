@@ -488,10 +488,7 @@ void SyncService::readEncryptedCopy(const TransferPtr &op)
             const QString path = helper->getDatabasePath();
             if (!QFileInfo(path).isFile())
                 return std::nullopt;
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                throw AccountError(file.errorString());
-            return encryption->encryptForUser(file.readAll(), userId);
+            return encryption->encryptForUser(helper->database()->fileBytes(), userId);
         });
     platform::whenDone(
         work, this,

@@ -443,6 +443,31 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(Backup().createBackupFileNow()));
     }
 
+    // Reading the live database for an archive keeps the program's hold on the file: an outside
+    // reader that closes afterwards neither folds nor deletes the program's journal, and still
+    // sees what the program writes next.
+    void readsKeepTheLiveFileHeld_data()
+    {
+        QTest::addColumn<bool>("safety");
+        QTest::newRow("backup file") << false;
+        QTest::newRow("safety archive") << true;
+    }
+    void readsKeepTheLiveFileHeld()
+    {
+        QFETCH(bool, safety);
+        m_fx.addClass(QStringLiteral("Avant"));
+        const int before = db().scalar(QStringLiteral("SELECT count(*) FROM classroom")).toInt();
+        if (safety)
+            QVERIFY(!Backup::writeSafetyArchive(dbPath()).isEmpty());
+        else
+            QVERIFY(QFile::exists(Backup().createBackupFileNow()));
+        if (outsideClassCount(dbPath()) < 0)
+            QSKIP("sqlite3 command line not installed");
+        QVERIFY(QFile::exists(dbPath() + QStringLiteral("-wal")));
+        m_fx.addClass(QStringLiteral("Après"));
+        QCOMPARE(outsideClassCount(dbPath()), before + 1);
+    }
+
     // Each account's archives lie in a folder of its own, named by a digest of its id, that only
     // the computer's user may read.
     void safetyArchivesPerAccount()

@@ -1,3 +1,4 @@
+#include "AccountTestSupport.h"
 #include "SyncFixture.h"
 
 #include "account/AccountProfileRules.h"
@@ -9,6 +10,7 @@
 using namespace zoz;
 using namespace zoz::account;
 using namespace synctest;
+using accounttest::outsideClassCount;
 using platform::Preferences;
 
 // Markers, the debounced push, the push and the restore, against the local server.
@@ -200,6 +202,21 @@ private Q_SLOTS:
         QCOMPARE(m_f.sync->getLastSyncMs(), 0);
         QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Cloud")});
         QVERIFY(!m_f.sync->isBusy());
+    }
+
+    // The push reads the live file through SQLite: an outside reader closing afterwards leaves
+    // the program's journal in place and sees what the program writes next.
+    void pushKeepsTheLiveFileHeld()
+    {
+        m_f.fx.addClass(QStringLiteral("Avant"));
+        QVERIFY(m_f.result(m_f.sync->pushToCloud(true)).success);
+        const QString path = zoz::data::DatabaseHelper::instance().getDatabasePath();
+        const int before = outsideClassCount(path);
+        if (before < 0)
+            QSKIP("sqlite3 command line not installed");
+        QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
+        m_f.fx.addClass(QStringLiteral("Après"));
+        QCOMPARE(outsideClassCount(path), before + 1);
     }
 
     // Without sync_meta.json the next decision takes the object's date.

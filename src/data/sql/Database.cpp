@@ -271,6 +271,22 @@ void Database::close()
     DbWorker::instance().runSync([this] { d->closeHandle(); });
 }
 
+QByteArray Database::fileBytes()
+{
+    return DbWorker::instance().runSync([this] {
+        if (d->db == nullptr)
+            throw SqlError(QStringLiteral("database closed"));
+        sqlite3_int64 size = 0;
+        unsigned char *bytes = sqlite3_serialize(d->db, "main", &size, 0);
+        if (bytes == nullptr)
+            throw SqlError(QStringLiteral("database could not be read whole: ") +
+                           QString::fromUtf8(sqlite3_errmsg(d->db)));
+        QByteArray out(reinterpret_cast<const char *>(bytes), qsizetype(size));
+        sqlite3_free(bytes);
+        return out;
+    });
+}
+
 void Database::execute(const QString &sql, const Args &args)
 {
     DbWorker::instance().runSync([&] { d->run(sql, args, nullptr); });

@@ -56,6 +56,9 @@ public:
     // True when SQLite opened the main file read-only (write-protected file or read-only open).
     bool isReadOnly() const;
     void close();
+    // The database as one file's bytes, read through this connection: a second descriptor of
+    // the file, once closed, would drop every lock this process holds on it.
+    QByteArray fileBytes();
 
     void execute(const QString &sql, const Args &args = {});
     Rows query(const QString &sql, const Args &args = {});
