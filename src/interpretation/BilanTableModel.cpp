@@ -60,8 +60,10 @@ BilanCellPart meanPart(double mean, int level)
     return {text, level > 0 ? interpretationLevelColor(level) : kGrey, 0, 0, true};
 }
 
-BilanCellPart progressionBadge(int delta)
+BilanCellPart progressionBadge(bool measured, int delta)
 {
+    if (!measured)
+        return {QStringLiteral("-"), 0xFFFFFFFF, kGrey, 0, true};
     if (delta >= 1)
         return {QStringLiteral("+") + QString::number(delta), 0xFFFFFFFF, kGreen, 0, true};
     if (delta < 0)
@@ -69,12 +71,13 @@ BilanCellPart progressionBadge(int delta)
     return {QStringLiteral("="), 0xFFFFFFFF, kOrange, 0, true};
 }
 
-QList<BilanCellPart> globalParts(int tb, std::optional<int> td, int delta)
+QList<BilanCellPart> globalParts(const StudentProgression &p)
 {
+    const int tb = p.globalLevel;
     const BilanCellPart tbPart =
         tb >= 1 ? BilanCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
                 : BilanCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
-    return {tbPart, tdBadge(td), progressionBadge(delta)};
+    return {tbPart, tdBadge(p.tdGlobalLevel), progressionBadge(p.isMeasured(), p.deltaLevels)};
 }
 
 QString oneDecimal(double value)
@@ -272,7 +275,7 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
         return {perf, level};
     }
     case K::global:
-        return globalParts(p.globalLevel, p.tdGlobalLevel, p.deltaLevels);
+        return globalParts(p);
     default:
         return enduranceParts(row, col);
     }
@@ -356,7 +359,7 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     case K::stopsLevel:
         return {levelPart(tb.stopsLevel), levelPart(td.stopsLevel)};
     case K::enduranceGlobal:
-        return globalParts(p.globalLevel, p.tdGlobalLevel, p.deltaLevels);
+        return globalParts(p);
     default:
         return {dash()};
     }

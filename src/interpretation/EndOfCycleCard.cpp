@@ -255,9 +255,10 @@ void EndOfCycleCard::rebuild()
                        QStringLiteral("Massar : ") + (massar.isEmpty() ? QStringLiteral("-") : massar));
     const quint32 levelColour = interpretationLevelColor(p.globalLevel);
     const int delta = p.deltaLevels;
-    m_tbBox->setText(QStringLiteral("BILAN SOMMATIF\nN%1   %2   Δ %3")
-                         .arg(p.globalLevel)
-                         .arg(p.profileLetter, signedLevelText(delta)));
+    m_tbBox->setText(
+        QStringLiteral("BILAN SOMMATIF\nN%1   %2   Δ %3")
+            .arg(p.globalLevel)
+            .arg(p.profileLetter, p.isMeasured() ? signedLevelText(delta) : QStringLiteral("-")));
     m_tbBox->setStyleSheet(
         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; padding: 6px; "
                        "color: %2; font-weight: 700;")

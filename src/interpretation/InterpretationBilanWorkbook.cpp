@@ -215,13 +215,16 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
         sheet.setValue(row, c++, QString(QStringLiteral("N") + QString::number(p.globalLevel)));
         sheet.setValue(row, c++, levelText(p.tdGlobalLevel.value_or(0)));
         const int delta = p.deltaLevels;
+        const bool measured = p.isMeasured();
         sheet.setValue(row, c++,
-                       delta > 0    ? QString(QStringLiteral("+") + QString::number(delta))
+                       !measured    ? kDash
+                       : delta > 0  ? QString(QStringLiteral("+") + QString::number(delta))
                        : delta == 0 ? QStringLiteral("=")
                                     : QString::number(delta));
-        sheet.setValue(row, c++, QString(formatFixed(p.evolutionPercent, 1) + u'%'));
+        sheet.setValue(row, c++, measured ? QString(formatFixed(p.evolutionPercent, 1) + u'%') : kDash);
         sheet.setValue(row, c++,
-                       delta > 0    ? QStringLiteral("Progression")
+                       !measured    ? kDash
+                       : delta > 0  ? QStringLiteral("Progression")
                        : delta == 0 ? QStringLiteral("Stable")
                                     : QStringLiteral("Régression"));
         ++row;

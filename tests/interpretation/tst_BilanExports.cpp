@@ -168,8 +168,8 @@ private Q_SLOTS:
                                                   "N3", "N2", "+1", "50.0%", "Progression"}));
         QCOMPARE(gridCell(grid, 4, 4).at(1).toString(), QStringLiteral("n"));
         QCOMPARE(gridCell(grid, 4, 0).at(1).toString(), QStringLiteral("s"));
-        QCOMPARE(gridTexts(grid, 5).mid(3),
-                 (QStringList{"-", "0", "0", "0", "0", "N2", "-", "=", "0.0%", "Stable"}));
+        // No diagnostic: no progression to tell, as the class's counts below leave her out.
+        QCOMPARE(gridTexts(grid, 5).mid(3), (QStringList{"-", "0", "0", "0", "0", "N2", "-", "-", "-", "-"}));
         QCOMPARE(gridTexts(grid, 6).at(1), QStringLiteral("Omar Idrissi"));
 
         QCOMPARE(gridTexts(grid, 8).first(),

@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(texts(0, QStringLiteral("Niv. Régul.")), (QStringList{"N4", "N4"}));
         QCOMPARE(texts(0, QStringLiteral("Niv. Arrêts")), (QStringList{"N2", "N4"}));
         QCOMPARE(texts(0, QStringLiteral("Niveau Global & Progression")), (QStringList{"N3", "N3", "="}));
-        QCOMPARE(texts(1, QStringLiteral("Niveau Global & Progression")), (QStringList{"N0", "-", "="}));
+        QCOMPARE(texts(1, QStringLiteral("Niveau Global & Progression")), (QStringList{"N0", "-", "-"}));
         QCOMPARE(texts(1, QStringLiteral("Niv. Produit")), (QStringList{"-", "-"}));
 
         const QList<StudentProgression> &rows = n.state().progressions;
@@ -394,7 +394,7 @@ private Q_SLOTS:
                  (QStringList{"N4", "N2", "+2"}));
         // Driss: nothing at either test.
         const QList<BilanCellPart> none = model.cellParts(2, 4);
-        QCOMPARE((QStringList{none[0].text, none[1].text, none[2].text}), (QStringList{"N0", "-", "="}));
+        QCOMPARE((QStringList{none[0].text, none[1].text, none[2].text}), (QStringList{"N0", "-", "-"}));
         QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(),
                  QStringLiteral("1. Amal, Technique: TB N3 · TD N1"));
     }

@@ -131,9 +131,10 @@ private Q_SLOTS:
         QVERIFY(hasLineWith(text,
                             {QStringLiteral("10"), QStringLiteral("Amine Alaoui"), QStringLiteral("N2"),
                              QStringLiteral("N3"), QStringLiteral("En progression"), QStringLiteral("+1")}));
-        // No number: his place in the list; no diagnostic: "-", stable.
+        // No number: his place in the list; no diagnostic: "-", and no progression to tell.
         QVERIFY(hasLineWith(text, {QStringLiteral("2"), QStringLiteral("Omar Idrissi"), QStringLiteral("-"),
-                                   QStringLiteral("N2"), QStringLiteral("Stable")}));
+                                   QStringLiteral("N2"), QStringLiteral("-"), QStringLiteral("-")}));
+        QVERIFY(!hasLineWith(text, {QStringLiteral("Omar Idrissi"), QStringLiteral("Stable")}));
         QVERIFY(
             hasLineWith(text, {QStringLiteral("Salma Bennani"), QStringLiteral("N3"), QStringLiteral("N0")}));
         QVERIFY(hasLineWith(

@@ -413,7 +413,7 @@ InterpretationCalculator::summarizeProgression(const QList<data::AssessmentCrite
     int measured = 0;
     for (const StudentProgression *p : std::as_const(kept)) {
         // A progression is measured only between a diagnostic level and a bilan result.
-        if (!p->tdGlobalLevel || *p->tdGlobalLevel < 1 || p->globalLevel < 1)
+        if (!p->isMeasured())
             continue;
         ++measured;
         tdSum += p->tdGlobalMean;

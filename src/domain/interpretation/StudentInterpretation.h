@@ -45,6 +45,9 @@ struct StudentProgression : StudentInterpretation
     double evolutionPercent = 0;
     std::optional<endurance::StoredRunLevels> tdRun; // the diagnostic run of an endurance cycle
 
+    // Both tests gave a level: only then is there a progression to tell, or count.
+    bool isMeasured() const { return tdGlobalLevel && *tdGlobalLevel >= 1 && globalLevel >= 1; }
+
     bool operator==(const StudentProgression &) const = default;
 };
 

@@ -68,13 +68,16 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
     for (int i = 0; i < in.progressions.size(); ++i) {
         const interpretation::StudentProgression &p = in.progressions.at(i);
         const int delta = p.deltaLevels;
-        students.rows.append(
-            {studentNumber(p.student, i), p.student.name, diagLevel(p.tdGlobalLevel),
-             QStringLiteral("N") + QString::number(p.globalLevel),
-             delta >= 1   ? QStringLiteral("En progression")
-             : delta == 0 ? QStringLiteral("Stable")
-                          : QStringLiteral("Régression"),
-             delta >= 1 ? QStringLiteral("+") + QString::number(delta) : QString::number(delta)});
+        const bool measured = p.isMeasured();
+        students.rows.append({studentNumber(p.student, i), p.student.name, diagLevel(p.tdGlobalLevel),
+                              QStringLiteral("N") + QString::number(p.globalLevel),
+                              !measured    ? QStringLiteral("-")
+                              : delta >= 1 ? QStringLiteral("En progression")
+                              : delta == 0 ? QStringLiteral("Stable")
+                                           : QStringLiteral("Régression"),
+                              !measured    ? QStringLiteral("-")
+                              : delta >= 1 ? QStringLiteral("+") + QString::number(delta)
+                                           : QString::number(delta)});
         if (p.globalLevel >= 1 && p.globalLevel <= 4)
             ++distribution[size_t(p.globalLevel - 1)];
     }
