@@ -102,6 +102,9 @@ struct Connection
     size_t offset = 0;
     // While parked: whether a request has begun, and until when it, or the idleness, may last.
     bool requestStarted = false;
+    // Accepted past its address's cap: it takes the place of one of that address's idle
+    // connections, or is refused when none is idle.
+    bool overCap = false;
     Clock::time_point deadline;
     int served = 0;
 
@@ -140,8 +143,9 @@ struct GuardedServer::Impl
     int open = 0;
     // Per address, only the connections the idle thread holds (waiting for their next request, or
     // for their header block): what one client keeps open at once. A request being served or
-    // waiting for a worker is not counted, so a school's teachers behind one address are not
-    // refused at a busy moment; the per-account limits hold either way.
+    // waiting for a worker is not counted, and past the cap an idle one makes room (settleOverCap),
+    // so a school's teachers behind one address are not refused at a busy moment; the per-account
+    // limits hold either way.
     std::map<std::string, int> heldPerAddress;
     std::vector<ConnectionPtr> incoming; // handed to the idle thread
     std::deque<ConnectionPtr> ready;     // whole header block, waiting for a worker
@@ -243,9 +247,8 @@ struct GuardedServer::Impl
                 refusal = "503 Service Unavailable";
             else if (open >= limits.maxConnections)
                 refusal = "503 Service Unavailable";
-            else if (heldPerAddress[c->address] >= limits.maxConnectionsPerAddress)
-                refusal = "429 Too Many Requests";
             if (!refusal) {
+                c->overCap = heldPerAddress[c->address] >= limits.maxConnectionsPerAddress;
                 ++open;
                 ++heldPerAddress[c->address];
                 incoming.push_back(std::move(c));
@@ -356,6 +359,7 @@ struct GuardedServer::Impl
                 lingering.insert(lingering.end(), toLinger.begin(), toLinger.end());
                 toLinger.clear();
             }
+            settleOverCap(parked);
             Clock::time_point now = Clock::now();
             Clock::time_point next = now + kSlice;
             fds.clear();
@@ -445,9 +449,34 @@ struct GuardedServer::Impl
             closeSocket(l.fd);
     }
 
-    static void sendCanned(Connection &c, const char *statusLine)
+    // An address past its cap closes its oldest idle (kept-alive) connection for the new one, as
+    // a client reopens one at will; only when all of them are sending a header block is the new
+    // one refused.
+    void settleOverCap(std::vector<ConnectionPtr> &parked)
     {
-        const std::string answer = cannedAnswer(statusLine);
+        bool changed = false;
+        for (ConnectionPtr &late : parked) {
+            if (!late || !late->overCap)
+                continue;
+            late->overCap = false;
+            changed = true;
+            const auto idle = std::find_if(parked.begin(), parked.end(), [&late](const ConnectionPtr &c) {
+                return c && c != late && !c->overCap && !c->requestStarted && c->address == late->address;
+            });
+            if (idle != parked.end()) {
+                release(std::move(*idle), false, true);
+            } else {
+                sendCanned(*late, "429 Too Many Requests", true);
+                release(std::move(late), true, true);
+            }
+        }
+        if (changed)
+            std::erase_if(parked, [](const ConnectionPtr &c) { return !c; });
+    }
+
+    static void sendCanned(Connection &c, const char *statusLine, bool retryLater = false)
+    {
+        const std::string answer = cannedAnswer(statusLine, retryLater);
         if (waitFor(c.fd, POLLOUT, 0))
             ::send(c.fd, answer.data(), int(answer.size()), kSendFlags);
     }

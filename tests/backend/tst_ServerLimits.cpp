@@ -227,8 +227,8 @@ private Q_SLOTS:
         QVERIFY(closedByServer(*socket));
     }
 
-    // One address cannot take every connection: past its cap it is refused, and others are
-    // served; a connection it closes frees its place.
+    // One address cannot take every connection: past its cap of connections sending their header
+    // block it is refused, and others are served; a connection it closes frees its place.
     void connectionsPerAddressAreCapped()
     {
         testkit::LocalServer server;
@@ -239,8 +239,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i) {
             auto socket = connectFrom(server, greedy);
             QVERIFY(socket);
-            socket->write(head(server, "GET /rest/v1/store_items", "\r\n"));
-            QCOMPARE(answerStatus(*socket), 200);
+            socket->write("GET /rest/v1/store_items HTTP/1.1\r\n");
             held.push_back(std::move(socket));
         }
         const QByteArray request = head(server, "GET /rest/v1/store_items", "Connection: close\r\n\r\n");
@@ -255,6 +254,29 @@ private Q_SLOTS:
             status = server.rawRequest(request, greedy).status;
         }
         QCOMPARE(status, 200);
+    }
+
+    // Idle kept-alive connections make room: past the cap the address's oldest idle one is closed
+    // for the new one, which is served.
+    void idleConnectionsMakeRoom()
+    {
+        testkit::LocalServer server;
+        server.setExtraArguments({u"--max-connections-per-address"_s, u"3"_s});
+        QVERIFY(server.start());
+        const QString school = u"127.0.0.63"_s;
+        Sockets idle;
+        for (int i = 0; i < 3; ++i) {
+            auto socket = connectFrom(server, school);
+            QVERIFY(socket);
+            socket->write(head(server, "GET /rest/v1/store_items", "\r\n"));
+            QCOMPARE(answerStatus(*socket), 200);
+            idle.push_back(std::move(socket));
+        }
+        const QByteArray request = head(server, "GET /rest/v1/store_items", "Connection: close\r\n\r\n");
+        QCOMPARE(server.rawRequest(request, school).status, 200);
+        QVERIFY(closedByServer(*idle.front()));
+        for (size_t i = 1; i < idle.size(); ++i)
+            QCOMPARE(idle[i]->state(), QAbstractSocket::ConnectedState);
     }
 
     // What one address has being served is not counted against it: a school's teachers behind one
