@@ -20,7 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
+#include <charconv>
 #include <exception>
 #include <map>
 #include <optional>
@@ -227,8 +227,16 @@ void writeWidths(FontTables &tables)
 struct Operand
 {
     enum class Kind { number, name, string, other } kind = Kind::other;
-    double number = 0;
-    std::string text; // a name without its slash, or a string's bytes
+    std::string text; // a number as written, a name without its slash, or a string's bytes
+
+    // Read only for the few operators the walk follows.
+    double number() const
+    {
+        double value = 0;
+        const char *begin = text.data() + (!text.empty() && text.front() == '+' ? 1 : 0);
+        std::from_chars(begin, text.data() + text.size(), value);
+        return value;
+    }
 };
 
 bool isPdfSpace(char c)
@@ -280,7 +288,7 @@ public:
             } else if (c == '(') {
                 std::string bytes;
                 p = literalString(p + 1, end, bytes);
-                operand(depth, {Operand::Kind::string, 0, std::move(bytes)});
+                operand(depth, {Operand::Kind::string, std::move(bytes)});
             } else if (c == '<' && p + 1 < end && p[1] == '<') {
                 ++depth;
                 p += 2;
@@ -290,7 +298,7 @@ public:
             } else if (c == '<') {
                 std::string bytes;
                 p = hexString(p + 1, end, bytes);
-                operand(depth, {Operand::Kind::string, 0, std::move(bytes)});
+                operand(depth, {Operand::Kind::string, std::move(bytes)});
             } else if (c == '[' || c == '{') {
                 ++depth;
                 ++p;
@@ -301,7 +309,7 @@ public:
                 const char *start = ++p;
                 while (p < end && !isPdfSpace(*p) && !isPdfDelimiter(*p))
                     ++p;
-                operand(depth, {Operand::Kind::name, 0, decodedName(start, p)});
+                operand(depth, {Operand::Kind::name, decodedName(start, p)});
             } else if (c == ')' || c == '>') {
                 ++p; // unbalanced: skipped
             } else {
@@ -310,8 +318,7 @@ public:
                     ++p;
                 const std::string_view word(start, size_t(p - start));
                 if (isNumber(word)) {
-                    operand(depth,
-                            {Operand::Kind::number, std::strtod(std::string(word).c_str(), nullptr), {}});
+                    operand(depth, {Operand::Kind::number, std::string(word)});
                 } else if (word == "true" || word == "false" || word == "null") {
                     operand(depth, {});
                 } else if (depth == 0) {
@@ -461,7 +468,7 @@ private:
                    m_operands[1].kind == Kind::number) {
             m_font = nullptr;
             m_previous.reset();
-            m_size = m_operands[1].number;
+            m_size = m_operands[1].number();
             if (m_resources.isDictionary()) {
                 QPDFObjectHandle font = m_resources.getKey("/" + m_operands[0].text);
                 if (auto it = m_fonts.find(font.getObjGen()); it != m_fonts.end())
@@ -469,8 +476,8 @@ private:
             }
         } else if (name == "Td" && m_operands.size() == 2 && m_operands[0].kind == Kind::number &&
                    m_operands[1].kind == Kind::number) {
-            m_dx = m_operands[0].number;
-            m_dy = m_operands[1].number;
+            m_dx = m_operands[0].number();
+            m_dy = m_operands[1].number();
         } else if (name == "Tj" && m_operands.size() == 1 && m_operands[0].kind == Kind::string) {
             glyph(m_operands[0].text);
         }

@@ -126,14 +126,21 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 
 void Text::paint(QPainter &painter, const QPointF &at) const
 {
-    if (!m_layout)
+    if (!m_layout || m_shown.isEmpty())
         return;
-    painter.save();
-    if (m_overflow || m_truncated)
+    if (m_overflow || m_truncated) {
+        painter.save();
         painter.setClipRect(QRectF(at, size()), Qt::IntersectClip);
+        painter.setPen(m_color);
+        m_layout->draw(&painter, at);
+        painter.restore();
+        return;
+    }
+    // No save and restore: on a PDF page each one writes the painter's whole state again.
+    const QPen pen = painter.pen();
     painter.setPen(m_color);
     m_layout->draw(&painter, at);
-    painter.restore();
+    painter.setPen(pen);
 }
 
 } // namespace zoz::exportkit::pdf
