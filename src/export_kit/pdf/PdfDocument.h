@@ -74,10 +74,15 @@ private:
         int section = 0;
         int pageInSection = 1;
         QList<ElementPtr> blocks;
+        // Laid out for the page count of the pass that planned the page, and painted when that
+        // count held.
+        ElementPtr header;
+        ElementPtr footer;
     };
     QList<PlannedPage> paginate(const LayoutContext &ctx, int pageCountGuess) const;
-    double bandHeight(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
-                      double width) const;
+    // The band built for the page and laid out at the width; null when there is none.
+    ElementPtr band(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
+                    double width) const;
 
     PdfTheme m_theme;
     QString m_title;

@@ -1,6 +1,8 @@
 #include "export_kit/pdf/TextElement.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -67,6 +69,28 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
         m_shown = fm.elidedText(m_shown, Qt::ElideRight, c.maxWidth);
     }
 
+    if (m_shown.isEmpty()) {
+        // Empty cells are many in a sheet: an empty line's height is measured once per font.
+        static thread_local QHash<QString, std::pair<double, int>> emptyLines;
+        const QString key = baseFont.key() + u'|' + QString::number(ctx.device->logicalDpiY());
+        auto it = emptyLines.constFind(key);
+        if (it == emptyLines.cend()) {
+            m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
+            QTextOption option;
+            option.setUseDesignMetrics(true);
+            m_layout->setTextOption(option);
+            double height = layoutLines(1e6);
+            if (m_layout->lineCount() == 0 || height <= 0)
+                height = QFontMetricsF(baseFont, ctx.device).height();
+            it = emptyLines.insert(key, {height, m_lineCount});
+        }
+        m_layout.reset();
+        m_lineCount = it->second;
+        m_truncated = false;
+        m_overflow = false;
+        const double available = std::isfinite(c.maxWidth) ? c.maxWidth : 1e6;
+        return {std::max(c.minWidth, std::min(0.01, available)), it->first};
+    }
     m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
     if (m_spans.size() > 1 && m_shown == plainText()) {
         QList<QTextLayout::FormatRange> formats;
