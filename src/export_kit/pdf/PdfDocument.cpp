@@ -1,6 +1,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 
 #include "export_kit/pdf/PdfTextLayer.h"
+#include "export_kit/pdf/TextElement.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -137,7 +138,8 @@ QByteArray PdfDocument::toPdf(QString *error) const
             writer.setTitle(m_title);
         writer.setPageLayout(pageLayoutOf(m_sections.first().format));
 
-        const LayoutContext ctx{&m_theme, &writer};
+        TextLayoutCache texts;
+        const LayoutContext ctx{&m_theme, &writer, &texts};
         // First passes: count the pages until the count no longer changes the layout.
         int count = 0;
         QList<PlannedPage> pages;

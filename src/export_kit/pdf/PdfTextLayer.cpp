@@ -514,6 +514,22 @@ private:
     std::optional<bool> m_previous; // whether the previous glyph of the run is Arabic
 };
 
+// The walk finds Arabic glyphs and glyphs without text: without either in the fonts (every
+// glyph of a font has a width), a page has nothing for it.
+bool needsWalk(const std::map<QPDFObjGen, FontTables> &fonts)
+{
+    for (const auto &[id, tables] : fonts) {
+        for (auto it = tables.widths.cbegin(); it != tables.widths.cend(); ++it) {
+            if (it.key() == 0)
+                continue;
+            const QString text = tables.text.value(it.key());
+            if (text.isEmpty() || isArabicLetterText(text))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString typedLetters(const QString &glyphText)
@@ -599,6 +615,8 @@ QByteArray withTypedText(const QByteArray &pdf, const QHash<int, QString> &ligat
                 readWidths(tables);
                 fonts.emplace(font.getObjGen(), std::move(tables));
             }
+            if (!needsWalk(fonts))
+                continue;
             Pl_Buffer content("page content");
             page.pipeContents(&content);
             const std::shared_ptr<Buffer> bytes = content.getBufferSharedPointer();

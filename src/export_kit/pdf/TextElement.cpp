@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextStream>
 
 #include <cmath>
 
@@ -56,7 +57,41 @@ double Text::layoutLines(double lineWidth)
     return y;
 }
 
+QString Text::cacheKey(const Constraints &c) const
+{
+    QString key;
+    QTextStream out(&key);
+    out.setRealNumberPrecision(17);
+    for (const TextSpan &span : m_spans)
+        out << span.text << u'\x1f' << span.style.size << u',' << span.style.bold << span.style.italic << u','
+            << span.style.color.rgba() << u'\x1e';
+    out << (m_options.align ? int(*m_options.align) : -1) << u',' << int(m_options.direction) << u','
+        << m_options.maxLines << u',' << m_options.softWrap << m_options.ellipsis << u','
+        << (m_defaultAlign ? int(*m_defaultAlign) : -1) << u',' << c.minWidth << u',' << c.maxWidth << u','
+        << c.minHeight << u',' << c.maxHeight;
+    return key;
+}
+
 QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
+{
+    if (!ctx.textCache)
+        return layoutWithoutCache(ctx, c);
+    const QString key = cacheKey(c);
+    if (const TextLayoutCache::Entry *entry = ctx.textCache->find(key)) {
+        m_layout = entry->layout;
+        m_color = entry->color;
+        m_shown = entry->shown;
+        m_lineCount = entry->lineCount;
+        m_truncated = entry->truncated;
+        m_overflow = entry->overflow;
+        return entry->size;
+    }
+    const QSizeF size = layoutWithoutCache(ctx, c);
+    ctx.textCache->insert(key, {m_layout, m_color, m_shown, size, m_lineCount, m_truncated, m_overflow});
+    return size;
+}
+
+QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
 {
     const TextStyle &base = m_spans.first().style;
     const QFont baseFont = ctx.theme->font(base);
@@ -75,7 +110,7 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
         const QString key = baseFont.key() + u'|' + QString::number(ctx.device->logicalDpiY());
         auto it = emptyLines.constFind(key);
         if (it == emptyLines.cend()) {
-            m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
+            m_layout = std::make_shared<QTextLayout>(m_shown, baseFont, ctx.device);
             QTextOption option;
             option.setUseDesignMetrics(true);
             m_layout->setTextOption(option);
@@ -91,7 +126,7 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
         const double available = std::isfinite(c.maxWidth) ? c.maxWidth : 1e6;
         return {std::max(c.minWidth, std::min(0.01, available)), it->first};
     }
-    m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
+    m_layout = std::make_shared<QTextLayout>(m_shown, baseFont, ctx.device);
     if (m_spans.size() > 1 && m_shown == plainText()) {
         QList<QTextLayout::FormatRange> formats;
         int start = 0;
