@@ -5,7 +5,6 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
-#include <QTextStream>
 
 #include <cmath>
 
@@ -57,18 +56,28 @@ double Text::layoutLines(double lineWidth)
     return y;
 }
 
-QString Text::cacheKey(const Constraints &c) const
+QByteArray Text::cacheKey(const Constraints &c) const
 {
-    QString key;
-    QTextStream out(&key);
-    out.setRealNumberPrecision(17);
-    for (const TextSpan &span : m_spans)
-        out << span.text << u'\x1f' << span.style.size << u',' << span.style.bold << span.style.italic << u','
-            << span.style.color.rgba() << u'\x1e';
-    out << (m_options.align ? int(*m_options.align) : -1) << u',' << int(m_options.direction) << u','
-        << m_options.maxLines << u',' << m_options.softWrap << m_options.ellipsis << u','
-        << (m_defaultAlign ? int(*m_defaultAlign) : -1) << u',' << c.minWidth << u',' << c.maxWidth << u','
-        << c.minHeight << u',' << c.maxHeight;
+    QByteArray key;
+    const auto add = [&key](const auto &value) {
+        key.append(reinterpret_cast<const char *>(&value), sizeof(value));
+    };
+    for (const TextSpan &span : m_spans) {
+        add(span.text.size());
+        key.append(reinterpret_cast<const char *>(span.text.utf16()), span.text.size() * 2);
+        add(span.style.size);
+        add(span.style.color.rgba());
+        key.append(char(span.style.bold)).append(char(span.style.italic));
+    }
+    add(m_options.align ? int(*m_options.align) : -1);
+    add(int(m_options.direction));
+    add(m_options.maxLines);
+    key.append(char(m_options.softWrap)).append(char(m_options.ellipsis));
+    add(m_defaultAlign ? int(*m_defaultAlign) : -1);
+    add(c.minWidth);
+    add(c.maxWidth);
+    add(c.minHeight);
+    add(c.maxHeight);
     return key;
 }
 
@@ -76,7 +85,7 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 {
     if (!ctx.textCache)
         return layoutWithoutCache(ctx, c);
-    const QString key = cacheKey(c);
+    const QByteArray key = cacheKey(c);
     if (const TextLayoutCache::Entry *entry = ctx.textCache->find(key)) {
         m_layout = entry->layout;
         m_color = entry->color;

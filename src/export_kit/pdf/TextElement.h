@@ -2,6 +2,7 @@
 
 #include "export_kit/pdf/Element.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -47,15 +48,15 @@ public:
         bool truncated = false;
         bool overflow = false;
     };
-    const Entry *find(const QString &key) const
+    const Entry *find(const QByteArray &key) const
     {
         const auto it = m_entries.constFind(key);
         return it == m_entries.cend() ? nullptr : &*it;
     }
-    void insert(const QString &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
+    void insert(const QByteArray &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
 
 private:
-    QHash<QString, Entry> m_entries;
+    QHash<QByteArray, Entry> m_entries;
 };
 
 // A paragraph of one or more styled runs, wrapped to the width it gets, shaped and ordered by
@@ -89,7 +90,7 @@ private:
     TextOptions m_options;
     std::optional<Qt::Alignment> m_defaultAlign;
     QSizeF layoutWithoutCache(const LayoutContext &ctx, const Constraints &constraints);
-    QString cacheKey(const Constraints &constraints) const;
+    QByteArray cacheKey(const Constraints &constraints) const;
 
     std::shared_ptr<QTextLayout> m_layout;
     QColor m_color;
