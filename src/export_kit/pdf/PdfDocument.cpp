@@ -117,6 +117,32 @@ QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, 
     return pages;
 }
 
+bool PdfDocument::withBandsFor(const LayoutContext &ctx, QList<PlannedPage> &pages, int pageCount) const
+{
+    if (pages.isEmpty())
+        return false;
+    // The bands of the new count first: the pages hold the same blocks only when every band keeps
+    // its height.
+    QList<std::pair<ElementPtr, ElementPtr>> bands;
+    for (int i = 0; i < pages.size(); ++i) {
+        const PlannedPage &planned = pages[i];
+        const PdfSection &section = m_sections[planned.section];
+        const double width = section.format.contentRect().width();
+        const PageContext page{i + 1, pageCount, planned.section, planned.pageInSection};
+        ElementPtr header = band(ctx, section.header, page, width);
+        ElementPtr footer = band(ctx, section.footer, page, width);
+        const auto height = [](const ElementPtr &e) { return e ? e->size().height() : -1.0; };
+        if (height(header) != height(planned.header) || height(footer) != height(planned.footer))
+            return false;
+        bands.append({std::move(header), std::move(footer)});
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        pages[i].header = bands[i].first;
+        pages[i].footer = bands[i].second;
+    }
+    return true;
+}
+
 QByteArray PdfDocument::toPdf(QString *error) const
 {
     auto fail = [error](const QString &message) {
@@ -145,7 +171,8 @@ QByteArray PdfDocument::toPdf(QString *error) const
         QList<PlannedPage> pages;
         bool settled = false;
         for (int pass = 0; pass < 4; ++pass) {
-            pages = paginate(ctx, count);
+            if (!withBandsFor(ctx, pages, count))
+                pages = paginate(ctx, count);
             settled = int(pages.size()) == count;
             if (settled)
                 break;

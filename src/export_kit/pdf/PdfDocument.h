@@ -80,6 +80,9 @@ private:
         ElementPtr footer;
     };
     QList<PlannedPage> paginate(const LayoutContext &ctx, int pageCountGuess) const;
+    // Gives the planned pages the bands of another page count, when those bands take the room the
+    // planned ones took (the pages then hold the same blocks); false, the pages untouched, when not.
+    bool withBandsFor(const LayoutContext &ctx, QList<PlannedPage> &pages, int pageCount) const;
     // The band built for the page and laid out at the width; null when there is none.
     ElementPtr band(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
                     double width) const;
