@@ -1,10 +1,12 @@
 // The report kit at work: a 45-row, 12-column official table over A4 pages against an empty
 // document of the same writer, and a 300-row styled workbook against an empty workbook; the
-// summative sheet and criteria grid of a 45-student class with 6 criteria against the same; the
-// diagnostic sheet and criteria workbook of a 45-student class with 4 criteria likewise.
+// summative sheet and criteria grid of a 45-student class with 6 criteria, and the diagnostic sheet
+// and criteria workbook of a 45-student class with 4 criteria, the sheets against a one-line
+// document in the sheets' fonts (BM_PdfOneLineDocument).
 #include "export_kit/ExcelKit.h"
 #include "export_kit/ExcelPalette.h"
 #include "export_kit/ReportHeaderInfo.h"
+#include "export_kit/pdf/Layout.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
 #include "reports/analytics/DiagnosticWorkbooks.h"
@@ -76,6 +78,24 @@ void BM_PdfEmptyDocument(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PdfEmptyDocument)->Unit(benchmark::kMillisecond);
+
+// The sheets' yardstick: one line in the sheets' fonts (bold, regular and Arabic), so the document
+// embeds the same fonts a sheet does.
+void BM_PdfOneLineDocument(benchmark::State &state)
+{
+    const PdfTheme theme = PdfFonts::loadTheme();
+    for (auto _ : state) {
+        PdfDocument doc(theme);
+        doc.addSection({PageFormat::a4Portrait(),
+                        {},
+                        {},
+                        {richText({{QStringLiteral("FICHE D'ÉVALUATION BILAN "), {8.5, true}},
+                                   {QStringLiteral("2AC-1 Handball "), {7.5}},
+                                   {QString::fromUtf8("المملكة المغربية"), {7.5}}})}});
+        benchmark::DoNotOptimize(doc.toPdf());
+    }
+}
+BENCHMARK(BM_PdfOneLineDocument)->Unit(benchmark::kMillisecond);
 
 void BM_PdfTable45x12(benchmark::State &state)
 {

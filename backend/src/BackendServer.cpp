@@ -58,7 +58,7 @@ void write(httplib::Response &res, const Answer &answer)
 bool isUpload(const httplib::Request &req)
 {
     return (req.method == "POST" || req.method == "PUT") && req.path.rfind("/storage/v1/object/", 0) == 0 &&
-           req.path.rfind("/storage/v1/object/list/", 0) != 0;
+           req.path.rfind("/storage/v1/object/list/", 0) != 0 && req.path != "/storage/v1/object/copy";
 }
 
 // The body size a request's route takes.
@@ -284,6 +284,22 @@ struct BackendServer::Impl
                       if (const auto caller = storageCaller(req, res))
                           write(res, storage->list(bucket, *body, caller->user));
                   });
+        http.Post("/storage/v1/object/copy", [this, storageCaller](
+                                                 const httplib::Request &req, httplib::Response &res,
+                                                 const httplib::ContentReader &readContent) {
+            const auto body = smallBody(res, readContent);
+            if (!body)
+                return;
+            if (const auto caller = storageCaller(req, res))
+                write(res, storage->copy(*body, req.get_header_value("x-upsert") == "true", caller->user));
+        });
+        const auto info = [this, storageCaller](const httplib::Request &req, httplib::Response &res) {
+            if (const auto caller = storageCaller(req, res))
+                write(res, storage->info(fromStd(req.matches[1]), fromStd(req.matches[2]), caller->user));
+        };
+        // Before the downloads, whose pattern would take "info" for a bucket.
+        http.Get(R"(/storage/v1/object/info/authenticated/([^/]+)/(.+))", info);
+        http.Get(R"(/storage/v1/object/info/([^/]+)/(.+))", info);
         const auto download = [this, storageCaller](const httplib::Request &req, httplib::Response &res) {
             if (const auto caller = storageCaller(req, res))
                 write(res, storage->download(fromStd(req.matches[1]), fromStd(req.matches[2]), caller->user));

@@ -194,6 +194,97 @@ Answer StorageService::upload(const UploadRequest &request, const std::optional<
                                     {QStringLiteral("Id"), id}});
 }
 
+Answer StorageService::copy(const QByteArray &body, bool upsert, const std::optional<AuthContext> &user)
+{
+    QJsonParseError error{};
+    const QJsonObject in = QJsonDocument::fromJson(body, &error).object();
+    const QString bucket = in.value(QStringLiteral("bucketId")).toString();
+    const QString from = in.value(QStringLiteral("sourceKey")).toString();
+    const QString to = in.value(QStringLiteral("destinationKey")).toString();
+    if (error.error != QJsonParseError::NoError || from.isEmpty() || to.isEmpty())
+        return Answer::storageError(400, QStringLiteral("InvalidRequest"),
+                                    QStringLiteral("bucketId, sourceKey and destinationKey are required"));
+    if (auto refusal = checkAccess(bucket, from, user))
+        return *refusal;
+    if (auto refusal = checkAccess(bucket, to, user))
+        return *refusal;
+    bool missing = false, duplicate = false;
+    std::optional<Answer> overQuota;
+    QString id;
+    m_db->transaction([&](data::Database &db) {
+        const data::Row source =
+            db.query(QStringLiteral("SELECT size FROM storage_objects WHERE bucket = ? AND name = ?"),
+                     {bucket, from})
+                .value(0);
+        if (source.isEmpty()) {
+            missing = true;
+            return;
+        }
+        id = db.scalar(QStringLiteral("SELECT id FROM storage_objects WHERE bucket = ? AND name = ?"),
+                       {bucket, to})
+                 .toString();
+        if (!id.isEmpty() && !upsert) {
+            duplicate = true;
+            return;
+        }
+        overQuota = quotaRefusal(db, bucket, to, source.value(QStringLiteral("size")).toLongLong(), *user);
+        if (overQuota || from == to)
+            return;
+        const QString now = nowIso();
+        if (id.isEmpty()) {
+            id = crypto::newUuid();
+            db.execute(
+                QStringLiteral("INSERT INTO storage_objects (id, bucket, name, owner, content, size, "
+                               "content_type, cache_control, user_metadata, created_at, updated_at) "
+                               "SELECT ?, bucket, ?, ?, content, size, content_type, cache_control, "
+                               "user_metadata, ?, ? FROM storage_objects WHERE bucket = ? AND name = ?"),
+                {id, to, user->userId, now, now, bucket, from});
+        } else {
+            db.execute(QStringLiteral("UPDATE storage_objects SET (owner, content, size, content_type, "
+                                      "cache_control, user_metadata, updated_at) = (SELECT ?, content, size, "
+                                      "content_type, cache_control, user_metadata, ? FROM storage_objects "
+                                      "WHERE bucket = ? AND name = ?) WHERE id = ?"),
+                       {user->userId, now, bucket, from, id});
+        }
+    });
+    if (missing)
+        return notFound();
+    if (overQuota)
+        return *overQuota;
+    if (duplicate)
+        return Answer::storageError(409, QStringLiteral("Duplicate"),
+                                    QStringLiteral("The resource already exists"));
+    return Answer::json(
+        200, QJsonObject{{QStringLiteral("Key"), QString(bucket + u'/' + to)}, {QStringLiteral("Id"), id}});
+}
+
+Answer StorageService::info(const QString &bucket, const QString &path,
+                            const std::optional<AuthContext> &user)
+{
+    if (auto refusal = checkAccess(bucket, path, user))
+        return *refusal;
+    const data::Row row =
+        m_db->query(QStringLiteral("SELECT id, size, content_type, cache_control, user_metadata, created_at, "
+                                   "updated_at FROM storage_objects WHERE bucket = ? AND name = ?"),
+                    {bucket, path})
+            .value(0);
+    if (row.isEmpty())
+        return notFound();
+    const QJsonObject metadata =
+        QJsonDocument::fromJson(row.value(QStringLiteral("user_metadata")).toString().toUtf8()).object();
+    return Answer::json(
+        200,
+        QJsonObject{{QStringLiteral("id"), row.value(QStringLiteral("id")).toString()},
+                    {QStringLiteral("name"), path},
+                    {QStringLiteral("bucket_id"), bucket},
+                    {QStringLiteral("size"), row.value(QStringLiteral("size")).toLongLong()},
+                    {QStringLiteral("content_type"), row.value(QStringLiteral("content_type")).toString()},
+                    {QStringLiteral("cache_control"), row.value(QStringLiteral("cache_control")).toString()},
+                    {QStringLiteral("metadata"), metadata},
+                    {QStringLiteral("created_at"), row.value(QStringLiteral("created_at")).toString()},
+                    {QStringLiteral("last_modified"), row.value(QStringLiteral("updated_at")).toString()}});
+}
+
 Answer StorageService::download(const QString &bucket, const QString &path,
                                 const std::optional<AuthContext> &user)
 {

@@ -39,7 +39,13 @@ public:
 
     Answer upload(const UploadRequest &request, const std::optional<AuthContext> &user);
     Answer download(const QString &bucket, const QString &path, const std::optional<AuthContext> &user);
+    // What is known of an object without its content: size, type, dates and the metadata it was
+    // uploaded with.
+    Answer info(const QString &bucket, const QString &path, const std::optional<AuthContext> &user);
     Answer list(const QString &bucket, const QByteArray &body, const std::optional<AuthContext> &user);
+    // Copies an object of the user's folder within its bucket (a JSON body of "bucketId",
+    // "sourceKey" and "destinationKey"), its content type, cache control and metadata with it.
+    Answer copy(const QByteArray &body, bool upsert, const std::optional<AuthContext> &user);
 
     // The refusal for a bucket and path the user may not use, or none. An upload is checked
     // with it before its body is read.

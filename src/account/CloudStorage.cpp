@@ -61,4 +61,16 @@ QFuture<QList<platform::backend::StorageObject>> CloudStorage::list(const QStrin
              : notSignedIn<QList<platform::backend::StorageObject>>();
 }
 
+QFuture<QVariantMap> CloudStorage::metadata(const QString &path)
+{
+    auto *c = client();
+    return c ? c->objectMetadata(QLatin1String(kBucket), path) : notSignedIn<QVariantMap>();
+}
+
+QFuture<void> CloudStorage::copy(const QString &from, const QString &to)
+{
+    auto *c = client();
+    return c ? c->copy(QLatin1String(kBucket), from, to, true) : notSignedIn<void>();
+}
+
 } // namespace zoz::account

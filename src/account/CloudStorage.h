@@ -36,6 +36,10 @@ public:
     virtual QFuture<QByteArray> download(const QString &path);
     // The client's default page: at most 100 entries, by name.
     virtual QFuture<QList<platform::backend::StorageObject>> list(const QString &folder);
+    // The metadata the object was uploaded with; a missing object fails with NotFound.
+    virtual QFuture<QVariantMap> metadata(const QString &path);
+    // A copy made on the server, replacing what lies at `to`; no byte goes through this computer.
+    virtual QFuture<void> copy(const QString &from, const QString &to);
 
     platform::backend::BackendClient *client() const;
 

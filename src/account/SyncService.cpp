@@ -2,6 +2,7 @@
 
 #include "account/AccountError.h"
 #include "account/AccountProfileRules.h"
+#include "account/AccountQueries.h"
 #include "platform/async/Async.h"
 #include "account/CloudStorage.h"
 #include "account/DatabaseBackupService.h"
@@ -48,6 +49,8 @@ const QString kDeviceIdEntry = QStringLiteral("pelmi_device_id");
 const QString kBackupObject = QStringLiteral("tolvan_backup.enc");
 const QString kMetaObject = QStringLiteral("sync_meta.json");
 const QString kPreviousObject = QStringLiteral("tolvan_backup.prev.enc");
+// The copy's metadata entry that counts its classes.
+const QString kClassesEntry = QStringLiteral("classes");
 
 const QString kInterrupted = QStringLiteral("Synchronisation interrompue : le compte a été déconnecté.");
 
@@ -151,6 +154,7 @@ struct SyncService::Transfer
     bool allowEmpty = false;
     bool keepPrevious = false;
     SignedInUser user;
+    std::optional<int> classes; // of the copy being pushed, when they could be counted
 };
 
 // One automatic decision and its inputs.
@@ -476,8 +480,13 @@ void SyncService::readEncryptedCopy(const TransferPtr &op)
     const EncryptionService *encryption = m_encryption;
     // Checkpoint, read and encrypt in one turn of the worker: no statement runs in between, and
     // a purge queued after a sign-out finds this push already stopped.
-    auto work = m_local.worker->submit(
-        [userId, session, expected, helper, encryption]() -> std::optional<QByteArray> {
+    struct ReadCopy
+    {
+        QByteArray payload;
+        std::optional<int> classes;
+    };
+    auto work =
+        m_local.worker->submit([userId, session, expected, helper, encryption]() -> std::optional<ReadCopy> {
             if (session->load() != expected)
                 throw AccountError(kInterrupted);
             try {
@@ -488,23 +497,34 @@ void SyncService::readEncryptedCopy(const TransferPtr &op)
             const QString path = helper->getDatabasePath();
             if (!QFileInfo(path).isFile())
                 return std::nullopt;
-            return encryption->encryptForUser(helper->database()->fileBytes(), userId);
+            ReadCopy copy{encryption->encryptForUser(helper->database()->fileBytes(), userId), std::nullopt};
+            try {
+                copy.classes = classroomCount(*helper->database());
+            } catch (const std::exception &e) {
+                log(QStringLiteral("Classes de la base locale non comptées (") + errorText(e) + u')');
+            }
+            return copy;
         });
     platform::whenDone(
         work, this,
-        [this, op](const std::optional<QByteArray> &payload) {
-            if (!payload)
+        [this, op](const std::optional<ReadCopy> &copy) {
+            if (!copy) {
                 failPush(op, QStringLiteral("La base de données locale n'a pas encore été initialisée."));
-            else if (op->keepPrevious)
-                keepPreviousCopy(op, *payload);
+                return;
+            }
+            op->classes = copy->classes;
+            if (op->keepPrevious)
+                keepPreviousCopy(op, copy->payload);
             else
-                uploadCopy(op, *payload);
+                uploadCopy(op, copy->payload);
         },
         [this, op](const std::exception_ptr &e) { failPush(op, e); });
 }
 
 // Before a manual push replaces the cloud copy, that copy becomes the previous one, unless it
-// holds no class (a wrong push twice in a row must not lose the copy kept by the first).
+// holds no class (a wrong push twice in a row must not lose the copy kept by the first). The copy
+// is made on the server; its classes come from its metadata, and only a copy without that count
+// is downloaded to count them.
 void SyncService::keepPreviousCopy(const TransferPtr &op, const QByteArray &payload)
 {
     const QString folder = op->user.id + u'/';
@@ -514,41 +534,56 @@ void SyncService::keepPreviousCopy(const TransferPtr &op, const QByteArray &payl
                  QStringLiteral("Échec de la conservation de la copie Cloud précédente (") + error + u')');
     };
     const auto next = [this, op, payload] { uploadCopy(op, payload); };
+    const auto keep = [this, op, next, folder, fail](std::optional<int> classes) {
+        if (!stillSignedIn(op))
+            return;
+        if (classes && *classes == 0) {
+            log(QStringLiteral("Copie Cloud sans classe : la copie précédente reste telle quelle."));
+            next();
+            return;
+        }
+        platform::whenDone(
+            m_storage->copy(folder + kBackupObject, folder + kPreviousObject), this,
+            [next] {
+                log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject + u')');
+                next();
+            },
+            [next, fail](const std::exception_ptr &e) {
+                // Gone since it was counted: nothing to keep.
+                if (isNotFound(e))
+                    next();
+                else
+                    fail(e);
+            });
+    };
     platform::whenDone(
-        m_storage->download(folder + kBackupObject), this,
-        [this, op, next, folder, fail](const QByteArray &current) {
+        storedCopyClasses(op->user.id), this,
+        [this, op, next, keep, fail](const StoredCopy &stored) {
             if (!stillSignedIn(op))
                 return;
-            platform::whenDone(
-                classesOfCopy(current, op->user.id), this,
-                [this, next, folder, fail, current](std::optional<int> classes) {
-                    if (classes && *classes == 0) {
-                        log(QStringLiteral(
-                            "Copie Cloud sans classe : la copie précédente reste telle quelle."));
-                        next();
-                        return;
-                    }
-                    platform::backend::UploadOptions options;
-                    options.contentType = QStringLiteral("application/octet-stream");
-                    options.cacheControl = QStringLiteral("3600");
-                    options.upsert = true;
-                    platform::whenDone(
-                        m_storage->upload(folder + kPreviousObject, current, options), this,
-                        [next] {
-                            log(QStringLiteral("Copie Cloud précédente conservée (") + kPreviousObject +
-                                u')');
-                            next();
-                        },
-                        fail);
-                },
-                fail);
-        },
-        [next, fail](const std::exception_ptr &e) {
-            if (isNotFound(e))
+            if (!stored.exists) {
                 next();
-            else
-                fail(e);
-        });
+                return;
+            }
+            if (stored.classes) {
+                keep(stored.classes);
+                return;
+            }
+            platform::whenDone(
+                m_storage->download(op->user.id + u'/' + kBackupObject), this,
+                [this, op, keep, fail](const QByteArray &current) {
+                    if (!stillSignedIn(op))
+                        return;
+                    platform::whenDone(classesOfCopy(current, op->user.id), this, keep, fail);
+                },
+                [next, fail](const std::exception_ptr &e) {
+                    if (isNotFound(e))
+                        next();
+                    else
+                        fail(e);
+                });
+        },
+        fail);
 }
 
 void SyncService::uploadCopy(const TransferPtr &op, const QByteArray &payload)
@@ -570,6 +605,8 @@ void SyncService::uploadCopyAs(const TransferPtr &op, const QByteArray &payload,
     options.upsert = true;
     options.metadata = {{QStringLiteral("device_id"), deviceId},
                         {QStringLiteral("local_ts"), QString::number(t)}};
+    if (op->classes)
+        options.metadata.insert(kClassesEntry, QString::number(*op->classes));
     platform::whenDone(
         m_storage->upload(op->user.id + u'/' + kBackupObject, payload, options), this,
         [this, op, deviceId, t] { uploadMeta(op, deviceId, t); },
@@ -844,6 +881,28 @@ QFuture<std::optional<int>> SyncService::classesOfCopy(const QByteArray &encrypt
     });
 }
 
+QFuture<SyncService::StoredCopy> SyncService::storedCopyClasses(const QString &userId)
+{
+    auto promise = std::make_shared<QPromise<StoredCopy>>();
+    promise->start();
+    platform::whenDone(
+        m_storage->metadata(userId + u'/' + kBackupObject), this,
+        [promise](const QVariantMap &metadata) {
+            StoredCopy stored;
+            bool ok = false;
+            const int classes = metadata.value(kClassesEntry).toString().toInt(&ok);
+            if (ok && classes >= 0)
+                stored.classes = classes;
+            promise->addResult(stored);
+            promise->finish();
+        },
+        [promise](const std::exception_ptr &e) {
+            promise->addResult(StoredCopy{!isNotFound(e), std::nullopt});
+            promise->finish();
+        });
+    return promise->future();
+}
+
 QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
 {
     const auto user = signedInUser();
@@ -864,19 +923,30 @@ QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
                 return;
             }
             platform::whenDone(
-                m_storage->download(userId + u'/' + kBackupObject), this,
-                [this, answer, userId](const QByteArray &encrypted) {
+                storedCopyClasses(userId), this,
+                [this, answer, userId](const StoredCopy &stored) {
+                    if (!stored.exists || stored.classes) {
+                        answer(ManualPushPreview{true, stored.exists, stored.classes});
+                        return;
+                    }
                     platform::whenDone(
-                        classesOfCopy(encrypted, userId), this,
-                        [answer](std::optional<int> classes) {
-                            answer(ManualPushPreview{true, true, classes});
+                        m_storage->download(userId + u'/' + kBackupObject), this,
+                        [this, answer, userId](const QByteArray &encrypted) {
+                            platform::whenDone(
+                                classesOfCopy(encrypted, userId), this,
+                                [answer](std::optional<int> classes) {
+                                    answer(ManualPushPreview{true, true, classes});
+                                },
+                                [answer](const std::exception_ptr &) {
+                                    answer(ManualPushPreview{true, true, {}});
+                                });
                         },
-                        [answer](const std::exception_ptr &) {
-                            answer(ManualPushPreview{true, true, {}});
+                        [answer](const std::exception_ptr &e) {
+                            answer(ManualPushPreview{true, !isNotFound(e), {}});
                         });
                 },
-                [answer](const std::exception_ptr &e) {
-                    answer(ManualPushPreview{true, !isNotFound(e), {}});
+                [answer](const std::exception_ptr &) {
+                    answer(ManualPushPreview{true, true, {}});
                 });
         },
         [answer](const std::exception_ptr &) {

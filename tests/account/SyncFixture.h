@@ -77,11 +77,21 @@ public:
     bool failPreviousUpload = false; // the copy a manual push keeps
     bool holdTransfers = false;      // the encrypted copy's upload or download waits for release()
     int backupUploads = 0;
+    // What went through this computer of the encrypted copies (current and previous), and the
+    // copies made on the server.
+    int encryptedUploads = 0;
+    int encryptedDownloads = 0;
+    qint64 encryptedBytesUp = 0;
+    int serverCopies = 0;
 
     QFuture<void> upload(const QString &path, const QByteArray &bytes, const UploadOptions &options) override
     {
         if (path.endsWith(QStringLiteral("sync_meta.json")) && failMetaUpload)
             return failed<void>();
+        if (path.endsWith(QStringLiteral(".enc"))) {
+            ++encryptedUploads;
+            encryptedBytesUp += bytes.size();
+        }
         if (path.endsWith(QStringLiteral("tolvan_backup.prev.enc")) && failPreviousUpload)
             return failed<void>();
         if (path.endsWith(QStringLiteral("tolvan_backup.enc")) && failBackupUpload)
@@ -102,6 +112,8 @@ public:
     {
         if (path.endsWith(QStringLiteral("sync_meta.json")) && failMetaDownload)
             return failed<QByteArray>();
+        if (path.endsWith(QStringLiteral(".enc")))
+            ++encryptedDownloads;
         if (!holdTransfers || !path.endsWith(QStringLiteral("tolvan_backup.enc")))
             return CloudStorage::download(path);
         auto promise = std::make_shared<QPromise<QByteArray>>();
@@ -114,6 +126,14 @@ public:
         if (failListing)
             return failed<QList<zoz::platform::backend::StorageObject>>();
         return CloudStorage::list(folder);
+    }
+
+    QFuture<void> copy(const QString &from, const QString &to) override
+    {
+        ++serverCopies;
+        if (to.endsWith(QStringLiteral("tolvan_backup.prev.enc")) && failPreviousUpload)
+            return failed<void>();
+        return CloudStorage::copy(from, to);
     }
 
     int held() const { return int(m_held.size()); }

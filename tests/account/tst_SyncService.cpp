@@ -5,6 +5,7 @@
 #include "platform/SecureStore.h"
 #include "testkit/TestMain.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 using namespace zoz;
@@ -217,6 +218,60 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(path + QStringLiteral("-wal")));
         m_f.fx.addClass(QStringLiteral("Après"));
         QCOMPARE(outsideClassCount(path), before + 1);
+    }
+
+    // A manual push sends the database once: the copy it replaces is kept on the server, its
+    // classes read from its metadata; only a copy without that count comes down to be counted.
+    void manualPushSendsTheDatabaseOnce_data()
+    {
+        QTest::addColumn<QStringList>("cloud"); // the classes of the cloud copy
+        QTest::addColumn<bool>("counted");      // pushed by the program, its classes in its metadata
+        QTest::addColumn<QStringList>("kept");  // the previous copy before the push, if any
+        QTest::addColumn<QStringList>("keptAfter");
+        QTest::addColumn<int>("downloads");
+        QTest::addColumn<int>("copies");
+        const QStringList old{QStringLiteral("Ancienne")}, kept{QStringLiteral("Gardée")};
+        QTest::newRow("a copy with classes") << old << true << kept << old << 0 << 1;
+        QTest::newRow("a copy without class") << QStringList() << true << kept << kept << 0 << 0;
+        QTest::newRow("a copy without its count") << old << false << kept << old << 1 << 1;
+        QTest::newRow("an uncounted copy without class") << QStringList() << false << kept << kept << 1 << 0;
+    }
+    void manualPushSendsTheDatabaseOnce()
+    {
+        QFETCH(QStringList, cloud);
+        QFETCH(bool, counted);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, keptAfter);
+        QFETCH(int, downloads);
+        QFETCH(int, copies);
+        const auto &enc = EncryptionService::instance();
+        m_f.upload(QStringLiteral("tolvan_backup.prev.enc"),
+                   enc.encryptForUser(m_f.databaseWith(kept), m_f.userId()));
+        if (counted) {
+            QList<qint64> ids;
+            for (const QString &name : cloud)
+                ids << m_f.fx.addClass(name);
+            QVERIFY(m_f.result(m_f.sync->pushToCloud(true)).success);
+            for (qint64 id : ids)
+                m_f.db().execute(QStringLiteral("DELETE FROM classroom WHERE id = ?"), {id});
+        } else {
+            m_f.seedCloud(cloud);
+        }
+        QCOMPARE(m_f.cloudClassNames(), cloud);
+        m_f.fx.addClass(QStringLiteral("Nouvelle"));
+        TestStorage &storage = *m_f.storage;
+        storage.encryptedUploads = storage.encryptedDownloads = storage.serverCopies = 0;
+        storage.encryptedBytesUp = 0;
+
+        QVERIFY(m_f.result(m_f.sync->pushManually()).success);
+        QCOMPARE(storage.encryptedUploads, 1);
+        QCOMPARE(storage.encryptedDownloads, downloads);
+        QCOMPARE(storage.serverCopies, copies);
+        const QString path = data::DatabaseHelper::instance().getDatabasePath();
+        QVERIFY(storage.encryptedBytesUp <= QFileInfo(path).size() + 32);
+        QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Nouvelle")});
+        QCOMPARE(m_f.cloudClasses(QStringLiteral("tolvan_backup.prev.enc")).value_or(QStringList{}),
+                 keptAfter);
     }
 
     // Without sync_meta.json the next decision takes the object's date.

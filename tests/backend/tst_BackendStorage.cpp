@@ -120,6 +120,39 @@ private Q_SLOTS:
         QCOMPARE(valueOf(m_alice->download(kBucket, path)), QByteArray("premier"));
     }
 
+    // The copy is made on the server with the source's metadata; it replaces an object only
+    // with upsert, and a missing source is not found.
+    void copyOnTheServer()
+    {
+        UploadOptions options;
+        options.upsert = true;
+        options.metadata = {{u"device_id"_s, u"pc-1"_s}, {u"classes"_s, u"3"_s}};
+        const QString from = aliceId() + u"/courant.enc"_s, to = aliceId() + u"/courant.prev.enc"_s;
+        const QByteArray bytes = randomBytes(5000);
+        ZOZ_VERIFY_OK(m_alice->upload(kBucket, from, bytes, options));
+        ZOZ_VERIFY_OK(m_alice->upload(kBucket, to, "ancienne", {}));
+        const auto refused = failureOf(m_alice->copy(kBucket, from, to));
+        QVERIFY(refused);
+        QCOMPARE(refused->httpStatus(), 409);
+        QCOMPARE(valueOf(m_alice->download(kBucket, to)), QByteArray("ancienne"));
+        QVERIFY(valueOf(m_alice->objectMetadata(kBucket, to)).isEmpty());
+
+        ZOZ_VERIFY_OK(m_alice->copy(kBucket, from, to, true));
+        QCOMPARE(valueOf(m_alice->download(kBucket, to)), bytes);
+        QCOMPARE(valueOf(m_alice->objectMetadata(kBucket, to)), options.metadata);
+        QCOMPARE(valueOf(m_alice->download(kBucket, from)), bytes);
+
+        const QString fresh = aliceId() + u"/nouvelle.enc"_s;
+        ZOZ_VERIFY_OK(m_alice->copy(kBucket, from, fresh));
+        QCOMPARE(valueOf(m_alice->download(kBucket, fresh)), bytes);
+        for (const auto &error :
+             {failureOf(m_alice->copy(kBucket, aliceId() + u"/absent.enc"_s, fresh, true)),
+              failureOf(m_alice->objectMetadata(kBucket, aliceId() + u"/absent.enc"_s))}) {
+            QVERIFY(error);
+            QCOMPARE(error->kind(), Kind::NotFound);
+        }
+    }
+
     void missingObjectIsNotFound()
     {
         const auto error = failureOf(m_alice->download(kBucket, aliceId() + u"/absent.enc"_s));
@@ -132,7 +165,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QString>("operation");
         QTest::addColumn<Kind>("kind");
-        for (const QString &op : {u"read"_s, u"write"_s, u"list"_s}) {
+        for (const QString &op : {u"read"_s, u"write"_s, u"list"_s, u"info"_s, u"copy out"_s, u"copy in"_s}) {
             QTest::addRow("another user's folder: %s", qPrintable(op)) << true << op << Kind::Forbidden;
             QTest::addRow("without session: %s", qPrintable(op)) << false << op << Kind::NotSignedIn;
         }
@@ -151,6 +184,13 @@ private Q_SLOTS:
             error = failureOf(client->download(kBucket, path));
         else if (operation == u"write"_s)
             error = failureOf(client->upload(kBucket, path, "écrasé", options));
+        else if (operation == u"info"_s)
+            error = failureOf(client->objectMetadata(kBucket, path));
+        else if (operation == u"copy out"_s)
+            error =
+                failureOf(client->copy(kBucket, path, (signedIn ? aliceId() : bilalId()) + u"/volé.enc"_s));
+        else if (operation == u"copy in"_s)
+            error = failureOf(client->copy(kBucket, aliceId() + u"/courant.enc"_s, path, true));
         else
             error = failureOf(client->list(kBucket, bilalId()));
         QVERIFY(error);

@@ -377,6 +377,65 @@ private Q_SLOTS:
         QVERIFY2(sizes.contains(QStringLiteral("Page    3 size:  842 x 595 pts (A4)")), qPrintable(sizes));
     }
 
+    // A footer that grows once the pages are counted takes room from the body: the pages are
+    // planned again, and every line still lands above the footer of its page.
+    void bandsThatGrowWithTheCountPlanThePagesAgain()
+    {
+        PdfDocument doc(PdfFonts::loadTheme());
+        auto footer = [](const PageContext &page) -> ElementPtr {
+            const ElementPtr line =
+                text(QStringLiteral("Page %1 / %2").arg(page.pageNumber).arg(page.pageCount));
+            if (page.pageCount < 2)
+                return line;
+            return column({box({.height = 300, .fill = Qt::gray, .expandWidth = true}), line},
+                          {.cross = CrossAxis::stretch});
+        };
+        QList<ElementPtr> body;
+        for (int i = 1; i <= 120; ++i)
+            body << text(QStringLiteral("Ligne %1").arg(i), {8});
+        doc.addSection({PageFormat::a4Portrait(), {}, footer, body});
+        const QString path = savePdf(doc, QStringLiteral("GrowingFooter.pdf"));
+        const int pages = pdfPageCount(path);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QCOMPARE(doc.lastPageCount(), pages);
+        QVERIFY(pdfText(path, pages).contains(QStringLiteral("Page %1 / %1").arg(pages)));
+        QVERIFY(pdfText(path, pages).contains(QStringLiteral("Ligne 120")));
+        // Every line stands above the grey band, which begins 300 points and a line above the
+        // bottom margin.
+        const QString boxes = QString::fromUtf8(
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}).out);
+        static const QRegularExpression line(QStringLiteral("yMax=\"([0-9.]+)\">Ligne</word>"));
+        int lines = 0;
+        for (auto it = line.globalMatch(boxes); it.hasNext(); ++lines) {
+            const double bottom = it.next().captured(1).toDouble();
+            QVERIFY2(bottom < 842 - 20 - 300, qPrintable(QString::number(bottom)));
+        }
+        QCOMPARE(lines, 120);
+    }
+
+    // Cells of one text share its lines only when they lay it out alike: the same word keeps the
+    // side of its own cell.
+    void equalTextsKeepTheirCellsLayout()
+    {
+        TableRow left, right;
+        left.cells = {{.content = text(QStringLiteral("Même")), .align = Qt::AlignLeft | Qt::AlignVCenter}};
+        right.cells = {{.content = text(QStringLiteral("Même")), .align = Qt::AlignRight | Qt::AlignVCenter}};
+        TableStyle style;
+        auto grid = std::make_shared<Table>(QList<TableColumn>{TableColumn::fixedWidth(200)},
+                                            QList<TableRow>{}, QList<TableRow>{left, right}, style);
+        PdfDocument doc(PdfFonts::loadTheme());
+        doc.addSection({PageFormat::a4Portrait(), {}, {}, {grid}});
+        const QString path = savePdf(doc, QStringLiteral("EqualTexts.pdf"));
+        const QString boxes = QString::fromUtf8(
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}).out);
+        static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>Même</word>"));
+        QList<double> starts;
+        for (auto it = word.globalMatch(boxes); it.hasNext();)
+            starts << it.next().captured(1).toDouble();
+        QCOMPARE(starts.size(), 2);
+        QVERIFY2(starts[0] < 40 && starts[1] > 150, qPrintable(boxes));
+    }
+
     void blockTallerThanAPageDoesNotLoop()
     {
         PdfDocument doc(PdfFonts::loadTheme());

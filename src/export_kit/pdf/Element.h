@@ -27,11 +27,15 @@ struct Constraints
     bool operator==(const Constraints &) const = default;
 };
 
-// What every layout step needs: the fonts and the device whose resolution measures them.
+class TextLayoutCache;
+
+// What every layout step needs: the fonts and the device whose resolution measures them; a
+// document's texts also share the lines of equal texts laid out alike.
 struct LayoutContext
 {
     const PdfTheme *theme = nullptr;
     const QPaintDevice *device = nullptr;
+    TextLayoutCache *textCache = nullptr;
 };
 
 class Element;

@@ -1,6 +1,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 
 #include "export_kit/pdf/PdfTextLayer.h"
+#include "export_kit/pdf/TextElement.h"
 
 #include <QBuffer>
 #include <QPageSize>
@@ -46,13 +47,15 @@ void PdfDocument::addSection(PdfSection section)
     m_sections.append(std::move(section));
 }
 
-double PdfDocument::bandHeight(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
-                               double width) const
+ElementPtr PdfDocument::band(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
+                             double width) const
 {
     if (!builder)
-        return 0;
-    ElementPtr band = builder(page);
-    return band ? band->layout(ctx, Constraints::tight(width)).height() : 0;
+        return nullptr;
+    ElementPtr built = builder(page);
+    if (built)
+        built->layout(ctx, Constraints::tight(width));
+    return built;
 }
 
 QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, int pageCountGuess) const
@@ -66,10 +69,14 @@ QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, 
         int pageInSection = 1;
         do {
             const PageContext page{int(pages.size()) + 1, pageCountGuess, s, pageInSection};
-            const double header = bandHeight(ctx, section.header, page, width);
-            const double footer = bandHeight(ctx, section.footer, page, width);
+            PlannedPage planned{s,
+                                pageInSection,
+                                {},
+                                band(ctx, section.header, page, width),
+                                band(ctx, section.footer, page, width)};
+            const double header = planned.header ? planned.header->size().height() : 0;
+            const double footer = planned.footer ? planned.footer->size().height() : 0;
             const double available = std::max(1.0, content.height() - header - footer);
-            PlannedPage planned{s, pageInSection, {}};
             double y = 0;
             while (!queue.isEmpty()) {
                 ElementPtr block = queue.first();
@@ -110,6 +117,32 @@ QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, 
     return pages;
 }
 
+bool PdfDocument::withBandsFor(const LayoutContext &ctx, QList<PlannedPage> &pages, int pageCount) const
+{
+    if (pages.isEmpty())
+        return false;
+    // The bands of the new count first: the pages hold the same blocks only when every band keeps
+    // its height.
+    QList<std::pair<ElementPtr, ElementPtr>> bands;
+    for (int i = 0; i < pages.size(); ++i) {
+        const PlannedPage &planned = pages[i];
+        const PdfSection &section = m_sections[planned.section];
+        const double width = section.format.contentRect().width();
+        const PageContext page{i + 1, pageCount, planned.section, planned.pageInSection};
+        ElementPtr header = band(ctx, section.header, page, width);
+        ElementPtr footer = band(ctx, section.footer, page, width);
+        const auto height = [](const ElementPtr &e) { return e ? e->size().height() : -1.0; };
+        if (height(header) != height(planned.header) || height(footer) != height(planned.footer))
+            return false;
+        bands.append({std::move(header), std::move(footer)});
+    }
+    for (int i = 0; i < pages.size(); ++i) {
+        pages[i].header = bands[i].first;
+        pages[i].footer = bands[i].second;
+    }
+    return true;
+}
+
 QByteArray PdfDocument::toPdf(QString *error) const
 {
     auto fail = [error](const QString &message) {
@@ -131,13 +164,17 @@ QByteArray PdfDocument::toPdf(QString *error) const
             writer.setTitle(m_title);
         writer.setPageLayout(pageLayoutOf(m_sections.first().format));
 
-        const LayoutContext ctx{&m_theme, &writer};
+        TextLayoutCache texts;
+        const LayoutContext ctx{&m_theme, &writer, &texts};
         // First passes: count the pages until the count no longer changes the layout.
         int count = 0;
         QList<PlannedPage> pages;
+        bool settled = false;
         for (int pass = 0; pass < 4; ++pass) {
-            pages = paginate(ctx, count);
-            if (int(pages.size()) == count)
+            if (!withBandsFor(ctx, pages, count))
+                pages = paginate(ctx, count);
+            settled = int(pages.size()) == count;
+            if (settled)
                 break;
             count = int(pages.size());
         }
@@ -161,20 +198,17 @@ QByteArray PdfDocument::toPdf(QString *error) const
             const QRectF content = section.format.contentRect();
             const double width = content.width();
             double top = content.top();
-            if (section.header) {
-                if (ElementPtr header = section.header(page)) {
-                    const double h = header->layout(ctx, Constraints::tight(width)).height();
-                    header->paint(painter, content.topLeft());
-                    top += h;
-                }
+            // The bands planned for this very page count are painted as they were laid out.
+            const ElementPtr header = settled ? planned.header : band(ctx, section.header, page, width);
+            if (header) {
+                header->paint(painter, content.topLeft());
+                top += header->size().height();
             }
             double bottom = content.bottom();
-            if (section.footer) {
-                if (ElementPtr footer = section.footer(page)) {
-                    const double h = footer->layout(ctx, Constraints::tight(width)).height();
-                    bottom -= h;
-                    footer->paint(painter, QPointF(content.left(), bottom));
-                }
+            const ElementPtr footer = settled ? planned.footer : band(ctx, section.footer, page, width);
+            if (footer) {
+                bottom -= footer->size().height();
+                footer->paint(painter, QPointF(content.left(), bottom));
             }
             painter.save();
             painter.setClipRect(QRectF(content.left(), top, width, std::max(0.0, bottom - top)));

@@ -74,10 +74,18 @@ private:
         int section = 0;
         int pageInSection = 1;
         QList<ElementPtr> blocks;
+        // Laid out for the page count of the pass that planned the page, and painted when that
+        // count held.
+        ElementPtr header;
+        ElementPtr footer;
     };
     QList<PlannedPage> paginate(const LayoutContext &ctx, int pageCountGuess) const;
-    double bandHeight(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
-                      double width) const;
+    // Gives the planned pages the bands of another page count, when those bands take the room the
+    // planned ones took (the pages then hold the same blocks); false, the pages untouched, when not.
+    bool withBandsFor(const LayoutContext &ctx, QList<PlannedPage> &pages, int pageCount) const;
+    // The band built for the page and laid out at the width; null when there is none.
+    ElementPtr band(const LayoutContext &ctx, const PageBuilder &builder, const PageContext &page,
+                    double width) const;
 
     PdfTheme m_theme;
     QString m_title;

@@ -3,6 +3,7 @@
 // qpdf 11 API: its own smart pointer is std::shared_ptr.
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/Buffer.hh>
+#include <qpdf/Pl_Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -19,9 +20,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <exception>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace zoz::exportkit::pdf {
 
@@ -219,10 +223,49 @@ void writeWidths(FontTables &tables)
     descendant(tables.font).replaceKey("/W", QPDFObjectHandle::newArray(items));
 }
 
+// An operand of a content stream, as much of it as the walk reads.
+struct Operand
+{
+    enum class Kind { number, name, string, other } kind = Kind::other;
+    std::string text; // a number as written, a name without its slash, or a string's bytes
+
+    // Read only for the few operators the walk follows.
+    double number() const
+    {
+        double value = 0;
+        const char *begin = text.data() + (!text.empty() && text.front() == '+' ? 1 : 0);
+        std::from_chars(begin, text.data() + text.size(), value);
+        return value;
+    }
+};
+
+bool isPdfSpace(char c)
+{
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0';
+}
+
+bool isPdfDelimiter(char c)
+{
+    return c == '(' || c == ')' || c == '<' || c == '>' || c == '[' || c == ']' || c == '{' || c == '}' ||
+           c == '/' || c == '%';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // Walks a page's text as Qt writes it ("x y Td <glyph> Tj" per glyph, inside BT ... ET) and
 // notes, for each Arabic glyph that follows another one on the baseline, the room it was drawn
-// with, and the glyphs drawn without text.
-class GlyphWalk : public QPDFObjectHandle::ParserCallbacks
+// with, and the glyphs drawn without text. The content is read with a tokenizer of its own: only
+// the text operators matter, and a general parser spends its time on the rest.
+class GlyphWalk
 {
 public:
     GlyphWalk(QPDFObjectHandle fontResources, std::map<QPDFObjGen, FontTables> &fonts)
@@ -230,37 +273,217 @@ public:
         , m_fonts(fonts)
     {}
 
-    void handleObject(QPDFObjectHandle object) override
+    void walk(const char *data, size_t size)
     {
-        if (!object.isOperator()) {
-            m_operands.push_back(object);
-            return;
+        const char *p = data;
+        const char *end = data + size;
+        int depth = 0; // inside arrays and dictionaries, which count as one operand
+        while (p < end) {
+            const char c = *p;
+            if (isPdfSpace(c)) {
+                ++p;
+            } else if (c == '%') {
+                while (p < end && *p != '\n' && *p != '\r')
+                    ++p;
+            } else if (c == '(') {
+                std::string bytes;
+                p = literalString(p + 1, end, bytes);
+                operand(depth, {Operand::Kind::string, std::move(bytes)});
+            } else if (c == '<' && p + 1 < end && p[1] == '<') {
+                ++depth;
+                p += 2;
+            } else if (c == '>' && p + 1 < end && p[1] == '>') {
+                p += 2;
+                closeGroup(depth);
+            } else if (c == '<') {
+                std::string bytes;
+                p = hexString(p + 1, end, bytes);
+                operand(depth, {Operand::Kind::string, std::move(bytes)});
+            } else if (c == '[' || c == '{') {
+                ++depth;
+                ++p;
+            } else if (c == ']' || c == '}') {
+                ++p;
+                closeGroup(depth);
+            } else if (c == '/') {
+                const char *start = ++p;
+                while (p < end && !isPdfSpace(*p) && !isPdfDelimiter(*p))
+                    ++p;
+                operand(depth, {Operand::Kind::name, decodedName(start, p)});
+            } else if (c == ')' || c == '>') {
+                ++p; // unbalanced: skipped
+            } else {
+                const char *start = p;
+                while (p < end && !isPdfSpace(*p) && !isPdfDelimiter(*p))
+                    ++p;
+                const std::string_view word(start, size_t(p - start));
+                if (isNumber(word)) {
+                    operand(depth, {Operand::Kind::number, std::string(word)});
+                } else if (word == "true" || word == "false" || word == "null") {
+                    operand(depth, {});
+                } else if (depth == 0) {
+                    if (word == "ID")
+                        p = afterInlineImage(p, end);
+                    op(word);
+                }
+            }
         }
-        const std::string op = object.getOperatorValue();
-        if (op == "BT" || op == "ET") {
+    }
+
+private:
+    static bool isNumber(std::string_view word)
+    {
+        size_t i = 0;
+        if (i < word.size() && (word[i] == '+' || word[i] == '-'))
+            ++i;
+        bool digits = false;
+        bool point = false;
+        for (; i < word.size(); ++i) {
+            if (word[i] >= '0' && word[i] <= '9')
+                digits = true;
+            else if (word[i] == '.' && !point)
+                point = true;
+            else
+                return false;
+        }
+        return digits;
+    }
+
+    static std::string decodedName(const char *p, const char *end)
+    {
+        std::string name;
+        for (; p < end; ++p) {
+            if (*p == '#' && p + 2 < end && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
+                name += char(hexValue(p[1]) * 16 + hexValue(p[2]));
+                p += 2;
+            } else {
+                name += *p;
+            }
+        }
+        return name;
+    }
+
+    static const char *literalString(const char *p, const char *end, std::string &bytes)
+    {
+        int nesting = 1;
+        while (p < end) {
+            const char c = *p++;
+            if (c == '\\' && p < end) {
+                const char e = *p++;
+                switch (e) {
+                case 'n':
+                    bytes += '\n';
+                    break;
+                case 'r':
+                    bytes += '\r';
+                    break;
+                case 't':
+                    bytes += '\t';
+                    break;
+                case 'b':
+                    bytes += '\b';
+                    break;
+                case 'f':
+                    bytes += '\f';
+                    break;
+                case '\r':
+                    if (p < end && *p == '\n')
+                        ++p;
+                    break;
+                case '\n':
+                    break;
+                default:
+                    if (e >= '0' && e <= '7') {
+                        int value = e - '0';
+                        for (int k = 0; k < 2 && p < end && *p >= '0' && *p <= '7'; ++k)
+                            value = value * 8 + (*p++ - '0');
+                        bytes += char(value & 0xFF);
+                    } else {
+                        bytes += e;
+                    }
+                }
+            } else if (c == '(') {
+                ++nesting;
+                bytes += c;
+            } else if (c == ')') {
+                if (--nesting == 0)
+                    break;
+                bytes += c;
+            } else {
+                bytes += c;
+            }
+        }
+        return p;
+    }
+
+    static const char *hexString(const char *p, const char *end, std::string &bytes)
+    {
+        int high = -1;
+        for (; p < end && *p != '>'; ++p) {
+            const int v = hexValue(*p);
+            if (v < 0)
+                continue;
+            if (high < 0) {
+                high = v;
+            } else {
+                bytes += char(high * 16 + v);
+                high = -1;
+            }
+        }
+        if (high >= 0)
+            bytes += char(high * 16);
+        return p < end ? p + 1 : p;
+    }
+
+    // The image data after "ID" runs to an "EI" between white space.
+    static const char *afterInlineImage(const char *p, const char *end)
+    {
+        for (const char *q = p + 1; q + 1 < end; ++q) {
+            if (q[0] == 'E' && q[1] == 'I' && isPdfSpace(q[-1]) && (q + 2 == end || isPdfSpace(q[2])))
+                return q + 2;
+        }
+        return end;
+    }
+
+    void operand(int depth, Operand value)
+    {
+        if (depth == 0)
+            m_operands.push_back(std::move(value));
+    }
+
+    void closeGroup(int &depth)
+    {
+        if (depth == 0)
+            return;
+        if (--depth == 0)
+            m_operands.push_back({});
+    }
+
+    void op(std::string_view name)
+    {
+        using Kind = Operand::Kind;
+        if (name == "BT" || name == "ET") {
             m_previous.reset();
-        } else if (op == "Tf" && m_operands.size() == 2 && m_operands[0].isName() &&
-                   m_operands[1].isNumber()) {
+        } else if (name == "Tf" && m_operands.size() == 2 && m_operands[0].kind == Kind::name &&
+                   m_operands[1].kind == Kind::number) {
             m_font = nullptr;
             m_previous.reset();
-            m_size = m_operands[1].getNumericValue();
+            m_size = m_operands[1].number();
             if (m_resources.isDictionary()) {
-                QPDFObjectHandle font = m_resources.getKey(m_operands[0].getName());
+                QPDFObjectHandle font = m_resources.getKey("/" + m_operands[0].text);
                 if (auto it = m_fonts.find(font.getObjGen()); it != m_fonts.end())
                     m_font = &it->second;
             }
-        } else if (op == "Td" && m_operands.size() == 2 && m_operands[0].isNumber() &&
-                   m_operands[1].isNumber()) {
-            m_dx = m_operands[0].getNumericValue();
-            m_dy = m_operands[1].getNumericValue();
-        } else if (op == "Tj" && m_operands.size() == 1 && m_operands[0].isString()) {
-            glyph(m_operands[0].getStringValue());
+        } else if (name == "Td" && m_operands.size() == 2 && m_operands[0].kind == Kind::number &&
+                   m_operands[1].kind == Kind::number) {
+            m_dx = m_operands[0].number();
+            m_dy = m_operands[1].number();
+        } else if (name == "Tj" && m_operands.size() == 1 && m_operands[0].kind == Kind::string) {
+            glyph(m_operands[0].text);
         }
         m_operands.clear();
     }
-    void handleEOF() override {}
 
-private:
     void glyph(const std::string &bytes)
     {
         if (!m_font || bytes.size() != 2 || m_size <= 0) {
@@ -283,13 +506,29 @@ private:
 
     QPDFObjectHandle m_resources;
     std::map<QPDFObjGen, FontTables> &m_fonts;
-    std::vector<QPDFObjectHandle> m_operands;
+    std::vector<Operand> m_operands;
     FontTables *m_font = nullptr;
     double m_size = 0;
     double m_dx = 0;
     double m_dy = 0;
     std::optional<bool> m_previous; // whether the previous glyph of the run is Arabic
 };
+
+// The walk finds Arabic glyphs and glyphs without text: without either in the fonts (every
+// glyph of a font has a width), a page has nothing for it.
+bool needsWalk(const std::map<QPDFObjGen, FontTables> &fonts)
+{
+    for (const auto &[id, tables] : fonts) {
+        for (auto it = tables.widths.cbegin(); it != tables.widths.cend(); ++it) {
+            if (it.key() == 0)
+                continue;
+            const QString text = tables.text.value(it.key());
+            if (text.isEmpty() || isArabicLetterText(text))
+                return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -376,8 +615,14 @@ QByteArray withTypedText(const QByteArray &pdf, const QHash<int, QString> &ligat
                 readWidths(tables);
                 fonts.emplace(font.getObjGen(), std::move(tables));
             }
+            if (!needsWalk(fonts))
+                continue;
+            Pl_Buffer content("page content");
+            page.pipeContents(&content);
+            const std::shared_ptr<Buffer> bytes = content.getBufferSharedPointer();
             GlyphWalk walk(resources, fonts);
-            page.parseContents(&walk);
+            if (bytes)
+                walk.walk(reinterpret_cast<const char *>(bytes->getBuffer()), bytes->getSize());
         }
         bool changed = false;
         for (auto &[id, tables] : fonts) {

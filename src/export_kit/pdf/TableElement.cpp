@@ -209,10 +209,17 @@ void Table::paint(QPainter &painter, const QPointF &at) const
                 painter.fillRect(cell.rect, *cell.cell->fill);
         }
     }
+    // Every change of the painter's state is written to the page (and clips are written whole
+    // again after it), so a cell is clipped only when its content passes its edges.
     for (const PlacedRow &row : m_placed) {
         for (const PlacedCell &cell : row.cells) {
             if (!cell.cell->content)
                 continue;
+            const QRectF content(cell.contentAt, cell.cell->content->size());
+            if (cell.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(content)) {
+                cell.cell->content->paint(painter, cell.contentAt);
+                continue;
+            }
             painter.save();
             painter.setClipRect(cell.rect, Qt::IntersectClip);
             cell.cell->content->paint(painter, cell.contentAt);

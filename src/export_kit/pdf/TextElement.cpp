@@ -1,6 +1,8 @@
 #include "export_kit/pdf/TextElement.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -54,7 +56,51 @@ double Text::layoutLines(double lineWidth)
     return y;
 }
 
+QByteArray Text::cacheKey(const Constraints &c) const
+{
+    QByteArray key;
+    const auto add = [&key](const auto &value) {
+        key.append(reinterpret_cast<const char *>(&value), sizeof(value));
+    };
+    for (const TextSpan &span : m_spans) {
+        add(span.text.size());
+        key.append(reinterpret_cast<const char *>(span.text.utf16()), span.text.size() * 2);
+        add(span.style.size);
+        add(span.style.color.rgba());
+        key.append(char(span.style.bold)).append(char(span.style.italic));
+    }
+    add(m_options.align ? int(*m_options.align) : -1);
+    add(int(m_options.direction));
+    add(m_options.maxLines);
+    key.append(char(m_options.softWrap)).append(char(m_options.ellipsis));
+    add(m_defaultAlign ? int(*m_defaultAlign) : -1);
+    add(c.minWidth);
+    add(c.maxWidth);
+    add(c.minHeight);
+    add(c.maxHeight);
+    return key;
+}
+
 QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
+{
+    if (!ctx.textCache)
+        return layoutWithoutCache(ctx, c);
+    const QByteArray key = cacheKey(c);
+    if (const TextLayoutCache::Entry *entry = ctx.textCache->find(key)) {
+        m_layout = entry->layout;
+        m_color = entry->color;
+        m_shown = entry->shown;
+        m_lineCount = entry->lineCount;
+        m_truncated = entry->truncated;
+        m_overflow = entry->overflow;
+        return entry->size;
+    }
+    const QSizeF size = layoutWithoutCache(ctx, c);
+    ctx.textCache->insert(key, {m_layout, m_color, m_shown, size, m_lineCount, m_truncated, m_overflow});
+    return size;
+}
+
+QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
 {
     const TextStyle &base = m_spans.first().style;
     const QFont baseFont = ctx.theme->font(base);
@@ -67,7 +113,29 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
         m_shown = fm.elidedText(m_shown, Qt::ElideRight, c.maxWidth);
     }
 
-    m_layout = std::make_unique<QTextLayout>(m_shown, baseFont, ctx.device);
+    if (m_shown.isEmpty()) {
+        // Empty cells are many in a sheet: an empty line's height is measured once per font.
+        static thread_local QHash<QString, std::pair<double, int>> emptyLines;
+        const QString key = baseFont.key() + u'|' + QString::number(ctx.device->logicalDpiY());
+        auto it = emptyLines.constFind(key);
+        if (it == emptyLines.cend()) {
+            m_layout = std::make_shared<QTextLayout>(m_shown, baseFont, ctx.device);
+            QTextOption option;
+            option.setUseDesignMetrics(true);
+            m_layout->setTextOption(option);
+            double height = layoutLines(1e6);
+            if (m_layout->lineCount() == 0 || height <= 0)
+                height = QFontMetricsF(baseFont, ctx.device).height();
+            it = emptyLines.insert(key, {height, m_lineCount});
+        }
+        m_layout.reset();
+        m_lineCount = it->second;
+        m_truncated = false;
+        m_overflow = false;
+        const double available = std::isfinite(c.maxWidth) ? c.maxWidth : 1e6;
+        return {std::max(c.minWidth, std::min(0.01, available)), it->first};
+    }
+    m_layout = std::make_shared<QTextLayout>(m_shown, baseFont, ctx.device);
     if (m_spans.size() > 1 && m_shown == plainText()) {
         QList<QTextLayout::FormatRange> formats;
         int start = 0;
@@ -126,14 +194,21 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 
 void Text::paint(QPainter &painter, const QPointF &at) const
 {
-    if (!m_layout)
+    if (!m_layout || m_shown.isEmpty())
         return;
-    painter.save();
-    if (m_overflow || m_truncated)
+    if (m_overflow || m_truncated) {
+        painter.save();
         painter.setClipRect(QRectF(at, size()), Qt::IntersectClip);
+        painter.setPen(m_color);
+        m_layout->draw(&painter, at);
+        painter.restore();
+        return;
+    }
+    // No save and restore: on a PDF page each one writes the painter's whole state again.
+    const QPen pen = painter.pen();
     painter.setPen(m_color);
     m_layout->draw(&painter, at);
-    painter.restore();
+    painter.setPen(pen);
 }
 
 } // namespace zoz::exportkit::pdf

@@ -2,6 +2,9 @@
 
 #include "export_kit/pdf/Element.h"
 
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -28,6 +31,32 @@ struct TextOptions
     int maxLines = 0; // 0: as many as needed
     bool softWrap = true;
     bool ellipsis = false; // a cut single line ends with "…"
+};
+
+// The laid-out lines of the texts of one document, by text, styles, options and constraints: a
+// sheet repeats the same few texts in many cells ("X", "-", a mark).
+class TextLayoutCache
+{
+public:
+    struct Entry
+    {
+        std::shared_ptr<QTextLayout> layout;
+        QColor color;
+        QString shown;
+        QSizeF size;
+        int lineCount = 0;
+        bool truncated = false;
+        bool overflow = false;
+    };
+    const Entry *find(const QByteArray &key) const
+    {
+        const auto it = m_entries.constFind(key);
+        return it == m_entries.cend() ? nullptr : &*it;
+    }
+    void insert(const QByteArray &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
+
+private:
+    QHash<QByteArray, Entry> m_entries;
 };
 
 // A paragraph of one or more styled runs, wrapped to the width it gets, shaped and ordered by
@@ -60,7 +89,10 @@ private:
     QList<TextSpan> m_spans;
     TextOptions m_options;
     std::optional<Qt::Alignment> m_defaultAlign;
-    std::unique_ptr<QTextLayout> m_layout;
+    QSizeF layoutWithoutCache(const LayoutContext &ctx, const Constraints &constraints);
+    QByteArray cacheKey(const Constraints &constraints) const;
+
+    std::shared_ptr<QTextLayout> m_layout;
     QColor m_color;
     QString m_shown;
     int m_lineCount = 0;

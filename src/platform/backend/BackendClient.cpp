@@ -748,4 +748,39 @@ QFuture<QList<StorageObject>> BackendClient::list(const QString &bucket, const Q
     return p->future();
 }
 
+QFuture<QVariantMap> BackendClient::objectMetadata(const QString &bucket, const QString &path)
+{
+    auto p = startedPromise<QVariantMap>();
+    Call call{
+        "GET", QStringLiteral("/storage/v1/object/info/authenticated/") + encodedPath(bucket + u'/' + path),
+        {},    {},
+        {},    {},
+        false};
+    sendAsUser(
+        call, Api::Storage, true,
+        [p](const Result &r) {
+            const QJsonDocument doc = QJsonDocument::fromJson(r.body);
+            if (!doc.isObject())
+                return reject(p, badAnswer());
+            fulfil(p, doc.object().value(QStringLiteral("metadata")).toObject().toVariantMap());
+        },
+        [p](const BackendError &e) { reject(p, e); });
+    return p->future();
+}
+
+QFuture<void> BackendClient::copy(const QString &bucket, const QString &from, const QString &to, bool upsert)
+{
+    auto p = startedPromise<void>();
+    const QJsonObject body{{QStringLiteral("bucketId"), bucket},
+                           {QStringLiteral("sourceKey"), from},
+                           {QStringLiteral("destinationKey"), to}};
+    Call call{"POST", QStringLiteral("/storage/v1/object/copy"), {}, json(body), "application/json", {},
+              false};
+    call.headers.emplaceBack("x-upsert", upsert ? "true" : "false");
+    sendAsUser(
+        call, Api::Storage, true, [p](const Result &) { fulfil(p); },
+        [p](const BackendError &e) { reject(p, e); });
+    return p->future();
+}
+
 } // namespace zoz::platform::backend

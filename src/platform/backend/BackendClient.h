@@ -89,6 +89,12 @@ public:
     QFuture<QByteArray> download(const QString &bucket, const QString &path);
     QFuture<QList<StorageObject>> list(const QString &bucket, const QString &folder,
                                        const ListOptions &options = {});
+    // The metadata the object was uploaded with (empty when none). A missing object fails with
+    // NotFound.
+    QFuture<QVariantMap> objectMetadata(const QString &bucket, const QString &path);
+    // Copies an object within the bucket on the server, its metadata with it; upsert replaces an
+    // object already at the destination. A missing source fails with NotFound.
+    QFuture<void> copy(const QString &bucket, const QString &from, const QString &to, bool upsert = false);
 
 Q_SIGNALS:
     // Sign-in, sign-out, token refresh, session restored or refused by the backend.
