@@ -42,17 +42,14 @@ Startup::~Startup() = default;
 
 void Startup::start()
 {
-    // SQLite and its worker first, so that the file opens while the window maps; the French date
-    // names come with QLocale and need no loading. The fonts load beside it.
-    data::DatabaseHelper::initDatabaseFactory();
-    const QFuture<void> opened = m_hub->init();
-    preloadAppFonts();
     m_window = PelmiApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
-    platform::onContext(opened, this)
+    // SQLite and its worker; the French date names come with QLocale and need no loading.
+    data::DatabaseHelper::initDatabaseFactory();
+    platform::onContext(m_hub->init(), this)
         .then([this] {
             if (const auto recovered = data::replacement::takeStartNotice())
                 Q_EMIT notice(*recovered);

@@ -3,11 +3,9 @@
 #include "app/theme/AppColors.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QFontDatabase>
 
 #include <cmath>
-#include <future>
 
 namespace zoz::app {
 
@@ -95,40 +93,17 @@ QFont appFont(TextRole role)
     return font;
 }
 
-namespace {
-
-// The family the embedded fonts registered, or an empty text.
-QString registerAppFonts()
+QString loadAppFonts()
 {
+    if (!g_family.isEmpty())
+        return g_family;
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cairo-Regular.ttf"));
     const int bold = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cairo-Bold.ttf"));
     if (regular < 0 || bold < 0)
         return {};
     const QStringList families = QFontDatabase::applicationFontFamilies(regular);
-    return families.isEmpty() ? QString() : families.first();
-}
-
-std::future<QString> g_preload; // UI thread only
-
-} // namespace
-
-void preloadAppFonts()
-{
-    if (!g_family.isEmpty() || g_preload.valid() || !QCoreApplication::instance())
-        return;
-    // The font database may be used from any thread; nothing reads the family before
-    // loadAppFonts() takes it, and the application waits for it before it goes.
-    g_preload = std::async(std::launch::async, &registerAppFonts);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, [] { loadAppFonts(); });
-}
-
-QString loadAppFonts()
-{
-    if (g_preload.valid())
-        g_family = g_preload.get();
-    if (!g_family.isEmpty())
-        return g_family;
-    g_family = registerAppFonts();
+    if (!families.isEmpty())
+        g_family = families.first();
     return g_family;
 }
 

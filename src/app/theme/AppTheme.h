@@ -57,8 +57,6 @@ AppTheme buildAppTheme(bool sunlightMode);
 // Registers the embedded Cairo fonts; returns the family name ("Cairo"), or an empty text when
 // the fonts are missing (the system font is used then).
 QString loadAppFonts();
-// Starts registering them on a thread of their own; loadAppFonts() then waits for it.
-void preloadAppFonts();
 
 // Applies the theme to the whole application.
 void applyAppTheme(const AppTheme &theme);
