@@ -111,12 +111,15 @@ DashboardScreen::DashboardScreen(const ShellContext &context, DashboardServices 
 
     addAction(timetableBarButton(m_context.router));
 
-    m_stack = loadingStack(buildContent());
+    // The data are read while the widgets are built: at the start they are there by the first
+    // frame, which then shows them rather than the spinner.
+    m_notifier->loadDashboardData();
+    m_stack = loadingStackIn(this);
     setBody(m_stack);
+    m_stack->addWidget(buildContent(m_stack));
 
     connect(m_notifier, &DashboardNotifier::changed, this, &DashboardScreen::render);
     render();
-    m_notifier->loadDashboardData();
 }
 
 void DashboardScreen::showEvent(QShowEvent *event)
@@ -128,9 +131,9 @@ void DashboardScreen::showEvent(QShowEvent *event)
     }
 }
 
-QWidget *DashboardScreen::buildContent()
+QWidget *DashboardScreen::buildContent(QWidget *parent)
 {
-    const ScrollPage page = scrollPage(kMaxContentWidth);
+    const ScrollPage page = scrollPage(kMaxContentWidth, parent);
     QWidget *column = page.column;
     QVBoxLayout *layout = page.layout;
 
@@ -364,7 +367,7 @@ void DashboardScreen::renderToday()
                                 s.studentCountByClassroom.value(c.id),
                                 s.boyCountByClassroom.value(c.id),
                                 s.girlCountByClassroom.value(c.id)};
-        ClickableCard *widget = classCard(card);
+        ClickableCard *widget = classCard(card, m_grid);
         connect(widget, &ClickableCard::clicked, this, [this, id = c.id] {
             if (m_context.router)
                 m_context.router->go(QStringLiteral("/classes/") + QString::number(id));

@@ -41,7 +41,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QWidget *buildContent();
+    QWidget *buildContent(QWidget *parent);
     void render();
     void renderResults();
     void renderToday();

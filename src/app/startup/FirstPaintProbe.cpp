@@ -3,8 +3,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
+#include <QStackedWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zoz::app {
@@ -22,6 +24,22 @@ QMainWindow *mainWindowOf(QObject *object)
     if (object->isWidgetType())
         return qobject_cast<QMainWindow *>(static_cast<QWidget *>(object)->window());
     return nullptr;
+}
+
+// A spinner still turning: the screen waits for its data.
+bool showsSpinner(const QWidget *screen)
+{
+    const auto widgets = screen->findChildren<QWidget *>();
+    return std::any_of(widgets.begin(), widgets.end(),
+                       [](const QWidget *w) { return w->inherits("zoz::app::Spinner") && w->isVisible(); });
+}
+
+// The accessible name of the page a stack of pages shows on top.
+QByteArray pageName(QWidget *screen)
+{
+    const auto *stack = qobject_cast<QStackedWidget *>(screen);
+    const QWidget *page = stack ? stack->currentWidget() : nullptr;
+    return page ? page->accessibleName().toUtf8() : QByteArray();
 }
 
 } // namespace
@@ -49,7 +67,8 @@ bool FirstPaintProbe::eventFilter(QObject *watched, QEvent *event)
                 m_paintedWindow = true;
                 QWidget *screen = window->centralWidget();
                 auto *widget = static_cast<QWidget *>(watched);
-                m_paintedScreen |= screen && (widget == screen || screen->isAncestorOf(widget));
+                if (screen && (widget == screen || screen->isAncestorOf(widget)))
+                    m_screen = screen;
             }
         }
         return false;
@@ -59,16 +78,19 @@ bool FirstPaintProbe::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::Expose && event->type() != QEvent::UpdateRequest)
         return false;
     m_inFrame = true;
-    m_paintedWindow = m_paintedScreen = false;
+    m_paintedWindow = false;
+    m_screen = nullptr;
     watched->event(event);
     m_inFrame = false;
     if (m_paintedWindow && !m_framePainted) {
         m_framePainted = true;
         say("first-paint\n");
     }
-    if (m_paintedScreen) {
+    if (m_screen && !showsSpinner(m_screen)) {
         m_done = true;
-        say("screen-paint\n");
+        const QByteArray name = pageName(m_screen);
+        const QByteArray line = name.isEmpty() ? QByteArray("screen-paint\n") : "screen-paint " + name + '\n';
+        say(line.constData());
         QCoreApplication::exit(0);
     }
     return true;

@@ -30,13 +30,19 @@ QToolButton *timetableBarButton(AppRouter *router)
     return button;
 }
 
-QStackedWidget *loadingStack(QWidget *content)
+QStackedWidget *loadingStackIn(QWidget *parent)
 {
-    auto *stack = new QStackedWidget;
-    auto *loading = new QWidget;
+    auto *stack = new QStackedWidget(parent);
+    auto *loading = new QWidget(stack);
     auto *layout = new QVBoxLayout(loading);
     layout->addWidget(new Spinner(colors::primary, 36, loading), 0, Qt::AlignCenter);
     stack->addWidget(loading);
+    return stack;
+}
+
+QStackedWidget *loadingStack(QWidget *content)
+{
+    QStackedWidget *stack = loadingStackIn(nullptr);
     stack->addWidget(content);
     return stack;
 }
@@ -53,10 +59,10 @@ QWidget *loadingPage(const QColor &color, QWidget *parent)
     return loading;
 }
 
-ScrollPage scrollPage(int maxWidth)
+ScrollPage scrollPage(int maxWidth, QWidget *parent)
 {
     ScrollPage out;
-    out.scroll = new QScrollArea;
+    out.scroll = new QScrollArea(parent);
     out.scroll->setWidgetResizable(true);
     out.scroll->setFrameShape(QFrame::NoFrame);
     auto *page = new QWidget;
