@@ -83,14 +83,10 @@ std::optional<double> numberOf(const QVariant &v)
     return ok && !v.isNull() ? std::optional<double>(d) : std::nullopt;
 }
 
+// One statement: the student's other medical fields stay as they are.
 void writeVma(data::MedicalRecordRepository &records, qint64 studentId, double vma)
 {
-    health::StudentMedicalRecord record;
-    record.studentId = studentId;
-    if (const auto found = records.getMedicalRecord(studentId))
-        record = *found;
-    record.vma = vma;
-    if (!records.saveMedicalRecord(record))
+    if (!records.upsertMedicalColumns(studentId, {{QStringLiteral("vma"), vma}}))
         throw std::runtime_error("medical record not written");
 }
 
@@ -483,12 +479,8 @@ QFuture<bool> PhysicalTestsController::saveAll()
                    if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
                        throw std::runtime_error("class physical config not written");
                    for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {
-                       health::StudentMedicalRecord record;
-                       record.studentId = it.key();
-                       if (const auto found = medical->getMedicalRecord(it.key()))
-                           record = *found;
-                       record.fcRepos = it.value();
-                       if (!medical->saveMedicalRecord(record))
+                       if (!medical->upsertMedicalColumns(it.key(),
+                                                          {{QStringLiteral("fc_repos"), it.value()}}))
                            throw std::runtime_error("medical record not written");
                    }
                    for (auto it = work.vmas.begin(); it != work.vmas.end(); ++it)

@@ -3,7 +3,6 @@
 #include "data/sql/SqlError.h"
 
 #include <QHash>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -207,8 +206,16 @@ struct Database::Impl
 
 bool Database::isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
-    return re.match(name).hasMatch();
+    // A letter or "_", then up to 63 letters, digits or "_", all ASCII.
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 Database::Database(const QString &path)
