@@ -421,7 +421,7 @@ private Q_SLOTS:
             << "idx_ass_pool_class_name";
         QTest::newRow("cycles of a class")
             << "SELECT id FROM cycle WHERE classroom_id IN (3, '3') OR (classroom_id IS NULL AND "
-               "school_year_id = 1)"
+               "+school_year_id = 1)"
             << "idx_cycle_classroom";
         QTest::newRow("slots of a class") << "SELECT * FROM class_schedule WHERE classroom_id = 3"
                                           << "idx_class_schedule_classroom";
