@@ -478,13 +478,16 @@ QFuture<bool> PhysicalTestsController::saveAll()
                    tests->saveDayOn(work.day, measurements, results);
                    if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
                        throw std::runtime_error("class physical config not written");
-                   for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {
-                       if (!medical->upsertMedicalColumns(it.key(),
-                                                          {{QStringLiteral("fc_repos"), it.value()}}))
-                           throw std::runtime_error("medical record not written");
-                   }
+                   // One statement per student: his other medical fields stay as they are.
+                   QMap<qint64, QVariant> rates;
+                   for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it)
+                       rates.insert(it.key(), it.value());
+                   QMap<qint64, QVariant> vmas;
                    for (auto it = work.vmas.begin(); it != work.vmas.end(); ++it)
-                       writeVma(*medical, it.key(), it.value());
+                       vmas.insert(it.key(), it.value());
+                   if (!medical->upsertMedicalColumn(QStringLiteral("fc_repos"), rates) ||
+                       !medical->upsertMedicalColumn(QStringLiteral("vma"), vmas))
+                       throw std::runtime_error("medical record not written");
                });
                return true;
            }),
