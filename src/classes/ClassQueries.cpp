@@ -132,6 +132,7 @@ QList<NamedClass> namedClassesBeside(data::Database &db, qint64 classroomId)
     return namedClasses(db, rows.first().value(QStringLiteral("year")).toLongLong());
 }
 
+// Both halves are sought by the class index: the year's index would read every class's cycles.
 QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 schoolYearId)
 {
     QList<data::Cycle> out;
@@ -141,8 +142,8 @@ QList<data::Cycle> hubCycles(data::Database &db, qint64 classroomId, qint64 scho
             "classroom_id, COALESCE(cycle_number, 1) AS cycle_number, "
             "COALESCE(semester, 1) AS semester, COALESCE(sport_name, '') AS sport_name, "
             "COALESCE(sport_type, 'collective') AS sport_type, created_at FROM cycle "
-            "WHERE classroom_id = ? OR CAST(classroom_id AS TEXT) = ? "
-            "OR (classroom_id IS NULL AND school_year_id = ?) ORDER BY cycle_number ASC, id ASC"),
+            "WHERE classroom_id IN (?, ?) OR (classroom_id IS NULL AND +school_year_id = ?) "
+            "ORDER BY cycle_number ASC, id ASC"),
         {classroomId, QString::number(classroomId), schoolYearId});
     for (const QVariantMap &row : rows)
         out.append(data::Cycle::fromRow(row));

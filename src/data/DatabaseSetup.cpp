@@ -294,6 +294,12 @@ void runMigrations(Database &db)
                              "ass_student_pool(UPPER(TRIM(massar_code)))"));
     alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_class_name ON "
                              "ass_student_pool(class_name, name)"));
+    // 28: one class's cycles, slots and observations, found without reading the school's.
+    alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cycle_classroom ON cycle(classroom_id)"));
+    alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_class_schedule_classroom ON "
+                             "class_schedule(classroom_id)"));
+    alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_class_observation_classroom ON "
+                             "class_observation(classroom_id)"));
 }
 
 void normalizeStoredForms(Database &db)

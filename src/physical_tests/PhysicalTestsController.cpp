@@ -83,14 +83,10 @@ std::optional<double> numberOf(const QVariant &v)
     return ok && !v.isNull() ? std::optional<double>(d) : std::nullopt;
 }
 
+// One statement: the student's other medical fields stay as they are.
 void writeVma(data::MedicalRecordRepository &records, qint64 studentId, double vma)
 {
-    health::StudentMedicalRecord record;
-    record.studentId = studentId;
-    if (const auto found = records.getMedicalRecord(studentId))
-        record = *found;
-    record.vma = vma;
-    if (!records.saveMedicalRecord(record))
+    if (!records.upsertMedicalColumns(studentId, {{QStringLiteral("vma"), vma}}))
         throw std::runtime_error("medical record not written");
 }
 
@@ -482,17 +478,16 @@ QFuture<bool> PhysicalTestsController::saveAll()
                    tests->saveDayOn(work.day, measurements, results);
                    if (!tests->saveClassPhysicalConfig(work.classroomId, work.batteryCodes))
                        throw std::runtime_error("class physical config not written");
-                   for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it) {
-                       health::StudentMedicalRecord record;
-                       record.studentId = it.key();
-                       if (const auto found = medical->getMedicalRecord(it.key()))
-                           record = *found;
-                       record.fcRepos = it.value();
-                       if (!medical->saveMedicalRecord(record))
-                           throw std::runtime_error("medical record not written");
-                   }
+                   // One statement per student: his other medical fields stay as they are.
+                   QMap<qint64, QVariant> rates;
+                   for (auto it = work.heartRates.begin(); it != work.heartRates.end(); ++it)
+                       rates.insert(it.key(), it.value());
+                   QMap<qint64, QVariant> vmas;
                    for (auto it = work.vmas.begin(); it != work.vmas.end(); ++it)
-                       writeVma(*medical, it.key(), it.value());
+                       vmas.insert(it.key(), it.value());
+                   if (!medical->upsertMedicalColumn(QStringLiteral("fc_repos"), rates) ||
+                       !medical->upsertMedicalColumn(QStringLiteral("vma"), vmas))
+                       throw std::runtime_error("medical record not written");
                });
                return true;
            }),

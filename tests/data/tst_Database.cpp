@@ -87,6 +87,29 @@ private Q_SLOTS:
                  1);
     }
 
+    void plainIdentifiers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("column") << "massar_code" << true;
+        QTest::newRow("leading underscore") << "_id" << true;
+        QTest::newRow("64 characters") << QString(64, u'a') << true;
+        QTest::newRow("65 characters") << QString(65, u'a') << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("leading digit") << "1st" << false;
+        QTest::newRow("space") << "a b" << false;
+        QTest::newRow("final line break") << "name\n" << false;
+        QTest::newRow("quote") << "a\"b" << false;
+        QTest::newRow("accented letter") << "élève" << false;
+        QTest::newRow("Arabic digit") << "a\u0661" << false;
+    }
+    void plainIdentifiers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(Database::isPlainIdentifier(name), plain);
+    }
+
     void wrongArgumentCountFails()
     {
         QVERIFY_THROWS_EXCEPTION(SqlError, m_db->query(QStringLiteral("SELECT * FROM t WHERE k = ?"), {}));

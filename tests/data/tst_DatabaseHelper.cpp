@@ -419,6 +419,15 @@ private Q_SLOTS:
         QTest::newRow("pool name in a class")
             << "SELECT id FROM ass_student_pool WHERE name = 'Ali' AND class_name = 'TC1'"
             << "idx_ass_pool_class_name";
+        QTest::newRow("cycles of a class")
+            << "SELECT id FROM cycle WHERE classroom_id IN (3, '3') OR (classroom_id IS NULL AND "
+               "+school_year_id = 1)"
+            << "idx_cycle_classroom";
+        QTest::newRow("slots of a class") << "SELECT * FROM class_schedule WHERE classroom_id = 3"
+                                          << "idx_class_schedule_classroom";
+        QTest::newRow("observations of a class")
+            << "SELECT * FROM class_observation WHERE classroom_id = 3 ORDER BY observation_date DESC"
+            << "idx_class_observation_classroom";
     }
     void lookupsUseAnIndex()
     {

@@ -56,7 +56,9 @@ MedicalRecordRepository::findMedicalRecord(qint64 studentId)
     }
 }
 
-bool MedicalRecordRepository::upsertMedicalColumns(qint64 studentId, const QVariantMap &columns)
+namespace {
+
+const QStringList &medicalColumns()
 {
     static const QStringList allowed{
         QStringLiteral("fc_repos"),
@@ -72,6 +74,37 @@ bool MedicalRecordRepository::upsertMedicalColumns(qint64 studentId, const QVari
         QStringLiteral("has_medical_certificate"),
         QStringLiteral("certificate_path"),
     };
+    return allowed;
+}
+
+QString nowText()
+{
+    return platform::Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace
+
+bool MedicalRecordRepository::upsertMedicalColumn(const QString &column, const QMap<qint64, QVariant> &values)
+{
+    if (!medicalColumns().contains(column))
+        return false;
+    const QString sql =
+        QStringLiteral("INSERT INTO student_medical_record (student_id, ") + column +
+        QStringLiteral(", updated_at) VALUES (?, ?, ?) ON CONFLICT(student_id) DO UPDATE SET ") + column +
+        QStringLiteral(" = excluded.") + column + QStringLiteral(", updated_at = excluded.updated_at");
+    const QString now = nowText();
+    try {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_db->execute(sql, {it.key(), it.value(), now});
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool MedicalRecordRepository::upsertMedicalColumns(qint64 studentId, const QVariantMap &columns)
+{
+    const QStringList &allowed = medicalColumns();
     QStringList names{QStringLiteral("student_id")};
     QStringList sets;
     QVariantList args{studentId};
@@ -84,7 +117,7 @@ bool MedicalRecordRepository::upsertMedicalColumns(qint64 studentId, const QVari
     }
     names.append(QStringLiteral("updated_at"));
     sets.append(QStringLiteral("updated_at = excluded.updated_at"));
-    args.append(platform::Clock::now().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
+    args.append(nowText());
     QStringList marks;
     for (int i = 0; i < names.size(); ++i)
         marks.append(QStringLiteral("?"));

@@ -128,14 +128,23 @@ bool PhysicalTestRepository::saveAnthropometry(double bmi, const QString &bmiCat
 
 namespace {
 
-QString resultKey(const QVariant &studentId, const QVariant &testCode)
-{
-    return studentId.toString() + u'|' + testCode.toString();
-}
+// A student's result of one test, and of one test in one session.
+using ResultKey = std::pair<qint64, QString>;
 
-QString takenKey(const QVariant &studentId, const QVariant &sessionId, const QVariant &testCode)
+struct SlotKey
 {
-    return studentId.toString() + u'|' + sessionId.toString() + u'|' + testCode.toString();
+    qint64 student = 0;
+    qint64 session = 0;
+    QString test;
+    bool operator==(const SlotKey &o) const
+    {
+        return student == o.student && session == o.session && test == o.test;
+    }
+};
+
+size_t qHash(const SlotKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.student, k.session, k.test);
 }
 
 } // namespace
@@ -159,7 +168,7 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
         return;
     auto db = m_helper.database();
     const QString date = day.toString(Qt::ISODate);
-    db->transaction([&](Database &tx) {
+    const auto write = [&](Database &tx) {
         if (!measurements.isEmpty()) {
             QList<qint64> ids;
             for (const DayMeasurement &m : measurements)
@@ -201,26 +210,26 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
         }
         const QString studentList = repo::idList(students);
         // The newest row of the day of each student and test, and the sessions already holding one.
-        QHash<QString, QVariant> sameDay;
+        QHash<ResultKey, QVariant> sameDay;
         for (const Row &row : tx.query(
                  QStringLiteral("SELECT student_id, test_code, MAX(id) AS id FROM student_test_results WHERE "
                                 "student_id IN (SELECT value FROM json_each(?)) AND measured_date = ? "
                                 "GROUP BY student_id, test_code"),
                  {studentList, date}))
-            sameDay.insert(
-                resultKey(row.value(QStringLiteral("student_id")), row.value(QStringLiteral("test_code"))),
-                row.value(QStringLiteral("id")));
-        QSet<QString> taken;
+            sameDay.insert({row.value(QStringLiteral("student_id")).toLongLong(),
+                            row.value(QStringLiteral("test_code")).toString()},
+                           row.value(QStringLiteral("id")));
+        QSet<SlotKey> taken;
         for (const Row &row : tx.query(
                  QStringLiteral("SELECT student_id, session_id, test_code FROM student_test_results WHERE "
                                 "student_id IN (SELECT value FROM json_each(?)) AND session_id IN "
                                 "(SELECT value FROM json_each(?))"),
                  {studentList, repo::idList(sessions)}))
-            taken.insert(takenKey(row.value(QStringLiteral("student_id")),
-                                  row.value(QStringLiteral("session_id")),
-                                  row.value(QStringLiteral("test_code"))));
+            taken.insert({row.value(QStringLiteral("student_id")).toLongLong(),
+                          row.value(QStringLiteral("session_id")).toLongLong(),
+                          row.value(QStringLiteral("test_code")).toString()});
         for (const DayResult &r : results) {
-            const QString key = resultKey(r.studentId, r.testCode);
+            const ResultKey key{r.studentId, r.testCode};
             const QVariant found = sameDay.value(key);
             if (!found.isNull()) {
                 tx.execute(QStringLiteral("UPDATE student_test_results SET result_value = ?, "
@@ -228,7 +237,7 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
                            {r.resultValue, r.performanceLevel, found});
                 continue;
             }
-            const QString slot = takenKey(r.studentId, r.sessionId, r.testCode);
+            const SlotKey slot{r.studentId, r.sessionId, r.testCode};
             const bool sessionTaken = taken.contains(slot);
             tx.execute(
                 QStringLiteral("INSERT INTO student_test_results (student_id, session_id, test_code, "
@@ -239,7 +248,11 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
             if (!sessionTaken)
                 taken.insert(slot);
         }
-    });
+    };
+    if (db->inTransaction())
+        write(*db);
+    else
+        db->transaction(write);
 }
 
 bool PhysicalTestRepository::saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes)

@@ -68,6 +68,8 @@ public:
                              qint64 studentId, double weightKg);
     // The measurements, then the results, each as saveAnthropometryOn / saveTestResultOn would
     // write it in turn, in one transaction: the day's rows are read once before the writes.
+    // Called inside a transaction, the writes are that transaction's (no savepoint, which would
+    // copy every page they change): a failure throws, and the caller's rollback undoes them.
     void saveDayOn(const QDate &day, const QList<DayMeasurement> &measurements,
                    const QList<DayResult> &results);
     bool saveClassPhysicalConfig(qint64 classroomId, const QStringList &testCodes);

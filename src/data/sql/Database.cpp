@@ -3,7 +3,7 @@
 #include "data/sql/SqlError.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -20,7 +20,8 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("database is closed");
 }
 
-void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+// Texts and blobs are bound without a copy: their bytes stay in kept until the statement is reset.
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, QVarLengthArray<QByteArray, 8> &kept)
 {
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
@@ -48,15 +49,15 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
             rc = sqlite3_bind_double(stmt, index, value.toDouble());
             break;
         case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
+            const QByteArray &bytes = kept.emplace_back(value.toByteArray());
             rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                     SQLITE_TRANSIENT);
+                                     SQLITE_STATIC);
             break;
         }
         default: {
-            const QByteArray text = value.toString().toUtf8();
+            const QByteArray &text = kept.emplace_back(value.toString().toUtf8());
             rc = sqlite3_bind_text64(stmt, index, text.constData(), sqlite3_uint64(text.size()),
-                                     SQLITE_TRANSIENT, SQLITE_UTF8);
+                                     SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
         }
@@ -163,6 +164,7 @@ struct Database::Impl
         sqlite3_stmt *stmt = prepare(sql);
         if (!stmt)
             return;
+        QVarLengthArray<QByteArray, 8> kept; // outlives the reset below
         struct Reset
         {
             sqlite3_stmt *s;
@@ -178,7 +180,7 @@ struct Database::Impl
             throw SqlError(QStringLiteral("expected %1 arguments, got %2").arg(expected).arg(args.size()),
                            sql);
         for (int i = 0; i < args.size(); ++i)
-            bindValue(stmt, i + 1, args.at(i));
+            bindValue(stmt, i + 1, args.at(i), kept);
 
         QStringList names;
         const int columnCount = sqlite3_column_count(stmt);
@@ -207,8 +209,16 @@ struct Database::Impl
 
 bool Database::isPlainIdentifier(const QString &name)
 {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,63}$"));
-    return re.match(name).hasMatch();
+    // A letter or "_", then up to 63 letters, digits or "_", all ASCII.
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        const bool letter = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_';
+        if (!letter && (i == 0 || c < u'0' || c > u'9'))
+            return false;
+    }
+    return true;
 }
 
 Database::Database(const QString &path)

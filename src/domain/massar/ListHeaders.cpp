@@ -3,6 +3,7 @@
 #include "domain/massar/StudentFileParser.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace zoz::massar {
 
@@ -39,10 +40,72 @@ QString canonicalDecomposition(const QString &text)
     return done ? text : text.normalized(QString::NormalizationForm_D);
 }
 
+// The key of a text of ASCII and Arabic letters in one pass, as the general way below makes it:
+// direction marks dropped, the hamza and madda letters and the taa marbuta read as their base
+// letter, ASCII in lower case, vowel signs dropped, white space simplified. None for any other
+// character.
+std::optional<QString> quickKey(const QString &cell)
+{
+    QString out;
+    out.reserve(cell.size());
+    bool space = false;
+    for (const QChar ch : cell) {
+        char16_t u = ch.unicode();
+        if (u < 0x80) {
+            if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
+                space = !out.isEmpty();
+                continue;
+            }
+            if (u >= u'A' && u <= u'Z')
+                u += u'a' - u'A';
+        } else if (u >= 0x0600 && u <= 0x06FF) {
+            switch (u) {
+            case 0x0622:
+            case 0x0623:
+            case 0x0625:
+                u = 0x0627;
+                break;
+            case 0x0624:
+                u = 0x0648;
+                break;
+            case 0x0626:
+                u = 0x064A;
+                break;
+            case 0x0629:
+                u = 0x0647;
+                break;
+            case 0x06C0:
+                u = 0x06D5;
+                break;
+            case 0x06C2:
+                u = 0x06C1;
+                break;
+            case 0x06D3:
+                u = 0x06D2;
+                break;
+            default:
+                if (ch.category() == QChar::Mark_NonSpacing)
+                    continue;
+            }
+        } else if (u == 0x200E || u == 0x200F || (u >= 0x202A && u <= 0x202E) || u == 0x00A0 || u == 0xFEFF) {
+            continue;
+        } else {
+            return std::nullopt;
+        }
+        if (space)
+            out.append(u' ');
+        space = false;
+        out.append(QChar(u));
+    }
+    return out;
+}
+
 } // namespace
 
 QString headerKey(const QString &cell)
 {
+    if (auto quick = quickKey(cell))
+        return *std::move(quick);
     const QString decomposed = canonicalDecomposition(StudentFileParser::normalizeForMatch(cell));
     QString out;
     out.reserve(decomposed.size());
@@ -134,7 +197,13 @@ bool isHeaderCode(const QString &code)
 bool isTotalLine(const QString &name)
 {
     static const QStringList words = keys({"المجموع", "مجموع", "توقيع", "التوقيع", "total", "signature"});
-    return containsAnyWord(headerKey(name), words);
+    // Every word has a "t" or an ain, which only those letters give in a key of ASCII and Arabic
+    // letters: a cell without them is no total line (most cells).
+    const bool candidate = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u't' || u == u'T' || u == 0x0639 || (u >= 0x80 && (u < 0x0600 || u > 0x06FF));
+    });
+    return candidate && containsAnyWord(headerKey(name), words);
 }
 
 bool isNoCode(const QString &code)

@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <new>
 
 namespace zoz::massar {
@@ -129,13 +130,21 @@ struct Columns
 // A title cell ("Date d'édition", "Nom de l'établissement") names no table.
 Columns columnsOf(const Sheet &sheet)
 {
-    static const QStringList codeWords = [] {
+    const auto keys = [](std::initializer_list<const char *> words) {
         QStringList out;
-        for (const char *w : {"الرمز", "massar", "code massar", "cne", "رقم التلميذ", "رمز مسار",
-                              "رمز التلميذ", "رقم مسار", "رمز الطالب", "رقم طالب", "كود مسار", "رقم التسجيل"})
+        for (const char *w : words)
             out.append(headerKey(QString::fromUtf8(w)));
         return out;
-    }();
+    };
+    static const QStringList codeWords =
+        keys({"الرمز", "massar", "code massar", "cne", "رقم التلميذ", "رمز مسار", "رمز التلميذ", "رقم مسار",
+              "رمز الطالب", "رقم طالب", "كود مسار", "رقم التسجيل"});
+    static const QStringList lastWords = keys({"النسب"});
+    static const QStringList firstWords = keys({"الإسم", "الاسم", "prenom"});
+    static const QStringList genderWords = keys({"النوع", "الجنس", "sexe"});
+    static const QStringList placeWords = keys({"مكان", "lieu", "ville", "place", "محل", "بلد"});
+    static const QStringList dateWords = keys({"تاريخ", "date", "naissance", "ميلاد", "dob", "birth"});
+    static const QStringList orderWords = keys({"ر.ت", "numero", "الترتيبي"});
     for (int r = 0; r < 15 && r < sheet.rows.size(); ++r) {
         Columns c;
         bool code = false, name = false;
@@ -143,32 +152,25 @@ Columns columnsOf(const Sheet &sheet)
             const QString key = headerKey(text(sheet, r, i));
             if (key.isEmpty())
                 continue;
-            const auto has = [&](std::initializer_list<const char *> words) {
-                for (const char *w : words) {
-                    if (key.contains(headerKey(QString::fromUtf8(w))))
-                        return true;
-                }
-                return false;
+            const auto has = [&](const QStringList &words) {
+                return std::any_of(words.cbegin(), words.cend(),
+                                   [&](const QString &w) { return key.contains(w); });
             };
-            bool isCode = false;
-            for (const QString &w : codeWords)
-                isCode = isCode || key.contains(w);
-            if (isCode) {
+            if (has(codeWords)) {
                 c.code = i;
                 code = true;
-            } else if (has({"النسب"}) || (containsWord(key, QStringLiteral("nom")) &&
+            } else if (has(lastWords) || (containsWord(key, QStringLiteral("nom")) &&
                                           !key.contains(QStringLiteral("prenom")))) {
                 c.last = i;
                 name = true;
-            } else if (has({"الإسم", "الاسم", "prenom"})) {
+            } else if (has(firstWords)) {
                 c.first = i;
                 name = true;
-            } else if (has({"النوع", "الجنس", "sexe"})) {
+            } else if (has(genderWords)) {
                 c.gender = i;
-            } else if (!has({"مكان", "lieu", "ville", "place", "محل", "بلد"}) &&
-                       has({"تاريخ", "date", "naissance", "ميلاد", "dob", "birth"})) {
+            } else if (!has(placeWords) && has(dateWords)) {
                 c.birth = i;
-            } else if (has({"ر.ت", "numero", "الترتيبي"})) {
+            } else if (has(orderWords)) {
                 c.numero = i;
             }
         }
@@ -196,42 +198,47 @@ std::optional<MassarClassSheet> readSheet(const Sheet &sheet)
     for (int r = c.header + 1; r < sheet.rows.size(); ++r) {
         const QList<Cell> &cells = sheet.rows.at(r);
         const auto reaches = [&](int i) { return i >= 0 && i < cells.size(); };
+        // Each cell's text once.
+        QStringList texts;
+        texts.reserve(cells.size());
         bool blank = true;
         bool total = false;
-        for (int i = 0; i < cells.size(); ++i) {
-            const QString t = text(sheet, r, i);
+        for (const Cell &cell : cells) {
+            texts.append(StudentFileParser::cellText(cell));
+            const QString &t = texts.last();
             blank = blank && t.isEmpty();
             total = total || (!t.isEmpty() && isTotalLine(t));
         }
         if (blank || total)
             continue;
-        const QString code = text(sheet, r, c.code).trimmed();
-        const QString last = text(sheet, r, c.last).trimmed();
-        const QString first = text(sheet, r, c.first).trimmed();
+        const auto cellAt = [&](int i) { return reaches(i) ? texts.at(i) : QString(); };
+        const QString code = cellAt(c.code).trimmed();
+        const QString last = cellAt(c.last).trimmed();
+        const QString first = cellAt(c.first).trimmed();
         const QString name = QString(last + u' ' + first).trimmed();
         // A repeated header, by whole cells: a family name that begins with "nom" is a student.
         if ((code.isEmpty() && name.isEmpty()) || isHeaderCode(code) || isHeaderName(last, first))
             continue;
 
         StudentListRow row;
-        const QString numero = text(sheet, r, c.numero).trimmed();
+        const QString numero = cellAt(c.numero).trimmed();
         row.numero = numero.isEmpty() ? QString::number(out.students.size() + 1) : numero;
         if (!code.isEmpty())
             row.massarCode = code;
         row.name = name;
         if (reaches(c.gender)) {
-            const std::optional<QString> gender = StudentFileParser::readGender(text(sheet, r, c.gender));
+            const std::optional<QString> gender = StudentFileParser::readGender(cellAt(c.gender));
             row.gender = gender.value_or(QStringLiteral("M"));
             row.genderRead = gender.has_value();
         }
         if (reaches(c.birth))
-            row.birthDate = parseMassarDate(text(sheet, r, c.birth).trimmed());
+            row.birthDate = parseMassarDate(cellAt(c.birth).trimmed());
         constexpr int kF = 5;
         if (!row.birthDate && reaches(kF) && c.birth != kF)
-            row.birthDate = parseMassarDate(text(sheet, r, kF).trimmed());
+            row.birthDate = parseMassarDate(cellAt(kF).trimmed());
         for (int i = 4; i <= 8 && !row.birthDate; ++i) {
             if (reaches(i) && i != c.code && i != c.last && i != c.first)
-                row.birthDate = parseMassarDate(text(sheet, r, i).trimmed());
+                row.birthDate = parseMassarDate(cellAt(i).trimmed());
         }
         out.students.append(row);
     }

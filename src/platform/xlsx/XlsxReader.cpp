@@ -332,7 +332,7 @@ public:
     void start()
     {
         m_on = true;
-        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+        m_decoder.resetState();
     }
     void stop() { m_on = false; }
     bool on() const { return m_on; }
@@ -347,28 +347,37 @@ public:
 
 private:
     bool m_on = false;
-    QStringDecoder m_decoder;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
 
 // The path of open elements, by local name.
 class Path
 {
 public:
-    void push(QByteArrayView name) { m_names.append(name.toByteArray()); }
+    void push(QByteArrayView name)
+    {
+        m_starts.append(m_names.size());
+        m_names.append(name);
+    }
     void pop()
     {
-        if (!m_names.isEmpty())
-            m_names.removeLast();
+        if (!m_starts.isEmpty())
+            m_names.truncate(m_starts.takeLast());
     }
-    int depth() const { return int(m_names.size()); }
+    int depth() const { return int(m_starts.size()); }
     // The n-th open element from the innermost (0: the innermost).
     QByteArrayView up(int n) const
     {
-        return n < m_names.size() ? QByteArrayView(m_names.at(m_names.size() - 1 - n)) : QByteArrayView();
+        if (n >= m_starts.size())
+            return {};
+        const qsizetype i = m_starts.size() - 1 - n;
+        const qsizetype end = i + 1 < m_starts.size() ? m_starts.at(i + 1) : m_names.size();
+        return QByteArrayView(m_names).sliced(m_starts.at(i), end - m_starts.at(i));
     }
 
 private:
-    QList<QByteArray> m_names;
+    QByteArray m_names; // one after the other
+    QList<qsizetype> m_starts;
 };
 
 // The visible text of a shared or inline string item: its plain text or all of its runs,
@@ -487,6 +496,44 @@ private:
     QList<int> m_ids;
 };
 
+// parseCellReference on the bytes of an attribute.
+bool parseCellReference(QByteArrayView ref, int *column, int *row)
+{
+    int col = 0;
+    qsizetype i = 0;
+    for (; i < ref.size(); ++i) {
+        char c = ref.at(i);
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z')
+            break;
+        col = col * 26 + (c - 'A' + 1);
+        if (col > 16384)
+            return false;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    const int r = ref.sliced(i).toInt(&ok);
+    if (!ok || r < 1)
+        return false;
+    *column = col - 1;
+    *row = r - 1;
+    return true;
+}
+
+// UTF-16 units of valid UTF-8: every byte but the continuation ones, and two for a four-byte one.
+qsizetype utf16Length(QByteArrayView utf8)
+{
+    qsizetype n = 0;
+    for (const char c : utf8) {
+        const auto b = uchar(c);
+        n += (b & 0xC0) != 0x80;
+        n += b >= 0xF0;
+    }
+    return n;
+}
+
 class SheetHandler : public XmlScanner::Handler
 {
 public:
@@ -514,20 +561,20 @@ public:
             m_inRow = true;
         } else if (m_inRow && depth == 4 && name == "c") {
             m_inCell = true;
-            m_type = XmlScanner::attribute(attributes, "t");
+            m_type = typeOf(XmlScanner::attribute(attributes, "t"));
             m_style = XmlScanner::attribute(attributes, "s").toInt();
             m_col = m_nextCol;
             int ignoredRow = 0;
-            if (const QByteArray ref = XmlScanner::attribute(attributes, "r"); !ref.isEmpty())
-                parseCellReference(QString::fromLatin1(ref), &m_col, &ignoredRow);
+            if (const QByteArrayView ref = XmlScanner::attribute(attributes, "r"); !ref.isEmpty())
+                parseCellReference(ref, &m_col, &ignoredRow);
             m_nextCol = m_col + 1;
-            m_value.clear();
+            m_value.resize(0);
             m_hasValue = false;
             m_inline.reset();
             m_inInline = false;
         } else if (m_inCell && depth == 5 && name == "v") {
             m_hasValue = true;
-            m_valueText.start();
+            m_inValue = true;
         } else if (m_inCell && depth == 5 && name == "is") {
             m_inInline = true;
         } else if (m_inInline) {
@@ -547,7 +594,7 @@ public:
             return endCell();
         }
         if (m_inCell && depth == 5) {
-            m_valueText.stop();
+            m_inValue = false;
             m_inInline = false;
         } else if (m_inInline) {
             m_inline.end(name);
@@ -561,7 +608,10 @@ public:
             return true;
         if (m_inInline)
             return m_inline.add(utf8, m_budget);
-        return m_valueText.add(utf8, m_value, m_budget);
+        if (!m_inValue)
+            return true;
+        m_value.append(utf8);
+        return m_budget.takeText(utf16Length(utf8));
     }
 
 private:
@@ -589,7 +639,7 @@ private:
                           QStringLiteral("La feuille « %1 » dépasse %2 lignes : le classeur n'a pas été lu.")
                               .arg(m_sheet.name, number(m_limits.maxRows)));
         // A shared string is kept once, but each cell that shows it counts its text.
-        if (m_type == "s" && !m_budget.takeText(cell.text.size()))
+        if (m_type == Type::Shared && !m_budget.takeText(cell.text.size()))
             return false;
         // A row is kept padded up to its last cell, so the padding counts too.
         if (m_row.size() <= m_col) {
@@ -618,29 +668,30 @@ private:
     Cell readCell() const
     {
         Cell cell;
-        if (m_type == "s") {
+        if (m_type == Type::Shared) {
             bool ok = false;
             const int idx = m_value.toInt(&ok);
             if (ok && idx >= 0 && idx < m_shared.size()) {
                 cell.kind = Cell::Kind::Text;
                 cell.text = m_shared.at(idx);
             }
-        } else if (m_type == "inlineStr") {
+        } else if (m_type == Type::Inline) {
             cell.kind = Cell::Kind::Text;
             cell.text = m_inline.text;
-        } else if (m_type == "str") {
+        } else if (m_type == Type::Formula) {
             cell.kind = Cell::Kind::Text;
-            cell.text = m_value;
-        } else if (m_type == "b") {
+            cell.text = QString::fromUtf8(m_value);
+        } else if (m_type == Type::Bool) {
             if (m_hasValue) {
                 cell.kind = Cell::Kind::Bool;
-                cell.boolean = m_value.trimmed() == u"1" || m_value.trimmed() == u"true";
+                const QByteArray v = m_value.trimmed();
+                cell.boolean = v == "1" || v == "true";
             }
-        } else if (m_type == "e") {
+        } else if (m_type == Type::Error) {
             cell.kind = Cell::Kind::Error;
-            cell.text = m_value;
-        } else if (m_type == "d") {
-            const QDateTime dt = QDateTime::fromString(m_value, Qt::ISODate);
+            cell.text = QString::fromUtf8(m_value);
+        } else if (m_type == Type::Date) {
+            const QDateTime dt = QDateTime::fromString(QString::fromUtf8(m_value), Qt::ISODate);
             if (dt.isValid()) {
                 cell.kind = dt.time() == QTime(0, 0) ? Cell::Kind::Date : Cell::Kind::DateTime;
                 cell.dateTime = dt;
@@ -689,13 +740,32 @@ private:
     QList<Cell> m_row;
     int m_nextCol = 0;
 
+    // The cell's "t": a number (any type not known here) unless it says otherwise.
+    enum class Type { Number, Shared, Inline, Formula, Bool, Error, Date };
+    static Type typeOf(QByteArrayView t)
+    {
+        if (t == "s")
+            return Type::Shared;
+        if (t == "inlineStr")
+            return Type::Inline;
+        if (t == "str")
+            return Type::Formula;
+        if (t == "b")
+            return Type::Bool;
+        if (t == "e")
+            return Type::Error;
+        if (t == "d")
+            return Type::Date;
+        return Type::Number;
+    }
+
     bool m_inCell = false;
-    QByteArray m_type;
+    Type m_type = Type::Number;
     int m_style = 0;
     int m_col = 0;
-    QString m_value;
+    QByteArray m_value; // the <v> text as written (UTF-8)
     bool m_hasValue = false;
-    TextCollector m_valueText;
+    bool m_inValue = false;
     bool m_inInline = false;
     StringItem m_inline;
 };

@@ -111,7 +111,12 @@ XmlScanner::XmlScanner(Handler &handler)
     : m_handler(handler)
 {}
 
-QByteArray XmlScanner::attribute(const Attributes &attributes, QByteArrayView name)
+QByteArrayView XmlScanner::innermostOpen() const
+{
+    return anyOpen() ? QByteArrayView(m_openNames).sliced(m_openStarts.last()) : QByteArrayView();
+}
+
+QByteArrayView XmlScanner::attribute(const Attributes &attributes, QByteArrayView name)
 {
     for (const auto &[n, v] : attributes) {
         if (n == name)
@@ -164,8 +169,8 @@ bool XmlScanner::finish()
         return fail(QStringLiteral("unterminated markup at the end of the part"));
     if (m_pos < m_buffer.size() && !deliverText(m_pos, m_buffer.size(), true))
         return false;
-    if (!m_open.isEmpty())
-        return fail(QStringLiteral("element <%1> not closed").arg(QString::fromUtf8(m_open.last())));
+    if (anyOpen())
+        return fail(QStringLiteral("element <%1> not closed").arg(QString::fromUtf8(innermostOpen())));
     if (!m_seenRoot)
         return fail(QStringLiteral("no element"));
     m_over = true;
@@ -174,10 +179,14 @@ bool XmlScanner::finish()
 
 bool XmlScanner::deliverText(qsizetype from, qsizetype to, bool references)
 {
-    if (to <= from || m_open.isEmpty())
+    if (to <= from || !anyOpen())
         return true;
-    unescape(QByteArrayView(m_buffer).sliced(from, to - from), references, false, m_piece);
-    if (!m_handler.text(m_piece)) {
+    const QByteArrayView raw = QByteArrayView(m_buffer).sliced(from, to - from);
+    // Most text holds no reference and no carriage return: handed over as it is.
+    const bool plain = (!references || !raw.contains('&')) && !raw.contains('\r');
+    if (!plain)
+        unescape(raw, references, false, m_piece);
+    if (!m_handler.text(plain ? raw : QByteArrayView(m_piece))) {
         m_over = true;
         return false;
     }
@@ -262,14 +271,14 @@ XmlScanner::Step XmlScanner::markup()
         if (m_buffer.at(p + 2) == '[') {
             if (size - p < 9)
                 return Step::NeedMore;
-            if (!QByteArrayView(m_buffer).sliced(p, 9).startsWith("<![CDATA[") || m_open.isEmpty())
+            if (!QByteArrayView(m_buffer).sliced(p, 9).startsWith("<![CDATA[") || !anyOpen())
                 return stopWith(QStringLiteral("misplaced CDATA section"));
             m_inCdata = true;
             m_pos = p + 9;
             return Step::Done;
         }
         // A DOCTYPE before the root is passed over, internal subset and all; nothing it declares is used.
-        if (m_seenRoot || !m_open.isEmpty())
+        if (m_seenRoot || anyOpen())
             return stopWith(QStringLiteral("declaration inside the document"));
         char quote = 0;
         int depth = 0;
@@ -295,10 +304,10 @@ XmlScanner::Step XmlScanner::markup()
         const qsizetype end = m_buffer.indexOf('>', p);
         if (end < 0)
             return needMore();
-        const QByteArray name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2).trimmed().toByteArray();
-        if (m_open.isEmpty() || m_open.last() != name)
+        const QByteArrayView name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2).trimmed();
+        if (!anyOpen() || innermostOpen() != name)
             return stopWith(QStringLiteral("end tag </%1> does not match").arg(QString::fromUtf8(name)));
-        m_open.removeLast();
+        m_openNames.truncate(m_openStarts.takeLast());
         m_pos = end + 1;
         if (!m_handler.endElement(localPart(name))) {
             m_over = true;
@@ -331,10 +340,15 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
     qsizetype i = 0;
     while (i < body.size() && !isSpace(body.at(i)))
         ++i;
-    const QByteArray name = body.first(i).toByteArray();
+    const QByteArrayView name = body.first(i);
     if (name.isEmpty())
         return stopWith(QStringLiteral("element without a name"));
-    Attributes attributes;
+    Attributes &attributes = m_attributes;
+    attributes.clear();
+    // Expanded values are never longer than the tag: reserved once, no reallocation moves the
+    // ones already handed over.
+    m_values.resize(0);
+    bool reserved = false;
     QByteArray value;
     for (;;) {
         while (i < body.size() && isSpace(body.at(i)))
@@ -358,8 +372,18 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
         const qsizetype close = body.indexOf(quote, i + 1);
         if (close < 0)
             return stopWith(QStringLiteral("unclosed attribute in <%1>").arg(QString::fromUtf8(name)));
-        unescape(body.sliced(i + 1, close - i - 1), true, true, value);
-        attributes.append({localPart(attributeName).toByteArray(), value});
+        const QByteArrayView written = body.sliced(i + 1, close - i - 1);
+        if (!written.contains('&') && !written.contains('\r') && !written.contains('\t') &&
+            !written.contains('\n')) {
+            attributes.append({localPart(attributeName), written});
+        } else {
+            unescape(written, true, true, value);
+            if (!std::exchange(reserved, true))
+                m_values.reserve(body.size());
+            const qsizetype at = m_values.size();
+            m_values.append(value);
+            attributes.append({localPart(attributeName), QByteArrayView(m_values).sliced(at, value.size())});
+        }
         i = close + 1;
     }
     m_pos = end + 1;
@@ -376,9 +400,10 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
         }
         return Step::Done;
     }
-    if (m_open.size() >= kMaxDepth)
+    if (m_openStarts.size() >= kMaxDepth)
         return stopWith(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
-    m_open.append(name);
+    m_openStarts.append(m_openNames.size());
+    m_openNames.append(name);
     return Step::Done;
 }
 

@@ -18,8 +18,9 @@ namespace zoz::platform::xlsx {
 class XmlScanner
 {
 public:
-    // Attribute names without their prefix; values with their references expanded (UTF-8).
-    using Attributes = QList<std::pair<QByteArray, QByteArray>>;
+    // Attribute names without their prefix; values with their references expanded (UTF-8). The
+    // views hold only during the call that hands them over.
+    using Attributes = QList<std::pair<QByteArrayView, QByteArrayView>>;
 
     class Handler
     {
@@ -41,7 +42,7 @@ public:
     bool finish();
     QString error() const { return m_error; }
 
-    static QByteArray attribute(const Attributes &attributes, QByteArrayView name);
+    static QByteArrayView attribute(const Attributes &attributes, QByteArrayView name);
 
 private:
     enum class Step { Done, NeedMore, Stop };
@@ -51,6 +52,8 @@ private:
     bool fail(const QString &why);
     Step stopWith(const QString &why);
     bool deliverText(qsizetype from, qsizetype to, bool references);
+    bool anyOpen() const { return !m_openStarts.isEmpty(); }
+    QByteArrayView innermostOpen() const;
 
     Handler &m_handler;
     QByteArray m_buffer;
@@ -59,7 +62,11 @@ private:
     bool m_inCdata = false;
     bool m_seenRoot = false;
     bool m_over = false;
-    QList<QByteArray> m_open;
+    // The names of the open elements, one after the other, and where each begins.
+    QByteArray m_openNames;
+    QList<qsizetype> m_openStarts;
+    Attributes m_attributes;
+    QByteArray m_values; // expanded attribute values, reserved ahead so that views stay valid
     QByteArray m_piece;
     QString m_error;
 };
