@@ -557,31 +557,14 @@ void SyncService::keepPreviousCopy(const TransferPtr &op, const QByteArray &payl
             });
     };
     platform::whenDone(
-        storedCopyClasses(op->user.id), this,
-        [this, op, next, keep, fail](const StoredCopy &stored) {
+        cloudCopyClasses(op->user.id), this,
+        [this, op, next, keep](const StoredCopy &stored) {
             if (!stillSignedIn(op))
                 return;
-            if (!stored.exists) {
-                next();
-                return;
-            }
-            if (stored.classes) {
+            if (stored.exists)
                 keep(stored.classes);
-                return;
-            }
-            platform::whenDone(
-                m_storage->download(op->user.id + u'/' + kBackupObject), this,
-                [this, op, keep, fail](const QByteArray &current) {
-                    if (!stillSignedIn(op))
-                        return;
-                    platform::whenDone(classesOfCopy(current, op->user.id), this, keep, fail);
-                },
-                [next, fail](const std::exception_ptr &e) {
-                    if (isNotFound(e))
-                        next();
-                    else
-                        fail(e);
-                });
+            else
+                next();
         },
         fail);
 }
@@ -881,24 +864,53 @@ QFuture<std::optional<int>> SyncService::classesOfCopy(const QByteArray &encrypt
     });
 }
 
-QFuture<SyncService::StoredCopy> SyncService::storedCopyClasses(const QString &userId)
+QFuture<SyncService::StoredCopy> SyncService::cloudCopyClasses(const QString &userId)
 {
     auto promise = std::make_shared<QPromise<StoredCopy>>();
     promise->start();
+    const auto answer = [promise](const StoredCopy &stored) {
+        promise->addResult(stored);
+        promise->finish();
+    };
+    const auto fail = [promise](const std::exception_ptr &e) {
+        promise->setException(e);
+        promise->finish();
+    };
+    const QString object = userId + u'/' + kBackupObject;
+    // Only a copy whose metadata does not count its classes comes down to be counted.
+    const auto countDownloaded = [this, answer, fail, object, userId] {
+        platform::whenDone(
+            m_storage->download(object), this,
+            [this, answer, fail, userId](const QByteArray &encrypted) {
+                platform::whenDone(
+                    classesOfCopy(encrypted, userId), this,
+                    [answer](std::optional<int> classes) {
+                        answer(StoredCopy{true, classes});
+                    },
+                    fail);
+            },
+            [answer, fail](const std::exception_ptr &e) {
+                if (isNotFound(e))
+                    answer(StoredCopy{false, std::nullopt});
+                else
+                    fail(e);
+            });
+    };
     platform::whenDone(
-        m_storage->metadata(userId + u'/' + kBackupObject), this,
-        [promise](const QVariantMap &metadata) {
-            StoredCopy stored;
+        m_storage->metadata(object), this,
+        [answer, countDownloaded](const QVariantMap &metadata) {
             bool ok = false;
             const int classes = metadata.value(kClassesEntry).toString().toInt(&ok);
             if (ok && classes >= 0)
-                stored.classes = classes;
-            promise->addResult(stored);
-            promise->finish();
+                answer(StoredCopy{true, classes});
+            else
+                countDownloaded();
         },
-        [promise](const std::exception_ptr &e) {
-            promise->addResult(StoredCopy{!isNotFound(e), std::nullopt});
-            promise->finish();
+        [answer, countDownloaded](const std::exception_ptr &e) {
+            if (isNotFound(e))
+                answer(StoredCopy{false, std::nullopt});
+            else
+                countDownloaded();
         });
     return promise->future();
 }
@@ -923,27 +935,9 @@ QFuture<SyncService::ManualPushPreview> SyncService::previewManualPush()
                 return;
             }
             platform::whenDone(
-                storedCopyClasses(userId), this,
-                [this, answer, userId](const StoredCopy &stored) {
-                    if (!stored.exists || stored.classes) {
-                        answer(ManualPushPreview{true, stored.exists, stored.classes});
-                        return;
-                    }
-                    platform::whenDone(
-                        m_storage->download(userId + u'/' + kBackupObject), this,
-                        [this, answer, userId](const QByteArray &encrypted) {
-                            platform::whenDone(
-                                classesOfCopy(encrypted, userId), this,
-                                [answer](std::optional<int> classes) {
-                                    answer(ManualPushPreview{true, true, classes});
-                                },
-                                [answer](const std::exception_ptr &) {
-                                    answer(ManualPushPreview{true, true, {}});
-                                });
-                        },
-                        [answer](const std::exception_ptr &e) {
-                            answer(ManualPushPreview{true, !isNotFound(e), {}});
-                        });
+                cloudCopyClasses(userId), this,
+                [answer](const StoredCopy &stored) {
+                    answer(ManualPushPreview{true, stored.exists, stored.classes});
                 },
                 [answer](const std::exception_ptr &) {
                     answer(ManualPushPreview{true, true, {}});

@@ -163,14 +163,15 @@ private:
     void restoreUnlessEmptyCopy(const DecisionPtr &d);
     // The classes of an encrypted copy; nullopt when it cannot be read.
     QFuture<std::optional<int>> classesOfCopy(const QByteArray &encrypted, const QString &userId) const;
-    // Whether the cloud copy exists and its classes as its metadata counts them: exists when it
-    // could not be looked for; no count when the metadata has none.
+    // Whether the cloud copy exists and its classes: its metadata's count, or, for a copy without
+    // one, the count of the copy downloaded (no count when it cannot be read). A failed download
+    // other than "not found" fails the future.
     struct StoredCopy
     {
         bool exists = true;
         std::optional<int> classes;
     };
-    QFuture<StoredCopy> storedCopyClasses(const QString &userId);
+    QFuture<StoredCopy> cloudCopyClasses(const QString &userId);
     // Whether the cloud copy holds any of the teacher's data; nullopt when it cannot be read.
     QFuture<std::optional<bool>> probeCloudCopyContent();
 
