@@ -134,7 +134,7 @@ QByteArray g_copy;
 
 QString copyPathOf(const Teacher &t)
 {
-    return t.id + QStringLiteral("/tolvan_backup.enc");
+    return t.id + QStringLiteral("/zozidore_backup.enc");
 }
 
 // Calls fn on the UI thread once the future is done, with whether it succeeded.
@@ -393,7 +393,7 @@ int main(int argc, char **argv)
     g_client = g_server->newClient(QStringLiteral("sb-bench"));
     if (!wait(g_client->signUp(QStringLiteral("bench@ecole.ma"), QStringLiteral("motdepasse"))))
         return 1;
-    g_path = g_client->currentUser()->id + QStringLiteral("/tolvan_backup.enc");
+    g_path = g_client->currentUser()->id + QStringLiteral("/zozidore_backup.enc");
     g_bytes.resize(kObjectBytes);
     QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(g_bytes.data()), kObjectBytes / 4);
 

@@ -9,7 +9,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
-#include "reports/analytics/CycleDetailedReport.h"
+#include "analytics/CycleDetailedReport.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

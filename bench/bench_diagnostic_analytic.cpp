@@ -8,8 +8,8 @@
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
-#include "reports/analytics/DiagnosticAnalyticQueries.h"
-#include "reports/sheets/DiagnosticAnalyticReport.h"
+#include "analytics/DiagnosticAnalyticQueries.h"
+#include "sheets/DiagnosticAnalyticReport.h"
 
 #include <QApplication>
 #include <QDate>

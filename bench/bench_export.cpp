@@ -9,9 +9,9 @@
 #include "export_kit/pdf/Layout.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
-#include "reports/analytics/DiagnosticWorkbooks.h"
-#include "reports/analytics/EvaluationGridExcelBuilder.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "analytics/DiagnosticWorkbooks.h"
+#include "analytics/EvaluationGridExcelBuilder.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 
 #include <QGuiApplication>
 

@@ -4,7 +4,7 @@
 #include "domain/interpretation/GymDashboardReport.h"
 #include "export_kit/pdf/PdfDocument.h"
 #include "export_kit/pdf/PdfFonts.h"
-#include "reports/sheets/GymDiagnosticDashboardPdf.h"
+#include "sheets/GymDiagnosticDashboardPdf.h"
 
 #include <QGuiApplication>
 

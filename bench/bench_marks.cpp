@@ -10,7 +10,7 @@
 #include "marks/SynthesisExport.h"
 #include "marks/SynthesisPdfBuilder.h"
 #include "platform/KnownFolders.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 
 #include <QApplication>
 #include <QEventLoop>

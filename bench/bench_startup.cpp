@@ -140,7 +140,7 @@ void seedProfile(const QString &profile)
     KnownFolders::setOverride(KnownFolders::Folder::ApplicationSupport,
                               profile + QStringLiteral("/.local/share/ZozidORE"));
     data::RepositoryHub::instance().init().waitForFinished();
-    platform::Preferences::setBool(QStringLiteral("pelmi_has_seen_product_tour_v1"), true);
+    platform::Preferences::setBool(QStringLiteral("zozidore_has_seen_product_tour_v1"), true);
     platform::Preferences::setBool(QStringLiteral("has_completed_onboarding"), true);
 
     const qint64 year = data::RepositoryHub::instance().getActiveSchoolYearId().result();

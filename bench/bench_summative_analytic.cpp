@@ -7,8 +7,8 @@
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
-#include "reports/analytics/SummativeAnalyticQueries.h"
-#include "reports/sheets/SummativeAnalyticReport.h"
+#include "analytics/SummativeAnalyticQueries.h"
+#include "sheets/SummativeAnalyticReport.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,6 +1,6 @@
 -- ZozidORE on a hosted (Supabase) project: the private bucket "teacher_backups", in which each
 -- signed-in teacher reads, writes and lists only the folder named by their user id (the encrypted
--- database "tolvan_backup.enc" and "sync_meta.json"). Run once in the SQL editor, after tables.sql.
+-- database "zozidore_backup.enc" and "sync_meta.json"). Run once in the SQL editor, after tables.sql.
 
 insert into storage.buckets (id, name, public, file_size_limit)
 values ('teacher_backups', 'teacher_backups', false, 52428800)

@@ -31,13 +31,13 @@ using platform::SecureStore;
 namespace {
 
 const QString kOnboardingEntry = QStringLiteral("has_completed_onboarding");
-const QString kStoreEnabledKey = QStringLiteral("pelmi_store_enabled");
-const QString kPromoEnabledKey = QStringLiteral("pelmi_promo_modal_enabled");
-const QString kPromoTitleKey = QStringLiteral("pelmi_promo_modal_title");
-const QString kPromoMessageKey = QStringLiteral("pelmi_promo_modal_message");
-const QString kPromoSkuKey = QStringLiteral("pelmi_promo_modal_sku");
-const QString kPromoImageKey = QStringLiteral("pelmi_promo_modal_image_url");
-const QString kPromoVersionKey = QStringLiteral("pelmi_promo_modal_version");
+const QString kStoreEnabledKey = QStringLiteral("zozidore_store_enabled");
+const QString kPromoEnabledKey = QStringLiteral("zozidore_promo_modal_enabled");
+const QString kPromoTitleKey = QStringLiteral("zozidore_promo_modal_title");
+const QString kPromoMessageKey = QStringLiteral("zozidore_promo_modal_message");
+const QString kPromoSkuKey = QStringLiteral("zozidore_promo_modal_sku");
+const QString kPromoImageKey = QStringLiteral("zozidore_promo_modal_image_url");
+const QString kPromoVersionKey = QStringLiteral("zozidore_promo_modal_version");
 
 std::optional<bool> sessionOf(const platform::backend::BackendClient *client)
 {
@@ -56,20 +56,20 @@ QFuture<std::optional<QVariantMap>> readConfigurationFrom(platform::backend::Bac
 
 // Written by the program, or by the backend client of earlier releases, for the account.
 const char *const kAccountPreferences[] = {"has_completed_onboarding",
-                                           "pelmi_session_active",
-                                           "pelmi_user_id",
-                                           "pelmi_user_email",
-                                           "pelmi_access_token",
-                                           "pelmi_refresh_token",
+                                           "zozidore_session_active",
+                                           "zozidore_user_id",
+                                           "zozidore_user_email",
+                                           "zozidore_access_token",
+                                           "zozidore_refresh_token",
                                            "last_logged_user_id",
-                                           "pelmi_last_sync_epoch_ms",
-                                           "pelmi_last_sync_iso",
-                                           "pelmi_last_sync_device_id",
-                                           "pelmi_last_local_write_epoch_ms",
-                                           "pelmi_has_explicit_mutation"};
-const char *const kAccountSecureEntries[] = {"pelmi_user_email",  "pelmi_full_name",
-                                             "pelmi_school_name", "pelmi_phone",
-                                             "pelmi_city",        "has_completed_onboarding"};
+                                           "zozidore_last_sync_epoch_ms",
+                                           "zozidore_last_sync_iso",
+                                           "zozidore_last_sync_device_id",
+                                           "zozidore_last_local_write_epoch_ms",
+                                           "zozidore_has_explicit_mutation"};
+const char *const kAccountSecureEntries[] = {"zozidore_user_email",  "zozidore_full_name",
+                                             "zozidore_school_name", "zozidore_phone",
+                                             "zozidore_city",        "has_completed_onboarding"};
 
 void logLine(const QString &text)
 {

@@ -223,7 +223,7 @@ BackupCreatedDialog::BackupCreatedDialog(const QString &path, QWidget *parent, p
     connect(m_share, &QPushButton::clicked, this, [this, path] {
         accept();
         exportkit::shareExportedFile(*m_launcher, path, QFileInfo(path).fileName(),
-                                     QStringLiteral("Sauvegarde Base de Données RED Izeve"));
+                                     QStringLiteral("Sauvegarde Base de Données ZozidORE"));
     });
 }
 

@@ -40,15 +40,15 @@ using platform::backend::BackendError;
 
 namespace {
 
-const QString kLastLocalWrite = QStringLiteral("pelmi_last_local_write_ms");
-const QString kExplicitMutation = QStringLiteral("pelmi_has_explicit_mutation");
-const QString kLastSyncMs = QStringLiteral("pelmi_last_sync_epoch_ms");
-const QString kLastCloudSync = QStringLiteral("pelmi_last_cloud_sync");
-const QString kLastSyncDevice = QStringLiteral("pelmi_last_sync_device_id");
-const QString kDeviceIdEntry = QStringLiteral("pelmi_device_id");
-const QString kBackupObject = QStringLiteral("tolvan_backup.enc");
+const QString kLastLocalWrite = QStringLiteral("zozidore_last_local_write_ms");
+const QString kExplicitMutation = QStringLiteral("zozidore_has_explicit_mutation");
+const QString kLastSyncMs = QStringLiteral("zozidore_last_sync_epoch_ms");
+const QString kLastCloudSync = QStringLiteral("zozidore_last_cloud_sync");
+const QString kLastSyncDevice = QStringLiteral("zozidore_last_sync_device_id");
+const QString kDeviceIdEntry = QStringLiteral("zozidore_device_id");
+const QString kBackupObject = QStringLiteral("zozidore_backup.enc");
 const QString kMetaObject = QStringLiteral("sync_meta.json");
-const QString kPreviousObject = QStringLiteral("tolvan_backup.prev.enc");
+const QString kPreviousObject = QStringLiteral("zozidore_backup.prev.enc");
 // The copy's metadata entry that counts its classes.
 const QString kClassesEntry = QStringLiteral("classes");
 
@@ -311,7 +311,7 @@ QFuture<QString> SyncService::getDeviceId()
                 const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
                                         std::chrono::system_clock::now().time_since_epoch())
                                         .count();
-                id = QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + u'_' +
+                id = QStringLiteral("zozidore_dev_") + QString::number(Clock::nowMs()) + u'_' +
                      QString::number(micros % 1000);
             }
             platform::SecureStore::write(kDeviceIdEntry, id);
@@ -322,7 +322,7 @@ QFuture<QString> SyncService::getDeviceId()
             // The store did not answer: an identifier for this run only.
             if (m_deviceId.isEmpty())
                 m_deviceId =
-                    QStringLiteral("pelmi_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
+                    QStringLiteral("zozidore_dev_") + QString::number(Clock::nowMs()) + QStringLiteral("_0");
             return m_deviceId;
         });
 }

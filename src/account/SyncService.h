@@ -85,7 +85,7 @@ public:
     };
     QFuture<ManualPushPreview> previewManualPush();
     // The forced push of the settings screen; the copy it replaces is kept first as
-    // "tolvan_backup.prev.enc" (one kept; a copy without any class never replaces it).
+    // "zozidore_backup.prev.enc" (one kept; a copy without any class never replaces it).
     QFuture<SyncResult> pushManually();
     QFuture<bool> hasPreviousCloudCopy();
     // Installs the kept previous copy; the restored data then goes up as the current copy.

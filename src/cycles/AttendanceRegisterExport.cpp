@@ -3,7 +3,7 @@
 #include "cycles/AttendanceRegisterWorkbook.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 
 namespace zoz::cycles {
 

@@ -30,7 +30,6 @@ using platform::Log;
 namespace {
 
 const QString kFileName = QStringLiteral("zozidore.db");
-const QString kLegacyName = QStringLiteral("tolvan.db");
 const char *const kCompanions[] = {"-wal", "-shm"};
 
 qint64 fileLength(const QString &path)
@@ -204,11 +203,11 @@ QString DatabaseHelper::resolvePath(bool allowLegacyCopy)
 void DatabaseHelper::migrateLegacyDatabaseFile(const QString &newPath, const QString &folder)
 {
     // Only the program's own folders: a file in the working folder is never taken for ours.
-    QStringList candidates{QDir(folder).filePath(kLegacyName)};
+    QStringList candidates;
     if (const QString support = KnownFolders::applicationSupport(); !support.isEmpty())
-        candidates << QDir(support).filePath(kFileName) << QDir(support).filePath(kLegacyName);
+        candidates << QDir(support).filePath(kFileName);
     if (const QString dbs = KnownFolders::databases(); !dbs.isEmpty())
-        candidates << QDir(dbs).filePath(kFileName) << QDir(dbs).filePath(kLegacyName);
+        candidates << QDir(dbs).filePath(kFileName);
 
     const QString target = QFileInfo(newPath).absoluteFilePath();
     for (const QString &candidate : std::as_const(candidates)) {

@@ -13,9 +13,9 @@ CoachDialogTexts welcomeTexts()
 {
     return {QStringLiteral("🏃"),
             QStringLiteral("COACH VIRTUEL ZOZIDORE"),
-            QStringLiteral("Bienvenue avec Coach Pelmi !"),
+            QStringLiteral("Bienvenue avec Coach ZozidORE !"),
             QStringLiteral(
-                "Bonjour cher collègue d'EPS ! Je suis Coach Pelmi, votre guide interactif. Je vais vous "
+                "Bonjour cher collègue d'EPS ! Je suis Coach ZozidORE, votre guide interactif. Je vais vous "
                 "accompagner pour configurer votre environnement pédagogique pas à pas :\n\n1. Créer votre "
                 "1ère classe\n2. Programmer votre 1er cycle d'apprentissage\n3. Ajuster le barème de "
                 "déduction de l'assiduité\n\nPrêt à démarrer pour être opérationnel sur le terrain ?"),

@@ -20,7 +20,7 @@ using platform::Preferences;
 
 namespace {
 
-const QString kTourCompletedKey = QStringLiteral("pelmi_guided_tour_completed_v1");
+const QString kTourCompletedKey = QStringLiteral("zozidore_guided_tour_completed_v1");
 
 void logFailure(const char *what, const std::exception &e)
 {

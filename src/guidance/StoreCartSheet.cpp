@@ -4,7 +4,7 @@
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/Labels.h"
-#include "guidance/PelmiStoreService.h"
+#include "guidance/StoreService.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -43,7 +43,7 @@ QPushButton *smallButton(const QString &text, const QString &name, QWidget *pare
 
 } // namespace
 
-StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &prefill, QWidget *parent)
+StoreCartSheet::StoreCartSheet(StoreService *service, const StoreCustomer &prefill, QWidget *parent)
     : QWidget(parent)
     , m_service(service)
 {
@@ -146,7 +146,7 @@ StoreCartSheet::StoreCartSheet(PelmiStoreService *service, const StoreCustomer &
     filledLayout->addWidget(m_order);
     layout->addWidget(m_filled, 1);
 
-    connect(m_service, &PelmiStoreService::changed, this, &StoreCartSheet::render);
+    connect(m_service, &StoreService::changed, this, &StoreCartSheet::render);
     render();
 }
 

@@ -12,7 +12,7 @@ class QVBoxLayout;
 
 namespace zoz::guidance {
 
-class PelmiStoreService;
+class StoreService;
 
 // The cart sheet: its lines with minus and plus, the teacher's contact fields (filled afresh at
 // each opening), the total and the order button. It follows the cart while it is open.
@@ -20,7 +20,7 @@ class StoreCartSheet : public QWidget
 {
     Q_OBJECT
 public:
-    StoreCartSheet(PelmiStoreService *service, const StoreCustomer &prefill, QWidget *parent = nullptr);
+    StoreCartSheet(StoreService *service, const StoreCustomer &prefill, QWidget *parent = nullptr);
 
     StoreCustomer customer() const;
 
@@ -41,7 +41,7 @@ Q_SIGNALS:
 private:
     void render();
 
-    PelmiStoreService *m_service;
+    StoreService *m_service;
     QPushButton *m_clear;
     QWidget *m_emptyText;
     QWidget *m_filled;

@@ -27,10 +27,10 @@ QString metadataText(const QVariantMap &metadata, const QString &key, const QStr
 
 } // namespace
 
-StoreNotifier::StoreNotifier(PelmiStoreService *service, data::RepositoryHub *hub,
+StoreNotifier::StoreNotifier(StoreService *service, data::RepositoryHub *hub,
                              std::function<std::optional<SessionIdentity>()> identity, QObject *parent)
     : QObject(parent)
-    , m_service(service ? service : &PelmiStoreService::instance())
+    , m_service(service ? service : &StoreService::instance())
     , m_hub(hub ? hub : &data::RepositoryHub::instance())
     , m_identity(std::move(identity))
     , m_debounce(new QTimer(this))

@@ -2,7 +2,7 @@
 
 #include "domain/guidance/StoreCatalogue.h"
 #include "domain/guidance/StoreOrder.h"
-#include "guidance/PelmiStoreService.h"
+#include "guidance/StoreService.h"
 #include "guidance/SupportServices.h"
 
 #include <QFuture>
@@ -36,12 +36,12 @@ public:
     static constexpr int kSearchDebounceMs = 300;
 
     // Null service or hub: the program's own. identity: the signed-in user, none without one.
-    StoreNotifier(PelmiStoreService *service, data::RepositoryHub *hub,
+    StoreNotifier(StoreService *service, data::RepositoryHub *hub,
                   std::function<std::optional<SessionIdentity>()> identity, QObject *parent = nullptr);
 
     const State &state() const { return m_state; }
     const StoreCustomer &prefill() const { return m_prefill; }
-    PelmiStoreService *service() const { return m_service; }
+    StoreService *service() const { return m_service; }
 
     void loadItems();
     // Every change waits 300 ms for the next one before it loads.
@@ -68,7 +68,7 @@ Q_SIGNALS:
 private:
     void replace(State state);
 
-    PelmiStoreService *m_service;
+    StoreService *m_service;
     data::RepositoryHub *m_hub;
     std::function<std::optional<SessionIdentity>()> m_identity;
     State m_state;

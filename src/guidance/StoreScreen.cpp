@@ -259,7 +259,7 @@ StoreScreen::StoreScreen(const app::ShellContext &context, const StoreScreenServ
 
     m_chips->setCurrent(0);
     connect(m_notifier, &StoreNotifier::changed, this, &StoreScreen::render);
-    connect(m_notifier->service(), &PelmiStoreService::changed, this, &StoreScreen::renderCart);
+    connect(m_notifier->service(), &StoreService::changed, this, &StoreScreen::renderCart);
     m_notifier->prefillCustomer();
     m_notifier->loadItems();
     renderCart();
@@ -294,7 +294,7 @@ void StoreScreen::render()
 
 void StoreScreen::renderCart()
 {
-    PelmiStoreService *service = m_notifier->service();
+    StoreService *service = m_notifier->service();
     const int count = service->itemCount();
     m_badge->setVisible(count > 0);
     m_badge->setText(QString::number(count));

@@ -28,8 +28,8 @@ namespace zoz::guidance {
 
 struct StoreScreenServices
 {
-    PelmiStoreService *service = nullptr; // null: the program's store
-    data::RepositoryHub *hub = nullptr;   // null: the program's database
+    StoreService *service = nullptr;    // null: the program's store
+    data::RepositoryHub *hub = nullptr; // null: the program's database
     std::function<std::optional<SessionIdentity>()> identity = {};
     std::function<QFuture<QByteArray>(const QUrl &url)> fetchPicture = {};
     TrustedImageHosts trusted = {};

@@ -13,8 +13,8 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
-#include "reports/sheets/DiagnosticInterpretationPdf.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "sheets/DiagnosticInterpretationPdf.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 
 #include <QPointer>
 #include <QPromise>

@@ -23,7 +23,7 @@
 #include "guidance/AppUpdateService.h"
 #include "guidance/GuidanceScreens.h"
 #include "guidance/GuidedTourService.h"
-#include "guidance/PelmiStoreService.h"
+#include "guidance/StoreService.h"
 #include "guidance/SupportContactDialog.h"
 #include "guidance/StorePromoBanner.h"
 #include "guidance/StorePromoDialog.h"
@@ -36,16 +36,16 @@
 #include "massar/MassarDifferentialDialogHelper.h"
 #include "massar/MultiClassImportDialog.h"
 #include "data/RepositoryHub.h"
-#include "reports/analytics/CycleDetailedReport.h"
-#include "reports/analytics/DiagnosticExports.h"
-#include "reports/analytics/GymDashboardExport.h"
-#include "reports/analytics/DiagnosticAnalyticExport.h"
-#include "reports/analytics/SummativeAnalyticExport.h"
-#include "reports/analytics/SummativeExports.h"
+#include "analytics/CycleDetailedReport.h"
+#include "analytics/DiagnosticExports.h"
+#include "analytics/GymDashboardExport.h"
+#include "analytics/DiagnosticAnalyticExport.h"
+#include "analytics/SummativeAnalyticExport.h"
+#include "analytics/SummativeExports.h"
 #include "domain/cycles/PenaltyScaleCache.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/PictureFetch.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 
 #include <QUrl>
 
@@ -259,7 +259,7 @@ app::ProgramParts programParts()
         guidance::GuidedTourService &tour = guidance::GuidedTourService::instance();
         tour.setSupportServices(supportServices());
         // Store orders go to the support number the configuration keeps.
-        guidance::PelmiStoreService::instance().setWhatsappNumber(
+        guidance::StoreService::instance().setWhatsappNumber(
             [] { return account::AccountService::instance().supportWhatsapp(); });
         return &tour;
     };

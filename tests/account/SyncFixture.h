@@ -92,11 +92,11 @@ public:
             ++encryptedUploads;
             encryptedBytesUp += bytes.size();
         }
-        if (path.endsWith(QStringLiteral("tolvan_backup.prev.enc")) && failPreviousUpload)
+        if (path.endsWith(QStringLiteral("zozidore_backup.prev.enc")) && failPreviousUpload)
             return failed<void>();
-        if (path.endsWith(QStringLiteral("tolvan_backup.enc")) && failBackupUpload)
+        if (path.endsWith(QStringLiteral("zozidore_backup.enc")) && failBackupUpload)
             return failed<void>();
-        if (!path.endsWith(QStringLiteral("tolvan_backup.enc")))
+        if (!path.endsWith(QStringLiteral("zozidore_backup.enc")))
             return CloudStorage::upload(path, bytes, options);
         ++backupUploads;
         if (!holdTransfers)
@@ -114,7 +114,7 @@ public:
             return failed<QByteArray>();
         if (path.endsWith(QStringLiteral(".enc")))
             ++encryptedDownloads;
-        if (!holdTransfers || !path.endsWith(QStringLiteral("tolvan_backup.enc")))
+        if (!holdTransfers || !path.endsWith(QStringLiteral("zozidore_backup.enc")))
             return CloudStorage::download(path);
         auto promise = std::make_shared<QPromise<QByteArray>>();
         promise->start();
@@ -131,7 +131,7 @@ public:
     QFuture<void> copy(const QString &from, const QString &to) override
     {
         ++serverCopies;
-        if (to.endsWith(QStringLiteral("tolvan_backup.prev.enc")) && failPreviousUpload)
+        if (to.endsWith(QStringLiteral("zozidore_backup.prev.enc")) && failPreviousUpload)
             return failed<void>();
         return CloudStorage::copy(from, to);
     }
@@ -259,7 +259,7 @@ public:
     // Another device's push, as it lies in the cloud; no device: no sync_meta.json.
     void seedCloud(const QStringList &classes, const QString &device = {}, qint64 updatedAtMs = 0)
     {
-        upload(QStringLiteral("tolvan_backup.enc"),
+        upload(QStringLiteral("zozidore_backup.enc"),
                zoz::account::EncryptionService::instance().encryptForUser(databaseWith(classes), userId()));
         if (!device.isEmpty())
             upload(QStringLiteral("sync_meta.json"),
@@ -275,7 +275,7 @@ public:
         return cloudClasses().value_or(QStringList{QStringLiteral("(pas de copie)")});
     }
 
-    std::optional<QStringList> cloudClasses(const QString &object = QStringLiteral("tolvan_backup.enc"))
+    std::optional<QStringList> cloudClasses(const QString &object = QStringLiteral("zozidore_backup.enc"))
     {
         auto download = client->download(QStringLiteral("teacher_backups"), userId() + u'/' + object);
         if (zoz::testkit::failureOf(download))

@@ -156,23 +156,24 @@ private Q_SLOTS:
                            {"promo_modal_version", QStringLiteral("3")},
                            {"support_whatsapp", QStringLiteral(" +212 6 12-34-56-78 ")}}));
         QVERIFY(!service.isStoreEnabled()); // no preferences handle yet
-        Preferences::setBool(QStringLiteral("pelmi_store_enabled"), true);
+        Preferences::setBool(QStringLiteral("zozidore_store_enabled"), true);
         QVERIFY(!service.isStoreEnabled());
         service.fetchAppConfiguration().waitForFinished();
         QTest::qWait(10);
         QVERIFY(service.isStoreEnabled());
-        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_promo_modal_enabled")));
-        QCOMPARE(Preferences::getString(QStringLiteral("pelmi_promo_modal_title")), QStringLiteral("Soldes"));
-        QCOMPARE(Preferences::getString(QStringLiteral("pelmi_promo_modal_sku")), QStringLiteral("BAL-5"));
-        QCOMPARE(Preferences::getInt(QStringLiteral("pelmi_promo_modal_version")), 3);
+        QVERIFY(Preferences::getBool(QStringLiteral("zozidore_promo_modal_enabled")));
+        QCOMPARE(Preferences::getString(QStringLiteral("zozidore_promo_modal_title")),
+                 QStringLiteral("Soldes"));
+        QCOMPARE(Preferences::getString(QStringLiteral("zozidore_promo_modal_sku")), QStringLiteral("BAL-5"));
+        QCOMPARE(Preferences::getInt(QStringLiteral("zozidore_promo_modal_version")), 3);
         QCOMPARE(service.supportWhatsapp(), QStringLiteral("212612345678"));
     }
 
     void configurationValues_data()
     {
         QTest::addColumn<QVariantMap>("row");
-        QTest::addColumn<bool>("store");       // expected pelmi_store_enabled
-        QTest::addColumn<qint64>("version");   // expected pelmi_promo_modal_version
+        QTest::addColumn<bool>("store");       // expected zozidore_store_enabled
+        QTest::addColumn<qint64>("version");   // expected zozidore_promo_modal_version
         QTest::addColumn<QString>("whatsapp"); // expected number in memory
         QTest::newRow("text true") << QVariantMap{{"store_enabled", "true"}} << true << qint64(7) << "";
         QTest::newRow("text True is not true")
@@ -193,12 +194,12 @@ private Q_SLOTS:
         QFETCH(bool, store);
         QFETCH(qint64, version);
         QFETCH(QString, whatsapp);
-        Preferences::setBool(QStringLiteral("pelmi_store_enabled"), true);
-        Preferences::setInt(QStringLiteral("pelmi_promo_modal_version"), 7);
+        Preferences::setBool(QStringLiteral("zozidore_store_enabled"), true);
+        Preferences::setInt(QStringLiteral("zozidore_promo_modal_version"), 7);
         AccountService service;
         service.applyAppConfiguration(row);
-        QCOMPARE(Preferences::getBool(QStringLiteral("pelmi_store_enabled")), store);
-        QCOMPARE(Preferences::getInt(QStringLiteral("pelmi_promo_modal_version")), version);
+        QCOMPARE(Preferences::getBool(QStringLiteral("zozidore_store_enabled")), store);
+        QCOMPARE(Preferences::getInt(QStringLiteral("zozidore_promo_modal_version")), version);
         QCOMPARE(service.supportWhatsapp(), whatsapp.isEmpty() ? app::builtInSupportWhatsapp() : whatsapp);
     }
 
@@ -206,7 +207,7 @@ private Q_SLOTS:
     {
         QStringList log;
         platform::Log::setSink([&](const QString &line) { log << line; });
-        Preferences::setBool(QStringLiteral("pelmi_store_enabled"), true);
+        Preferences::setBool(QStringLiteral("zozidore_store_enabled"), true);
         AccountService service({},
                                [] { return platform::failedFuture<std::optional<QVariantMap>>("offline"); });
         QFuture<void> done = service.fetchAppConfiguration();

@@ -89,7 +89,7 @@ private Q_SLOTS:
     // the replaced copy is kept and restores from the settings screen.
     void syncNowAsksBeforeErasingTheCloudCopy()
     {
-        const QString previous = QStringLiteral("tolvan_backup.prev.enc");
+        const QString previous = QStringLiteral("zozidore_backup.prev.enc");
         const QStringList cloud{QStringLiteral("Cloud A"), QStringLiteral("Cloud B")};
         m_f.seedCloud(cloud);
         m_notifier->load();
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 0);
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
         QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Locale")});
-        QCOMPARE(*m_f.cloudClasses(QStringLiteral("tolvan_backup.prev.enc")),
+        QCOMPARE(*m_f.cloudClasses(QStringLiteral("zozidore_backup.prev.enc")),
                  QStringList{QStringLiteral("Ancienne")});
         QVERIFY(m_notifier->state().lastSyncAt);
         QCOMPARE(m_notifier->lastSyncText(),

@@ -15,22 +15,22 @@ using platform::SecureStore;
 namespace {
 
 const QStringList kRemovedKeys{"has_completed_onboarding",
-                               "pelmi_session_active",
-                               "pelmi_user_id",
-                               "pelmi_user_email",
-                               "pelmi_access_token",
-                               "pelmi_refresh_token",
+                               "zozidore_session_active",
+                               "zozidore_user_id",
+                               "zozidore_user_email",
+                               "zozidore_access_token",
+                               "zozidore_refresh_token",
                                "last_logged_user_id",
-                               "pelmi_last_sync_epoch_ms",
-                               "pelmi_last_sync_iso",
-                               "pelmi_last_sync_device_id",
-                               "pelmi_last_local_write_epoch_ms",
-                               "pelmi_has_explicit_mutation",
+                               "zozidore_last_sync_epoch_ms",
+                               "zozidore_last_sync_iso",
+                               "zozidore_last_sync_device_id",
+                               "zozidore_last_local_write_epoch_ms",
+                               "zozidore_has_explicit_mutation",
                                "sb-projet-auth-token",
                                "ancien-auth-token-x",
                                "cache.supabase.session"};
-const QStringList kRemovedEntries{"pelmi_user_email", "pelmi_full_name", "pelmi_school_name",
-                                  "pelmi_phone",      "pelmi_city",      "has_completed_onboarding"};
+const QStringList kRemovedEntries{"zozidore_user_email", "zozidore_full_name", "zozidore_school_name",
+                                  "zozidore_phone",      "zozidore_city",      "has_completed_onboarding"};
 
 } // namespace
 
@@ -46,13 +46,13 @@ class TestSignOut : public QObject
     {
         for (const QString &key : kRemovedKeys)
             Preferences::setString(key, QStringLiteral("x"));
-        Preferences::setString(QStringLiteral("pelmi_last_cloud_sync"),
+        Preferences::setString(QStringLiteral("zozidore_last_cloud_sync"),
                                QStringLiteral("2024-05-01T10:00:00.000Z"));
-        Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 1'714'557'000'000);
+        Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), 1'714'557'000'000);
         Preferences::setString(QStringLiteral("zozidore_backend_url"), QStringLiteral("http://127.0.0.1"));
         for (const QString &entry : kRemovedEntries)
             SecureStore::write(entry, QStringLiteral("x")).waitForFinished();
-        SecureStore::write(QStringLiteral("pelmi_device_id"), kThisDevice).waitForFinished();
+        SecureStore::write(QStringLiteral("zozidore_device_id"), kThisDevice).waitForFinished();
     }
 
     // Of the account whose data the purge emptied ("x", as fillAccountState leaves it).
@@ -68,9 +68,9 @@ class TestSignOut : public QObject
         for (const QString &entry : kRemovedEntries)
             QVERIFY2(SecureStore::read(entry).result().isEmpty(), qPrintable(entry));
         // What stays: the device, the write time, the text of the last sync, the settings.
-        QCOMPARE(SecureStore::read(QStringLiteral("pelmi_device_id")).result(), kThisDevice);
-        QVERIFY(Preferences::contains(QStringLiteral("pelmi_last_local_write_ms")));
-        QVERIFY(Preferences::contains(QStringLiteral("pelmi_last_cloud_sync")));
+        QCOMPARE(SecureStore::read(QStringLiteral("zozidore_device_id")).result(), kThisDevice);
+        QVERIFY(Preferences::contains(QStringLiteral("zozidore_last_local_write_ms")));
+        QVERIFY(Preferences::contains(QStringLiteral("zozidore_last_cloud_sync")));
         QVERIFY(m_f.sync->getLastSyncMs() >= 1'714'557'600'000); // read from the text that stays
         QVERIFY(Preferences::contains(QStringLiteral("zozidore_backend_url")));
         // The purged data is kept in a safety archive that restores it.

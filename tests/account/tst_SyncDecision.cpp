@@ -94,9 +94,9 @@ private Q_SLOTS:
                           remote);
         for (const QString &name : local)
             m_f.fx.addClass(name);
-        Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), lastWrite);
-        Preferences::setInt(QStringLiteral("pelmi_last_sync_epoch_ms"), lastSync);
-        Preferences::setBool(QStringLiteral("pelmi_has_explicit_mutation"), explicitSave);
+        Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), lastWrite);
+        Preferences::setInt(QStringLiteral("zozidore_last_sync_epoch_ms"), lastSync);
+        Preferences::setBool(QStringLiteral("zozidore_has_explicit_mutation"), explicitSave);
         const int revision = app::AppRefreshBus::instance().revision();
 
         QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), answer);
@@ -109,7 +109,7 @@ private Q_SLOTS:
             const auto meta = m_f.cloudMeta();
             QVERIFY(meta);
             QCOMPARE(meta->value(QStringLiteral("device_id")).toString(), kThisDevice);
-            QVERIFY(!Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation"), true));
+            QVERIFY(!Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation"), true));
             // The next decision on the same data finds nothing to do (an empty database would
             // take the copy back, which is the same empty database).
             if (!localAfter.isEmpty())
@@ -123,7 +123,7 @@ private Q_SLOTS:
                 QCOMPARE(m_f.sync->getLastSyncMs(), remote);
                 QCOMPARE(m_f.sync->getLastLocalWriteMs(), remote);
             }
-            QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_sync_device_id")),
+            QCOMPARE(Preferences::getString(QStringLiteral("zozidore_last_sync_device_id")),
                      device == u"other"  ? QStringLiteral("pc-maison")
                      : device == u"self" ? kThisDevice
                                          : QString());
@@ -169,8 +169,8 @@ private Q_SLOTS:
             QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::pushedToCloud);
         } else {
             m_f.seedCloud(cloud, device, 200);
-            Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 100);
-            Preferences::setInt(QStringLiteral("pelmi_last_sync_epoch_ms"), 300);
+            Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), 100);
+            Preferences::setInt(QStringLiteral("zozidore_last_sync_epoch_ms"), 300);
         }
         for (const QString &name : local)
             m_f.fx.addClass(name);
@@ -233,7 +233,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, offline);
         m_f.fx.addClass(QStringLiteral("Locale"));
-        Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 500);
+        Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), 500);
         if (offline)
             m_f.network = false;
         else
@@ -249,11 +249,11 @@ private Q_SLOTS:
     // A restore that fails after the download leaves the database and the markers as they were.
     void failedRestoreChangesNothing()
     {
-        m_f.upload(QStringLiteral("tolvan_backup.enc"), QByteArray(64, 'x'));
+        m_f.upload(QStringLiteral("zozidore_backup.enc"), QByteArray(64, 'x'));
         m_f.upload(QStringLiteral("sync_meta.json"), R"({"device_id":"pc-maison","updated_at_ms":900})");
         m_f.fx.addClass(QStringLiteral("Locale"));
-        Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), 200);
-        Preferences::setInt(QStringLiteral("pelmi_last_sync_epoch_ms"), 150);
+        Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), 200);
+        Preferences::setInt(QStringLiteral("zozidore_last_sync_epoch_ms"), 150);
         QCOMPARE(m_f.result(m_f.sync->smartAutoSync()), SyncResolution::offlineOrError);
         QCOMPARE(m_f.localClasses(), QStringList{QStringLiteral("Locale")});
         QCOMPARE(m_f.sync->getLastLocalWriteMs(), 200);

@@ -42,8 +42,8 @@ private Q_SLOTS:
             m_f.sync->notifyLocalMutation();
             m_f.timer->advance(100);
         }
-        QCOMPARE(Preferences::getInt(QStringLiteral("pelmi_last_local_write_ms")), 1'700'000'000'900);
-        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation")));
+        QCOMPARE(Preferences::getInt(QStringLiteral("zozidore_last_local_write_ms")), 1'700'000'000'900);
+        QVERIFY(Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation")));
         m_f.timer->advance(1899);
         QVERIFY(!m_f.sync->isBusy());
         QCOMPARE(m_f.storage->backupUploads, 0);
@@ -56,7 +56,7 @@ private Q_SLOTS:
         // The write marker moved to the push; the sync marker lies after it.
         QCOMPARE(m_f.sync->getLastLocalWriteMs(), 1'700'000'002'900);
         QCOMPARE(m_f.sync->getLastSyncMs(), 1'700'000'002'900 + 5000);
-        QVERIFY(!Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation"), true));
+        QVERIFY(!Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation"), true));
         QCOMPARE(m_f.cloudMeta()->value(QStringLiteral("updated_at_ms")).toInteger(), 1'700'000'002'900);
     }
 
@@ -78,7 +78,7 @@ private Q_SLOTS:
         m_f.storage->release();
         QTRY_VERIFY(!m_f.sync->isBusy());
         QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Avant")});
-        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation")));
+        QVERIFY(Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation")));
         QVERIFY(m_f.sync->getLastLocalWriteMs() > m_f.sync->getLastSyncMs());
 
         QVERIFY(m_f.timer->isPending());
@@ -87,7 +87,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!m_f.sync->isBusy());
         QCOMPARE(m_f.storage->backupUploads, 2);
         QCOMPARE(m_f.cloudClassNames(), (QStringList{QStringLiteral("Avant"), QStringLiteral("Pendant")}));
-        QVERIFY(!Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation"), true));
+        QVERIFY(!Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation"), true));
         QVERIFY(!m_f.timer->isPending());
     }
 
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QFETCH(bool, listingFails);
         QFETCH(QString, refusal);
         m_f.seedCloud({QStringLiteral("Cloud")});
-        Preferences::setBool(QStringLiteral("pelmi_has_explicit_mutation"), explicitSave);
+        Preferences::setBool(QStringLiteral("zozidore_has_explicit_mutation"), explicitSave);
         m_f.storage->failListing = listingFails;
         const SyncResult result = m_f.result(m_f.sync->pushToCloud(force, allowEmpty));
         if (refusal.isEmpty()) {
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QFETCH(bool, offline);
         QFETCH(QString, message);
         m_f.fx.addClass(QStringLiteral("Classe"));
-        Preferences::setBool(QStringLiteral("pelmi_has_explicit_mutation"), true);
+        Preferences::setBool(QStringLiteral("zozidore_has_explicit_mutation"), true);
         if (offline)
             m_f.network = false;
         else
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QCOMPARE(result.message, message);
         QCOMPARE(m_f.storage->backupUploads, 0);
         QCOMPARE(m_f.sync->getLastSyncMs(), 0);
-        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_has_explicit_mutation")));
+        QVERIFY(Preferences::getBool(QStringLiteral("zozidore_has_explicit_mutation")));
     }
 
     // A step that fails ends the push once: one log line, its French message, no sync recorded and
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QFETCH(int, downloads);
         QFETCH(int, copies);
         const auto &enc = EncryptionService::instance();
-        m_f.upload(QStringLiteral("tolvan_backup.prev.enc"),
+        m_f.upload(QStringLiteral("zozidore_backup.prev.enc"),
                    enc.encryptForUser(m_f.databaseWith(kept), m_f.userId()));
         if (counted) {
             QList<qint64> ids;
@@ -270,7 +270,7 @@ private Q_SLOTS:
         const QString path = data::DatabaseHelper::instance().getDatabasePath();
         QVERIFY(storage.encryptedBytesUp <= QFileInfo(path).size() + 32);
         QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Nouvelle")});
-        QCOMPARE(m_f.cloudClasses(QStringLiteral("tolvan_backup.prev.enc")).value_or(QStringList{}),
+        QCOMPARE(m_f.cloudClasses(QStringLiteral("zozidore_backup.prev.enc")).value_or(QStringList{}),
                  keptAfter);
     }
 
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         const QByteArray other = m_f.databaseWith({QStringLiteral("Autre")});
         const auto &enc = EncryptionService::instance();
-        m_f.upload(QStringLiteral("tolvan_backup.enc"),
+        m_f.upload(QStringLiteral("zozidore_backup.enc"),
                    copy == 0 ? QByteArray()
                    : copy == 1
                        ? enc.encryptForUser(other, QStringLiteral("quelqu-un-d-autre"))
@@ -469,11 +469,11 @@ private Q_SLOTS:
         data::DatabaseHelper::instance().reset();
         QFile::remove(m_f.fx.hub().databaseHelper().getDatabasePath());
         if (writeMarker.isValid())
-            Preferences::setInt(QStringLiteral("pelmi_last_local_write_ms"), writeMarker.toLongLong());
+            Preferences::setInt(QStringLiteral("zozidore_last_local_write_ms"), writeMarker.toLongLong());
         if (syncMs.isValid())
-            Preferences::setInt(QStringLiteral("pelmi_last_sync_epoch_ms"), syncMs.toLongLong());
+            Preferences::setInt(QStringLiteral("zozidore_last_sync_epoch_ms"), syncMs.toLongLong());
         if (cloudSyncText.isValid())
-            Preferences::setString(QStringLiteral("pelmi_last_cloud_sync"), cloudSyncText.toString());
+            Preferences::setString(QStringLiteral("zozidore_last_cloud_sync"), cloudSyncText.toString());
         QCOMPARE(m_f.sync->getLastLocalWriteMs(), writeMarker.isValid() ? writeMarker.toLongLong() : 0);
         QCOMPARE(m_f.sync->getLastSyncMs(), lastSync);
         QCOMPARE(m_f.sync->getLastCloudSyncDate().has_value(), lastSync > 0);
@@ -482,12 +482,12 @@ private Q_SLOTS:
     void recordedSync()
     {
         m_f.sync->recordSuccessfulSync(QDateTime::fromMSecsSinceEpoch(1'714'557'600'000, Qt::UTC), {});
-        QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_cloud_sync")),
+        QCOMPARE(Preferences::getString(QStringLiteral("zozidore_last_cloud_sync")),
                  QStringLiteral("2024-05-01T10:00:00.000Z"));
-        QVERIFY(!Preferences::contains(QStringLiteral("pelmi_last_sync_device_id")));
+        QVERIFY(!Preferences::contains(QStringLiteral("zozidore_last_sync_device_id")));
         m_f.sync->recordSuccessfulSync(QDateTime::fromMSecsSinceEpoch(1'714'557'600'000, Qt::UTC),
                                        kThisDevice);
-        QCOMPARE(Preferences::getString(QStringLiteral("pelmi_last_sync_device_id")), kThisDevice);
+        QCOMPARE(Preferences::getString(QStringLiteral("zozidore_last_sync_device_id")), kThisDevice);
     }
 
     void deviceId_data()
@@ -503,7 +503,7 @@ private Q_SLOTS:
                                                             << "^machine-42$";
         QTest::newRow("no machine id") << ""
                                        << ""
-                                       << "^pelmi_dev_\\d+_\\d{1,3}$";
+                                       << "^zozidore_dev_\\d+_\\d{1,3}$";
     }
     void deviceId()
     {
@@ -511,13 +511,13 @@ private Q_SLOTS:
         QFETCH(QString, machine);
         QFETCH(QString, pattern);
         if (!stored.isEmpty())
-            platform::SecureStore::write(QStringLiteral("pelmi_device_id"), stored).waitForFinished();
+            platform::SecureStore::write(QStringLiteral("zozidore_device_id"), stored).waitForFinished();
         SyncService::Platform platform;
         platform.machineId = [machine] { return machine; };
         SyncService service(std::move(platform));
         const QString id = m_f.result(service.getDeviceId());
         QVERIFY2(QRegularExpression(pattern).match(id).hasMatch(), qPrintable(id));
-        QCOMPARE(platform::SecureStore::read(QStringLiteral("pelmi_device_id")).result(), id);
+        QCOMPARE(platform::SecureStore::read(QStringLiteral("zozidore_device_id")).result(), id);
     }
 
     // Anything of the teacher's makes the database not empty, not only classes.

@@ -1,6 +1,6 @@
 #include "FakePorts.h"
 
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/router/AppRouter.h"
 #include "app/startup/BackendSettings.h"
 #include "app/startup/BackendStart.h"
@@ -356,7 +356,7 @@ private Q_SLOTS:
     {
         QFETCH(QRect, available);
         QFETCH(QSize, size);
-        QCOMPARE(PelmiApp::initialWindowSize(available), size);
+        QCOMPARE(ZozidoreApp::initialWindowSize(available), size);
     }
 };
 

@@ -90,7 +90,7 @@ private Q_SLOTS:
         else if (call == u"signUp"_s)
             error = failureOf(client.signUp(u"prof@ecole.ma"_s, u"motdepasse"_s));
         else if (call == u"download"_s)
-            error = failureOf(client.download(u"teacher_backups"_s, u"x/tolvan_backup.enc"_s));
+            error = failureOf(client.download(u"teacher_backups"_s, u"x/zozidore_backup.enc"_s));
         else if (call == u"user"_s)
             error = failureOf(client.fetchUser());
         else

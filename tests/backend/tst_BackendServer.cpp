@@ -130,10 +130,10 @@ private Q_SLOTS:
         const QString otherFolder =
             u"/storage/v1/object/teacher_backups/00000000-0000-4000-8000-000000000000"_s;
         const QString ownFolder = u"/storage/v1/object/teacher_backups/"_s + m_userId;
-        QTest::newRow("another user's folder") << otherFolder + u"/tolvan_backup.enc"_s << true << 403;
-        QTest::newRow("without session") << ownFolder + u"/tolvan_backup.enc"_s << false << 401;
+        QTest::newRow("another user's folder") << otherFolder + u"/zozidore_backup.enc"_s << true << 403;
+        QTest::newRow("without session") << ownFolder + u"/zozidore_backup.enc"_s << false << 401;
         QTest::newRow("unknown bucket")
-            << u"/storage/v1/object/autre/"_s + m_userId + u"/tolvan_backup.enc"_s << true << 404;
+            << u"/storage/v1/object/autre/"_s + m_userId + u"/zozidore_backup.enc"_s << true << 404;
     }
     void uploadRefusedBeforeItsBody()
     {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         secrets << client->currentSession()->accessToken.toUtf8()
                 << client->currentSession()->refreshToken.toUtf8();
         ZOZ_VERIFY_OK(
-            client->upload(u"teacher_backups"_s, client->currentUser()->id + u"/tolvan_backup.enc"_s, "x"));
+            client->upload(u"teacher_backups"_s, client->currentUser()->id + u"/zozidore_backup.enc"_s, "x"));
         QVERIFY(failureOf(client->signInWithPassword(email, u"mauvais1"_s)));
         // The backend ends the session behind the client's back: the client logs why it signs out.
         QCOMPARE(m_server

@@ -52,7 +52,8 @@ private Q_SLOTS:
         m_nobody = m_teachers->nobody.get();
         UploadOptions options;
         options.upsert = true;
-        ZOZ_VERIFY_OK(m_bilal->upload(kBucket, bilalId() + u"/tolvan_backup.enc"_s, "bilal's copy", options));
+        ZOZ_VERIFY_OK(
+            m_bilal->upload(kBucket, bilalId() + u"/zozidore_backup.enc"_s, "bilal's copy", options));
     }
 
     void ownFolderRoundTrip_data()
@@ -60,7 +61,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("first");
         QTest::addColumn<QByteArray>("second");
-        QTest::newRow("encrypted copy") << u"tolvan_backup.enc"_s << randomBytes(70000) << randomBytes(4100);
+        QTest::newRow("encrypted copy")
+            << u"zozidore_backup.enc"_s << randomBytes(70000) << randomBytes(4100);
         QTest::newRow("sync description")
             << u"sync_meta.json"_s << QByteArray(R"({"device_id":"pc-1","updated_at_ms":1})")
             << QByteArray(R"({"device_id":"pc-2","updated_at_ms":2})");
@@ -176,7 +178,7 @@ private Q_SLOTS:
         QFETCH(QString, operation);
         QFETCH(Kind, kind);
         BackendClient *client = signedIn ? m_alice : m_nobody;
-        const QString path = bilalId() + u"/tolvan_backup.enc"_s;
+        const QString path = bilalId() + u"/zozidore_backup.enc"_s;
         UploadOptions options;
         options.upsert = true;
         std::optional<BackendError> error;

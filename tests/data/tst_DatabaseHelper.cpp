@@ -531,30 +531,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("files");     // relative path=contents, "" contents = 0 bytes
         QTest::addColumn<QString>("expectedClass"); // class found after the open, empty: new file
         QTest::addColumn<bool>("walCopied");
-        QTest::newRow("tolvan beside an empty file")
+        QTest::newRow("older folder over an empty file")
             << QStringList{QStringLiteral("appdata/ZozidORE/zozidore.db="),
-                           QStringLiteral("appdata/ZozidORE/tolvan.db=A")}
+                           QStringLiteral("support/zozidore.db=A")}
             << QStringLiteral("A") << false;
-        QTest::newRow("empty candidate skipped") << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db="),
-                                                                QStringLiteral("support/zozidore.db=B")}
-                                                 << QStringLiteral("B") << false;
-        QTest::newRow("support tolvan after support zozidore")
-            << QStringList{QStringLiteral("support/tolvan.db=C"),
+        QTest::newRow("empty candidate skipped")
+            << QStringList{QStringLiteral("support/zozidore.db="),
+                           QStringLiteral("support/databases/zozidore.db=B")}
+            << QStringLiteral("B") << false;
+        QTest::newRow("support before databases folder")
+            << QStringList{QStringLiteral("support/zozidore.db=C"),
                            QStringLiteral("support/databases/zozidore.db=D")}
             << QStringLiteral("C") << false;
         QTest::newRow("databases folder")
-            << QStringList{QStringLiteral("support/databases/tolvan.db=E")} << QStringLiteral("E") << false;
+            << QStringList{QStringLiteral("support/databases/zozidore.db=E")} << QStringLiteral("E") << false;
         QTest::newRow("with companions")
-            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=F+wal")} << QStringLiteral("F") << true;
+            << QStringList{QStringLiteral("support/zozidore.db=F+wal")} << QStringLiteral("F") << true;
         QTest::newRow("file with a trigger refused")
-            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger")} << QString() << false;
+            << QStringList{QStringLiteral("support/zozidore.db=H+trigger")} << QString() << false;
         QTest::newRow("refused file, the next one taken")
-            << QStringList{QStringLiteral("appdata/ZozidORE/tolvan.db=H+trigger"),
-                           QStringLiteral("support/zozidore.db=B")}
+            << QStringList{QStringLiteral("support/zozidore.db=H+trigger"),
+                           QStringLiteral("support/databases/zozidore.db=B")}
             << QStringLiteral("B") << false;
         QTest::newRow("working folder never used")
-            << QStringList{QStringLiteral("cwd/tolvan.db=G"), QStringLiteral("cwd/zozidore.db=G")}
-            << QString() << false;
+            << QStringList{QStringLiteral("cwd/zozidore.db=G")} << QString() << false;
     }
     void legacyCopy()
     {
@@ -623,7 +623,7 @@ private Q_SLOTS:
         db->execute(QStringLiteral(
             "INSERT INTO ass_student_pool (name, class_name, level) VALUES ('P', 'TC1', 'TC')"));
         // A legacy file that must not come back after the purge.
-        makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("tolvan.db")),
+        makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db")),
                            QStringLiteral("OLD"));
         QString archived;
         helper().setBeforeDestructiveChange([&](const QString &path) { archived = path; });

@@ -20,7 +20,7 @@ class TestGuidedTourService : public QObject
     Q_OBJECT
 
     std::unique_ptr<testkit::TempProfile> m_profile;
-    const QString kSeen = QStringLiteral("pelmi_has_seen_product_tour_v1");
+    const QString kSeen = QStringLiteral("zozidore_has_seen_product_tour_v1");
 
 private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
@@ -73,7 +73,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(bool, pending);
         if (!stored.isEmpty())
-            Preferences::setString(QStringLiteral("pelmi_guided_tour_completed_v1"), stored);
+            Preferences::setString(QStringLiteral("zozidore_guided_tour_completed_v1"), stored);
         GuidedTourService service;
         QCOMPARE(service.isTourPending().result(), pending);
     }
@@ -123,7 +123,7 @@ private Q_SLOTS:
         else
             service.openDialog()->reject();
         QCOMPARE(service.step(), quit ? CoachOnboardingStep::none : CoachOnboardingStep::welcome);
-        QCOMPARE(Preferences::getBool(QStringLiteral("pelmi_guided_tour_completed_v1")), quit);
+        QCOMPARE(Preferences::getBool(QStringLiteral("zozidore_guided_tour_completed_v1")), quit);
         QCOMPARE(service.isTourPending().result(), !quit);
     }
 
@@ -162,7 +162,7 @@ private Q_SLOTS:
         service.finishTour().waitForFinished();
         QCOMPARE(service.step(), CoachOnboardingStep::none);
         QVERIFY(!service.tourClassId());
-        QVERIFY(Preferences::getBool(QStringLiteral("pelmi_guided_tour_completed_v1")));
+        QVERIFY(Preferences::getBool(QStringLiteral("zozidore_guided_tour_completed_v1")));
     }
 
     void resetOpensTheWelcomeAndShowsDismissedTipsAgain()
@@ -184,7 +184,7 @@ private Q_SLOTS:
 
     void resetForgetsTourAndTipsOnly()
     {
-        Preferences::setBool(QStringLiteral("pelmi_guided_tour_completed_v1"), true);
+        Preferences::setBool(QStringLiteral("zozidore_guided_tour_completed_v1"), true);
         Preferences::setBool(QStringLiteral("coach_tip_seen_class_hub"), true);
         Preferences::setBool(QStringLiteral("coach_tip_seen_cycles"), true);
         Preferences::setBool(QStringLiteral("has_seen_showcase_assessment"), true);
@@ -192,7 +192,7 @@ private Q_SLOTS:
         GuidedTourService service;
         QSignalSpy step(&service, &GuidedTourService::stepChanged);
         service.resetAllTipsAndTour(nullptr).waitForFinished();
-        QVERIFY(!Preferences::contains(QStringLiteral("pelmi_guided_tour_completed_v1")));
+        QVERIFY(!Preferences::contains(QStringLiteral("zozidore_guided_tour_completed_v1")));
         QVERIFY(!Preferences::contains(QStringLiteral("coach_tip_seen_class_hub")));
         QVERIFY(!Preferences::contains(QStringLiteral("coach_tip_seen_cycles")));
         QVERIFY(Preferences::contains(QStringLiteral("has_seen_showcase_assessment")));

@@ -8,7 +8,7 @@
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/SnackBar.h"
-#include "guidance/PelmiStoreService.h"
+#include "guidance/StoreService.h"
 #include "guidance/StoreCartSheet.h"
 #include "guidance/StoreNotifier.h"
 #include "guidance/StoreScreen.h"
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
         testkit::RecordingServer server;
         BackendClient client(server.url(), QStringLiteral("key"), testkit::RecordingServer::clientOptions());
-        PelmiStoreService service({.client = [&client] { return &client; }});
+        StoreService service({.client = [&client] { return &client; }});
         const QList<StoreItem> items = settled(service.fetchItems(category, search));
         QCOMPARE(server.targets.size(), 1);
         const QByteArray target = server.targets.constFirst();
@@ -168,7 +168,7 @@ private Q_SLOTS:
             "('B1', 'Ballon', 'Sports Collectifs', 100, 1, 1), "
             "('X1', 'Coupe cachée', 'Coupes & Récompenses', 10, 0, 0)"));
         auto client = server.newClient(QStringLiteral("store-test"));
-        PelmiStoreService service({.client = [&client] { return client.get(); }});
+        StoreService service({.client = [&client] { return client.get(); }});
         QCOMPARE(titles(settled(service.fetchItems(QStringLiteral("Coupes & Récompenses"), {}))),
                  (QStringList{"Coupe argent", "Coupe 50% or", "Coupe 50 bronze"}));
         // "%" is matched as itself.
@@ -191,7 +191,7 @@ private Q_SLOTS:
             "INSERT INTO store_items (sku, title, category, price_dh, sort_order, is_available, image_url) "
             "VALUES ('B1', 'Ballon', 'Sports Collectifs', 100, 1, 1, 'https://img.example.ma/ballon.png')"));
         auto client = server.newClient(QStringLiteral("store-test"));
-        PelmiStoreService service({.client = [&client] { return client.get(); }});
+        StoreService service({.client = [&client] { return client.get(); }});
         int fetched = 0;
         StoreScreen screen({},
                            {.service = &service,
@@ -218,7 +218,7 @@ private Q_SLOTS:
         testkit::RecordingServer server;
         server.answer = R"([{"sku":"A","title":"Cher","price_dh":"160"}])";
         BackendClient client(server.url(), QStringLiteral("key"), testkit::RecordingServer::clientOptions());
-        PelmiStoreService service({.client = [&client] { return &client; }});
+        StoreService service({.client = [&client] { return &client; }});
         QCOMPARE(settled(service.fetchItems(QStringLiteral("Sports Collectifs"), {})).size(), 3);
         server.answer = R"([{"sku":"A","name":"Plot","price":12.5}])";
         const QList<StoreItem> items = settled(service.fetchItems({}, {}));
@@ -240,12 +240,12 @@ private Q_SLOTS:
         QVERIFY(teachers.start());
         m_launcher.opens = opens;
         int random = 4321;
-        PelmiStoreService service({.client = [&] { return teachers.alice.get(); },
-                                   .whatsappNumber = [] { return QStringLiteral("212 600-112233"); },
-                                   .launcher = &m_launcher,
-                                   .today = [] { return QDate(2026, 3, 5); },
-                                   .random = [&random] { return random++; }});
-        QSignalSpy changed(&service, &PelmiStoreService::changed);
+        StoreService service({.client = [&] { return teachers.alice.get(); },
+                              .whatsappNumber = [] { return QStringLiteral("212 600-112233"); },
+                              .launcher = &m_launcher,
+                              .today = [] { return QDate(2026, 3, 5); },
+                              .random = [&random] { return random++; }});
+        QSignalSpy changed(&service, &StoreService::changed);
         service.addToCart(article(QStringLiteral("BAL"), QStringLiteral("Ballon"), 160));
         service.addToCart(article(QStringLiteral("SIF"), QStringLiteral("Sifflet"), 45));
         service.addToCart(article(QStringLiteral("BAL"), QStringLiteral("Ballon"), 160));
@@ -313,9 +313,9 @@ private Q_SLOTS:
 
     void emptyCartAndOfflineOrder()
     {
-        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
-                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
-                                   .launcher = &m_launcher});
+        StoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                              .whatsappNumber = [] { return QStringLiteral("212600"); },
+                              .launcher = &m_launcher});
         auto empty = service.submitOrder({QStringLiteral("A"), QStringLiteral("1"), {}, {}, {}});
         QVERIFY(testkit::waitUntil([&] { return empty.isFinished(); }, 2000));
         QVERIFY_THROWS_EXCEPTION(std::exception, empty.waitForFinished());
@@ -328,7 +328,7 @@ private Q_SLOTS:
     {
         qint64 now = 100000;
         app::AttemptThrottle::setClockForTests([&now] { return now; });
-        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); }});
+        StoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); }});
         StoreNotifier notifier(&service, nullptr, {});
         const StoreCustomer ok{QStringLiteral("Amal"), QStringLiteral("06"), {}, {}, {}};
         const QString missing = QStringLiteral("Veuillez renseigner votre nom et votre numéro de téléphone.");
@@ -347,9 +347,9 @@ private Q_SLOTS:
     void labelsReadUnderTheTheme()
     {
         app::applyAppTheme(app::buildAppTheme(false));
-        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
-                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
-                                   .launcher = &m_launcher});
+        StoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                              .whatsappNumber = [] { return QStringLiteral("212600"); },
+                              .launcher = &m_launcher});
         StoreScreen screen({}, {.service = &service});
         screen.resize(1280, 760);
         screen.show();
@@ -390,9 +390,9 @@ private Q_SLOTS:
     // A text set through the accessibility interface (a screen reader's edit) searches too.
     void searchFromAnyEdit()
     {
-        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
-                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
-                                   .launcher = &m_launcher});
+        StoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                              .whatsappNumber = [] { return QStringLiteral("212600"); },
+                              .launcher = &m_launcher});
         StoreScreen screen({}, {.service = &service});
         screen.resize(900, 700);
         screen.show();
@@ -422,9 +422,9 @@ private Q_SLOTS:
 
     void screenDebounceAndBottomBar()
     {
-        PelmiStoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
-                                   .whatsappNumber = [] { return QStringLiteral("212600"); },
-                                   .launcher = &m_launcher});
+        StoreService service({.client = [] { return static_cast<BackendClient *>(nullptr); },
+                              .whatsappNumber = [] { return QStringLiteral("212600"); },
+                              .launcher = &m_launcher});
         StoreScreen screen({}, {.service = &service});
         screen.resize(900, 700);
         screen.show();

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QFETCH(bool, remembered);
         PromoAccount account;
         account.store = true;
-        Preferences::setInt(QStringLiteral("pelmi_last_seen_promo_version"), 3);
+        Preferences::setInt(QStringLiteral("zozidore_last_seen_promo_version"), 3);
         QWidget dashboard;
         dashboard.show();
         StorePromoServices services;
@@ -110,7 +110,7 @@ private Q_SLOTS:
         else
             dialog->reject();
         QCOMPARE(offer.count(), answer == u"offer" ? 1 : 0);
-        QCOMPARE(Preferences::getInt(QStringLiteral("pelmi_last_seen_promo_version")), remembered ? 4 : 3);
+        QCOMPARE(Preferences::getInt(QStringLiteral("zozidore_last_seen_promo_version")), remembered ? 4 : 3);
         QTest::qWait(20);
         QCOMPARE(awaitDialog(showStorePromoPopup(&dashboard, services)) != nullptr, !remembered);
         account.version = 5; // a new promotion comes once more

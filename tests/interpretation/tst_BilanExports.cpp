@@ -1,4 +1,4 @@
-#include "../reports_analytics/GridReader.h"
+#include "../analytics/GridReader.h"
 #include "domain/interpretation/InterpretationCalculator.h"
 #include "export_kit/ExportPaths.h"
 #include "interpretation/BilanExports.h"

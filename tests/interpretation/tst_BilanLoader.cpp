@@ -1,4 +1,4 @@
-#include "../reports_analytics/GridReader.h"
+#include "../analytics/GridReader.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/StudentGridView.h"
 #include "data/DatabaseHelper.h"

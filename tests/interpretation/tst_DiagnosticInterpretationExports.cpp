@@ -1,4 +1,4 @@
-#include "../reports_analytics/GridReader.h"
+#include "../analytics/GridReader.h"
 #include "export_kit/ExportPaths.h"
 #include "interpretation/DiagnosticInterpretationExports.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"

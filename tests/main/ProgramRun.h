@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/RouterView.h"
@@ -83,7 +83,7 @@ inline void startProgram(app::Startup &startup)
 }
 
 // The tour seen and the onboarding done, as for a teacher who has used the program before.
-inline void passFirstStart(const app::PelmiApp &program)
+inline void passFirstStart(const app::ZozidoreApp &program)
 {
     const app::ShellContext &context = program.context();
     const QFuture<void> seen = context.guidance->markProductTourSeen();
@@ -92,7 +92,7 @@ inline void passFirstStart(const app::PelmiApp &program)
 }
 
 // The screen the program's window shows, when it is a Screen.
-template <typename Screen = QWidget> Screen *shownPage(const app::PelmiApp &program)
+template <typename Screen = QWidget> Screen *shownPage(const app::ZozidoreApp &program)
 {
     auto *view = qobject_cast<app::RouterView *>(program.window()->centralWidget());
     return view ? qobject_cast<Screen *>(view->currentPage()) : nullptr;

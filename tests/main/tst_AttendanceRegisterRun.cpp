@@ -1,5 +1,5 @@
 #include "../export_kit/ExternalTools.h"
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
@@ -56,7 +56,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;

@@ -1,5 +1,5 @@
 #include "ProgramRun.h"
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/router/AppRouter.h"
 #include "app/startup/Startup.h"
 #include "assessment/AssessmentNotifier.h"
@@ -64,7 +64,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;
@@ -120,7 +120,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;

@@ -1,4 +1,4 @@
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/router/AppRouter.h"
 #include "app/startup/Startup.h"
 #include "diagnostic/DiagnosticNotifier.h"
@@ -90,7 +90,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;

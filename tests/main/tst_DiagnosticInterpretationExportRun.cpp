@@ -1,6 +1,6 @@
 #include "../export_kit/ExternalTools.h"
 #include "ProgramRun.h"
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/router/AppRouter.h"
 #include "app/startup/Startup.h"
 #include "data/DatabaseHelper.h"
@@ -62,7 +62,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;

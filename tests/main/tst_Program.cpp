@@ -1,4 +1,4 @@
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
@@ -25,7 +25,7 @@ class TestProgram : public QObject
 
     std::unique_ptr<testkit::ProgramProfile> m_profile;
 
-    static bool shows(const app::PelmiApp &program, const char *screenClass)
+    static bool shows(const app::ZozidoreApp &program, const char *screenClass)
     {
         QWidget *page = testkit::shownPage(program);
         return page && page->inherits(screenClass);
@@ -41,7 +41,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         QCOMPARE(program.window()->windowTitle(), QStringLiteral("ZozidORE"));
         QCOMPARE(program.router()->currentLocation(), QStringLiteral("/product-tour"));
         QVERIFY(shows(program, "zoz::app::ProductTourScreen"));

@@ -1,4 +1,4 @@
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/AppRouter.h"
@@ -43,7 +43,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;
@@ -79,7 +79,7 @@ private Q_SLOTS:
         testkit::startProgram(startup);
         if (QTest::currentTestFailed())
             return;
-        app::PelmiApp &program = *startup.app();
+        app::ZozidoreApp &program = *startup.app();
         testkit::passFirstStart(program);
         if (QTest::currentTestFailed())
             return;

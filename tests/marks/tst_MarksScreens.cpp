@@ -8,7 +8,7 @@
 #include "marks/CycleSynthesisScreen.h"
 #include "marks/MarksHeaderView.h"
 #include "marks/SynthesisTableModel.h"
-#include "reports/sheets/OfficialSheetPdfBuilder.h"
+#include "sheets/OfficialSheetPdfBuilder.h"
 #include "testkit/TestMain.h"
 #include "testkit/WaitUntil.h"
 

@@ -16,7 +16,7 @@ namespace zoz::app {
 class AppRouter;
 
 // Preference that records, per preferences store, that the first-launch product tour was seen.
-inline constexpr QLatin1StringView kProductTourSeenKey("pelmi_has_seen_product_tour_v1");
+inline constexpr QLatin1StringView kProductTourSeenKey("zozidore_has_seen_product_tour_v1");
 
 // What the shell needs of the guided-tour service (implemented by the guidance subsystem).
 class GuidancePort : public QObject

@@ -1,6 +1,6 @@
 #include "app/startup/Startup.h"
 
-#include "app/PelmiApp.h"
+#include "app/ZozidoreApp.h"
 #include "app/ports/AccountPort.h"
 #include "app/ports/GuidancePort.h"
 #include "app/router/ScreenRegistry.h"
@@ -42,7 +42,7 @@ Startup::~Startup() = default;
 
 void Startup::start()
 {
-    m_window = PelmiApp::createMainWindow();
+    m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
     m_window->show();
     m_account = m_parts.account();
@@ -110,8 +110,8 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
-    m_app = std::make_unique<PelmiApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
-                                       m_settings, m_parts.signedIn);
+    m_app = std::make_unique<ZozidoreApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
+                                          m_settings, m_parts.signedIn);
     Q_EMIT started();
 }
 

@@ -16,7 +16,7 @@ namespace zoz::app {
 
 class AccountPort;
 class GuidancePort;
-class PelmiApp;
+class ZozidoreApp;
 class ScreenRegistry;
 class SettingsNotifier;
 
@@ -44,7 +44,7 @@ public:
     ~Startup() override;
 
     void start();
-    PelmiApp *app() const { return m_app.get(); }
+    ZozidoreApp *app() const { return m_app.get(); }
 
 Q_SIGNALS:
     void started();
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QMainWindow> m_window;
     AccountPort *m_account = nullptr;
     GuidancePort *m_guidance = nullptr;
-    std::unique_ptr<PelmiApp> m_app;
+    std::unique_ptr<ZozidoreApp> m_app;
 };
 
 // The program: makes the toolkit ready, runs the start-up and the event loop.

@@ -19,7 +19,7 @@ QLabel *coachBadge(const QString &emoji, QWidget *parent)
     badge->setFixedSize(40, 40);
     badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 20px; font-size: 20px;")
                              .arg(colors::accent.lighter(185).name()));
-    badge->setAccessibleName(QStringLiteral("Coach Pelmi"));
+    badge->setAccessibleName(QStringLiteral("Coach ZozidORE"));
     return badge;
 }
 
@@ -38,7 +38,7 @@ QBoxLayout *coachHeader(const QString &title, int pixelSize, QWidget *parent, in
     header->addWidget(coachBadge(QStringLiteral("🏃"), parent), 0, Qt::AlignTop);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(coachLabel(QStringLiteral("COACH PELMI"), parent));
+    titles->addWidget(coachLabel(QStringLiteral("COACH ZOZIDORE"), parent));
     QLabel *label = coachText(title,
                               QStringLiteral("font-size: %1px; font-weight: 800; color: %2;")
                                   .arg(pixelSize)

@@ -9,10 +9,10 @@ class QWidget;
 
 namespace zoz::app {
 
-// The parts every "COACH PELMI" card shares: the emoji badge, the small label, the buttons.
+// The parts every "COACH ZOZIDORE" card shares: the emoji badge, the small label, the buttons.
 QLabel *coachBadge(const QString &emoji, QWidget *parent);
 QLabel *coachLabel(const QString &text, QWidget *parent);
-// The header row every coach card opens with: the running-man badge, "COACH PELMI" and the
+// The header row every coach card opens with: the running-man badge, "COACH ZOZIDORE" and the
 // title (of pixelSize, at most maxLines lines when set). The caller adds its controls after it.
 QBoxLayout *coachHeader(const QString &title, int pixelSize, QWidget *parent, int maxLines = 0);
 // A plain-text label, wrapped, in the given style.

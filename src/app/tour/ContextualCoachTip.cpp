@@ -133,8 +133,8 @@ QDialog *ContextualCoachTip::openTipDialog()
     auto *dialog = new QDialog(window());
     m_dialog = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Coach Pelmi"));
-    dialog->setAccessibleName(QStringLiteral("Coach Pelmi : ") + m_content.title);
+    dialog->setWindowTitle(QStringLiteral("Coach ZozidORE"));
+    dialog->setAccessibleName(QStringLiteral("Coach ZozidORE : ") + m_content.title);
     dialog->setModal(true);
     dialog->setMinimumWidth(460);
     auto *layout = new QVBoxLayout(dialog);

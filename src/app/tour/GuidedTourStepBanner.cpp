@@ -56,7 +56,7 @@ GuidedTourStepBanner::GuidedTourStepBanner(const GuidedTourStepTexts &texts, std
     , m_onNext(std::move(onNext))
     , m_onQuit(std::move(onQuit))
 {
-    setAccessibleName(QStringLiteral("Coach Pelmi : ") + texts.title);
+    setAccessibleName(QStringLiteral("Coach ZozidORE : ") + texts.title);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *card = new QFrame(this);

@@ -19,7 +19,7 @@ struct GuidedTourStepTexts
     QString nextKey = {};
 };
 
-// The "COACH PELMI" banner a screen shows while the guided tour stands at its step. Both quit
+// The "COACH ZOZIDORE" banner a screen shows while the guided tour stands at its step. Both quit
 // controls ("Quitter le guide" and the close icon) hide it at once, then run onQuit.
 class GuidedTourStepBanner : public QWidget
 {

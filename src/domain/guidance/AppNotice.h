@@ -10,7 +10,7 @@
 namespace zoz::guidance {
 
 // The preference that records an answered announcement: this prefix followed by its id.
-inline constexpr QLatin1StringView kSeenAnnouncementPrefix("pelmi_seen_announcement_");
+inline constexpr QLatin1StringView kSeenAnnouncementPrefix("zozidore_seen_announcement_");
 QString seenAnnouncementKey(const QString &announcementId);
 
 // The columns of the configuration row (id 1) that make a notice.

@@ -8,7 +8,7 @@
 namespace zoz::guidance {
 
 // The preference that remembers the last promotion version the teacher answered.
-inline constexpr QLatin1StringView kLastSeenPromoVersionKey("pelmi_last_seen_promo_version");
+inline constexpr QLatin1StringView kLastSeenPromoVersionKey("zozidore_last_seen_promo_version");
 
 // The promotion pop-up's settings, as the configuration row left them in the preferences.
 struct PromoModalSettings

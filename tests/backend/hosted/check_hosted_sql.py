@@ -144,7 +144,7 @@ def main():
                contains="permission denied")
 
         # Objects of the private bucket, each teacher in her own folder.
-        own = ("insert into storage.objects (bucket_id, name) values ('teacher_backups', '%s/tolvan_backup.enc') "
+        own = ("insert into storage.objects (bucket_id, name) values ('teacher_backups', '%s/zozidore_backup.enc') "
                "returning 1" % A)
         expect("A writes into her folder", cluster.psql(as_teacher(A, own)), True, output="1")
         expect("A reads her folder",

@@ -161,7 +161,7 @@ private Q_SLOTS:
         if (type == u"update")
             QCOMPARE(notice->notes, QStringLiteral("Une nouvelle version de l'application est disponible."));
         if (type == u"announcement" && !forced)
-            QCOMPARE(asked, QStringList{QStringLiteral("pelmi_seen_announcement_a1")});
+            QCOMPARE(asked, QStringList{QStringLiteral("zozidore_seen_announcement_a1")});
     }
 };
 

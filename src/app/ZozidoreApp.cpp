@@ -1,0 +1,92 @@
+#include "app/ZozidoreApp.h"
+
+#include "app/ports/AccountPort.h"
+#include "app/ports/GuidancePort.h"
+#include "app/router/AppRouter.h"
+#include "app/router/RouterView.h"
+#include "app/tour/TourOverlay.h"
+#include "app/router/StartupRedirect.h"
+#include "app/settings/SettingsNotifier.h"
+#include "app/startup/BackendStart.h"
+#include "app/theme/AppTheme.h"
+#include "app/tour/ProductTourScreen.h"
+#include "app/widgets/AppIcons.h"
+#include "platform/backend/BackendClient.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace zoz::app {
+
+void ZozidoreApp::registerShellScreens(ScreenRegistry &registry)
+{
+    registry.add(QStringLiteral("/product-tour"),
+                 [](const RouteMatch &, const ShellContext &context) -> QWidget * {
+                     return new ProductTourScreen(context);
+                 });
+}
+
+std::unique_ptr<QMainWindow> ZozidoreApp::createMainWindow()
+{
+    auto window = std::make_unique<QMainWindow>();
+    window->setWindowTitle(QStringLiteral("ZozidORE"));
+    window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    const QSize size = initialWindowSize(available);
+    window->setMinimumSize(std::min(960, size.width()), std::min(640, size.height()));
+    window->resize(size);
+    if (available.isValid())
+        window->move(available.topLeft() + QPoint((available.width() - size.width()) / 2, 0));
+    return window;
+}
+
+QSize ZozidoreApp::initialWindowSize(const QRect &available)
+{
+    // Room for the frame and title bar the system draws around the window.
+    constexpr int kFrameWidth = 16;
+    constexpr int kTitleHeight = 40;
+    const QSize wanted(1280, 820);
+    if (!available.isValid())
+        return wanted;
+    return {std::clamp(available.width() - kFrameWidth, 320, wanted.width()),
+            std::clamp(available.height() - kTitleHeight, 240, wanted.height())};
+}
+
+ZozidoreApp::ZozidoreApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
+                         std::unique_ptr<QMainWindow> window, SettingsNotifier *settings,
+                         std::function<bool()> signedIn, QObject *parent)
+    : QObject(parent)
+    , m_settings(settings ? settings : &SettingsNotifier::instance())
+    , m_registry(std::move(registry))
+{
+    if (!signedIn)
+        signedIn = [] { return hasBackendSession(platform::backend::BackendClient::instance()); };
+    m_router = new AppRouter(StartupRedirect(account, guidance, signedIn), this);
+    registerShellScreens(m_registry);
+    m_context = ShellContext{m_router, &account, &guidance, signedIn};
+    guidance.setRouter(m_router);
+    connect(&account, &AccountPort::changed, m_router, &AppRouter::refresh);
+
+    loadAppFonts();
+    applyTheme();
+    connect(m_settings, &SettingsNotifier::changed, this, &ZozidoreApp::applyTheme);
+
+    m_window = window ? std::move(window) : createMainWindow();
+    m_router->go(QStringLiteral("/"));
+    m_window->setCentralWidget(new RouterView(m_registry, m_context, m_window.get()));
+    new TourOverlay(m_window.get()); // above every screen
+    m_window->show();
+}
+
+ZozidoreApp::~ZozidoreApp() = default;
+
+void ZozidoreApp::applyTheme()
+{
+    applyAppTheme(buildAppTheme(m_settings->state().sunlightMode));
+}
+
+} // namespace zoz::app
