@@ -623,7 +623,7 @@ private Q_SLOTS:
         db->execute(QStringLiteral(
             "INSERT INTO ass_student_pool (name, class_name, level) VALUES ('P', 'TC1', 'TC')"));
         // A legacy file that must not come back after the purge.
-        makeMarkedDatabase(QDir(m_profile->applicationSupport()).filePath(QStringLiteral("zozidore.db")),
+        makeMarkedDatabase(QDir(m_profile->databases()).filePath(QStringLiteral("zozidore.db")),
                            QStringLiteral("OLD"));
         QString archived;
         helper().setBeforeDestructiveChange([&](const QString &path) { archived = path; });
