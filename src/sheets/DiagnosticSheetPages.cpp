@@ -20,7 +20,6 @@
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
-using assessment::SportFamily;
 using gymnastics::GymFamily;
 
 namespace {
@@ -261,20 +260,7 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Header(const QStrin
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Table(const DiagnosticSheetData &in)
 {
-    TextTableContent content = sheetTable(kBlue, 8, true);
-    content.headers = {QStringLiteral("N°"),
-                       QStringLiteral("Nom et Prénom"),
-                       QStringLiteral("Chrono (MM:SS)"),
-                       QStringLiteral("Arrêts"),
-                       QStringLiteral("T1"),
-                       QStringLiteral("T2"),
-                       QStringLiteral("T3"),
-                       QStringLiteral("T4"),
-                       QStringLiteral("T5"),
-                       QStringLiteral("Vit. Moy. (km/h)")};
-    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.5)};
-    for (int k = 2; k < 10; ++k)
-        content.columns.append(TableColumn::flexible(1));
+    TextTableContent content = enduranceTable(kBlue, true, lapColumns(), 2.5, 1);
     for (int i = 0; i < in.students.size(); ++i) {
         const data::StudentRecord &student = in.students.at(i);
         const endurance::CourseDureeEval *run = runOf(in, student.id.value_or(0));
@@ -297,18 +283,12 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Table(const Diagnos
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Table(const DiagnosticSheetData &in)
 {
-    TextTableContent content = sheetTable(kTeal, 8, true);
-    content.headers = {QStringLiteral("N°"),
-                       QStringLiteral("Nom et Prénom"),
-                       QStringLiteral("Chrono"),
-                       QStringLiteral("Vit. Moy."),
-                       QStringLiteral("Régularité / Profil"),
-                       QStringLiteral("Score/Niv. Produit"),
-                       QStringLiteral("Score/Niv. Processus"),
-                       QStringLiteral("Total / Niveau Global")};
-    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.2)};
-    for (int k = 2; k < 8; ++k)
-        content.columns.append(TableColumn::flexible(k == 4 || k == 6 ? 1.6 : 1));
+    TextTableContent content =
+        enduranceTable(kTeal, true,
+                       {QStringLiteral("Chrono"), QStringLiteral("Vit. Moy."),
+                        QStringLiteral("Régularité / Profil"), QStringLiteral("Score/Niv. Produit"),
+                        QStringLiteral("Score/Niv. Processus"), QStringLiteral("Total / Niveau Global")},
+                       2.2, 1.6);
     int timed = 0;
     double speeds = 0;
     for (int i = 0; i < in.students.size(); ++i) {

@@ -136,6 +136,31 @@ QString OfficialSheetPdfBuilder::sheetFileName(const QString &prefix, const QStr
            u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
+TextTableContent OfficialSheetPdfBuilder::enduranceTable(const QColor &headerFill, bool oneLineNumbers,
+                                                         const QStringList &columns, double nameShare,
+                                                         double wideShare)
+{
+    TextTableContent content = sheetTable(headerFill, 8, oneLineNumbers);
+    content.headers = QStringList{QStringLiteral("N°"), QStringLiteral("Nom et Prénom")} + columns;
+    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(nameShare)};
+    for (qsizetype k = 2; k < content.headers.size(); ++k)
+        content.columns.append(TableColumn::flexible(k == 4 || k == 6 ? wideShare : 1));
+    return content;
+}
+
+const QStringList &OfficialSheetPdfBuilder::lapColumns()
+{
+    static const QStringList columns{QStringLiteral("Chrono (MM:SS)"),
+                                     QStringLiteral("Arrêts"),
+                                     QStringLiteral("T1"),
+                                     QStringLiteral("T2"),
+                                     QStringLiteral("T3"),
+                                     QStringLiteral("T4"),
+                                     QStringLiteral("T5"),
+                                     QStringLiteral("Vit. Moy. (km/h)")};
+    return columns;
+}
+
 ElementPtr OfficialSheetPdfBuilder::sheetCard(ElementPtr content)
 {
     return box({.padding = Edges::all(8),

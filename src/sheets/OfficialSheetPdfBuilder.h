@@ -117,6 +117,13 @@ public:
         }
         return document;
     }
+    // An endurance table: "N°" and the name, then the given columns, the fourth and sixth of the
+    // wide share; the laps table's columns are lapColumns.
+    static exportkit::pdf::TextTableContent enduranceTable(const QColor &headerFill, bool oneLineNumbers,
+                                                           const QStringList &columns, double nameShare,
+                                                           double wideShare);
+    // "Chrono (MM:SS)", "Arrêts", "T1" to "T5", "Vit. Moy. (km/h)".
+    static const QStringList &lapColumns();
     // A light rounded card across the page.
     static exportkit::pdf::ElementPtr sheetCard(exportkit::pdf::ElementPtr content);
     // "Effectif Évalué : n / N él." in bold, and a figure of the class in bold blue.

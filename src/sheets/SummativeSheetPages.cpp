@@ -17,7 +17,6 @@
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
-using assessment::SportFamily;
 
 const QString OfficialSheetPdfBuilder::kSummativeCriteriaTitle =
     QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF)");
@@ -267,32 +266,13 @@ void OfficialSheetPdfBuilder::buildSummativeEndurancePages(const SummativeExport
         return fixed(meanSpeedKmh(distance, *run.totalTimeSeconds), 1) + QStringLiteral(" km/h");
     };
 
-    TextTableContent laps = sheetTable(kBlue, 8, false);
-    laps.headers = {QStringLiteral("N°"),
-                    QStringLiteral("Nom et Prénom"),
-                    QStringLiteral("Chrono (MM:SS)"),
-                    QStringLiteral("Arrêts"),
-                    QStringLiteral("T1"),
-                    QStringLiteral("T2"),
-                    QStringLiteral("T3"),
-                    QStringLiteral("T4"),
-                    QStringLiteral("T5"),
-                    QStringLiteral("Vit. Moy. (km/h)")};
-    TextTableContent marks = sheetTable(kTeal, 8, false);
-    marks.headers = {QStringLiteral("N°"),
-                     QStringLiteral("Nom et Prénom"),
-                     QStringLiteral("Chrono"),
-                     QStringLiteral("Vit. Moy."),
-                     QStringLiteral("Régularité (Écart/Score)"),
-                     QStringLiteral("Score Produit"),
-                     QStringLiteral("Score Processus"),
-                     QStringLiteral("Total / Note Motrice")};
-    laps.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.5)};
-    for (int k = 2; k < 10; ++k)
-        laps.columns.append(TableColumn::flexible(1));
-    marks.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.2)};
-    for (int k = 2; k < 8; ++k)
-        marks.columns.append(TableColumn::flexible(k == 4 || k == 6 ? 1.8 : 1));
+    TextTableContent laps = enduranceTable(kBlue, false, lapColumns(), 2.5, 1);
+    TextTableContent marks =
+        enduranceTable(kTeal, false,
+                       {QStringLiteral("Chrono"), QStringLiteral("Vit. Moy."),
+                        QStringLiteral("Régularité (Écart/Score)"), QStringLiteral("Score Produit"),
+                        QStringLiteral("Score Processus"), QStringLiteral("Total / Note Motrice")},
+                       2.2, 1.8);
 
     QList<double> totals;
     for (int i = 0; i < in.students.size(); ++i) {
