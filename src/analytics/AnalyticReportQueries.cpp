@@ -15,8 +15,8 @@ bool isSame(const QString &a, const QString &b)
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
+// The report's cycles: the one asked for, else the cycles of the school year whose sport is the
+// report's sport (same name, case and outer blanks aside). Empty for an unknown cycle.
 QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId,
                                     const QString &sportName, std::optional<qint64> schoolYearId)
 {
@@ -37,6 +37,7 @@ QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cy
     return out;
 }
 
+// The classes of the level that are not archived, of the school year when one is given, by name.
 QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level,
                                       std::optional<qint64> schoolYearId)
 {
@@ -64,6 +65,8 @@ std::optional<AnalyticClass> readAnalyticClass(data::Database &db, qint64 classr
     return AnalyticClass{classroomId, row.value(QStringLiteral("name")).toString(),
                          row.value(QStringLiteral("level")).toString()};
 }
+
+} // namespace
 
 QString cyclePlaceholders(const QList<data::Cycle> &cycles, QVariantList &args)
 {

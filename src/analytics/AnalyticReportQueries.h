@@ -12,9 +12,8 @@
 #include <optional>
 
 namespace zoz::data {
-class Database;
 class RepositoryHub;
-} // namespace zoz::data
+}
 
 namespace zoz::reports {
 
@@ -25,15 +24,6 @@ struct AnalyticClass
     QString name;
     QString level;
 };
-
-// The report's cycles: the one asked for, else the cycles of the school year whose sport is the
-// report's sport (same name, case and outer blanks aside). Empty for an unknown cycle.
-QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId,
-                                    const QString &sportName, std::optional<qint64> schoolYearId);
-// The classes of the level that are not archived, of the school year when one is given, by name.
-QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level,
-                                      std::optional<qint64> schoolYearId);
-std::optional<AnalyticClass> readAnalyticClass(data::Database &db, qint64 classroomId);
 
 // What an analytic report counts: the one class (its level replacing the asked one) or the
 // level's classes of the active school year, the title, and the report's cycles. A class that
