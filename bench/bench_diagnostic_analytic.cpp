@@ -8,7 +8,7 @@
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
-#include "analytics/DiagnosticAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 #include "sheets/DiagnosticAnalyticReport.h"
 
 #include <QApplication>

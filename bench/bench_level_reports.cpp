@@ -8,7 +8,7 @@
 #include "data/sql/Database.h"
 #include "marks/SynthesisComputation.h"
 #include "platform/KnownFolders.h"
-#include "analytics/SummativeAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 
 #include <QCoreApplication>
 #include <QMap>

@@ -7,7 +7,7 @@
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
-#include "analytics/SummativeAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 #include "sheets/SummativeAnalyticReport.h"
 
 #include <QApplication>

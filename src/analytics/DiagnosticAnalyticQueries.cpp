@@ -1,9 +1,8 @@
-#include "analytics/DiagnosticAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/CourseDureeRepository.h"
-#include "data/repositories/SchoolYearRepository.h"
 #include "data/sql/Database.h"
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/gymnastics/GymStudentProfile.h"
@@ -22,17 +21,6 @@ namespace zoz::reports {
 namespace {
 
 using assessment::SportFamily;
-
-// "?, ?, ?": one placeholder per cycle, the ids appended to the arguments.
-QString cyclePlaceholders(const QList<data::Cycle> &cycles, data::Args &args)
-{
-    QStringList marks;
-    for (const data::Cycle &c : cycles) {
-        marks.append(QStringLiteral("?"));
-        args.append(c.id);
-    }
-    return marks.join(QStringLiteral(", "));
-}
 
 SportFamily reportSportFamily(const QString &sportName)
 {
@@ -196,25 +184,6 @@ QList<DiagnosticCriterionStats> gymCriteria(data::Database &db, const QString &l
                                  counts[2])};
 }
 
-struct Criterion
-{
-    qint64 id = 0;
-    QString label;
-    QString key;
-    QString type;
-};
-
-// First of a key wins; blank keys are dropped.
-void addCriterion(QList<Criterion> &out, QSet<QString> &keys, qint64 id, const QString &label,
-                  const QString &type)
-{
-    const QString key = criterionKey(label);
-    if (key.isEmpty() || keys.contains(key))
-        return;
-    keys.insert(key);
-    out.append({id, label, key, type.trimmed().isEmpty() ? QStringLiteral("individual") : type});
-}
-
 // "%" and "_" stand for themselves in a LIKE pattern with ESCAPE '\'.
 QString likeContains(const QString &text)
 {
@@ -231,7 +200,7 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
 {
     if (cycles.isEmpty())
         return {};
-    QList<Criterion> criteria;
+    QList<AnalyticCriterion> criteria;
     QSet<QString> keys;
     // The picks point at the cycles' summative sub-criteria: the criteria are those, at the level
     // (else those saved without one).
@@ -244,9 +213,9 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
         if (levelArg.isValid())
             listArgs.append(levelArg);
         for (const data::Row &c : db.query(listSql, listArgs))
-            addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                         c.value(QStringLiteral("label")).toString(),
-                         c.value(QStringLiteral("type")).toString());
+            addAnalyticCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
+                                 c.value(QStringLiteral("label")).toString(),
+                                 c.value(QStringLiteral("type")).toString());
     };
     if (!level.trimmed().isEmpty())
         listCriteria(QStringLiteral("c.school_level = ?"), level);
@@ -262,9 +231,9 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
                                      "WHERE sport_name LIKE ? ESCAPE '\\' AND (level = ? OR "
                                      "? = '') ORDER BY id"),
                       {likeContains(sport), level, level}))
-            addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                         c.value(QStringLiteral("label")).toString(),
-                         c.value(QStringLiteral("type")).toString());
+            addAnalyticCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
+                                 c.value(QStringLiteral("label")).toString(),
+                                 c.value(QStringLiteral("type")).toString());
     }
 
     struct EvalRow
@@ -293,10 +262,10 @@ QList<DiagnosticCriterionStats> criteriaRows(data::Database &db, const QString &
                      row.value(QStringLiteral("practice_level")).toInt()});
     if (criteria.isEmpty()) {
         for (const EvalRow &r : std::as_const(rows))
-            addCriterion(criteria, keys, r.criterionId, r.label.trimmed(), r.type);
+            addAnalyticCriterion(criteria, keys, r.criterionId, r.label.trimmed(), r.type);
     }
     QList<DiagnosticCriterionStats> out;
-    for (const Criterion &c : std::as_const(criteria)) {
+    for (const AnalyticCriterion &c : std::as_const(criteria)) {
         DiagnosticLevelCounts counts{};
         for (const EvalRow &r : std::as_const(rows)) {
             if (matchesCriterion(r.criterionId, r.label, c.id, c.key))
@@ -315,8 +284,8 @@ int headCount(data::Database &db, qint64 classroomId)
     return rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("cnt")).toInt();
 }
 
-} // namespace
-
+// One row per class, counting only the results of the report's cycles of students who are not
+// exempted. Throws on a failed read.
 QList<ClassDiagnosticStats> loadClassStats(data::RepositoryHub &hub, const QList<AnalyticClass> &classes,
                                            const QList<data::Cycle> &cycles, const QString &sportName)
 {
@@ -368,6 +337,10 @@ QList<ClassDiagnosticStats> loadClassStats(data::RepositoryHub &hub, const QList
     return out;
 }
 
+// One row per criterion over the non-exempted students of the level's classes (every level when
+// the level is empty) that are not archived, of the school year when one is given, in the
+// report's cycles. Endurance and floor gymnastics have three fixed criteria. Throws on a failed
+// read.
 QList<DiagnosticCriterionStats> loadCriterionStats(data::RepositoryHub &hub, const QList<data::Cycle> &cycles,
                                                    const QString &sportName, const QString &level,
                                                    std::optional<qint64> schoolYearId)
@@ -386,42 +359,13 @@ QList<DiagnosticCriterionStats> loadCriterionStats(data::RepositoryHub &hub, con
     return criteriaRows(*db, sportName, level, yearId, cycles);
 }
 
+} // namespace
+
 DiagnosticAnalyticReads readDiagnosticAnalytic(data::RepositoryHub &hub,
                                                const DiagnosticAnalyticRequest &request)
 {
-    DiagnosticAnalyticReads out;
-    std::shared_ptr<data::Database> db = hub.databaseHelper().database();
-    QString level = request.level.trimmed().isEmpty() ? QStringLiteral("TC") : request.level.trimmed();
-    const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
-    const std::optional<qint64> yearId = year ? std::optional<qint64>(year->id) : std::nullopt;
-
-    QList<AnalyticClass> classes;
-    QString classLabel;
-    if (request.classroomId) {
-        const std::optional<AnalyticClass> cls = readAnalyticClass(*db, *request.classroomId);
-        if (!cls) {
-            out.warning = QStringLiteral("Classe introuvable.");
-            return out;
-        }
-        classes = {*cls};
-        classLabel = cls->name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls->id) : cls->name;
-        if (!cls->level.trimmed().isEmpty())
-            level = cls->level;
-    } else {
-        classes = readLevelClasses(*db, level, yearId);
-        if (classes.isEmpty()) {
-            out.warning = QStringLiteral("⚠️ Aucune classe active pour le niveau ") + level + u'.';
-            return out;
-        }
-        classLabel = levelClassLabel(level);
-    }
-    const QList<data::Cycle> cycles = readReportCycles(*db, request.cycleId, request.sportName, yearId);
-    QList<DiagnosticCriterionStats> criteria =
-        loadCriterionStats(hub, cycles, request.sportName, level, yearId);
-    QList<ClassDiagnosticStats> classRows = loadClassStats(hub, classes, cycles, request.sportName);
-    out.data =
-        diagnosticReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
-    return out;
+    return readAnalyticReport<DiagnosticReportData>(hub, request, loadCriterionStats, loadClassStats,
+                                                    diagnosticReportData);
 }
 
 } // namespace zoz::reports

@@ -95,8 +95,7 @@ std::optional<DiagnosticSheetData> diagnosticSheetDataOf(const diagnostic::Diagn
 }
 
 void showDiagnosticExportOptions(QWidget *context, diagnostic::DiagnosticNotifier &notifier,
-                                 DiagnosticExportServices services,
-                                 const exportkit::ExportFormatOptions &options)
+                                 SheetExportServices services, const exportkit::ExportFormatOptions &options)
 {
     QPointer<QWidget> screen(context);
     QPointer<diagnostic::DiagnosticNotifier> source(&notifier);
@@ -115,7 +114,7 @@ void showDiagnosticExportOptions(QWidget *context, diagnostic::DiagnosticNotifie
 
 QFuture<exportkit::ExportResult> exportDiagnosticSheetPdf(QWidget *context,
                                                           diagnostic::DiagnosticNotifier &notifier,
-                                                          DiagnosticExportServices services)
+                                                          SheetExportServices services)
 {
     const std::optional<DiagnosticSheetData> inputs = diagnosticSheetDataOf(notifier);
     if (!inputs)

@@ -440,7 +440,7 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
     gymnastics::FamilyMasteryTally tally;
     for (int k = 0; k < 5; ++k) {
         for (const auto &levels : std::as_const(classLevels))
-            tally.add(families.at(k), levels[size_t(k)]);
+            tally.tallyFamilyMastery(families.at(k), levels[size_t(k)]);
     }
     if (evaluated > 0) {
         const auto share = [evaluated](int k) -> QString {
@@ -461,7 +461,7 @@ void fillGymDiagnosticMatrixWorkbook(exportkit::Workbook &workbook, const Diagno
                        QStringLiteral("%) | N2 (Moyen): ") + share(overall[1]) +
                        QStringLiteral("%) | N3 (Bien): ") + share(overall[2]) + QStringLiteral("%)"));
         closingRow(row + 1, QStringLiteral("RECOMMANDATION PÉDAGOGIQUE"),
-                   QStringLiteral("Famille prioritaire de remédiation : ") + tally.weakestLabel());
+                   QStringLiteral("Famille prioritaire de remédiation : ") + tally.pickWeakestFamily());
     }
     ExcelKit::autoFitColumns(sheet, count, 35, 8);
     for (int k = 0; k < 5; ++k)

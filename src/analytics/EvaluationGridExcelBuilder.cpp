@@ -158,6 +158,19 @@ QSet<int> separatorColumns(const QList<CriterionColumns> &columns)
     return out;
 }
 
+// Styles both header rows, the criteria's ends as separators, then spans the student's first
+// columns over both rows and each criterion's label over its sub-columns.
+QSet<int> finishHeaderRows(Sheet &sheet, int columnCount, int identityColumns,
+                           const QList<CriterionColumns> &columns)
+{
+    const QSet<int> separators = separatorColumns(columns);
+    styleHeaderRows(sheet, columnCount, separators);
+    for (int c = 0; c < identityColumns; ++c)
+        sheet.merge(kHeaderRow, c, kSubHeaderRow, c);
+    mergeCriterionHeaders(sheet, columns);
+    return separators;
+}
+
 // One empty row, then "<label>", the head count, the evaluated count and the mean in light green.
 void writeSynthesisRow(Sheet &sheet, int row, int columnCount, const QString &label, int students,
                        int evaluated, double sum, double maximum)
@@ -250,13 +263,9 @@ void EvaluationGridExcelBuilder::fillSummativeCriteriaGrid(exportkit::Workbook &
         if (!sheet.cell(kSubHeaderRow, c))
             sheet.setValue(kSubHeaderRow, c, QString());
     }
-    const QSet<int> separators = separatorColumns(columns);
-    styleHeaderRows(sheet, count, separators);
-    for (int c = 0; c < single.size(); ++c)
-        sheet.merge(kHeaderRow, c, kSubHeaderRow, c);
+    const QSet<int> separators = finishHeaderRows(sheet, count, int(single.size()), columns);
     for (int k = 0; k < 5; ++k)
         sheet.merge(kHeaderRow, closing + k, kSubHeaderRow, closing + k);
-    mergeCriterionHeaders(sheet, columns);
 
     int row = kSubHeaderRow + 1;
     int evaluated = 0;
@@ -460,11 +469,7 @@ void EvaluationGridExcelBuilder::fillSummativeEnduranceGrid(exportkit::Workbook 
     pair(statusColumn, QStringLiteral("Statut"), QString());
     for (int c = 0; c < 4; ++c)
         sheet.setValue(kSubHeaderRow, c, QString());
-    const QSet<int> separators = separatorColumns(columns);
-    styleHeaderRows(sheet, count, separators);
-    for (int c = 0; c < 4; ++c)
-        sheet.merge(kHeaderRow, c, kSubHeaderRow, c);
-    mergeCriterionHeaders(sheet, columns);
+    const QSet<int> separators = finishHeaderRows(sheet, count, 4, columns);
 
     int row = kSubHeaderRow + 1;
     int evaluated = 0;
@@ -602,18 +607,6 @@ bool EvaluationGridExcelBuilder::isIndividualProcessCriterion(
     return !criterion.isCollective() &&
            !containsAny(criterion.label.toLower(),
                         {u"maîtrise", u"maitrise", u"organisation", u"stratégie", u"strategie"});
-}
-
-void EvaluationGridExcelBuilder::tallyFamilyMastery(gymnastics::FamilyMasteryTally &tally,
-                                                    const QString &family,
-                                                    std::optional<data::MasteryLevel> level)
-{
-    tally.add(family, level);
-}
-
-QString EvaluationGridExcelBuilder::pickWeakestFamily(const gymnastics::FamilyMasteryTally &tally)
-{
-    return tally.weakestLabel();
 }
 
 } // namespace zoz::reports

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "domain/gymnastics/FamilyMasteryTally.h"
 #include "domain/reports/SummativeExportInputs.h"
 #include "export_kit/ExportResult.h"
 
@@ -41,9 +40,6 @@ public:
     // A diagnostic criterion of an endurance grid: not collective, and none of the words above
     // but team play.
     static bool isIndividualProcessCriterion(const diagnostic::DiagnosticCriterion &criterion);
-    static void tallyFamilyMastery(gymnastics::FamilyMasteryTally &tally, const QString &family,
-                                   std::optional<data::MasteryLevel> level);
-    static QString pickWeakestFamily(const gymnastics::FamilyMasteryTally &tally);
 };
 
 } // namespace zoz::reports

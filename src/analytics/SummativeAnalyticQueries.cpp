@@ -1,9 +1,8 @@
-#include "analytics/SummativeAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/repositories/CriteriaRepository.h"
-#include "data/repositories/SchoolYearRepository.h"
 #include "data/sql/Database.h"
 #include "domain/assessment/SportClassifiers.h"
 #include "domain/gymnastics/GymStudentProfile.h"
@@ -26,17 +25,6 @@ const QStringList kBilanTypes{QStringLiteral("bilan"), QStringLiteral("assessmen
                               QStringLiteral("sommatif"), QStringLiteral("final")};
 const QStringList kDiagnosticTypes{QStringLiteral("diagnostic"), QStringLiteral("diag")};
 
-// "?, ?, ?": one placeholder per id, the ids appended to the arguments.
-QString placeholders(const QList<data::Cycle> &cycles, data::Args &args)
-{
-    QStringList marks;
-    for (const data::Cycle &c : cycles) {
-        marks.append(QStringLiteral("?"));
-        args.append(c.id);
-    }
-    return marks.join(QStringLiteral(", "));
-}
-
 // What the criterion rows count: the students of the level's classes (every level when empty)
 // that are not archived, of the school year (any when 0), in the report's cycles.
 struct Scope
@@ -53,7 +41,7 @@ QString levelAndCycles(const QString &alias, const Scope &scope, data::Args &arg
     args << scope.level << scope.level << scope.schoolYearId << scope.schoolYearId;
     return QStringLiteral(" WHERE (cl.level = ? OR ? = '') AND cl.is_archived = 0 AND (cl.school_year_id = ? "
                           "OR ? = 0) AND ") +
-           alias + QStringLiteral(".cycle_id IN (") + placeholders(scope.cycles, args) + u')';
+           alias + QStringLiteral(".cycle_id IN (") + cyclePlaceholders(scope.cycles, args) + u')';
 }
 
 std::optional<double> optionalReal(const QVariant &v)
@@ -124,7 +112,7 @@ double diagnosticShare(data::Database &db, qint64 classroomId, SportFamily famil
         const QString sql = QStringLiteral("SELECT c.eval_type, c.total_time_seconds, c.regularity_diff_sec, "
                                            "s.gender FROM course_duree_eval c JOIN student s ON s.id = "
                                            "c.student_id WHERE s.classroom_id = ? AND c.cycle_id IN (") +
-                            placeholders(cycles, args) + u')';
+                            cyclePlaceholders(cycles, args) + u')';
         for (const data::Row &row : db.query(sql, args)) {
             if (!kDiagnosticTypes.contains(row.value(QStringLiteral("eval_type")).toString().toLower()))
                 continue;
@@ -135,7 +123,7 @@ double diagnosticShare(data::Database &db, qint64 classroomId, SportFamily famil
         const QString sql =
             QStringLiteral("SELECT d.selected_level FROM diagnostic_eval d JOIN student s ON "
                            "s.id = d.student_id WHERE s.classroom_id = ? AND d.cycle_id IN (") +
-            placeholders(cycles, args) + u')';
+            cyclePlaceholders(cycles, args) + u')';
         for (const data::Row &row : db.query(sql, args)) {
             ++all;
             acquired += isAcquiredSelection(row.value(QStringLiteral("selected_level")).toString()) ? 1 : 0;
@@ -238,25 +226,6 @@ QList<CriterionProgressRow> gymRows(data::Database &db, const Scope &scope)
             gymCriterionVerdict(QStringLiteral("Exécution & Maîtrise Posturale"), td[2], tb[2])};
 }
 
-struct Criterion
-{
-    qint64 id = 0;
-    QString label;
-    QString key;
-    QString type;
-};
-
-// First of a key wins; blank keys are dropped.
-void addCriterion(QList<Criterion> &out, QSet<QString> &keys, qint64 id, const QString &label,
-                  const QString &type)
-{
-    const QString key = criterionKey(label);
-    if (key.isEmpty() || keys.contains(key))
-        return;
-    keys.insert(key);
-    out.append({id, label, key, type.trimmed().isEmpty() ? QStringLiteral("individual") : type});
-}
-
 struct EvalRow
 {
     qint64 criterionId = 0;
@@ -298,13 +267,13 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
     const QString &level = scope.level;
     if (scope.cycles.isEmpty())
         return defaultSummativeCriterionRows();
-    QList<Criterion> criteria;
+    QList<AnalyticCriterion> criteria;
     QSet<QString> keys;
     for (const data::Cycle &cycle : scope.cycles) {
         for (const QVariantMap &c : hub.criteriaRepository()->getCycleCriteria(cycle.id, level))
-            addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                         c.value(QStringLiteral("label")).toString(),
-                         c.value(QStringLiteral("type")).toString());
+            addAnalyticCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
+                                 c.value(QStringLiteral("label")).toString(),
+                                 c.value(QStringLiteral("type")).toString());
     }
     if (criteria.isEmpty() && !sportName.trimmed().isEmpty()) {
         for (const data::Row &c :
@@ -312,9 +281,9 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
                                      "common_assessment_criterion WHERE level = ? ORDER BY id"),
                       {level})) {
             if (isSame(c.value(QStringLiteral("sport_name")).toString(), sportName))
-                addCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
-                             c.value(QStringLiteral("label")).toString(),
-                             c.value(QStringLiteral("type")).toString());
+                addAnalyticCriterion(criteria, keys, c.value(QStringLiteral("id")).toLongLong(),
+                                     c.value(QStringLiteral("label")).toString(),
+                                     c.value(QStringLiteral("type")).toString());
         }
     }
     const QList<EvalRow> td =
@@ -323,11 +292,11 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
     if (criteria.isEmpty()) {
         for (const QList<EvalRow> *rows : {&tb, &td}) {
             for (const EvalRow &r : *rows)
-                addCriterion(criteria, keys, r.criterionId, r.label.trimmed(), r.type);
+                addAnalyticCriterion(criteria, keys, r.criterionId, r.label.trimmed(), r.type);
         }
     }
     QList<CriterionProgressRow> out;
-    for (const Criterion &c : std::as_const(criteria)) {
+    for (const AnalyticCriterion &c : std::as_const(criteria)) {
         Counts4 tdCounts{}, tbCounts{};
         for (const EvalRow &r : td) {
             if (matchesCriterion(r.criterionId, r.label, c.id, c.key))
@@ -342,56 +311,9 @@ QList<CriterionProgressRow> criteriaRows(data::RepositoryHub &hub, data::Databas
     return out.isEmpty() ? defaultSummativeCriterionRows() : out;
 }
 
-} // namespace
-
-QList<data::Cycle> readReportCycles(data::Database &db, std::optional<qint64> cycleId,
-                                    const QString &sportName, std::optional<qint64> schoolYearId)
-{
-    QList<data::Cycle> out;
-    if (cycleId) {
-        for (const data::Row &row : db.query(QStringLiteral("SELECT * FROM cycle WHERE id = ?"), {*cycleId}))
-            out.append(data::Cycle::fromRow(row));
-        return out;
-    }
-    if (!schoolYearId || sportName.trimmed().isEmpty())
-        return out;
-    for (const data::Row &row : db.query(
-             QStringLiteral("SELECT * FROM cycle WHERE school_year_id = ? ORDER BY id"), {*schoolYearId})) {
-        const data::Cycle cycle = data::Cycle::fromRow(row);
-        if (isSame(cycle.sportName, sportName))
-            out.append(cycle);
-    }
-    return out;
-}
-
-QList<AnalyticClass> readLevelClasses(data::Database &db, const QString &level,
-                                      std::optional<qint64> schoolYearId)
-{
-    data::Args args{level};
-    QString sql = QStringLiteral("SELECT id, name, level FROM classroom WHERE is_archived = 0 AND level = ?");
-    if (schoolYearId) {
-        sql += QStringLiteral(" AND school_year_id = ?");
-        args.append(*schoolYearId);
-    }
-    QList<AnalyticClass> out;
-    for (const data::Row &row : db.query(sql + QStringLiteral(" ORDER BY name, id"), args))
-        out.append({row.value(QStringLiteral("id")).toLongLong(),
-                    row.value(QStringLiteral("name")).toString(),
-                    row.value(QStringLiteral("level")).toString()});
-    return out;
-}
-
-std::optional<AnalyticClass> readAnalyticClass(data::Database &db, qint64 classroomId)
-{
-    const data::Rows rows =
-        db.query(QStringLiteral("SELECT id, name, level FROM classroom WHERE id = ?"), {classroomId});
-    if (rows.isEmpty())
-        return std::nullopt;
-    const data::Row &row = rows.first();
-    return AnalyticClass{classroomId, row.value(QStringLiteral("name")).toString(),
-                         row.value(QStringLiteral("level")).toString()};
-}
-
+// One row per class, each counting only the report's cycles. A student's mark is his mark out of
+// 20 of the cycle synthesis; with several cycles, that of the latest cycle that holds a motor
+// mark for him. Throws on a failed read.
 QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<AnalyticClass> &classes,
                                          const QList<data::Cycle> &cycles, const QString &sportName)
 {
@@ -458,6 +380,9 @@ QList<ClassSummativeStats> loadClassRows(data::RepositoryHub &hub, const QList<A
     return out;
 }
 
+// One row per criterion over the students of the level's classes (every level when the level is
+// empty) that are not archived, of the school year when one is given, counting only the report's
+// cycles. Never empty: the default rows stand in.
 QList<CriterionProgressRow> loadCriterionRows(data::RepositoryHub &hub, const QList<data::Cycle> &cycles,
                                               const QString &sportName, const QString &level,
                                               std::optional<qint64> schoolYearId)
@@ -476,42 +401,13 @@ QList<CriterionProgressRow> loadCriterionRows(data::RepositoryHub &hub, const QL
     return criteriaRows(hub, *db, scope, sportName);
 }
 
+} // namespace
+
 SummativeAnalyticReads readSummativeAnalytic(data::RepositoryHub &hub,
                                              const SummativeAnalyticRequest &request)
 {
-    SummativeAnalyticReads out;
-    std::shared_ptr<data::Database> db = hub.databaseHelper().database();
-    QString level = request.level.trimmed().isEmpty() ? QStringLiteral("TC") : request.level.trimmed();
-    const auto year = hub.schoolYearRepository()->getActiveSchoolYear();
-    const std::optional<qint64> yearId = year ? std::optional<qint64>(year->id) : std::nullopt;
-
-    QList<AnalyticClass> classes;
-    QString classLabel;
-    if (request.classroomId) {
-        const std::optional<AnalyticClass> cls = readAnalyticClass(*db, *request.classroomId);
-        if (!cls) {
-            out.warning = QStringLiteral("Classe introuvable.");
-            return out;
-        }
-        classes = {*cls};
-        classLabel =
-            classes.first().name.isEmpty() ? QStringLiteral("Classe ") + QString::number(cls->id) : cls->name;
-        if (!cls->level.trimmed().isEmpty())
-            level = cls->level;
-    } else {
-        classes = readLevelClasses(*db, level, yearId);
-        if (classes.isEmpty()) {
-            out.warning = QStringLiteral("⚠️ Aucune classe active pour le niveau ") + level + u'.';
-            return out;
-        }
-        classLabel = levelClassLabel(level);
-    }
-    const QList<data::Cycle> cycles = readReportCycles(*db, request.cycleId, request.sportName, yearId);
-    QList<CriterionProgressRow> criteria = loadCriterionRows(hub, cycles, request.sportName, level, yearId);
-    QList<ClassSummativeStats> classRows = loadClassRows(hub, classes, cycles, request.sportName);
-    out.data =
-        summativeReportData(classLabel, level, request.sportName, std::move(criteria), std::move(classRows));
-    return out;
+    return readAnalyticReport<SummativeReportData>(hub, request, loadCriterionRows, loadClassRows,
+                                                   summativeReportData);
 }
 
 } // namespace zoz::reports

@@ -55,7 +55,7 @@ using Writer = std::function<exportkit::ExportResult(const SummativeExportInputs
 using Done = std::function<void(QWidget *, const SummativeExportInputs &, const exportkit::ExportResult &)>;
 
 QFuture<exportkit::ExportResult> runExport(QWidget *context, assessment::AssessmentNotifier &notifier,
-                                           SummativeExportServices services, const QString &errorText,
+                                           SheetExportServices services, const QString &errorText,
                                            Writer write, Done done)
 {
     const std::optional<SummativeExportInputs> inputs = summativeInputsOf(notifier);
@@ -119,7 +119,7 @@ QString forWhom(const SummativeExportInputs &in)
 // The class and whole-level entries of the summative analytic report.
 exportkit::ExportFormatOptions summativeAnalyticOptions(QPointer<QWidget> screen,
                                                         QPointer<assessment::AssessmentNotifier> source,
-                                                        SummativeExportServices services)
+                                                        SheetExportServices services)
 {
     const auto &state = source->state();
     const QString className = state.classroom && !state.classroom->name.isEmpty() ? state.classroom->name
@@ -161,7 +161,7 @@ std::optional<SummativeExportInputs> summativeInputsOf(const assessment::Assessm
 }
 
 void showSummativeExportOptions(QWidget *context, assessment::AssessmentNotifier &notifier,
-                                SummativeExportServices services)
+                                SheetExportServices services)
 {
     QPointer<QWidget> screen(context);
     QPointer<assessment::AssessmentNotifier> source(&notifier);
@@ -180,7 +180,7 @@ void showSummativeExportOptions(QWidget *context, assessment::AssessmentNotifier
 
 QFuture<exportkit::ExportResult> exportSummativeSheetPdf(QWidget *context,
                                                          assessment::AssessmentNotifier &notifier,
-                                                         SummativeExportServices services)
+                                                         SheetExportServices services)
 {
     return runExport(
         context, notifier, services, QStringLiteral("Erreur export PDF"),
@@ -197,7 +197,7 @@ QFuture<exportkit::ExportResult> exportSummativeSheetPdf(QWidget *context,
 
 QFuture<exportkit::ExportResult> exportSummativeGridExcel(QWidget *context,
                                                           assessment::AssessmentNotifier &notifier,
-                                                          SummativeExportServices services)
+                                                          SheetExportServices services)
 {
     return runExport(
         context, notifier, services, QStringLiteral("Erreur export"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analytics/SheetExportServices.h"
 #include "domain/reports/SummativeExportInputs.h"
 #include "export_kit/ExportResult.h"
 #include "export_kit/ReportHeaderInfo.h"
@@ -11,18 +12,8 @@ class QWidget;
 namespace zoz::assessment {
 class AssessmentNotifier;
 }
-namespace zoz::data {
-class RepositoryHub;
-}
 
 namespace zoz::reports {
-
-// What the summative screen's exports read besides the screen: the footer's identity and the
-// marks out of 20 of the cycle synthesis, read once per document on the database worker.
-struct SummativeExportServices
-{
-    data::RepositoryHub *hub = nullptr;
-};
 
 // The inputs of one document: what the screen shows for every student of the class who is not
 // exempted (never only those its filters list), and for a gymnastics cycle the synthesis marks;
@@ -31,15 +22,15 @@ std::optional<SummativeExportInputs> summativeInputsOf(const assessment::Assessm
 
 // The summative screen's export sheet: the Excel grid and the PDF sheet of its sport family.
 void showSummativeExportOptions(QWidget *context, assessment::AssessmentNotifier &notifier,
-                                SummativeExportServices services = {});
+                                SheetExportServices services = {});
 
 // Each writes its file from the screen's state (saved or not) and ends in the result dialog, or
 // in a red snack bar; an empty class writes nothing. The future ends with the outcome.
 QFuture<exportkit::ExportResult> exportSummativeSheetPdf(QWidget *context,
                                                          assessment::AssessmentNotifier &notifier,
-                                                         SummativeExportServices services = {});
+                                                         SheetExportServices services = {});
 QFuture<exportkit::ExportResult> exportSummativeGridExcel(QWidget *context,
                                                           assessment::AssessmentNotifier &notifier,
-                                                          SummativeExportServices services = {});
+                                                          SheetExportServices services = {});
 
 } // namespace zoz::reports

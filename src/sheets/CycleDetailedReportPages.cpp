@@ -1,10 +1,8 @@
 #include "sheets/CycleDetailedReportPages.h"
 
 #include "domain/cycles/AttendanceRegister.h"
-#include "export_kit/pdf/Layout.h"
-#include "export_kit/pdf/PdfKit.h"
 #include "platform/text/ArabicText.h"
-#include "platform/text/DecimalFormat.h"
+#include "sheets/AnalyticReportParts.h"
 
 #include <algorithm>
 #include <functional>
@@ -12,21 +10,11 @@
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
+using namespace analytic;
 
 const QString CycleDetailedReportPages::kTitle = QStringLiteral("RAPPORT PÉDAGOGIQUE DÉTAILLÉ DE CYCLE");
 
 namespace {
-
-const QColor kBlue(0x0D, 0x47, 0xA1);
-const QColor kTeal(0x00, 0x69, 0x5C);
-const QColor kZebra(0xF8, 0xFA, 0xFC);
-const QColor kBorder(0xCB, 0xD5, 0xE1);
-const QColor kInk(0x0F, 0x17, 0x2A);
-
-QString fixed(double value, int decimals)
-{
-    return platform::formatFixed(value, decimals);
-}
 
 // "5" for a whole maximum, else one decimal.
 QString maxText(double maximum)
@@ -53,28 +41,14 @@ template <typename T> qint64 sumOf(const QList<T> &list, std::function<qint64(co
     return sum;
 }
 
-ElementPtr sectionTitle(const QString &title, const QColor &color)
-{
-    return text(title, {8.5, true, color});
-}
-
 // A centred table with a coloured header and zebra rows; the last row is bold when it is a total.
 ElementPtr statsTable(QStringList headers, QList<QStringList> rows, const QColor &color, double headerSize,
                       double cellSize, bool lastIsTotal)
 {
-    TextTableContent content;
     // The first column holds the class or criterion and the total row's label.
-    content.columns << TableColumn::flexible(2.4);
-    for (qsizetype i = 1; i < headers.size(); ++i)
-        content.columns << TableColumn::flexible(1);
-    content.headers = std::move(headers);
+    TextTableContent content = reportTable(color, headerSize, cellSize, std::move(headers), 2.4);
     content.rows = std::move(rows);
-    content.headerStyle = {headerSize, true, QColor(Qt::white)};
-    content.headerFill = color;
-    content.cellStyle = {cellSize};
     content.cellPadding = Edges::all(4);
-    content.evenRowFill = kZebra;
-    content.lines = TableLines::all(0.5, kBorder);
     const int last = int(content.rows.size()) - 1;
     content.cellBuilder = [cellSize, last, lastIsTotal](const QString &cell, int row, int) -> ElementPtr {
         if (lastIsTotal && row == last)
@@ -100,16 +74,12 @@ QString shareText(double td, double tb)
 
 QColor CycleDetailedReportPages::meanColor(double generalMean)
 {
-    if (generalMean >= 12)
-        return QColor(0x1B, 0x5E, 0x20);
-    if (generalMean >= 10)
-        return QColor(0x19, 0x76, 0xD2);
-    return QColor(0xFB, 0x8C, 0x00);
+    return generalMean >= 12 ? kGreen : generalMean >= 10 ? kMidBlue : kOrange;
 }
 
 QString CycleDetailedReportPages::deltaText(double delta)
 {
-    return (delta >= 0 ? QStringLiteral("+") : QString()) + fixed(delta, 1) + QLatin1Char('%');
+    return signedPct(delta);
 }
 
 QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const CycleReportInputs &in)
@@ -134,10 +104,9 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
                 QString::number(enrolled) + QStringLiteral(" él.")},
                {kTeal, QStringLiteral("Taux Présence"), QStringLiteral("Moyenne de présence"),
                 fixed(presence, 1) + QLatin1Char('%')},
-               {QColor(0xE5, 0x39, 0x35), QStringLiteral("Absences Totales"),
-                QStringLiteral("Séances non suivies"), QString::number(absences)},
-               {QColor(0x19, 0x76, 0xD2), QStringLiteral("Moy. Assiduité"),
-                QStringLiteral("Score comportemental"),
+               {kRed, QStringLiteral("Absences Totales"), QStringLiteral("Séances non suivies"),
+                QString::number(absences)},
+               {kMidBlue, QStringLiteral("Moy. Assiduité"), QStringLiteral("Score comportemental"),
                 fixed(behaviour, 2) + QStringLiteral(" / ") + fixed(in.behaviourMax, 1)},
            })
         << gap(6);
@@ -179,7 +148,7 @@ QList<ElementPtr> CycleDetailedReportPages::attendanceConceptualSections(const C
         << PdfKit::kpiRow({
                {kTeal, QStringLiteral("Moy. Conceptuelle"), QStringLiteral("Note moyenne globale"),
                 fixed(conMean, 2) + QStringLiteral(" / ") + conMax},
-               {QColor(0x1B, 0x5E, 0x20), QStringLiteral("Taux Réussite"),
+               {kGreen, QStringLiteral("Taux Réussite"),
                 QStringLiteral("Notes >= ") + fixed(in.conceptualMax / 2, 2) + QStringLiteral(" / ") + conMax,
                 fixed(success, 1) + QLatin1Char('%')},
                {kBlue, QStringLiteral("Élèves Évalués"), QStringLiteral("Cahier + Test écrit/oral"),
@@ -255,10 +224,7 @@ QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleRep
             << gap(4);
         for (int i = 0; i < std::min<qsizetype>(3, in.criteria.size()); ++i) {
             const CriterionComparisonRow &c = in.criteria.at(i);
-            out << row({fixedWidth(90, text(c.label, {7, false, kInk})),
-                        expanded(PdfKit::levelDistributionBar(c.tbPctN1, c.tbPctN2, c.tbPctN3, c.tbPctN4))},
-                       {.cross = CrossAxis::center})
-                << gap(3);
+            out << criterionLevelBar(c.label, c.tbPctN1, c.tbPctN2, c.tbPctN3, c.tbPctN4, false) << gap(3);
         }
     }
 
@@ -313,14 +279,13 @@ QList<ElementPtr> CycleDetailedReportPages::criteriaMarksSections(const CycleRep
                        QStringLiteral("Note Max"), QStringLiteral("% Réussite (>=10)")},
                       rows, kTeal, 7, 6.8, !fin.isEmpty())
         << gap(8);
-    if (!fin.isEmpty()) {
-        QList<SectionBarItem> bars;
-        for (const F &f : fin)
-            bars << SectionBarItem{meanColor(f.generalMean), f.className, 20,
-                                   fixed(f.generalMean, 2) + QStringLiteral(" / 20"), f.generalMean};
-        out << PdfKit::sectionCard(
-            bars, QStringLiteral("Comparaison des moyennes générales du cycle par classe (/20 pts) :"));
-    }
+    out << classBars(
+        fin,
+        [](const F &f) {
+            return SectionBarItem{meanColor(f.generalMean), f.className, 20,
+                                  fixed(f.generalMean, 2) + QStringLiteral(" / 20"), f.generalMean};
+        },
+        QStringLiteral("Comparaison des moyennes générales du cycle par classe (/20 pts) :"));
     return out;
 }
 
@@ -328,26 +293,13 @@ std::unique_ptr<PdfDocument> CycleDetailedReportPages::document(const CycleRepor
                                                                 const exportkit::ReportHeaderInfo &headerInfo,
                                                                 const PdfTheme &theme)
 {
-    auto doc = std::make_unique<PdfDocument>(theme);
-    doc->setTitle(kTitle);
     const QString scope = in.scopeLabel;
     const QString activity = in.sportName + QStringLiteral(" (") + in.semesterLabel + QLatin1Char(')');
-    const auto header = [scope, activity](const PageContext &) {
-        return column({PdfKit::officialHeader(scope, kTitle, activity), gap(6)},
-                      {.cross = CrossAxis::stretch});
+    const PageBuilder header = [scope, activity](const PageContext &) {
+        return pageHeaderBlock(scope, kTitle, activity, 6);
     };
-    const auto footer = [headerInfo](const PageContext &page) {
-        return PdfKit::pageFooter(page, headerInfo);
-    };
-    for (QList<ElementPtr> body : {attendanceConceptualSections(in), criteriaMarksSections(in)}) {
-        PdfSection section;
-        section.format = PageFormat::a4Portrait();
-        section.header = header;
-        section.footer = footer;
-        section.body = std::move(body);
-        doc->addSection(std::move(section));
-    }
-    return doc;
+    return reportDocument(kTitle, header, headerInfo,
+                          {attendanceConceptualSections(in), criteriaMarksSections(in)}, theme);
 }
 
 } // namespace zoz::reports

@@ -1,58 +1,23 @@
 #include "sheets/DiagnosticAnalyticReport.h"
 
-#include "export_kit/ExportNameRules.h"
-#include "export_kit/pdf/Layout.h"
-#include "platform/text/DecimalFormat.h"
+#include "sheets/AnalyticReportParts.h"
 #include "sheets/OfficialSheetPdfBuilder.h"
-
-#include <QDate>
 
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
+using namespace analytic;
 
 const QString DiagnosticAnalyticReport::kTitle =
     QStringLiteral("BILAN ANALYTIQUE DES TESTS DIAGNOSTIQUES & PROJETS D'APPRENTISSAGE");
 
 namespace {
 
-const QColor kBlue(0x0D, 0x47, 0xA1);
-const QColor kTeal(0x00, 0x69, 0x5C);
-const QColor kGreen(0x1B, 0x5E, 0x20);
-const QColor kMidBlue(0x19, 0x76, 0xD2);
-const QColor kRed(0xE5, 0x39, 0x35);
-const QColor kOrange(0xFB, 0x8C, 0x00);
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kSlate(0x47, 0x55, 0x69);
-const QColor kZebra(0xF8, 0xFA, 0xFC);
 const QColor kPriorityFill(0xFE, 0xF2, 0xF2);
-
-QString fixed(double value, int decimals)
-{
-    return platform::formatFixed(value, decimals);
-}
 
 QString spacedPct(double value)
 {
     return fixed(value, 1) + QStringLiteral(" %");
-}
-
-ElementPtr sectionTitle(const QString &title, const QColor &color)
-{
-    return text(title, {8.5, true, color});
-}
-
-TextTableContent reportTable(const QColor &headerFill, double headerSize, double bodySize)
-{
-    TextTableContent content;
-    content.headerStyle = {headerSize, true, QColor(Qt::white)};
-    content.headerFill = headerFill;
-    content.cellStyle = {bodySize};
-    content.cellPadding = Edges::all(5);
-    content.evenRowFill = kZebra;
-    content.lines = TableLines::all(0.5, QColor(0xCB, 0xD5, 0xE1));
-    content.repeatHeader = true;
-    return content;
 }
 
 QList<ElementPtr> priorityLines(const QString &prefix, const DiagnosticCriterionStats &row,
@@ -69,8 +34,7 @@ QList<ElementPtr> priorityLines(const QString &prefix, const DiagnosticCriterion
 
 ElementPtr DiagnosticAnalyticReport::buildPageHeader(const DiagnosticReportData &data)
 {
-    return column({PdfKit::officialHeader(data.classLabel, kTitle, data.sportName)},
-                  {.cross = CrossAxis::stretch});
+    return pageHeaderBlock(data.classLabel, kTitle, data.sportName);
 }
 
 QString DiagnosticAnalyticReport::meanLevelText(const DiagnosticReportData &data)
@@ -107,19 +71,13 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildGlobalSections(const Diagnostic
            << sectionTitle(QStringLiteral("2. DÉTAIL DES RÉSULTATS PAR CRITÈRE & TAUX DE MAÎTRISE"), kTeal)
            << gap(4);
 
-    TextTableContent criteria = reportTable(kTeal, 7, 7);
-    criteria.headers = {QStringLiteral("Critère Pédagogique"),
-                        QStringLiteral("Type"),
-                        QStringLiteral("N1 (Faible)"),
-                        QStringLiteral("N2 (Moyen)"),
-                        QStringLiteral("N3 (Bon)"),
-                        QStringLiteral("N4 (Confirmé)"),
-                        QStringLiteral("Moy. (/4)"),
-                        QStringLiteral("% Acquis (N3+N4)"),
-                        QStringLiteral("% Difficulté (N1+N2)")};
-    criteria.columns = {TableColumn::flexible(2.6)};
-    for (int k = 1; k < 9; ++k)
-        criteria.columns.append(TableColumn::flexible(1));
+    TextTableContent criteria =
+        reportTable(kTeal, 7, 7,
+                    {QStringLiteral("Critère Pédagogique"), QStringLiteral("Type"),
+                     QStringLiteral("N1 (Faible)"), QStringLiteral("N2 (Moyen)"), QStringLiteral("N3 (Bon)"),
+                     QStringLiteral("N4 (Confirmé)"), QStringLiteral("Moy. (/4)"),
+                     QStringLiteral("% Acquis (N3+N4)"), QStringLiteral("% Difficulté (N1+N2)")},
+                    2.6);
     for (const DiagnosticCriterionStats &row : data.criterionRows)
         criteria.rows.append(criterionTableRow(row));
     blocks << table(criteria);
@@ -128,16 +86,9 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildGlobalSections(const Diagnostic
            << text(QStringLiteral("Visualisation graphique de la répartition par critère diagnostique :"),
                    {7.5, true, kInk})
            << gap(4);
-    for (const DiagnosticCriterionStats &r : data.criterionRows) {
-        const int sum = r.countN1 + r.countN2 + r.countN3 + r.countN4;
-        // Four equal segments without any evaluation.
-        const auto part = [sum](int count) { return sum > 0 ? double(count) / sum * 100.0 : 25.0; };
-        blocks << row({fixedWidth(90, text(r.label, {7, false, kInk}, {.maxLines = 1, .ellipsis = true})),
-                       expanded(PdfKit::levelDistributionBar(part(r.countN1), part(r.countN2),
-                                                             part(r.countN3), part(r.countN4)))},
-                      {.cross = CrossAxis::center})
-               << gap(3);
-    }
+    // Four equal segments without any evaluation.
+    for (const DiagnosticCriterionStats &r : data.criterionRows)
+        blocks << criterionCountBar(r.label, r.countN1, r.countN2, r.countN3, r.countN4, 25.0) << gap(3);
     return blocks;
 }
 
@@ -171,25 +122,17 @@ QList<ElementPtr> DiagnosticAnalyticReport::buildPrioritySections(const Diagnost
                                data.sportName + u')',
                            kBlue)
            << gap(4);
-    TextTableContent classes = reportTable(kBlue, 7.5, 7.5);
-    classes.headers = {QStringLiteral("Classe"),      QStringLiteral("Effectif Total"),
-                       QStringLiteral("Évalués"),     QStringLiteral("Niveau Moyen (/4)"),
-                       QStringLiteral("N1 (Faible)"), QStringLiteral("N2 (Moyen)"),
-                       QStringLiteral("N3 (Bon)"),    QStringLiteral("N4 (Confirmé)"),
-                       QStringLiteral("% Acquis")};
-    classes.columns = {TableColumn::flexible(2.2)};
-    for (int k = 1; k < 9; ++k)
-        classes.columns.append(TableColumn::flexible(1));
+    TextTableContent classes = reportTable(
+        kBlue, 7.5, 7.5,
+        {QStringLiteral("Classe"), QStringLiteral("Effectif Total"), QStringLiteral("Évalués"),
+         QStringLiteral("Niveau Moyen (/4)"), QStringLiteral("N1 (Faible)"), QStringLiteral("N2 (Moyen)"),
+         QStringLiteral("N3 (Bon)"), QStringLiteral("N4 (Confirmé)"), QStringLiteral("% Acquis")},
+        2.2);
     for (const ClassDiagnosticStats &row : data.classRows)
         classes.rows.append(classTableRow(row));
     blocks << table(classes) << gap(10);
-    if (!data.classRows.isEmpty()) {
-        QList<SectionBarItem> bars;
-        for (const ClassDiagnosticStats &row : data.classRows)
-            bars.append(classBarItem(row));
-        blocks << PdfKit::sectionCard(
-            bars, QStringLiteral("Niveau moyen diagnostique comparatif par classe (/4.00) :"));
-    }
+    blocks << classBars(data.classRows, classBarItem,
+                        QStringLiteral("Niveau moyen diagnostique comparatif par classe (/4.00) :"));
     return blocks;
 }
 
@@ -231,22 +174,15 @@ std::unique_ptr<PdfDocument> DiagnosticAnalyticReport::document(const Diagnostic
                                                                 const exportkit::ReportHeaderInfo &headerInfo,
                                                                 const PdfTheme &theme)
 {
-    auto doc = std::make_unique<PdfDocument>(theme);
-    doc->setTitle(kTitle);
     const PageBuilder header = [data](const PageContext &) { return buildPageHeader(data); };
-    const PageBuilder footer = [headerInfo](const PageContext &page) {
-        return PdfKit::pageFooter(page, headerInfo);
-    };
-    doc->addSection({PageFormat::a4Portrait(), header, footer, buildGlobalSections(data)});
-    doc->addSection({PageFormat::a4Portrait(), header, footer, buildPrioritySections(data)});
-    return doc;
+    return reportDocument(kTitle, header, headerInfo,
+                          {buildGlobalSections(data), buildPrioritySections(data)}, theme);
 }
 
 QString DiagnosticAnalyticReport::fileName(const DiagnosticReportData &data, const QDate &today)
 {
-    return QStringLiteral("Bilan_Analytique_Diagnostic_") + exportkit::sanitizeFileName(data.sportName) +
-           u'_' + exportkit::sanitizeFileName(data.classLabel) + u'_' +
-           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+    return reportFileName(QStringLiteral("Bilan_Analytique_Diagnostic_"), data.sportName, data.classLabel,
+                          today);
 }
 
 } // namespace zoz::reports

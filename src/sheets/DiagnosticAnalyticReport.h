@@ -23,19 +23,6 @@ public:
     static exportkit::pdf::ElementPtr buildPageHeader(const DiagnosticReportData &data);
     static QList<exportkit::pdf::ElementPtr> buildGlobalSections(const DiagnosticReportData &data);
     static QList<exportkit::pdf::ElementPtr> buildPrioritySections(const DiagnosticReportData &data);
-    // The same builders under the names the exports use.
-    static exportkit::pdf::ElementPtr pageHeader(const DiagnosticReportData &data)
-    {
-        return buildPageHeader(data);
-    }
-    static QList<exportkit::pdf::ElementPtr> indicatorsSection(const DiagnosticReportData &data)
-    {
-        return buildGlobalSections(data);
-    }
-    static QList<exportkit::pdf::ElementPtr> prioritiesSection(const DiagnosticReportData &data)
-    {
-        return buildPrioritySections(data);
-    }
 
     static QStringList criterionTableRow(const DiagnosticCriterionStats &row);
     static QStringList classTableRow(const ClassDiagnosticStats &row);

@@ -20,7 +20,6 @@
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
-using assessment::SportFamily;
 using gymnastics::GymFamily;
 
 namespace {
@@ -28,8 +27,6 @@ namespace {
 const QColor kBlueBand(0x1E, 0x3A, 0x8A);
 const QColor kBlue(0x0D, 0x47, 0xA1);
 const QColor kTeal(0x00, 0x69, 0x5C);
-const QColor kRule(0xCB, 0xD5, 0xE1);
-const QColor kCardFill(0xF8, 0xFA, 0xFC);
 const QColor kInk(0x0F, 0x17, 0x2A);
 const QString kDash = QStringLiteral("-");
 
@@ -45,49 +42,6 @@ const QString kRunVolet2 = QStringLiteral("VOLET 2 : RÉGULARITÉ, PROCESSUS / P
 QString fixed(double value, int decimals)
 {
     return platform::formatFixed(value, decimals);
-}
-
-bool isGirl(const data::StudentRecord &student)
-{
-    return student.gender.value_or(QString()).trimmed().toUpper() == QLatin1String("F");
-}
-
-ElementPtr card(ElementPtr content)
-{
-    return box({.padding = Edges::all(8),
-                .fill = kCardFill,
-                .border = Border::all(0.8, kRule),
-                .radius = 6,
-                .expandWidth = true},
-               std::move(content));
-}
-
-// The gymnastics and endurance tables: bold white headers, names left, Arabic right to left.
-TextTableContent sheetTable(const QColor &headerFill, double size)
-{
-    TextTableContent content;
-    content.headerStyle = {size, true, QColor(Qt::white)};
-    content.headerFill = headerFill;
-    content.cellStyle = {size};
-    content.cellPadding = Edges::all(5);
-    content.columnAlign.insert(1, Qt::AlignLeft | Qt::AlignVCenter);
-    content.evenRowFill = kCardFill;
-    content.lines = TableLines::all(0.5, QColor(Qt::black));
-    content.repeatHeader = true;
-    content.cellBuilder = [size](const QString &cell, int, int column) -> ElementPtr {
-        if (column == 0)
-            return text(cell, {size}, {.align = Qt::AlignHCenter, .maxLines = 1, .softWrap = false});
-        if (!platform::containsArabic(cell))
-            return nullptr;
-        return PdfKit::text(cell, {size});
-    };
-    return content;
-}
-
-ElementPtr spreadCard(const QString &left, const QString &right)
-{
-    return card(row({text(left, {8.5, true}), text(right, {8.5, true, kBlue})},
-                    {.main = MainAxis::spaceAround, .cross = CrossAxis::center}));
 }
 
 OfficialSheetPdfBuilder::Volet volet(const QString &className, const QString &title, const QString &sport,
@@ -150,7 +104,7 @@ QString meanText(std::optional<double> mean)
 double runDistance(const DiagnosticSheetData &in, const data::StudentRecord &student)
 {
     const auto &config = in.enduranceConfig;
-    if (isGirl(student))
+    if (OfficialSheetPdfBuilder::isGirlLetter(student))
         return config ? double(config->distanceGirlsM) : 600.0;
     return config ? double(config->distanceBoysM) : 1000.0;
 }
@@ -224,17 +178,11 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticVolet2Table(const DiagnosticSheetD
         rows.grid.rows[i] << meanText(mean) << level;
     }
     const double classMean = marked > 0 ? sum / marked : 0.0;
-    const ElementPtr synthesis = card(
-        column({row({expanded(text(QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : ") + in.className,
-                                   {8.5, true, kBlue})),
-                     hgap(8),
-                     text(QStringLiteral("Effectif : ") + QString::number(in.students.size()) +
-                              QStringLiteral(" él.   |   Moyenne Générale : ") + fixed(classMean, 2) +
-                              QStringLiteral(" / 4.0"),
-                          {8, true, kInk}, {.align = Qt::AlignRight})},
-                    {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
-                gap(6), levelDistributionBlock(counts[0], counts[1], counts[2], counts[3], 12)},
-               {.cross = CrossAxis::stretch}));
+    const ElementPtr synthesis = synthesisCard(
+        QStringLiteral("SYNTHÈSE DU TEST DIAGNOSTIQUE — CLASSE : ") + in.className,
+        QStringLiteral("Effectif : ") + QString::number(in.students.size()) +
+            QStringLiteral(" él.   |   Moyenne Générale : ") + fixed(classMean, 2) + QStringLiteral(" / 4.0"),
+        {8, true, kInk}, counts);
     return column({officialGrid(rows.grid), gap(12), synthesis}, {.cross = CrossAxis::stretch});
 }
 
@@ -247,7 +195,7 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticGymHeader(const QString &className
 ElementPtr OfficialSheetPdfBuilder::diagnosticGymGrid(const DiagnosticSheetData &in)
 {
     const QList<gymnastics::GymDifficulty> difficulties = gymnastics::diagnosticDifficultyClasses(in.level);
-    TextTableContent content = sheetTable(kBlue, 7.5);
+    TextTableContent content = sheetTable(kBlue, 7.5, true);
     content.headers = {QStringLiteral("N°"), QStringLiteral("Nom et Prénom"), QStringLiteral("Genre")};
     content.columns = {TableColumn::fixedWidth(26), TableColumn::flexible(2.8), TableColumn::fixedWidth(22)};
     for (const gymnastics::GymDifficulty d : difficulties)
@@ -273,7 +221,7 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticGymGrid(const DiagnosticSheetData 
             content.rows.append(cells);
             continue;
         }
-        cells << (isGirl(student) ? QStringLiteral("F") : QStringLiteral("M"));
+        cells << (isGirlLetter(student) ? QStringLiteral("F") : QStringLiteral("M"));
         const gymnastics::GymStudentProfile profile = gymnastics::GymStudentProfile::fromRatings(
             id, student.name, student.gender.value_or(QString()), in.gymMasteries.value(id));
         if (!profile.masteries().isEmpty()) {
@@ -288,14 +236,12 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticGymGrid(const DiagnosticSheetData 
         cells << levelName(profile.otherFamiliesLevel()) << data::masteryLevelText(profile.overallLevel());
         content.rows.append(cells);
     }
-    return column(
-        {table(content), gap(14),
-         spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(evaluated) +
-                        QStringLiteral(" / ") + QString::number(in.students.size()) + QStringLiteral(" él."),
-                    QStringLiteral("Profils : N1: ") + QString::number(profiles[0]) +
-                        QStringLiteral(" | N2: ") + QString::number(profiles[1]) + QStringLiteral(" | N3: ") +
-                        QString::number(profiles[2]))},
-        {.cross = CrossAxis::stretch});
+    return column({table(content), gap(14),
+                   evaluatedCard(evaluated, int(in.students.size()),
+                                 QStringLiteral("Profils : N1: ") + QString::number(profiles[0]) +
+                                     QStringLiteral(" | N2: ") + QString::number(profiles[1]) +
+                                     QStringLiteral(" | N3: ") + QString::number(profiles[2]))},
+                  {.cross = CrossAxis::stretch});
 }
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Header(const QString &className,
@@ -314,20 +260,7 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Header(const QStrin
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Table(const DiagnosticSheetData &in)
 {
-    TextTableContent content = sheetTable(kBlue, 8);
-    content.headers = {QStringLiteral("N°"),
-                       QStringLiteral("Nom et Prénom"),
-                       QStringLiteral("Chrono (MM:SS)"),
-                       QStringLiteral("Arrêts"),
-                       QStringLiteral("T1"),
-                       QStringLiteral("T2"),
-                       QStringLiteral("T3"),
-                       QStringLiteral("T4"),
-                       QStringLiteral("T5"),
-                       QStringLiteral("Vit. Moy. (km/h)")};
-    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.5)};
-    for (int k = 2; k < 10; ++k)
-        content.columns.append(TableColumn::flexible(1));
+    TextTableContent content = enduranceTable(kBlue, true, lapColumns(), 2.5, 1);
     for (int i = 0; i < in.students.size(); ++i) {
         const data::StudentRecord &student = in.students.at(i);
         const endurance::CourseDureeEval *run = runOf(in, student.id.value_or(0));
@@ -350,18 +283,12 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet1Table(const Diagnos
 
 ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Table(const DiagnosticSheetData &in)
 {
-    TextTableContent content = sheetTable(kTeal, 8);
-    content.headers = {QStringLiteral("N°"),
-                       QStringLiteral("Nom et Prénom"),
-                       QStringLiteral("Chrono"),
-                       QStringLiteral("Vit. Moy."),
-                       QStringLiteral("Régularité / Profil"),
-                       QStringLiteral("Score/Niv. Produit"),
-                       QStringLiteral("Score/Niv. Processus"),
-                       QStringLiteral("Total / Niveau Global")};
-    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.2)};
-    for (int k = 2; k < 8; ++k)
-        content.columns.append(TableColumn::flexible(k == 4 || k == 6 ? 1.6 : 1));
+    TextTableContent content =
+        enduranceTable(kTeal, true,
+                       {QStringLiteral("Chrono"), QStringLiteral("Vit. Moy."),
+                        QStringLiteral("Régularité / Profil"), QStringLiteral("Score/Niv. Produit"),
+                        QStringLiteral("Score/Niv. Processus"), QStringLiteral("Total / Niveau Global")},
+                       2.2, 1.6);
     int timed = 0;
     double speeds = 0;
     for (int i = 0; i < in.students.size(); ++i) {
@@ -389,13 +316,11 @@ ElementPtr OfficialSheetPdfBuilder::diagnosticEnduranceVolet2Table(const Diagnos
                  : kDash,
             timedRun ? n + QString::number(enduranceSheetGlobalLevel(product, regularity)) : kDash});
     }
-    return column(
-        {table(content), gap(14),
-         spreadCard(QStringLiteral("Effectif Évalué : ") + QString::number(timed) + QStringLiteral(" / ") +
-                        QString::number(in.students.size()) + QStringLiteral(" él."),
-                    QStringLiteral("Vitesse Moyenne Classe : ") + fixed(timed > 0 ? speeds / timed : 0.0, 1) +
-                        QStringLiteral(" km/h"))},
-        {.cross = CrossAxis::stretch});
+    return column({table(content), gap(14),
+                   evaluatedCard(timed, int(in.students.size()),
+                                 QStringLiteral("Vitesse Moyenne Classe : ") +
+                                     fixed(timed > 0 ? speeds / timed : 0.0, 1) + QStringLiteral(" km/h"))},
+                  {.cross = CrossAxis::stretch});
 }
 
 void OfficialSheetPdfBuilder::buildDiagnosticCriteriaPages(const DiagnosticSheetData &in,
@@ -425,52 +350,16 @@ void OfficialSheetPdfBuilder::buildDiagnosticEndurancePages(const DiagnosticShee
                                      headerInfo, {diagnosticEnduranceVolet2Table(in)}));
 }
 
-void OfficialSheetPdfBuilder::addDiagnosticCriteriaPages(PdfDocument &document,
-                                                         const exportkit::ReportHeaderInfo &headerInfo,
-                                                         const DiagnosticSheetData &in)
-{
-    buildDiagnosticCriteriaPages(in, document, headerInfo);
-}
-
-void OfficialSheetPdfBuilder::addDiagnosticGymPages(PdfDocument &document,
-                                                    const exportkit::ReportHeaderInfo &headerInfo,
-                                                    const DiagnosticSheetData &in)
-{
-    buildDiagnosticGymPages(in, document, headerInfo);
-}
-
-void OfficialSheetPdfBuilder::addDiagnosticEndurancePages(PdfDocument &document,
-                                                          const exportkit::ReportHeaderInfo &headerInfo,
-                                                          const DiagnosticSheetData &in)
-{
-    buildDiagnosticEndurancePages(in, document, headerInfo);
-}
-
 std::unique_ptr<PdfDocument> OfficialSheetPdfBuilder::diagnosticSheetDocument(
     const DiagnosticSheetData &in, const exportkit::ReportHeaderInfo &headerInfo, const PdfTheme &theme)
 {
-    auto document = std::make_unique<PdfDocument>(theme);
-    document->setTitle(kSheetTitle);
-    switch (in.family) {
-    case SportFamily::endurance:
-        addDiagnosticEndurancePages(*document, headerInfo, in);
-        break;
-    case SportFamily::gymnastics:
-        addDiagnosticGymPages(*document, headerInfo, in);
-        break;
-    case SportFamily::athletics:
-    case SportFamily::criteria:
-        addDiagnosticCriteriaPages(*document, headerInfo, in);
-        break;
-    }
-    return document;
+    return familySheetDocument(in, kSheetTitle, headerInfo, theme, buildDiagnosticEndurancePages,
+                               buildDiagnosticGymPages, buildDiagnosticCriteriaPages);
 }
 
 QString OfficialSheetPdfBuilder::diagnosticSheetFileName(const DiagnosticSheetData &in, const QDate &today)
 {
-    return QStringLiteral("Diagnostic_") + exportkit::sanitizeFileName(in.sportName) + u'_' +
-           exportkit::sanitizeFileName(in.className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+    return sheetFileName(QStringLiteral("Diagnostic_"), in.sportName, in.className, today);
 }
 
 exportkit::ExportResult

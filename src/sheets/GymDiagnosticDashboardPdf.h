@@ -25,9 +25,6 @@ public:
     static ElementPtr buildPageHeader(const Data &data);
     static QList<ElementPtr> buildBody(const Data &data);
     static ElementPtr buildPageFooter(const exportkit::pdf::PageContext &page);
-    static ElementPtr pageHeader(const Data &data) { return buildPageHeader(data); }
-    static QList<ElementPtr> body(const Data &data) { return buildBody(data); }
-    static ElementPtr pageFooter(const exportkit::pdf::PageContext &page) { return buildPageFooter(page); }
 
     static ElementPtr sectionBand(const QString &title);
     static ElementPtr infoChip(const QString &text, const QColor &color);

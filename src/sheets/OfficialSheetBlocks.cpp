@@ -1,9 +1,12 @@
 #include "sheets/OfficialSheetPdfBuilder.h"
 
 #include "domain/reports/SheetFormats.h"
+#include "export_kit/ExportNameRules.h"
 #include "export_kit/pdf/Layout.h"
 #include "export_kit/pdf/PdfKit.h"
 #include "platform/text/ArabicText.h"
+
+#include <QDate>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +17,7 @@ using namespace exportkit::pdf;
 
 namespace {
 
+const QColor kBlue(0x0D, 0x47, 0xA1);
 const QColor kRule(0xCB, 0xD5, 0xE1);
 const QColor kSlate(0x47, 0x55, 0x69);
 const QColor kCardFill(0xF8, 0xFA, 0xFC);
@@ -96,6 +100,95 @@ QString OfficialSheetPdfBuilder::studentNumber(const data::StudentRecord &studen
 {
     const QString number = student.numero.value_or(QString()).trimmed();
     return number.isEmpty() ? QString::number(position + 1) : number;
+}
+
+bool OfficialSheetPdfBuilder::isGirlLetter(const data::StudentRecord &student)
+{
+    return student.gender.value_or(QString()).trimmed().toUpper() == QLatin1String("F");
+}
+
+TextTableContent OfficialSheetPdfBuilder::sheetTable(const QColor &headerFill, double size,
+                                                     bool oneLineNumbers)
+{
+    TextTableContent content;
+    content.headerStyle = {size, true, QColor(Qt::white)};
+    content.headerFill = headerFill;
+    content.cellStyle = {size};
+    content.cellPadding = Edges::all(5);
+    content.columnAlign.insert(1, Qt::AlignLeft | Qt::AlignVCenter);
+    content.evenRowFill = kCardFill;
+    content.lines = TableLines::all(0.5, QColor(Qt::black));
+    content.repeatHeader = true;
+    content.cellBuilder = [size, oneLineNumbers](const QString &cell, int, int column) -> ElementPtr {
+        if (column == 0 && oneLineNumbers)
+            return text(cell, {size}, {.align = Qt::AlignHCenter, .maxLines = 1, .softWrap = false});
+        if (column == 0 || !platform::containsArabic(cell))
+            return nullptr;
+        return PdfKit::text(cell, {size});
+    };
+    return content;
+}
+
+QString OfficialSheetPdfBuilder::sheetFileName(const QString &prefix, const QString &activity,
+                                               const QString &className, const QDate &today)
+{
+    return prefix + exportkit::sanitizeFileName(activity) + u'_' + exportkit::sanitizeFileName(className) +
+           u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
+}
+
+TextTableContent OfficialSheetPdfBuilder::enduranceTable(const QColor &headerFill, bool oneLineNumbers,
+                                                         const QStringList &columns, double nameShare,
+                                                         double wideShare)
+{
+    TextTableContent content = sheetTable(headerFill, 8, oneLineNumbers);
+    content.headers = QStringList{QStringLiteral("N°"), QStringLiteral("Nom et Prénom")} + columns;
+    content.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(nameShare)};
+    for (qsizetype k = 2; k < content.headers.size(); ++k)
+        content.columns.append(TableColumn::flexible(k == 4 || k == 6 ? wideShare : 1));
+    return content;
+}
+
+const QStringList &OfficialSheetPdfBuilder::lapColumns()
+{
+    static const QStringList columns{QStringLiteral("Chrono (MM:SS)"),
+                                     QStringLiteral("Arrêts"),
+                                     QStringLiteral("T1"),
+                                     QStringLiteral("T2"),
+                                     QStringLiteral("T3"),
+                                     QStringLiteral("T4"),
+                                     QStringLiteral("T5"),
+                                     QStringLiteral("Vit. Moy. (km/h)")};
+    return columns;
+}
+
+ElementPtr OfficialSheetPdfBuilder::sheetCard(ElementPtr content)
+{
+    return box({.padding = Edges::all(8),
+                .fill = kCardFill,
+                .border = Border::all(0.8, kRule),
+                .radius = 6,
+                .expandWidth = true},
+               std::move(content));
+}
+
+ElementPtr OfficialSheetPdfBuilder::evaluatedCard(int evaluated, int all, const QString &figure)
+{
+    return sheetCard(row({text(QStringLiteral("Effectif Évalué : ") + QString::number(evaluated) +
+                                   QStringLiteral(" / ") + QString::number(all) + QStringLiteral(" él."),
+                               {8.5, true}),
+                          text(figure, {8.5, true, kBlue})},
+                         {.main = MainAxis::spaceAround, .cross = CrossAxis::center}));
+}
+
+ElementPtr OfficialSheetPdfBuilder::synthesisCard(const QString &title, const QString &figures,
+                                                  const TextStyle &figuresStyle,
+                                                  const std::array<int, 4> &counts)
+{
+    return sheetCard(column({row({expanded(text(title, {8.5, true, kBlue})), hgap(8),
+                                  text(figures, figuresStyle, {.align = Qt::AlignRight})},
+                                 {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
+                             gap(6), levelDistributionBlock(counts[0], counts[1], counts[2], counts[3], 12)},
+                            {.cross = CrossAxis::stretch}));
 }
 
 ElementPtr OfficialSheetPdfBuilder::voletHeader(const Volet &volet, const PageContext &page)

@@ -10,10 +10,12 @@
 #include "export_kit/ExportResult.h"
 #include "export_kit/ReportHeaderInfo.h"
 #include "export_kit/pdf/PdfDocument.h"
+#include "export_kit/pdf/TableElement.h"
 
 #include <QColor>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 namespace zoz::reports {
@@ -80,6 +82,56 @@ public:
     static QString formatSeconds(std::optional<double> seconds);
     // "N°": the student's number, else the position counted from 1.
     static QString studentNumber(const data::StudentRecord &student, int position);
+    // A girl on the sheets: "F" once trimmed, in any case; every other student is a boy.
+    static bool isGirlLetter(const data::StudentRecord &student);
+    // The gymnastics and endurance tables: bold white headers, names left, Arabic right to left;
+    // with oneLineNumbers the "N°" column is centred on one line.
+    static exportkit::pdf::TextTableContent sheetTable(const QColor &headerFill, double size,
+                                                       bool oneLineNumbers);
+    // "<prefix><activity>_<class>_<yyyy-MM-dd>.pdf", the names made safe.
+    static QString sheetFileName(const QString &prefix, const QString &activity, const QString &className,
+                                 const QDate &today);
+    // One document of the title holding the pages of the sport family's variant.
+    template <typename In>
+    using SheetPages = void (*)(const In &, exportkit::pdf::PdfDocument &,
+                                const exportkit::ReportHeaderInfo &);
+    template <typename In>
+    static std::unique_ptr<exportkit::pdf::PdfDocument>
+    familySheetDocument(const In &in, const QString &title, const exportkit::ReportHeaderInfo &headerInfo,
+                        const exportkit::pdf::PdfTheme &theme, SheetPages<In> endurance,
+                        SheetPages<In> gymnastics, SheetPages<In> criteria)
+    {
+        auto document = std::make_unique<exportkit::pdf::PdfDocument>(theme);
+        document->setTitle(title);
+        switch (in.family) {
+        case assessment::SportFamily::endurance:
+            endurance(in, *document, headerInfo);
+            break;
+        case assessment::SportFamily::gymnastics:
+            gymnastics(in, *document, headerInfo);
+            break;
+        case assessment::SportFamily::athletics:
+        case assessment::SportFamily::criteria:
+            criteria(in, *document, headerInfo);
+            break;
+        }
+        return document;
+    }
+    // An endurance table: "N°" and the name, then the given columns, the fourth and sixth of the
+    // wide share; the laps table's columns are lapColumns.
+    static exportkit::pdf::TextTableContent enduranceTable(const QColor &headerFill, bool oneLineNumbers,
+                                                           const QStringList &columns, double nameShare,
+                                                           double wideShare);
+    // "Chrono (MM:SS)", "Arrêts", "T1" to "T5", "Vit. Moy. (km/h)".
+    static const QStringList &lapColumns();
+    // A light rounded card across the page.
+    static exportkit::pdf::ElementPtr sheetCard(exportkit::pdf::ElementPtr content);
+    // "Effectif Évalué : n / N él." in bold, and a figure of the class in bold blue.
+    static exportkit::pdf::ElementPtr evaluatedCard(int evaluated, int all, const QString &figure);
+    // A card: a bold blue title and the class's figures at the right, over the level distribution.
+    static exportkit::pdf::ElementPtr synthesisCard(const QString &title, const QString &figures,
+                                                    const exportkit::pdf::TextStyle &figuresStyle,
+                                                    const std::array<int, 4> &counts);
 
     // The summative evaluation sheet, laid out by the sport family.
     static const QString kSummativeCriteriaTitle;
@@ -133,15 +185,6 @@ public:
     static exportkit::pdf::ElementPtr diagnosticEnduranceVolet1Table(const DiagnosticSheetData &in);
     // The levels' table, then the class speed.
     static exportkit::pdf::ElementPtr diagnosticEnduranceVolet2Table(const DiagnosticSheetData &in);
-    static void addDiagnosticCriteriaPages(exportkit::pdf::PdfDocument &document,
-                                           const exportkit::ReportHeaderInfo &headerInfo,
-                                           const DiagnosticSheetData &in);
-    static void addDiagnosticGymPages(exportkit::pdf::PdfDocument &document,
-                                      const exportkit::ReportHeaderInfo &headerInfo,
-                                      const DiagnosticSheetData &in);
-    static void addDiagnosticEndurancePages(exportkit::pdf::PdfDocument &document,
-                                            const exportkit::ReportHeaderInfo &headerInfo,
-                                            const DiagnosticSheetData &in);
     static std::unique_ptr<exportkit::pdf::PdfDocument>
     diagnosticSheetDocument(const DiagnosticSheetData &in, const exportkit::ReportHeaderInfo &headerInfo,
                             const exportkit::pdf::PdfTheme &theme);

@@ -17,7 +17,6 @@
 namespace zoz::reports {
 
 using namespace exportkit::pdf;
-using assessment::SportFamily;
 
 const QString OfficialSheetPdfBuilder::kSummativeCriteriaTitle =
     QStringLiteral("FICHE D'ÉVALUATION BILAN (SOMMATIF)");
@@ -27,8 +26,6 @@ namespace {
 const QColor kBlueBand(0x1E, 0x3A, 0x8A);
 const QColor kBlue(0x0D, 0x47, 0xA1);
 const QColor kTeal(0x00, 0x69, 0x5C);
-const QColor kRule(0xCB, 0xD5, 0xE1);
-const QColor kCardFill(0xF8, 0xFA, 0xFC);
 const QString kDash = QStringLiteral("-");
 
 QString fixed(double value, int decimals)
@@ -39,11 +36,6 @@ QString fixed(double value, int decimals)
 QString wholeMax(double max)
 {
     return QString::number(qRound(max));
-}
-
-bool isGirl(const data::StudentRecord &student)
-{
-    return student.gender.value_or(QString()).trimmed().toUpper() == QLatin1String("F");
 }
 
 QString markOrDash(const QMap<qint64, double> &marks, qint64 id)
@@ -132,45 +124,6 @@ OfficialSheetGrid criteriaGrid(const SummativeExportInputs &in, const QList<Crit
     return grid;
 }
 
-ElementPtr card(ElementPtr content)
-{
-    return box({.padding = Edges::all(8),
-                .fill = kCardFill,
-                .border = Border::all(0.8, kRule),
-                .radius = 6,
-                .expandWidth = true},
-               std::move(content));
-}
-
-// The tables of the gymnastics and endurance pages.
-TextTableContent sheetTable(const QColor &headerFill, double size)
-{
-    TextTableContent content;
-    content.headerStyle = {size, true, QColor(Qt::white)};
-    content.headerFill = headerFill;
-    content.cellStyle = {size};
-    content.cellPadding = Edges::all(5);
-    content.columnAlign.insert(1, Qt::AlignLeft | Qt::AlignVCenter);
-    content.evenRowFill = kCardFill;
-    content.lines = TableLines::all(0.5, QColor(Qt::black));
-    content.repeatHeader = true;
-    content.cellBuilder = [size](const QString &cell, int, int column) -> ElementPtr {
-        if (column == 0 || !platform::containsArabic(cell))
-            return nullptr;
-        return PdfKit::text(cell, {size});
-    };
-    return content;
-}
-
-ElementPtr evaluatedCard(int evaluated, int all, const QString &meanText)
-{
-    return card(row({text(QStringLiteral("Effectif Évalué : ") + QString::number(evaluated) +
-                              QStringLiteral(" / ") + QString::number(all) + QStringLiteral(" él."),
-                          {8.5, true}),
-                     text(meanText, {8.5, true, kBlue})},
-                    {.main = MainAxis::spaceAround, .cross = CrossAxis::center}));
-}
-
 } // namespace
 
 void OfficialSheetPdfBuilder::buildSummativeCriteriaPages(const SummativeExportInputs &in,
@@ -222,16 +175,11 @@ void OfficialSheetPdfBuilder::buildSummativeCriteriaPages(const SummativeExportI
         classMarks.isEmpty() ? 0.0 : *std::max_element(classMarks.cbegin(), classMarks.cend());
     const double worst =
         classMarks.isEmpty() ? 0.0 : *std::min_element(classMarks.cbegin(), classMarks.cend());
-    const ElementPtr synthesis = card(column(
-        {row({expanded(text(QStringLiteral("BILAN SOMMATIF — SYNTHÈSE MOTRICE (BARÈME : / ") + m + u')',
-                            {8.5, true, kBlue})),
-              hgap(8),
-              text(QStringLiteral("Moyenne : ") + fixed(mean, 2) + QStringLiteral(" | Max : ") +
-                       fixed(best, 1) + QStringLiteral(" | Min : ") + fixed(worst, 1),
-                   {8, true}, {.align = Qt::AlignRight})},
-             {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
-         gap(6), levelDistributionBlock(counts[0], counts[1], counts[2], counts[3], 12)},
-        {.cross = CrossAxis::stretch}));
+    const ElementPtr synthesis =
+        synthesisCard(QStringLiteral("BILAN SOMMATIF — SYNTHÈSE MOTRICE (BARÈME : / ") + m + u')',
+                      QStringLiteral("Moyenne : ") + fixed(mean, 2) + QStringLiteral(" | Max : ") +
+                          fixed(best, 1) + QStringLiteral(" | Min : ") + fixed(worst, 1),
+                      {8, true}, counts);
     document.addSection(
         voletSection({in.className, kSummativeCriteriaTitle, in.activity,
                       QStringLiteral("VOLET 2 : COMPÉTENCES COLLECTIVES & NOTE MOTRICE FINALE"), kTeal},
@@ -243,7 +191,7 @@ void OfficialSheetPdfBuilder::buildSummativeGymPages(const SummativeExportInputs
 {
     const double maximum = in.motorMax();
     const QString m = wholeMax(maximum);
-    TextTableContent content = sheetTable(kBlue, 7);
+    TextTableContent content = sheetTable(kBlue, 7, false);
     content.headers = {QStringLiteral("N°"),
                        QStringLiteral("Nom et Prénom"),
                        QStringLiteral("Genre"),
@@ -265,7 +213,7 @@ void OfficialSheetPdfBuilder::buildSummativeGymPages(const SummativeExportInputs
         const data::StudentRecord &student = in.students.at(i);
         const qint64 id = student.id.value_or(0);
         QStringList cells{studentNumber(student, i), student.name,
-                          isGirl(student) ? QStringLiteral("F") : QStringLiteral("M")};
+                          isGirlLetter(student) ? QStringLiteral("F") : QStringLiteral("M")};
         const auto routine = in.gymResults.constFind(id);
         if (student.isExempted) {
             cells << QStringLiteral("DISP") << kDash << kDash << kDash << kDash << kDash
@@ -313,37 +261,18 @@ void OfficialSheetPdfBuilder::buildSummativeEndurancePages(const SummativeExport
                                      const endurance::CourseDureeEval &run) -> QString {
         if (!run.totalTimeSeconds || !(*run.totalTimeSeconds > 0))
             return kDash;
-        const double distance = isGirl(student) ? (config ? double(config->distanceGirlsM) : 600.0)
-                                                : (config ? double(config->distanceBoysM) : 1000.0);
+        const double distance = isGirlLetter(student) ? (config ? double(config->distanceGirlsM) : 600.0)
+                                                      : (config ? double(config->distanceBoysM) : 1000.0);
         return fixed(meanSpeedKmh(distance, *run.totalTimeSeconds), 1) + QStringLiteral(" km/h");
     };
 
-    TextTableContent laps = sheetTable(kBlue, 8);
-    laps.headers = {QStringLiteral("N°"),
-                    QStringLiteral("Nom et Prénom"),
-                    QStringLiteral("Chrono (MM:SS)"),
-                    QStringLiteral("Arrêts"),
-                    QStringLiteral("T1"),
-                    QStringLiteral("T2"),
-                    QStringLiteral("T3"),
-                    QStringLiteral("T4"),
-                    QStringLiteral("T5"),
-                    QStringLiteral("Vit. Moy. (km/h)")};
-    TextTableContent marks = sheetTable(kTeal, 8);
-    marks.headers = {QStringLiteral("N°"),
-                     QStringLiteral("Nom et Prénom"),
-                     QStringLiteral("Chrono"),
-                     QStringLiteral("Vit. Moy."),
-                     QStringLiteral("Régularité (Écart/Score)"),
-                     QStringLiteral("Score Produit"),
-                     QStringLiteral("Score Processus"),
-                     QStringLiteral("Total / Note Motrice")};
-    laps.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.5)};
-    for (int k = 2; k < 10; ++k)
-        laps.columns.append(TableColumn::flexible(1));
-    marks.columns = {TableColumn::fixedWidth(24), TableColumn::flexible(2.2)};
-    for (int k = 2; k < 8; ++k)
-        marks.columns.append(TableColumn::flexible(k == 4 || k == 6 ? 1.8 : 1));
+    TextTableContent laps = enduranceTable(kBlue, false, lapColumns(), 2.5, 1);
+    TextTableContent marks =
+        enduranceTable(kTeal, false,
+                       {QStringLiteral("Chrono"), QStringLiteral("Vit. Moy."),
+                        QStringLiteral("Régularité (Écart/Score)"), QStringLiteral("Score Produit"),
+                        QStringLiteral("Score Processus"), QStringLiteral("Total / Note Motrice")},
+                       2.2, 1.8);
 
     QList<double> totals;
     for (int i = 0; i < in.students.size(); ++i) {
@@ -404,28 +333,13 @@ void OfficialSheetPdfBuilder::buildSummativeEndurancePages(const SummativeExport
 std::unique_ptr<PdfDocument> OfficialSheetPdfBuilder::summativeSheetDocument(
     const SummativeExportInputs &in, const exportkit::ReportHeaderInfo &headerInfo, const PdfTheme &theme)
 {
-    auto document = std::make_unique<PdfDocument>(theme);
-    document->setTitle(kSummativeCriteriaTitle);
-    switch (in.family) {
-    case SportFamily::endurance:
-        buildSummativeEndurancePages(in, *document, headerInfo);
-        break;
-    case SportFamily::gymnastics:
-        buildSummativeGymPages(in, *document, headerInfo);
-        break;
-    case SportFamily::athletics:
-    case SportFamily::criteria:
-        buildSummativeCriteriaPages(in, *document, headerInfo);
-        break;
-    }
-    return document;
+    return familySheetDocument(in, kSummativeCriteriaTitle, headerInfo, theme, buildSummativeEndurancePages,
+                               buildSummativeGymPages, buildSummativeCriteriaPages);
 }
 
 QString OfficialSheetPdfBuilder::summativeSheetFileName(const SummativeExportInputs &in, const QDate &today)
 {
-    return QStringLiteral("Bilan_") + exportkit::sanitizeFileName(in.activity) + u'_' +
-           exportkit::sanitizeFileName(in.className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+    return sheetFileName(QStringLiteral("Bilan_"), in.activity, in.className, today);
 }
 
 exportkit::ExportResult

@@ -3,7 +3,7 @@
 #include "export_kit/ExportPaths.h"
 #include "platform/Clock.h"
 #include "analytics/DiagnosticAnalyticExport.h"
-#include "analytics/DiagnosticAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 #include "testkit/WhenReady.h"

@@ -5,7 +5,7 @@
 #include "marks/CycleGrade.h"
 #include "platform/Clock.h"
 #include "analytics/SummativeAnalyticExport.h"
-#include "analytics/SummativeAnalyticQueries.h"
+#include "analytics/AnalyticReportQueries.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
 #include "testkit/WhenReady.h"

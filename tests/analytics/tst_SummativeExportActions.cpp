@@ -128,7 +128,7 @@ private Q_SLOTS:
                                           {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
         auto notifier = loaded(empty, cycle);
         QWidget screen;
-        const reports::SummativeExportServices services{&data::RepositoryHub::instance()};
+        const reports::SheetExportServices services{&data::RepositoryHub::instance()};
         auto pdf = reports::exportSummativeSheetPdf(&screen, *notifier, services);
         auto excel = reports::exportSummativeGridExcel(&screen, *notifier, services);
         QVERIFY(testkit::await(pdf) && testkit::await(excel));
@@ -145,7 +145,7 @@ private Q_SLOTS:
         m_f->rollCall(m_f->gym, 1, m_f->amine, QStringLiteral("A"), 0.3);
         auto notifier = loaded(m_f->classroom, m_f->gym);
         QWidget screen;
-        const reports::SummativeExportServices services{&data::RepositoryHub::instance()};
+        const reports::SheetExportServices services{&data::RepositoryHub::instance()};
         // Each success ends in the result dialog, closed here with its title kept.
         QString excelTitle, pdfTitle;
         testkit::rejectNextDialog(&screen, &excelTitle);
@@ -209,7 +209,7 @@ private Q_SLOTS:
         QCOMPARE(ids, (QList<qint64>{m_f->amine, m_f->salma}));
 
         QWidget screen;
-        const reports::SummativeExportServices services{&data::RepositoryHub::instance()};
+        const reports::SheetExportServices services{&data::RepositoryHub::instance()};
         testkit::rejectNextDialog(&screen, nullptr);
         auto excel = reports::exportSummativeGridExcel(&screen, *notifier, services);
         QVERIFY(testkit::await(excel));

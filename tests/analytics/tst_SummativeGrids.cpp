@@ -3,6 +3,7 @@
 #include "export_kit/ExportPaths.h"
 #include "platform/Clock.h"
 #include "analytics/EvaluationGridExcelBuilder.h"
+#include "domain/gymnastics/FamilyMasteryTally.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -316,21 +317,17 @@ private Q_SLOTS:
     void weakestFamily()
     {
         gymnastics::FamilyMasteryTally tally;
-        EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Roulement"),
-                                                       data::MasteryLevel::N1);
-        EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Rotation"),
-                                                       data::MasteryLevel::N1);
-        EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Roulement"),
-                                                       data::MasteryLevel::N2);
-        EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Attitude"), std::nullopt);
+        tally.tallyFamilyMastery(QStringLiteral("Roulement"), data::MasteryLevel::N1);
+        tally.tallyFamilyMastery(QStringLiteral("Rotation"), data::MasteryLevel::N1);
+        tally.tallyFamilyMastery(QStringLiteral("Roulement"), data::MasteryLevel::N2);
+        tally.tallyFamilyMastery(QStringLiteral("Attitude"), std::nullopt);
         for (int i = 0; i < 3; ++i)
-            EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Rotation"),
-                                                           data::MasteryLevel::N1);
-        EvaluationGridExcelBuilder::tallyFamilyMastery(tally, QStringLiteral("Rotation"), std::nullopt);
+            tally.tallyFamilyMastery(QStringLiteral("Rotation"), data::MasteryLevel::N1);
+        tally.tallyFamilyMastery(QStringLiteral("Rotation"), std::nullopt);
         // Roulement 3 / 2 = 1.5; Rotation (1 + 1 + 1 + 1) / 4 = 1.0.
-        QCOMPARE(EvaluationGridExcelBuilder::pickWeakestFamily(tally), QStringLiteral("Rotation (1.00/3)"));
+        QCOMPARE(tally.pickWeakestFamily(), QStringLiteral("Rotation (1.00/3)"));
         QCOMPARE(tally.entries().size(), 2);
-        QCOMPARE(EvaluationGridExcelBuilder::pickWeakestFamily({}), QStringLiteral("-"));
+        QCOMPARE(gymnastics::FamilyMasteryTally().pickWeakestFamily(), QStringLiteral("-"));
     }
 };
 

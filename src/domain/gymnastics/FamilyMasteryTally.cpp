@@ -7,7 +7,7 @@
 
 namespace zoz::gymnastics {
 
-void FamilyMasteryTally::add(const QString &family, std::optional<data::MasteryLevel> level)
+void FamilyMasteryTally::tallyFamilyMastery(const QString &family, std::optional<data::MasteryLevel> level)
 {
     if (!level)
         return;
@@ -35,7 +35,7 @@ const FamilyMasteryTally::Entry *FamilyMasteryTally::weakest() const
     return weakest;
 }
 
-QString FamilyMasteryTally::weakestLabel() const
+QString FamilyMasteryTally::pickWeakestFamily() const
 {
     const Entry *e = weakest();
     if (!e)
@@ -48,9 +48,9 @@ void FamilyMasteryTally::addProfile(const GymStudentProfile &profile, const QStr
     static constexpr GymFamily kMain[] = {GymFamily::roulements, GymFamily::renversements,
                                           GymFamily::rotations, GymFamily::attitudes};
     for (int i = 0; i < 4 && i < labels.size(); ++i)
-        add(labels.at(i), profile.levelForFamily(kMain[i]));
+        tallyFamilyMastery(labels.at(i), profile.levelForFamily(kMain[i]));
     if (labels.size() > 4)
-        add(labels.at(4), profile.otherFamiliesLevel());
+        tallyFamilyMastery(labels.at(4), profile.otherFamiliesLevel());
 }
 
 const QStringList &FamilyMasteryTally::gridFamilyLabels()
@@ -59,28 +59,6 @@ const QStringList &FamilyMasteryTally::gridFamilyLabels()
                                     QStringLiteral("Rotation"), QStringLiteral("Attitude"),
                                     QStringLiteral("Autres")};
     return labels;
-}
-
-void tallyFamilyMastery(FamilyMasteryTally &tally, const QString &family,
-                        std::optional<data::MasteryLevel> level)
-{
-    tally.add(family, level);
-}
-
-QString pickWeakestFamily(const FamilyMasteryTally &tally)
-{
-    return tally.weakestLabel();
-}
-
-void tallyGymFamilyLevel(FamilyMasteryTally &tally, const QString &family,
-                         std::optional<data::MasteryLevel> level)
-{
-    tally.add(family, level);
-}
-
-QString pickPriorityGymFamily(const FamilyMasteryTally &tally)
-{
-    return tally.weakestLabel();
 }
 
 } // namespace zoz::gymnastics

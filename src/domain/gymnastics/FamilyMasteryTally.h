@@ -27,11 +27,11 @@ public:
     };
 
     // A missing level changes nothing.
-    void add(const QString &family, std::optional<data::MasteryLevel> level);
+    void tallyFamilyMastery(const QString &family, std::optional<data::MasteryLevel> level);
     const QList<Entry> &entries() const { return m_entries; }
     // "Rotation (1.25/3)" for the lowest mean, the first met on a tie; "-" when nothing counted.
-    QString weakestLabel() const;
-    // The entry weakestLabel names, or null when nothing counted.
+    QString pickWeakestFamily() const;
+    // The entry pickWeakestFamily names, or null when nothing counted.
     const Entry *weakest() const;
 
     // The five groups of the gym views, in this order: roulements, renversements, rotations,
@@ -43,13 +43,5 @@ public:
 private:
     QList<Entry> m_entries;
 };
-
-// The same tally under the names its callers use.
-void tallyFamilyMastery(FamilyMasteryTally &tally, const QString &family,
-                        std::optional<data::MasteryLevel> level);
-QString pickWeakestFamily(const FamilyMasteryTally &tally);
-void tallyGymFamilyLevel(FamilyMasteryTally &tally, const QString &family,
-                         std::optional<data::MasteryLevel> level);
-QString pickPriorityGymFamily(const FamilyMasteryTally &tally);
 
 } // namespace zoz::gymnastics

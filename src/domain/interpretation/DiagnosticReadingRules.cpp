@@ -160,8 +160,7 @@ GymStatistics gymFamilyStats(const QList<gymnastics::GymStudentProfile> &profile
     gymnastics::FamilyMasteryTally tally;
     for (const auto &[label, family] : families) {
         for (const gymnastics::GymStudentProfile &p : profiles)
-            gymnastics::tallyGymFamilyLevel(tally, label,
-                                            family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
+            tally.tallyFamilyMastery(label, family ? p.levelForFamily(*family) : p.otherFamiliesLevel());
     }
     for (const auto &[label, family] : families) {
         GymFamilyLine line{label, 0, 0};
@@ -173,7 +172,7 @@ GymStatistics gymFamilyStats(const QList<gymnastics::GymStudentProfile> &profile
         }
         out.families.append(line);
     }
-    out.priority = gymnastics::pickPriorityGymFamily(tally);
+    out.priority = tally.pickWeakestFamily();
     return out;
 }
 

@@ -18,7 +18,7 @@ FamilyMasteryTally tallyOf(const QStringList &entries)
         const QString family = entry.section(u'=', 0, 0);
         for (const QString &v : entry.section(u'=', 1).split(u',', Qt::SkipEmptyParts)) {
             const int n = v.toInt();
-            tallyGymFamilyLevel(tally, family, n == 0 ? std::nullopt : std::optional(L(n - 1)));
+            tally.tallyFamilyMastery(family, n == 0 ? std::nullopt : std::optional(L(n - 1)));
         }
     }
     return tally;
@@ -59,18 +59,18 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
         QFETCH(QString, label);
         const FamilyMasteryTally tally = tallyOf(entries);
-        QCOMPARE(pickPriorityGymFamily(tally), label);
-        QCOMPARE(pickWeakestFamily(tally), label);
-        QCOMPARE(tally.weakestLabel(), label);
+        QCOMPARE(tally.pickWeakestFamily(), label);
+        QCOMPARE(tally.pickWeakestFamily(), label);
+        QCOMPARE(tally.pickWeakestFamily(), label);
         QCOMPARE(tally.weakest() == nullptr, label == u"-");
     }
 
     void bothNamesFillOneTally()
     {
         FamilyMasteryTally tally;
-        tallyFamilyMastery(tally, QStringLiteral("Roulement"), L::N1);
-        tallyGymFamilyLevel(tally, QStringLiteral("Roulement"), L::N3);
-        tallyFamilyMastery(tally, QStringLiteral("Rotation"), std::nullopt);
+        tally.tallyFamilyMastery(QStringLiteral("Roulement"), L::N1);
+        tally.tallyFamilyMastery(QStringLiteral("Roulement"), L::N3);
+        tally.tallyFamilyMastery(QStringLiteral("Rotation"), std::nullopt);
         QCOMPARE(tally.entries().size(), 1);
         QCOMPARE(tally.entries().at(0).count, 2);
         QCOMPARE(tally.entries().at(0).sum, 4.0);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         for (const FamilyMasteryTally::Entry &e : tally.entries())
             seen << e.family + u':' + QString::number(e.count) + u'/' + QString::number(e.sum);
         QCOMPARE(seen, (QStringList{"Roulement:2/4", "Autres:1/3", "Rotation:1/2"}));
-        QCOMPARE(tally.weakestLabel(), QStringLiteral("Roulement (2.00/3)"));
+        QCOMPARE(tally.pickWeakestFamily(), QStringLiteral("Roulement (2.00/3)"));
     }
 };
 
