@@ -4,19 +4,26 @@
 #include "account/SyncServiceParts.h"
 
 #include "account/AccountError.h"
+#include "account/AccountQueries.h"
 #include "account/CloudStorage.h"
+#include "account/DatabaseBackupService.h"
 #include "account/DatabaseContent.h"
 #include "account/EncryptionService.h"
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
+#include "platform/Clock.h"
 #include "platform/async/Async.h"
+#include "platform/backend/BackendError.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QPromise>
 
 namespace zoz::account {
 
-using data::DatabaseHelper;
+using platform::Clock;
+using platform::backend::BackendError;
 using namespace syncparts;
 
 // ---------------------------------------------------------------- the cloud copy

@@ -4,15 +4,18 @@
 #include "account/SyncServiceParts.h"
 
 #include "account/AccountError.h"
-#include "account/CloudStorage.h"
+#include "account/DatabaseBackupService.h"
+#include "account/DatabaseContent.h"
+#include "data/sql/Database.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "platform/async/Async.h"
 
+#include <QPromise>
+
 namespace zoz::account {
 
-using platform::Clock;
 using platform::Log;
 using platform::Preferences;
 using namespace syncparts;

@@ -4,7 +4,9 @@
 #include "account/SyncServiceParts.h"
 
 #include "account/AccountError.h"
+#include "account/AccountQueries.h"
 #include "account/CloudStorage.h"
+#include "account/DatabaseBackupService.h"
 #include "account/DatabaseContent.h"
 #include "account/EncryptionService.h"
 #include "data/DatabaseHelper.h"
@@ -12,11 +14,10 @@
 #include "data/sql/DbWorker.h"
 #include "platform/async/Async.h"
 
-#include <QJsonDocument>
+#include <QPromise>
 
 namespace zoz::account {
 
-using data::DatabaseHelper;
 using namespace syncparts;
 
 // ---------------------------------------------------------------- "Sauvegarder maintenant"

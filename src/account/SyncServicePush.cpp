@@ -4,11 +4,10 @@
 #include "account/SyncServiceParts.h"
 
 #include "account/AccountError.h"
+#include "account/AccountQueries.h"
 #include "account/CloudStorage.h"
 #include "account/DatabaseBackupService.h"
-#include "account/DatabaseContent.h"
 #include "account/EncryptionService.h"
-#include "app/bus/AppRefreshBus.h"
 #include "data/DatabaseHelper.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
@@ -17,13 +16,13 @@
 #include "platform/Preferences.h"
 #include "platform/async/Async.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 namespace zoz::account {
 
-using data::DatabaseHelper;
 using platform::Clock;
+using platform::Log;
 using platform::Preferences;
 using namespace syncparts;
 

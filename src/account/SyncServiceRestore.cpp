@@ -4,9 +4,10 @@
 #include "account/SyncServiceParts.h"
 
 #include "account/AccountError.h"
+#include "account/AccountProfileRules.h"
 #include "account/CloudStorage.h"
 #include "account/DatabaseBackupService.h"
-#include "account/DatabaseContent.h"
+#include "account/EmailMask.h"
 #include "account/EncryptionService.h"
 #include "app/bus/AppRefreshBus.h"
 #include "data/DatabaseHelper.h"
@@ -17,13 +18,10 @@
 #include "platform/Preferences.h"
 #include "platform/async/Async.h"
 
-#include <QFile>
-
 namespace zoz::account {
 
-using data::DatabaseHelper;
 using platform::Clock;
-using platform::Preferences;
+using platform::Log;
 using namespace syncparts;
 
 namespace {
