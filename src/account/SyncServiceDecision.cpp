@@ -6,6 +6,7 @@
 #include "account/AccountError.h"
 #include "account/DatabaseBackupService.h"
 #include "account/DatabaseContent.h"
+#include "app/bus/AppRefreshBus.h"
 #include "data/sql/Database.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"

@@ -11,6 +11,7 @@
 #include "account/EncryptionService.h"
 #include "app/bus/AppRefreshBus.h"
 #include "data/DatabaseHelper.h"
+#include "data/RepositoryHub.h"
 #include "data/sql/Database.h"
 #include "data/sql/DbWorker.h"
 #include "platform/Clock.h"

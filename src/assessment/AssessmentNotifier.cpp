@@ -253,11 +253,11 @@ IncompleteEvaluationReport AssessmentNotifier::checkBeforeSave()
     return report;
 }
 
-QFuture<SummativeSaveOutcome>
+QFuture<EvaluationSaveOutcome>
 AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
 {
     if (!canSave() || m_state.isSaving)
-        return platform::readyFuture(SummativeSaveOutcome::refused);
+        return platform::readyFuture(EvaluationSaveOutcome::refused);
     const data::Cycle cycle = *m_state.cycle;
     const qint64 classroomId = m_classroomId;
     const QString level = m_state.level;
@@ -327,10 +327,10 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
             const bool saved = m_marks->finishSave(written);
             setState(std::move(next));
             if (!saved)
-                return SummativeSaveOutcome::failed;
+                return EvaluationSaveOutcome::failed;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return withReport ? SummativeSaveOutcome::savedWithReport : SummativeSaveOutcome::saved;
+            return withReport ? EvaluationSaveOutcome::savedWithReport : EvaluationSaveOutcome::saved;
         });
 }
 

@@ -12,14 +12,6 @@ namespace zoz::assessment {
 
 class AssessmentEvalNotifier;
 
-// How "Enregistrer tout" ended.
-enum class SummativeSaveOutcome {
-    saved,           // everything written
-    savedWithReport, // everything written, the incomplete-evaluation report in the journal
-    failed,          // nothing written
-    refused,         // no loaded cycle, or a save already running
-};
-
 // Everything the summative screen of one class and cycle shows, besides the marks.
 struct AssessmentScreenState : EvaluationClassState
 {
@@ -71,7 +63,8 @@ public:
     IncompleteEvaluationReport checkBeforeSave();
     // Marks, athletics results, routines and the report (when given and incomplete) in one
     // transaction: all of it lands or none. The local mutation is notified after a success.
-    QFuture<SummativeSaveOutcome> saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
+    QFuture<EvaluationSaveOutcome>
+    saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
 
 private:
     const EvaluationClassState &classState() const override { return m_state; }

@@ -334,27 +334,12 @@ QFuture<bool> AssessmentScreen::saveSummativeMarks(const std::optional<Incomplet
     if (!m_notifier)
         return platform::readyFuture(false);
     return platform::onContext(m_notifier->saveSummativeMarks(report), this)
-        .then([this](SummativeSaveOutcome outcome) {
-            switch (outcome) {
-            case SummativeSaveOutcome::saved:
-                showSnack(this, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
-                          std::chrono::seconds(4), app::colors::success);
-                break;
-            case SummativeSaveOutcome::savedWithReport:
-                showSnack(
-                    this,
-                    QStringLiteral(
-                        "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
-                    std::chrono::seconds(4), app::colors::warning);
-                break;
-            case SummativeSaveOutcome::failed:
-                showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des notes."),
-                          std::chrono::seconds(4), app::colors::error);
-                break;
-            case SummativeSaveOutcome::refused:
-                break;
-            }
-            return outcome == SummativeSaveOutcome::saved || outcome == SummativeSaveOutcome::savedWithReport;
+        .then([this](EvaluationSaveOutcome outcome) {
+            return showSaveOutcome(
+                outcome, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
+                QStringLiteral(
+                    "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
+                QStringLiteral("❌ Erreur lors de l'enregistrement des notes."));
         });
 }
 

@@ -29,6 +29,14 @@ class TemporaryGroupsStorageService;
 
 namespace zoz::assessment {
 
+// How "Enregistrer tout" ended.
+enum class EvaluationSaveOutcome {
+    saved,           // everything written
+    savedWithReport, // everything written, the incomplete-evaluation report in the journal
+    failed,          // nothing written
+    refused,         // no loaded cycle, or a save already running
+};
+
 // What every evaluation screen of one class and cycle shows, besides its own columns.
 struct EvaluationClassState
 {

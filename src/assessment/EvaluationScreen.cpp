@@ -1,8 +1,10 @@
 #include "assessment/EvaluationScreen.h"
 
+#include "app/theme/AppColors.h"
 #include "app/widgets/LoadErrorView.h"
 #include "app/widgets/ScreenPages.h"
 #include "assessment/EvaluationSaveWarningDialog.h"
+#include "assessment/EvaluationNotifier.h"
 #include "assessment/EvaluationScreenParts.h"
 
 #include <QStackedWidget>
@@ -63,6 +65,25 @@ void EvaluationScreen::askBeforeSave(
 {
     if (EvaluationSaveWarningDialog *warning = confirmBeforeSave(this, canSave, check, save))
         m_saveWarning = warning;
+}
+
+bool EvaluationScreen::showSaveOutcome(EvaluationSaveOutcome outcome, const QString &saved,
+                                       const QString &savedWithReport, const QString &failed)
+{
+    switch (outcome) {
+    case EvaluationSaveOutcome::saved:
+        showSnack(this, saved, std::chrono::seconds(4), app::colors::success);
+        break;
+    case EvaluationSaveOutcome::savedWithReport:
+        showSnack(this, savedWithReport, std::chrono::seconds(4), app::colors::warning);
+        break;
+    case EvaluationSaveOutcome::failed:
+        showSnack(this, failed, std::chrono::seconds(4), app::colors::error);
+        break;
+    case EvaluationSaveOutcome::refused:
+        break;
+    }
+    return outcome == EvaluationSaveOutcome::saved || outcome == EvaluationSaveOutcome::savedWithReport;
 }
 
 void EvaluationScreen::showEvent(QShowEvent *event)

@@ -27,6 +27,7 @@ namespace zoz::assessment {
 
 class EvaluationSaveWarningDialog;
 class GroupFilterBar;
+enum class EvaluationSaveOutcome;
 
 // The frame of the screens that evaluate one class in one cycle: the app bar, the loading, error
 // and content pages, the banner, the toolbar's groups, photos, order and gender controls, the
@@ -73,6 +74,10 @@ protected:
     // "Enregistrer tout" through the completeness check; its warning is kept while shown.
     void askBeforeSave(bool canSave, const std::function<IncompleteEvaluationReport()> &check,
                        const std::function<void(const std::optional<IncompleteEvaluationReport> &)> &save);
+
+    // The snack that says how "Enregistrer tout" ended; true when it wrote.
+    bool showSaveOutcome(EvaluationSaveOutcome outcome, const QString &saved, const QString &savedWithReport,
+                         const QString &failed);
 
     virtual void renderActions() = 0;
     virtual void startShowcase() = 0;

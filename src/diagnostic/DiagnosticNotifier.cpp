@@ -286,11 +286,11 @@ struct SaveWork
 
 } // namespace
 
-QFuture<DiagnosticSaveOutcome>
+QFuture<assessment::EvaluationSaveOutcome>
 DiagnosticNotifier::saveAll(const std::optional<assessment::IncompleteEvaluationReport> &report)
 {
     if (!canSave() || m_state.isSaving)
-        return platform::readyFuture(DiagnosticSaveOutcome::refused);
+        return platform::readyFuture(assessment::EvaluationSaveOutcome::refused);
     const data::Cycle cycle = *m_state.cycle;
     const qint64 classroomId = this->classroomId();
     const QString level = m_state.level;
@@ -363,10 +363,11 @@ DiagnosticNotifier::saveAll(const std::optional<assessment::IncompleteEvaluation
             }
             setState(std::move(next));
             if (!written)
-                return DiagnosticSaveOutcome::failed;
+                return assessment::EvaluationSaveOutcome::failed;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return withReport ? DiagnosticSaveOutcome::savedWithReport : DiagnosticSaveOutcome::saved;
+            return withReport ? assessment::EvaluationSaveOutcome::savedWithReport
+                              : assessment::EvaluationSaveOutcome::saved;
         });
 }
 

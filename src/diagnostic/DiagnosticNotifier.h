@@ -9,14 +9,6 @@ namespace zoz::diagnostic {
 
 class DiagnosticEvalNotifier;
 
-// How "Enregistrer tout" ended.
-enum class DiagnosticSaveOutcome {
-    saved,           // everything written
-    savedWithReport, // everything written, the incomplete-evaluation report in the journal
-    failed,          // nothing written
-    refused,         // no loaded cycle, or a save already running
-};
-
 using GymLevels = QMap<QString, data::MasteryLevel>; // element id -> level
 
 // Everything the diagnostic screen of one class and cycle shows, besides the picks.
@@ -66,7 +58,7 @@ public:
     assessment::IncompleteEvaluationReport checkBeforeSave();
     // Picks (or in floor gymnastics the element levels), the changed performances and the
     // report (when given and incomplete) in one transaction: all of it lands or none.
-    QFuture<DiagnosticSaveOutcome>
+    QFuture<assessment::EvaluationSaveOutcome>
     saveAll(const std::optional<assessment::IncompleteEvaluationReport> &report);
 
     // One element's level of a student (none clears it), written at once. A failed write shows

@@ -419,29 +419,14 @@ DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluati
 {
     if (!m_notifier)
         return platform::readyFuture(false);
-    return platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
-        switch (outcome) {
-        case DiagnosticSaveOutcome::saved:
-            assessment::showSnack(this,
-                                  QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
-                                  std::chrono::seconds(4), app::colors::success);
-            break;
-        case DiagnosticSaveOutcome::savedWithReport:
-            assessment::showSnack(
-                this,
+    return platform::onContext(m_notifier->saveAll(report), this)
+        .then([this](assessment::EvaluationSaveOutcome outcome) {
+            return showSaveOutcome(
+                outcome, QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
                 QStringLiteral(
                     "⚠️ Évaluations enregistrées (Rapport consigné dans Devoirs & Observations)"),
-                std::chrono::seconds(4), app::colors::warning);
-            break;
-        case DiagnosticSaveOutcome::failed:
-            assessment::showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
-                                  std::chrono::seconds(4), app::colors::error);
-            break;
-        case DiagnosticSaveOutcome::refused:
-            break;
-        }
-        return outcome == DiagnosticSaveOutcome::saved || outcome == DiagnosticSaveOutcome::savedWithReport;
-    });
+                QStringLiteral("❌ Erreur lors de l'enregistrement des données."));
+        });
 }
 
 void DiagnosticScreen::openStudent(const data::StudentRecord &student)
