@@ -169,15 +169,11 @@ QFuture<void> AssessmentNotifier::load()
                     next.performanceEntries.insert(id, QString());
             }
             next.storedPerformances = next.performanceEntries;
-            next.cycle = loaded.cycle;
-            next.classroom = loaded.classroom;
-            next.level = loaded.level;
-            next.students = loaded.students;
+            takeClass(next, loaded);
             next.customScales = loaded.customScales;
             next.enduranceConfig = loaded.enduranceConfig;
             next.enduranceResults = loaded.enduranceResults;
             next.gymEvals = loaded.gymEvals;
-            next.display.attendanceCodes = loaded.attendanceCodes;
             if (loaded.cycle) {
                 m_marks->setEvals(loaded.cycle->id, loaded.criteria, loaded.evals, loaded.subCriteria,
                                   loaded.criteriaToWrite);

@@ -1,5 +1,6 @@
 #include "assessment/EvaluationNotifier.h"
 
+#include "assessment/AssessmentQueries.h"
 #include "data/RepositoryHub.h"
 #include "domain/diagnostic/TemporaryGroupsStorageService.h"
 #include "platform/Log.h"
@@ -49,6 +50,15 @@ void EvaluationNotifier::failLoad(const QString &logLine, const QString &failure
         s.isLoading = false;
         s.error = failure;
     });
+}
+
+void EvaluationNotifier::takeClass(EvaluationClassState &state, const EvaluationClass &loaded)
+{
+    state.cycle = loaded.cycle;
+    state.classroom = loaded.classroom;
+    state.level = loaded.level;
+    state.students = loaded.students;
+    state.display.attendanceCodes = loaded.attendanceCodes;
 }
 
 void EvaluationNotifier::setGenderFilter(const QString &filter)

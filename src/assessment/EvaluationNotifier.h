@@ -29,6 +29,8 @@ class TemporaryGroupsStorageService;
 
 namespace zoz::assessment {
 
+struct EvaluationClass;
+
 // How "Enregistrer tout" ended.
 enum class EvaluationSaveOutcome {
     saved,           // everything written
@@ -113,6 +115,8 @@ protected:
     QFuture<void> whenLoaded(QFuture<Loaded> work, const QString &logLine, const QString &failure,
                              std::function<void(const Loaded &)> apply);
     void failLoad(const QString &logLine, const QString &failure);
+    // The loaded cycle, class, level, students and the day's codes into the state.
+    static void takeClass(EvaluationClassState &state, const EvaluationClass &loaded);
     // Performances typed that differ from the stored ones.
     bool performancesChanged(const QMap<qint64, QString> &entries) const;
 

@@ -161,14 +161,10 @@ QFuture<void> DiagnosticNotifier::load()
             }
             next.performanceFields = fields;
             next.storedPerformances = stored;
-            next.cycle = loaded.cycle;
-            next.classroom = loaded.classroom;
-            next.level = loaded.level;
-            next.students = loaded.students;
+            takeClass(next, loaded);
             next.enduranceConfig = loaded.enduranceConfig;
             next.diagnosticRuns = loaded.runs;
             next.gymLevels = loaded.gymLevels;
-            next.display.attendanceCodes = loaded.attendanceCodes;
             if (loaded.cycle) {
                 m_evals->setEvals(loaded.criteria, loaded.cycle->id, loaded.evals, loaded.subCriteria,
                                   loaded.criteriaToWrite);
