@@ -30,7 +30,9 @@ class EncryptionService;
 //
 // Everything runs on the UI thread; file and SQL work goes to the database worker. One busy flag
 // serialises every transfer. Nothing throws: results are SyncResult and SyncResolution values,
-// the reasons go to the log.
+// the reasons go to the log. Its members live in a file a job: SyncService.cpp (markers and
+// transfers), SyncServicePush.cpp, SyncServiceRestore.cpp, SyncServicePreviousCopy.cpp,
+// SyncServiceCloudCopy.cpp and SyncServiceDecision.cpp.
 class SyncService : public QObject, public app::CloudSyncPort, public app::LocalMutationPort
 {
     Q_OBJECT

@@ -123,12 +123,8 @@ Loaded readAll(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint6
 AssessmentNotifier::AssessmentNotifier(qint64 classroomId, std::optional<qint64> routeCycleId,
                                        app::LocalMutationPort *mutations, data::RepositoryHub *hub,
                                        diagnostic::TemporaryGroupsStorageService *groups, QObject *parent)
-    : QObject(parent)
-    , m_classroomId(classroomId)
-    , m_routeCycleId(routeCycleId)
-    , m_mutations(mutations)
-    , m_hub(hub ? hub : &data::RepositoryHub::instance())
-    , m_groups(groups ? groups : &diagnostic::TemporaryGroupsStorageService::instance())
+    : EvaluationNotifier(classroomId, routeCycleId, mutations, hub, groups,
+                         {QStringLiteral("Test Bilan"), QStringLiteral("assessment"), kScope}, parent)
     , m_marks(new AssessmentEvalNotifier(mutations, m_hub, this))
 {}
 
@@ -138,88 +134,68 @@ void AssessmentNotifier::setState(AssessmentScreenState state)
     Q_EMIT changed();
 }
 
-std::optional<qint64> AssessmentNotifier::cycleId() const
+void AssessmentNotifier::editState(const std::function<void(EvaluationClassState &)> &edit)
 {
-    return m_state.cycle ? std::optional(m_state.cycle->id) : m_routeCycleId;
-}
-
-std::optional<QString> AssessmentNotifier::noCycleMessage() const
-{
-    if (m_state.isLoading || m_state.error || m_state.cycle)
-        return std::nullopt;
-    return QStringLiteral("Aucun cycle pour cette classe : créez un cycle pour saisir le Test Bilan.");
+    AssessmentScreenState next = m_state;
+    edit(next);
+    setState(std::move(next));
 }
 
 QFuture<void> AssessmentNotifier::load()
 {
-    AssessmentScreenState loading = m_state;
-    loading.isLoading = true;
-    loading.error.reset();
-    setState(std::move(loading));
+    markLoading();
     const qint64 classroomId = m_classroomId;
     const std::optional<qint64> routeCycleId = m_routeCycleId;
     QFuture<Loaded> work = m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
         return readAll(hub, classroomId, routeCycleId);
     });
-    return platform::onContext(work, this).then([this](QFuture<Loaded> finished) {
-        AssessmentScreenState next = m_state;
-        next.isLoading = false;
-        Loaded loaded;
-        try {
-            loaded = finished.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error loading assessment screen: ") +
-                                QString::fromUtf8(e.what()));
-            next.error = QStringLiteral("Impossible de charger le Test Bilan.");
-            setState(std::move(next));
-            return;
-        }
-        if (loaded.renumbered && m_mutations)
-            m_mutations->notifyLocalMutation();
-        if (loaded.error) {
-            next.error = loaded.error;
-            setState(std::move(next));
-            return;
-        }
-        for (const data::StudentRecord &s : std::as_const(loaded.students)) {
-            const qint64 id = s.id.value_or(0);
-            if (loaded.performances.contains(id))
-                next.performanceEntries.insert(id, loaded.performances.value(id));
-            else if (!next.performanceEntries.contains(id))
-                next.performanceEntries.insert(id, QString());
-        }
-        next.storedPerformances = next.performanceEntries;
-        next.cycle = loaded.cycle;
-        next.classroom = loaded.classroom;
-        next.level = loaded.level;
-        next.students = loaded.students;
-        next.customScales = loaded.customScales;
-        next.enduranceConfig = loaded.enduranceConfig;
-        next.enduranceResults = loaded.enduranceResults;
-        next.gymEvals = loaded.gymEvals;
-        next.display.attendanceCodes = loaded.attendanceCodes;
-        if (loaded.cycle) {
-            m_marks->setEvals(loaded.cycle->id, loaded.criteria, loaded.evals, loaded.subCriteria,
-                              loaded.criteriaToWrite);
-            const std::optional<QList<diagnostic::TemporaryGroup>> stored = m_groups->load(
-                loaded.students, loaded.attendanceCodes, m_classroomId, loaded.cycle->id, kScope);
-            if (stored && !stored->isEmpty()) {
-                // The stored groups' rule keeps the students without kit; the grid's does not.
-                const QMap<qint64, QString> &codes = loaded.attendanceCodes;
-                const QList<diagnostic::TemporaryGroup> present =
-                    diagnostic::keepMembers(*stored, [&codes](const data::StudentRecord &s) {
-                        return !isUnavailableCode(codes.value(s.id.value_or(0)));
-                    });
-                m_state = next;
-                showGroups(present);
-                next = m_state;
-                next.display.sortMode = QStringLiteral("group");
+    return whenLoaded<Loaded>(
+        work, QStringLiteral("Error loading assessment screen: "),
+        QStringLiteral("Impossible de charger le Test Bilan."), [this](const Loaded &loaded) {
+            AssessmentScreenState next = m_state;
+            next.isLoading = false;
+            if (loaded.renumbered && m_mutations)
+                m_mutations->notifyLocalMutation();
+            if (loaded.error) {
+                next.error = loaded.error;
+                setState(std::move(next));
+                return;
             }
-        } else {
-            m_marks->setEvals(0, fallbackCriteria(), {}, fallbackSubCriteria());
-        }
-        setState(std::move(next));
-    });
+            for (const data::StudentRecord &s : std::as_const(loaded.students)) {
+                const qint64 id = s.id.value_or(0);
+                if (loaded.performances.contains(id))
+                    next.performanceEntries.insert(id, loaded.performances.value(id));
+                else if (!next.performanceEntries.contains(id))
+                    next.performanceEntries.insert(id, QString());
+            }
+            next.storedPerformances = next.performanceEntries;
+            takeClass(next, loaded);
+            next.customScales = loaded.customScales;
+            next.enduranceConfig = loaded.enduranceConfig;
+            next.enduranceResults = loaded.enduranceResults;
+            next.gymEvals = loaded.gymEvals;
+            if (loaded.cycle) {
+                m_marks->setEvals(loaded.cycle->id, loaded.criteria, loaded.evals, loaded.subCriteria,
+                                  loaded.criteriaToWrite);
+                const std::optional<QList<diagnostic::TemporaryGroup>> stored = m_groups->load(
+                    loaded.students, loaded.attendanceCodes, m_classroomId, loaded.cycle->id, kScope);
+                if (stored && !stored->isEmpty()) {
+                    // The stored groups' rule keeps the students without kit; the grid's does not.
+                    const QMap<qint64, QString> &codes = loaded.attendanceCodes;
+                    const QList<diagnostic::TemporaryGroup> present =
+                        diagnostic::keepMembers(*stored, [&codes](const data::StudentRecord &s) {
+                            return !isUnavailableCode(codes.value(s.id.value_or(0)));
+                        });
+                    m_state = next;
+                    showGroups(present);
+                    next = m_state;
+                    next.display.sortMode = QStringLiteral("group");
+                }
+            } else {
+                m_marks->setEvals(0, fallbackCriteria(), {}, fallbackSubCriteria());
+            }
+            setState(std::move(next));
+        });
 }
 
 void AssessmentNotifier::showGroups(const QList<diagnostic::TemporaryGroup> &groups)
@@ -273,11 +249,11 @@ IncompleteEvaluationReport AssessmentNotifier::checkBeforeSave()
     return report;
 }
 
-QFuture<SummativeSaveOutcome>
+QFuture<EvaluationSaveOutcome>
 AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report)
 {
     if (!canSave() || m_state.isSaving)
-        return platform::readyFuture(SummativeSaveOutcome::refused);
+        return platform::readyFuture(EvaluationSaveOutcome::refused);
     const data::Cycle cycle = *m_state.cycle;
     const qint64 classroomId = m_classroomId;
     const QString level = m_state.level;
@@ -347,10 +323,10 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
             const bool saved = m_marks->finishSave(written);
             setState(std::move(next));
             if (!saved)
-                return SummativeSaveOutcome::failed;
+                return EvaluationSaveOutcome::failed;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return withReport ? SummativeSaveOutcome::savedWithReport : SummativeSaveOutcome::saved;
+            return withReport ? EvaluationSaveOutcome::savedWithReport : EvaluationSaveOutcome::saved;
         });
 }
 
@@ -371,56 +347,9 @@ ScoreInputs AssessmentNotifier::scoreInputs() const
     return in;
 }
 
-void AssessmentNotifier::setGenderFilter(const QString &filter)
-{
-    AssessmentScreenState next = m_state;
-    next.display.genderFilter = filter;
-    setState(std::move(next));
-}
-
-void AssessmentNotifier::setSortMode(const QString &mode)
-{
-    AssessmentScreenState next = m_state;
-    next.display.sortMode = mode;
-    setState(std::move(next));
-}
-
-void AssessmentNotifier::togglePhotos()
-{
-    AssessmentScreenState next = m_state;
-    next.display.showPhotos = !next.display.showPhotos;
-    setState(std::move(next));
-}
-
-bool AssessmentNotifier::chooseGroupFilter(const QString &value)
-{
-    AssessmentScreenState next = m_state;
-    if (!assessment::chooseGroupFilter(next.display, value))
-        return false;
-    setState(std::move(next));
-    return true;
-}
-
-void AssessmentNotifier::resetDisplay()
-{
-    AssessmentScreenState next = m_state;
-    assessment::resetDisplay(next.display);
-    setState(std::move(next));
-}
-
 void AssessmentNotifier::applyTwoGroups(const QStringList &names)
 {
-    AssessmentScreenState next = m_state;
-    assessment::applyTwoGroups(next.display, names);
-    setState(std::move(next));
-}
-
-void AssessmentNotifier::applyFormedGroups(const QList<diagnostic::TemporaryGroup> &groups)
-{
-    showGroups(groups);
-    if (m_state.cycle)
-        m_groups->save(m_classroomId, m_state.cycle->id, groups, kScope);
-    Q_EMIT changed();
+    editState([&names](EvaluationClassState &s) { assessment::applyTwoGroups(s.display, names); });
 }
 
 bool AssessmentNotifier::hasUnsavedEntries() const
@@ -429,13 +358,7 @@ bool AssessmentNotifier::hasUnsavedEntries() const
         return false;
     if (m_marks->hasUnsavedMarks())
         return true;
-    if (!savesAthletics(*m_state.cycle))
-        return false;
-    for (auto it = m_state.performanceEntries.cbegin(); it != m_state.performanceEntries.cend(); ++it) {
-        if (it.value().trimmed() != m_state.storedPerformances.value(it.key()).trimmed())
-            return true;
-    }
-    return false;
+    return savesAthletics(*m_state.cycle) && performancesChanged(m_state.performanceEntries);
 }
 
 void AssessmentNotifier::setPerformance(qint64 studentId, const QString &text)
@@ -450,37 +373,6 @@ void AssessmentNotifier::setGymRoutine(const data::GymRoutineEval &routine)
     AssessmentScreenState next = m_state;
     next.gymEvals.insert(routine.studentId, routine);
     setState(std::move(next));
-}
-
-QList<data::StudentRecord> AssessmentNotifier::availableStudents() const
-{
-    QList<data::StudentRecord> out;
-    for (const data::StudentRecord &s : m_state.students) {
-        if (!isUnavailable(m_state.display, s.id.value_or(0)))
-            out.append(s);
-    }
-    return out;
-}
-
-QList<diagnostic::TemporaryGroup> AssessmentNotifier::availableGroups() const
-{
-    return diagnostic::keepMembers(m_state.temporaryGroups, [this](const data::StudentRecord &s) {
-        return !isUnavailable(m_state.display, s.id.value_or(0));
-    });
-}
-
-QString AssessmentNotifier::backLocation() const
-{
-    QString location = QStringLiteral("/classes/") + QString::number(m_classroomId);
-    if (const std::optional<qint64> cycle = cycleId())
-        location += QStringLiteral("?cycleId=") + QString::number(*cycle) + QStringLiteral("&view=3");
-    return location;
-}
-
-QString AssessmentNotifier::interpretationLocation() const
-{
-    return QStringLiteral("/classes/") + QString::number(m_classroomId) +
-           QStringLiteral("/assessment/interpretation?cycleId=") + QString::number(cycleId().value_or(0));
 }
 
 QFuture<void> AssessmentNotifier::reloadEnduranceRuns()

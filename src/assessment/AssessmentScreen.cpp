@@ -45,24 +45,14 @@ namespace zoz::assessment {
 
 namespace {
 
-enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
-
 constexpr int kNameColumnWidth = 280;
 constexpr int kRowHeight = 52;
 constexpr int kHeaderHeight = 104;
 
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setAccessibleName(text);
-    button->setProperty("kind", QStringLiteral("segment"));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { padding: 4px 10px; border-radius: 8px; border: 1px solid %1;"
-                       " background: white; color: %2; font-weight: 600; }"
-                       "QPushButton:checked { background: %3; color: white; }")
-            .arg(app::colors::lineLight.name(), app::colors::ink.name(), app::colors::success.name()));
-    group->addButton(button);
-    return button;
+    return segmentButton(text, group, parent, QStringLiteral("padding: 4px 10px; border-radius: 8px;"),
+                         app::colors::success);
 }
 
 } // namespace
@@ -70,23 +60,16 @@ QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *pare
 AssessmentScreen::AssessmentScreen(const app::ShellContext &context, qint64 classroomId,
                                    std::optional<qint64> routeCycleId, AssessmentServices services,
                                    QWidget *parent)
-    : app::ScreenScaffold(QStringLiteral("Test Bilan"), parent)
-    , m_context(context)
+    : EvaluationScreen(QStringLiteral("Test Bilan"), context,
+                       {QStringLiteral("Profils & Guide de Course"), QStringLiteral("Interprétation Bilan"),
+                        QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan")},
+                       parent)
     , m_services(std::move(services))
     , m_notifier(
           new AssessmentNotifier(classroomId, routeCycleId, m_services.mutations, nullptr, nullptr, this))
 {
-    setAccessibleName(QStringLiteral("Test Bilan"));
-    setBackAction([this] { goBack(); });
     buildActions();
-
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(app::loadingStack(new QWidget));
-    m_errorView = new app::LoadErrorView(m_stack);
-    connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { m_notifier->load(); });
-    m_stack->addWidget(m_errorView);
-    m_stack->addWidget(buildContent());
-    setBody(m_stack);
+    setPages(buildContent(), [this] { m_notifier->load(); });
 
     connect(m_notifier, &AssessmentNotifier::changed, this, &AssessmentScreen::render);
     connect(m_notifier->marks(), &AssessmentEvalNotifier::changed, this, &AssessmentScreen::render);
@@ -220,16 +203,8 @@ void AssessmentScreen::render()
         return;
     const AssessmentScreenState &s = m_notifier->state();
     renderActions();
-    if (s.isLoading || m_notifier->marks()->state().isSaving) {
-        m_stack->setCurrentIndex(kLoadingPage);
+    if (!showPage(s.isLoading || m_notifier->marks()->state().isSaving, s.error))
         return;
-    }
-    if (s.error) {
-        m_errorView->setMessage(*s.error);
-        m_stack->setCurrentIndex(kErrorPage);
-        return;
-    }
-    m_stack->setCurrentIndex(kContentPage);
     m_banner->setText(bannerText(s.sportName(), s.classroom));
     showNotice(m_notice, m_notifier->noCycleMessage());
 
@@ -285,9 +260,6 @@ void AssessmentScreen::applyTemporaryGroups()
 
 void AssessmentScreen::buildActions()
 {
-    m_bar = new EvaluationAppBar(
-        this, {QStringLiteral("Profils & Guide de Course"), QStringLiteral("Interprétation Bilan"),
-               QStringLiteral("Interprétation Bilan"), QStringLiteral("Interprétation Bilan")});
     connect(m_bar, &EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openLiveRace(); }); });
     connect(m_bar, &EvaluationAppBar::guideRequested, this, &AssessmentScreen::showEnduranceGuide);
@@ -312,14 +284,6 @@ void AssessmentScreen::renderActions()
     m_bar->render(shown);
 }
 
-void AssessmentScreen::showEvent(QShowEvent *event)
-{
-    app::ScreenScaffold::showEvent(event);
-    if (std::exchange(m_showcaseScheduled, true))
-        return;
-    QTimer::singleShot(0, this, &AssessmentScreen::startShowcase);
-}
-
 void AssessmentScreen::startShowcase()
 {
     if (!m_services.showcase || !isVisible())
@@ -338,35 +302,18 @@ void AssessmentScreen::startShowcase()
         QStringLiteral("AssessmentScreen: Showcase error: "), m_services.showcase);
 }
 
-void AssessmentScreen::resizeEvent(QResizeEvent *event)
-{
-    app::ScreenScaffold::resizeEvent(event);
-    const bool compact = width() < 600;
-    if (compact != m_compact) {
-        m_compact = compact;
-        renderActions();
-    }
-}
-
 SummativeScoringDialog *AssessmentScreen::scoringDialog() const
 {
     return m_scoringDialog;
-}
-
-EvaluationSaveWarningDialog *AssessmentScreen::saveWarning() const
-{
-    return m_saveWarning;
 }
 
 void AssessmentScreen::confirmAndSave()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    EvaluationSaveWarningDialog *warning = confirmBeforeSave(
-        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+    askBeforeSave(
+        m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
         [this](const std::optional<IncompleteEvaluationReport> &report) { saveSummativeMarks(report); });
-    if (warning)
-        m_saveWarning = warning;
 }
 
 bool AssessmentScreen::hasUnsavedEntries() const
@@ -387,27 +334,12 @@ QFuture<bool> AssessmentScreen::saveSummativeMarks(const std::optional<Incomplet
     if (!m_notifier)
         return platform::readyFuture(false);
     return platform::onContext(m_notifier->saveSummativeMarks(report), this)
-        .then([this](SummativeSaveOutcome outcome) {
-            switch (outcome) {
-            case SummativeSaveOutcome::saved:
-                showSnack(this, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
-                          std::chrono::seconds(4), app::colors::success);
-                break;
-            case SummativeSaveOutcome::savedWithReport:
-                showSnack(
-                    this,
-                    QStringLiteral(
-                        "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
-                    std::chrono::seconds(4), app::colors::warning);
-                break;
-            case SummativeSaveOutcome::failed:
-                showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des notes."),
-                          std::chrono::seconds(4), app::colors::error);
-                break;
-            case SummativeSaveOutcome::refused:
-                break;
-            }
-            return outcome == SummativeSaveOutcome::saved || outcome == SummativeSaveOutcome::savedWithReport;
+        .then([this](EvaluationSaveOutcome outcome) {
+            return showSaveOutcome(
+                outcome, QStringLiteral("✅ Notes sommatives enregistrées avec succès !"),
+                QStringLiteral(
+                    "⚠️ Notes enregistrées (Rapport d'incomplétude consigné dans le journal)"),
+                QStringLiteral("❌ Erreur lors de l'enregistrement des notes."));
         });
 }
 

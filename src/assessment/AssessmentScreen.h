@@ -1,28 +1,12 @@
 #pragma once
 
-#include "app/router/ShellContext.h"
-#include "app/router/UnsavedEntries.h"
-#include "app/widgets/ScreenScaffold.h"
-#include "assessment/EvaluationAppBar.h"
 #include "assessment/AssessmentScreens.h"
-#include "domain/assessment/IncompleteEvaluationReport.h"
+#include "assessment/EvaluationScreen.h"
 
 #include <QFuture>
 #include <QPointer>
 
 #include <optional>
-
-class QLabel;
-class QMenu;
-class QStackedWidget;
-class QToolButton;
-
-namespace zoz::app {
-class ChoiceGroup;
-class LoadErrorView;
-class StudentGridView;
-class TourTarget;
-} // namespace zoz::app
 
 namespace zoz::gymnastics {
 class GymRoutineEvalScreen;
@@ -32,8 +16,6 @@ namespace zoz::assessment {
 
 class AssessmentNotifier;
 class AssessmentTableModel;
-class EvaluationSaveWarningDialog;
-class GroupFilterBar;
 class SummativeScoringDialog;
 class TwoGroupsDialog;
 
@@ -41,7 +23,7 @@ class TwoGroupsDialog;
 // gender, group filter) and the grid of the visible students, whose name column stays in place
 // while the score part scrolls sideways. Levels or performances not saved are asked about
 // before a route change leaves the screen.
-class AssessmentScreen : public app::ScreenScaffold, public app::UnsavedEntries
+class AssessmentScreen : public EvaluationScreen
 {
     Q_OBJECT
 public:
@@ -50,19 +32,10 @@ public:
 
     AssessmentNotifier *notifier() const;
     AssessmentTableModel *model() const { return m_model; }
-    app::StudentGridView *grid() const { return m_grid; }
-    QLabel *banner() const { return m_banner; }
-    QLabel *notice() const { return m_notice; }
-    QToolButton *groupsButton() const { return m_groupsButton; }
-    QToolButton *photosButton() const { return m_photos; }
-    app::ChoiceGroup *sortChoice() const { return m_sort; }
-    app::ChoiceGroup *genderChoice() const { return m_gender; }
-    GroupFilterBar *groupFilterBar() const { return m_groupBar; }
-    app::LoadErrorView *errorView() const { return m_errorView; }
     // The two-group dialog while it is open.
     TwoGroupsDialog *twoGroupsDialog() const;
 
-    void goBack();
+    void goBack() override;
     void showTwoGroups();
     void applyTemporaryGroups();
 
@@ -90,29 +63,13 @@ public:
     void showEnduranceGuide();
     void showExportOptions();
 
-    QToolButton *saveAllButton() const { return m_bar->saveAll(); }
-    QToolButton *moreButton() const { return m_bar->more(); }
-    QToolButton *interpretationButton() const { return m_bar->interpretation(); }
-    QToolButton *liveRaceButton() const { return m_bar->liveRace(); }
-    QToolButton *guideButton() const { return m_bar->guide(); }
-    QToolButton *exportButton() const { return m_bar->exportButton(); }
-    // The tour targets of the live race and interpretation actions.
-    app::TourTarget *liveRaceTarget() const { return m_bar->liveRaceTarget(); }
-    app::TourTarget *interpretationTarget() const { return m_bar->interpretationTarget(); }
     SummativeScoringDialog *scoringDialog() const;
-    EvaluationSaveWarningDialog *saveWarning() const;
-    // The wide app bar at 600 logical pixels or more, the compact one below.
-    bool isCompact() const { return m_compact; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // The one-time walk-through over "Course en direct" (endurance runs) and "Interprétation Bilan".
-    void startShowcase();
+    void startShowcase() override;
     void buildActions();
-    void renderActions();
+    void renderActions() override;
     std::optional<qint64> lapCycleId() const;
     QWidget *buildContent();
     QWidget *buildToolbar();
@@ -120,28 +77,12 @@ private:
     void applyColumnWidths();
     void chooseGroupFilter(const QString &value);
 
-    app::ShellContext m_context;
     AssessmentServices m_services;
-    bool m_showcaseScheduled = false;
     QPointer<AssessmentNotifier> m_notifier;
     AssessmentTableModel *m_model = nullptr;
-
-    QStackedWidget *m_stack = nullptr;
-    app::LoadErrorView *m_errorView = nullptr;
-    QLabel *m_banner = nullptr;
-    QLabel *m_notice = nullptr;
-    QToolButton *m_groupsButton = nullptr;
-    QToolButton *m_photos = nullptr;
-    app::ChoiceGroup *m_sort = nullptr;
-    app::ChoiceGroup *m_gender = nullptr;
-    GroupFilterBar *m_groupBar = nullptr;
-    app::StudentGridView *m_grid = nullptr;
     QPointer<TwoGroupsDialog> m_twoGroupsDialog;
     QPointer<SummativeScoringDialog> m_scoringDialog;
     QPointer<gymnastics::GymRoutineEvalScreen> m_gymDialog;
-    QPointer<EvaluationSaveWarningDialog> m_saveWarning;
-    EvaluationAppBar *m_bar = nullptr;
-    bool m_compact = false;
 };
 
 } // namespace zoz::assessment

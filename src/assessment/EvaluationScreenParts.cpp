@@ -100,6 +100,21 @@ void setUpEvaluationGrid(app::StudentGridView *grid, int nameWidth, int rowHeigh
     grid->setWordWrap(false);
 }
 
+QPushButton *segmentButton(const QString &text, app::ChoiceGroup *group, QWidget *parent,
+                           const QString &shape, const QColor &checked)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setAccessibleName(text);
+    button->setProperty("kind", QStringLiteral("segment"));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { %4 border: 1px solid %1; background: white; color: %2;"
+                       " font-weight: 600; }"
+                       "QPushButton:checked { background: %3; color: white; }")
+            .arg(app::colors::lineLight.name(), app::colors::ink.name(), checked.name(), shape));
+    group->addButton(button);
+    return button;
+}
+
 app::ChoiceGroup *addSortChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment,
                                 const std::function<void(const QString &)> &chosen)
 {

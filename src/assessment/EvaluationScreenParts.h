@@ -55,6 +55,10 @@ void setUpEvaluationGrid(app::StudentGridView *grid, int nameWidth, int rowHeigh
 // "Filles (F)") choices, their segments made by segment and put in row. chosen gets the display's
 // value: "default" or "group"; "all", "M" or "F".
 using SegmentMaker = QPushButton *(*)(const QString &text, app::ChoiceGroup *group, QWidget *parent);
+// A segment of group, white with a line, filled in checked when chosen; shape gives its padding,
+// corners and size.
+QPushButton *segmentButton(const QString &text, app::ChoiceGroup *group, QWidget *parent,
+                           const QString &shape, const QColor &checked);
 app::ChoiceGroup *addSortChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment,
                                 const std::function<void(const QString &)> &chosen);
 app::ChoiceGroup *addGenderChoice(QBoxLayout *row, QWidget *toolbar, SegmentMaker segment,

@@ -109,12 +109,9 @@ Loaded readAll(data::RepositoryHub &hub, qint64 routeClassroomId, std::optional<
 DiagnosticNotifier::DiagnosticNotifier(qint64 classroomId, std::optional<qint64> routeCycleId,
                                        app::LocalMutationPort *mutations, data::RepositoryHub *hub,
                                        TemporaryGroupsStorageService *groups, QObject *parent)
-    : QObject(parent)
-    , m_classroomId(classroomId)
-    , m_routeCycleId(routeCycleId)
-    , m_mutations(mutations)
-    , m_hub(hub ? hub : &data::RepositoryHub::instance())
-    , m_groups(groups ? groups : &TemporaryGroupsStorageService::instance())
+    : assessment::EvaluationNotifier(
+          classroomId, routeCycleId, mutations, hub, groups,
+          {QStringLiteral("Test Diagnostique"), QStringLiteral("diagnostic"), kScope}, parent)
     , m_evals(new DiagnosticEvalNotifier(m_hub, this))
 {}
 
@@ -124,90 +121,71 @@ void DiagnosticNotifier::setState(DiagnosticScreenState state)
     Q_EMIT changed();
 }
 
+void DiagnosticNotifier::editState(const std::function<void(assessment::EvaluationClassState &)> &edit)
+{
+    DiagnosticScreenState next = m_state;
+    edit(next);
+    setState(std::move(next));
+}
+
 qint64 DiagnosticNotifier::classroomId() const
 {
     return m_state.classroom ? m_state.classroom->id : m_classroomId;
 }
 
-std::optional<qint64> DiagnosticNotifier::cycleId() const
-{
-    return m_state.cycle ? std::optional(m_state.cycle->id) : m_routeCycleId;
-}
-
-std::optional<QString> DiagnosticNotifier::noCycleMessage() const
-{
-    if (m_state.isLoading || m_state.error || m_state.cycle)
-        return std::nullopt;
-    return QStringLiteral("Aucun cycle pour cette classe : créez un cycle pour saisir le Test Diagnostique.");
-}
-
 QFuture<void> DiagnosticNotifier::load()
 {
-    DiagnosticScreenState loading = m_state;
-    loading.isLoading = true;
-    loading.error.reset();
-    setState(std::move(loading));
+    markLoading();
     const qint64 classroomId = m_classroomId;
     const std::optional<qint64> routeCycleId = m_routeCycleId;
     QFuture<Loaded> work = m_hub->run([classroomId, routeCycleId](data::RepositoryHub &hub) {
         return readAll(hub, classroomId, routeCycleId);
     });
-    return platform::onContext(work, this).then([this](QFuture<Loaded> finished) {
-        DiagnosticScreenState next = m_state;
-        next.isLoading = false;
-        Loaded loaded;
-        try {
-            loaded = finished.result();
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Error loading diagnostic screen: ") + platform::errorText(e));
-            next.error = QStringLiteral("Impossible de charger le Test Diagnostique.");
-            setState(std::move(next));
-            return;
-        }
-        if (loaded.error) {
-            next.error = loaded.error;
-            setState(std::move(next));
-            return;
-        }
-        QMap<qint64, QString> fields;
-        QMap<qint64, QString> stored;
-        for (const data::StudentRecord &s : std::as_const(loaded.students)) {
-            const qint64 id = s.id.value_or(0);
-            stored.insert(id, loaded.performances.value(id));
-            fields.insert(id, loaded.performances.contains(id) ? loaded.performances.value(id)
-                                                               : next.performanceFields.value(id));
-        }
-        next.performanceFields = fields;
-        next.storedPerformances = stored;
-        next.cycle = loaded.cycle;
-        next.classroom = loaded.classroom;
-        next.level = loaded.level;
-        next.students = loaded.students;
-        next.enduranceConfig = loaded.enduranceConfig;
-        next.diagnosticRuns = loaded.runs;
-        next.gymLevels = loaded.gymLevels;
-        next.display.attendanceCodes = loaded.attendanceCodes;
-        if (loaded.cycle) {
-            m_evals->setEvals(loaded.criteria, loaded.cycle->id, loaded.evals, loaded.subCriteria,
-                              loaded.criteriaToWrite);
-            const std::optional<QList<TemporaryGroup>> groups = m_groups->load(
-                loaded.students, loaded.attendanceCodes, loaded.classroom->id, loaded.cycle->id, kScope);
-            if (groups && !groups->isEmpty()) {
-                const QMap<qint64, QString> &codes = loaded.attendanceCodes;
-                const QList<TemporaryGroup> present =
-                    keepMembers(*groups, [&codes](const data::StudentRecord &s) {
-                        return !assessment::isUnavailableCode(codes.value(s.id.value_or(0)));
-                    });
-                m_state = next;
-                showGroups(present);
-                next = m_state;
+    return whenLoaded<Loaded>(
+        work, QStringLiteral("Error loading diagnostic screen: "),
+        QStringLiteral("Impossible de charger le Test Diagnostique."), [this](const Loaded &loaded) {
+            DiagnosticScreenState next = m_state;
+            next.isLoading = false;
+            if (loaded.error) {
+                next.error = loaded.error;
+                setState(std::move(next));
+                return;
             }
-        } else {
-            // Nothing to pick without a cycle: no stand-in test that a save could write.
-            m_evals->setEvals({}, 0, {}, {});
-        }
-        setState(std::move(next));
-    });
+            QMap<qint64, QString> fields;
+            QMap<qint64, QString> stored;
+            for (const data::StudentRecord &s : std::as_const(loaded.students)) {
+                const qint64 id = s.id.value_or(0);
+                stored.insert(id, loaded.performances.value(id));
+                fields.insert(id, loaded.performances.contains(id) ? loaded.performances.value(id)
+                                                                   : next.performanceFields.value(id));
+            }
+            next.performanceFields = fields;
+            next.storedPerformances = stored;
+            takeClass(next, loaded);
+            next.enduranceConfig = loaded.enduranceConfig;
+            next.diagnosticRuns = loaded.runs;
+            next.gymLevels = loaded.gymLevels;
+            if (loaded.cycle) {
+                m_evals->setEvals(loaded.criteria, loaded.cycle->id, loaded.evals, loaded.subCriteria,
+                                  loaded.criteriaToWrite);
+                const std::optional<QList<TemporaryGroup>> groups = m_groups->load(
+                    loaded.students, loaded.attendanceCodes, loaded.classroom->id, loaded.cycle->id, kScope);
+                if (groups && !groups->isEmpty()) {
+                    const QMap<qint64, QString> &codes = loaded.attendanceCodes;
+                    const QList<TemporaryGroup> present =
+                        keepMembers(*groups, [&codes](const data::StudentRecord &s) {
+                            return !assessment::isUnavailableCode(codes.value(s.id.value_or(0)));
+                        });
+                    m_state = next;
+                    showGroups(present);
+                    next = m_state;
+                }
+            } else {
+                // Nothing to pick without a cycle: no stand-in test that a save could write.
+                m_evals->setEvals({}, 0, {}, {});
+            }
+            setState(std::move(next));
+        });
 }
 
 void DiagnosticNotifier::showGroups(const QList<TemporaryGroup> &groups)
@@ -247,49 +225,12 @@ QString DiagnosticNotifier::studentLevelLabel(qint64 studentId) const
     return QStringLiteral("Niveau ") + QString::number(level);
 }
 
-void DiagnosticNotifier::setGenderFilter(const QString &filter)
-{
-    DiagnosticScreenState next = m_state;
-    next.display.genderFilter = filter;
-    setState(std::move(next));
-}
-
-void DiagnosticNotifier::setSortMode(const QString &mode)
-{
-    DiagnosticScreenState next = m_state;
-    next.display.sortMode = mode;
-    setState(std::move(next));
-}
-
-bool DiagnosticNotifier::chooseGroupFilter(const QString &value)
-{
-    DiagnosticScreenState next = m_state;
-    if (!assessment::chooseGroupFilter(next.display, value))
-        return false;
-    setState(std::move(next));
-    return true;
-}
-
 void DiagnosticNotifier::applyTwoGroups(const QStringList &names)
 {
-    DiagnosticScreenState next = m_state;
-    assessment::applyTwoGroups(next.display, names);
-    next.display.sortMode = QStringLiteral("group"); // "Tous les groupes" keeps the group order too
-    setState(std::move(next));
-}
-
-void DiagnosticNotifier::resetGroupDisplay()
-{
-    DiagnosticScreenState next = m_state;
-    assessment::resetDisplay(next.display);
-    setState(std::move(next));
-}
-
-void DiagnosticNotifier::togglePhotos()
-{
-    DiagnosticScreenState next = m_state;
-    next.display.showPhotos = !next.display.showPhotos;
-    setState(std::move(next));
+    editState([&names](assessment::EvaluationClassState &s) {
+        assessment::applyTwoGroups(s.display, names);
+        s.display.sortMode = QStringLiteral("group"); // "Tous les groupes" keeps the group order too
+    });
 }
 
 bool DiagnosticNotifier::hasUnsavedEntries() const
@@ -299,13 +240,7 @@ bool DiagnosticNotifier::hasUnsavedEntries() const
     const QString sport = m_state.sportName();
     if (!assessment::isGymnasticsActivity(sport) && m_evals->hasUnsavedLevels())
         return true;
-    if (!assessment::isDiagnosticAthleticsSport(sport))
-        return false;
-    for (auto it = m_state.performanceFields.cbegin(); it != m_state.performanceFields.cend(); ++it) {
-        if (it.value().trimmed() != m_state.storedPerformances.value(it.key()).trimmed())
-            return true;
-    }
-    return false;
+    return assessment::isDiagnosticAthleticsSport(sport) && performancesChanged(m_state.performanceFields);
 }
 
 void DiagnosticNotifier::setPerformance(qint64 studentId, const QString &text)
@@ -313,44 +248,6 @@ void DiagnosticNotifier::setPerformance(qint64 studentId, const QString &text)
     DiagnosticScreenState next = m_state;
     next.performanceFields.insert(studentId, text);
     setState(std::move(next));
-}
-
-void DiagnosticNotifier::applyFormedGroups(const QList<TemporaryGroup> &groups)
-{
-    showGroups(groups);
-    if (m_state.cycle)
-        m_groups->save(classroomId(), m_state.cycle->id, groups, kScope);
-    Q_EMIT changed();
-}
-
-QList<data::StudentRecord> DiagnosticNotifier::availableStudents() const
-{
-    QList<data::StudentRecord> out;
-    for (const data::StudentRecord &s : m_state.students) {
-        if (!isUnavailable(s.id.value_or(0)))
-            out.append(s);
-    }
-    return out;
-}
-
-QList<TemporaryGroup> DiagnosticNotifier::availableGroups() const
-{
-    return keepMembers(m_state.temporaryGroups,
-                       [this](const data::StudentRecord &s) { return !isUnavailable(s.id.value_or(0)); });
-}
-
-QString DiagnosticNotifier::backLocation() const
-{
-    QString location = QStringLiteral("/classes/") + QString::number(m_classroomId);
-    if (const std::optional<qint64> cycle = cycleId())
-        location += QStringLiteral("?cycleId=") + QString::number(*cycle) + QStringLiteral("&view=3");
-    return location;
-}
-
-QString DiagnosticNotifier::interpretationLocation() const
-{
-    return QStringLiteral("/classes/") + QString::number(m_classroomId) +
-           QStringLiteral("/diagnostic/interpretation?cycleId=") + QString::number(cycleId().value_or(0));
 }
 
 assessment::IncompleteEvaluationReport DiagnosticNotifier::checkBeforeSave()
@@ -385,11 +282,11 @@ struct SaveWork
 
 } // namespace
 
-QFuture<DiagnosticSaveOutcome>
+QFuture<assessment::EvaluationSaveOutcome>
 DiagnosticNotifier::saveAll(const std::optional<assessment::IncompleteEvaluationReport> &report)
 {
     if (!canSave() || m_state.isSaving)
-        return platform::readyFuture(DiagnosticSaveOutcome::refused);
+        return platform::readyFuture(assessment::EvaluationSaveOutcome::refused);
     const data::Cycle cycle = *m_state.cycle;
     const qint64 classroomId = this->classroomId();
     const QString level = m_state.level;
@@ -462,10 +359,11 @@ DiagnosticNotifier::saveAll(const std::optional<assessment::IncompleteEvaluation
             }
             setState(std::move(next));
             if (!written)
-                return DiagnosticSaveOutcome::failed;
+                return assessment::EvaluationSaveOutcome::failed;
             if (m_mutations)
                 m_mutations->notifyLocalMutation();
-            return withReport ? DiagnosticSaveOutcome::savedWithReport : DiagnosticSaveOutcome::saved;
+            return withReport ? assessment::EvaluationSaveOutcome::savedWithReport
+                              : assessment::EvaluationSaveOutcome::saved;
         });
 }
 

@@ -47,8 +47,6 @@ namespace zoz::diagnostic {
 
 namespace {
 
-enum Page { kLoadingPage = 0, kErrorPage = 1, kContentPage = 2 };
-
 constexpr int kCriteriaHeaderHeight = 86;
 constexpr int kGymHeaderHeight = 72;
 const QColor kAccent{0x0E, 0x7C, 0x86};
@@ -56,16 +54,9 @@ const QString kShowcaseSeenKey = QStringLiteral("has_seen_showcase_diagnostic");
 
 QPushButton *segment(const QString &text, app::ChoiceGroup *group, QWidget *parent)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setAccessibleName(text);
-    button->setProperty("kind", QStringLiteral("segment"));
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { padding: 2px 6px; border-radius: 7px; border: 1px solid %1;"
-                       " background: white; color: %2; font-weight: 600; font-size: 11px; }"
-                       "QPushButton:checked { background: %3; color: white; }")
-            .arg(app::colors::lineLight.name(), app::colors::ink.name(), kAccent.name()));
-    group->addButton(button);
-    return button;
+    return assessment::segmentButton(text, group, parent,
+                                     QStringLiteral("padding: 2px 6px; border-radius: 7px; font-size: 11px;"),
+                                     kAccent);
 }
 
 QToolButton *toolButton(const QString &text, QWidget *parent)
@@ -84,23 +75,17 @@ QToolButton *toolButton(const QString &text, QWidget *parent)
 DiagnosticScreen::DiagnosticScreen(const app::ShellContext &context, qint64 classroomId,
                                    std::optional<qint64> routeCycleId, DiagnosticServices services,
                                    QWidget *parent)
-    : app::ScreenScaffold(QStringLiteral("Test diagnostique"), parent)
-    , m_context(context)
+    : assessment::EvaluationScreen(QStringLiteral("Test diagnostique"), context,
+                                   {QStringLiteral("Profils de Course & Critères"),
+                                    QStringLiteral("📊 Interprétation"), QStringLiteral("Interprétation"),
+                                    QStringLiteral("Interprétation")},
+                                   parent)
     , m_services(std::move(services))
     , m_notifier(
           new DiagnosticNotifier(classroomId, routeCycleId, m_services.mutations, nullptr, nullptr, this))
 {
-    setAccessibleName(QStringLiteral("Test diagnostique"));
-    setBackAction([this] { goBack(); });
     buildActions();
-
-    m_stack = new QStackedWidget(this);
-    m_stack->addWidget(app::loadingStack(new QWidget));
-    m_errorView = new app::LoadErrorView(m_stack);
-    connect(m_errorView, &app::LoadErrorView::retryRequested, this, [this] { m_notifier->load(); });
-    m_stack->addWidget(m_errorView);
-    m_stack->addWidget(buildContent());
-    setBody(m_stack);
+    setPages(buildContent(), [this] { m_notifier->load(); });
 
     connect(m_notifier, &DiagnosticNotifier::changed, this, &DiagnosticScreen::render);
     connect(m_notifier->evals(), &DiagnosticEvalNotifier::changed, this, &DiagnosticScreen::render);
@@ -111,11 +96,6 @@ DiagnosticScreen::DiagnosticScreen(const app::ShellContext &context, qint64 clas
 DiagnosticNotifier *DiagnosticScreen::notifier() const
 {
     return m_notifier;
-}
-
-assessment::EvaluationSaveWarningDialog *DiagnosticScreen::saveWarning() const
-{
-    return m_saveWarning;
 }
 
 QWidget *DiagnosticScreen::buildToolbar(QWidget *parent)
@@ -233,16 +213,8 @@ void DiagnosticScreen::render()
         return;
     const DiagnosticScreenState &s = m_notifier->state();
     renderActions();
-    if (s.isLoading || m_notifier->evals()->state().isSaving || s.isSaving) {
-        m_stack->setCurrentIndex(kLoadingPage);
+    if (!showPage(s.isLoading || m_notifier->evals()->state().isSaving || s.isSaving, s.error))
         return;
-    }
-    if (s.error) {
-        m_errorView->setMessage(*s.error);
-        m_stack->setCurrentIndex(kErrorPage);
-        return;
-    }
-    m_stack->setCurrentIndex(kContentPage);
     m_banner->setText(assessment::bannerText(s.sportName(), s.classroom));
     assessment::showNotice(m_notice, m_notifier->noCycleMessage());
 
@@ -317,16 +289,13 @@ void DiagnosticScreen::resetGroupDisplay()
 {
     if (!m_notifier)
         return;
-    m_notifier->resetGroupDisplay();
+    m_notifier->resetDisplay();
     assessment::showSnack(this, QStringLiteral("Affichage réinitialisé : toute la classe"),
                           std::chrono::seconds(1));
 }
 
 void DiagnosticScreen::buildActions()
 {
-    m_bar = new assessment::EvaluationAppBar(
-        this, {QStringLiteral("Profils de Course & Critères"), QStringLiteral("📊 Interprétation"),
-               QStringLiteral("Interprétation"), QStringLiteral("Interprétation")});
     connect(m_bar, &assessment::EvaluationAppBar::liveRaceRequested, this,
             [this] { app::openLater(this, [this] { openWaveTiming(); }); });
     connect(m_bar, &assessment::EvaluationAppBar::guideRequested, this,
@@ -367,12 +336,8 @@ QList<app::TourTarget *> DiagnosticScreen::showcaseTargets() const
 
 void DiagnosticScreen::showEvent(QShowEvent *event)
 {
-    app::ScreenScaffold::showEvent(event);
+    assessment::EvaluationScreen::showEvent(event);
     placeToolbar();
-    if (m_showcaseScheduled)
-        return;
-    m_showcaseScheduled = true;
-    QTimer::singleShot(0, this, &DiagnosticScreen::startShowcase);
 }
 
 void DiagnosticScreen::startShowcase()
@@ -391,23 +356,13 @@ void DiagnosticScreen::startShowcase()
     }
 }
 
-void DiagnosticScreen::resizeEvent(QResizeEvent *event)
-{
-    app::ScreenScaffold::resizeEvent(event);
-    const bool compact = width() < 600;
-    if (compact != m_compact) {
-        m_compact = compact;
-        renderActions();
-    }
-}
-
 bool DiagnosticScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_grid) {
         if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
             placeToolbar();
     }
-    return app::ScreenScaffold::eventFilter(watched, event);
+    return assessment::EvaluationScreen::eventFilter(watched, event);
 }
 
 void DiagnosticScreen::goBack()
@@ -441,11 +396,9 @@ void DiagnosticScreen::saveAll()
 {
     if (!m_notifier || m_notifier->state().isSaving)
         return;
-    assessment::EvaluationSaveWarningDialog *warning = assessment::confirmBeforeSave(
-        this, m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
+    askBeforeSave(
+        m_notifier->canSave(), [this] { return m_notifier->checkBeforeSave(); },
         [this](const std::optional<assessment::IncompleteEvaluationReport> &report) { performSave(report); });
-    if (warning)
-        m_saveWarning = warning;
 }
 
 bool DiagnosticScreen::hasUnsavedEntries() const
@@ -466,29 +419,14 @@ DiagnosticScreen::performSave(const std::optional<assessment::IncompleteEvaluati
 {
     if (!m_notifier)
         return platform::readyFuture(false);
-    return platform::onContext(m_notifier->saveAll(report), this).then([this](DiagnosticSaveOutcome outcome) {
-        switch (outcome) {
-        case DiagnosticSaveOutcome::saved:
-            assessment::showSnack(this,
-                                  QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
-                                  std::chrono::seconds(4), app::colors::success);
-            break;
-        case DiagnosticSaveOutcome::savedWithReport:
-            assessment::showSnack(
-                this,
+    return platform::onContext(m_notifier->saveAll(report), this)
+        .then([this](assessment::EvaluationSaveOutcome outcome) {
+            return showSaveOutcome(
+                outcome, QStringLiteral("✅ Évaluations diagnostiques enregistrées avec succès !"),
                 QStringLiteral(
                     "⚠️ Évaluations enregistrées (Rapport consigné dans Devoirs & Observations)"),
-                std::chrono::seconds(4), app::colors::warning);
-            break;
-        case DiagnosticSaveOutcome::failed:
-            assessment::showSnack(this, QStringLiteral("❌ Erreur lors de l'enregistrement des données."),
-                                  std::chrono::seconds(4), app::colors::error);
-            break;
-        case DiagnosticSaveOutcome::refused:
-            break;
-        }
-        return outcome == DiagnosticSaveOutcome::saved || outcome == DiagnosticSaveOutcome::savedWithReport;
-    });
+                QStringLiteral("❌ Erreur lors de l'enregistrement des données."));
+        });
 }
 
 void DiagnosticScreen::openStudent(const data::StudentRecord &student)

@@ -1,11 +1,7 @@
 #pragma once
 
-#include "app/router/ShellContext.h"
-#include "app/router/UnsavedEntries.h"
-#include "app/widgets/ScreenScaffold.h"
-#include "assessment/EvaluationAppBar.h"
+#include "assessment/EvaluationScreen.h"
 #include "diagnostic/DiagnosticScreens.h"
-#include "domain/assessment/IncompleteEvaluationReport.h"
 #include "domain/school/GymRoutineEval.h"
 
 #include <QFuture>
@@ -13,22 +9,9 @@
 
 #include <optional>
 
-class QLabel;
-class QMenu;
-class QStackedWidget;
-class QToolButton;
-
-namespace zoz::app {
-class ChoiceGroup;
-class LoadErrorView;
-class StudentGridView;
-class TourTarget;
-} // namespace zoz::app
 namespace zoz::assessment {
-class EvaluationSaveWarningDialog;
-class GroupFilterBar;
 class TwoGroupsDialog;
-} // namespace zoz::assessment
+}
 
 namespace zoz::diagnostic {
 
@@ -40,7 +23,7 @@ class StudentDiagnosticDialog;
 // order, gender) in the corner above the student names, and the grid of the visible students
 // whose name column stays in place while the columns scroll sideways; both scroll together.
 // A floor-gymnastics cycle gets the gym grid's columns, every other one the criteria grid.
-class DiagnosticScreen : public app::ScreenScaffold, public app::UnsavedEntries
+class DiagnosticScreen : public assessment::EvaluationScreen
 {
     Q_OBJECT
 public:
@@ -52,32 +35,11 @@ public:
 
     DiagnosticNotifier *notifier() const;
     DiagnosticTableModel *model() const { return m_model; }
-    app::StudentGridView *grid() const { return m_grid; }
-    QLabel *banner() const { return m_banner; }
-    QLabel *notice() const { return m_notice; }
     QWidget *toolbar() const { return m_toolbar; }
-    QToolButton *groupsButton() const { return m_groupsButton; }
     QLabel *groupsBadge() const { return m_groupsBadge; }
-    QToolButton *photosButton() const { return m_photos; }
-    app::ChoiceGroup *sortChoice() const { return m_sort; }
-    app::ChoiceGroup *genderChoice() const { return m_gender; }
-    app::LoadErrorView *errorView() const { return m_errorView; }
-    assessment::GroupFilterBar *groupFilterBar() const { return m_groupBar; }
     assessment::TwoGroupsDialog *twoGroupPicker() const;
-    QToolButton *saveAllButton() const { return m_bar->saveAll(); }
-    QToolButton *moreButton() const { return m_bar->more(); }
-    QMenu *moreMenu() const { return m_bar->moreMenu(); }
-    QToolButton *interpretationButton() const { return m_bar->interpretation(); }
-    QToolButton *liveRaceButton() const { return m_bar->liveRace(); }
-    QToolButton *guideButton() const { return m_bar->guide(); }
-    QToolButton *exportButton() const { return m_bar->exportButton(); }
-    app::TourTarget *liveRaceTarget() const { return m_bar->liveRaceTarget(); }
-    app::TourTarget *interpretationTarget() const { return m_bar->interpretationTarget(); }
-    assessment::EvaluationSaveWarningDialog *saveWarning() const;
-    // The wide app bar at 600 logical pixels or more, the compact one below.
-    bool isCompact() const { return m_compact; }
 
-    void goBack();
+    void goBack() override;
     void openInterpretation();
     void applyTemporaryGroups();
     // The two-group picker; its answer shows the two groups, or every group, in group order.
@@ -115,13 +77,12 @@ public:
     QList<app::TourTarget *> showcaseTargets() const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildActions();
-    void renderActions();
+    void renderActions() override;
     QWidget *buildContent();
     QWidget *buildToolbar(QWidget *parent);
     void placeToolbar();
@@ -130,31 +91,15 @@ private:
     void chooseGroupFilter(const QString &value);
     void render();
     void applyColumnWidths();
-    void startShowcase();
+    void startShowcase() override;
 
-    app::ShellContext m_context;
     DiagnosticServices m_services;
     QPointer<DiagnosticNotifier> m_notifier;
     DiagnosticTableModel *m_model = nullptr;
-
-    QStackedWidget *m_stack = nullptr;
-    app::LoadErrorView *m_errorView = nullptr;
-    QLabel *m_banner = nullptr;
-    QLabel *m_notice = nullptr;
     QWidget *m_toolbar = nullptr;
-    QToolButton *m_groupsButton = nullptr;
     QLabel *m_groupsBadge = nullptr;
-    QToolButton *m_photos = nullptr;
-    app::ChoiceGroup *m_sort = nullptr;
-    app::ChoiceGroup *m_gender = nullptr;
-    app::StudentGridView *m_grid = nullptr;
-    QPointer<assessment::EvaluationSaveWarningDialog> m_saveWarning;
     QPointer<StudentDiagnosticDialog> m_studentDialog;
-    assessment::GroupFilterBar *m_groupBar = nullptr;
     QPointer<assessment::TwoGroupsDialog> m_twoGroupPicker;
-    assessment::EvaluationAppBar *m_bar = nullptr;
-    bool m_compact = false;
-    bool m_showcaseScheduled = false;
 };
 
 } // namespace zoz::diagnostic

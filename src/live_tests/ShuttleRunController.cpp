@@ -8,7 +8,6 @@
 #include "domain/live_tests/LiveTestLevels.h"
 #include "domain/live_tests/ShuttleTimetable.h"
 #include "domain/live_tests/WaveComposerRules.h"
-#include "endurance/RunnerPhoto.h"
 #include "live_tests/Feedback.h"
 #include "live_tests/LiveTestsQueries.h"
 #include "live_tests/ShuttleBeepHelper.h"
@@ -29,8 +28,6 @@
 namespace zoz::livetests {
 
 namespace {
-
-app::NoLocalMutation g_noMutation;
 
 const QString kRecording = QStringLiteral("luc_leger.mp3");
 const QString kRecordingFallback = QStringLiteral("test-luc-leger-navette-vma.mp3");
@@ -58,21 +55,11 @@ ShuttlePhase shuttlePhase(const ShuttleRunState &s)
 }
 
 ShuttleRunController::ShuttleRunController(qint64 classroomId, LiveTestsServices services, QObject *parent)
-    : QObject(parent)
-    , m_classroomId(classroomId)
-    , m_services(std::move(services))
-    , m_mutations(m_services.mutations ? m_services.mutations : &g_noMutation)
-    , m_hub(m_services.hub ? m_services.hub : &data::RepositoryHub::instance())
+    : LiveWaveController(classroomId, std::move(services), parent)
     , m_audio(m_services.audio ? m_services.audio : &platform::AudioPlayer::instance())
     , m_beeps(m_services.beeps ? m_services.beeps : &ShuttleBeepHelper::instance())
     , m_clock(m_services.clock ? m_services.clock : monotonicClock())
 {
-    if (m_services.feedback) {
-        m_feedback = m_services.feedback;
-    } else {
-        m_ownFeedback = std::make_unique<DesktopFeedback>(*m_beeps);
-        m_feedback = m_ownFeedback.get();
-    }
     platform::keepScreenAwake();
     connect(m_audio, &platform::AudioPlayer::recordingPosition, this, &ShuttleRunController::onAudioPosition);
     connect(m_audio, &platform::AudioPlayer::recordingFinished, this,
@@ -149,27 +136,11 @@ QFuture<void> ShuttleRunController::loadResults()
 QFuture<void> ShuttleRunController::launchWave(const QSet<qint64> &selection)
 {
     const QList<data::StudentRecord> picked = selectionInNumberOrder(m_state.students, selection);
-    QList<qint64> ids;
-    for (const data::StudentRecord &s : picked)
-        ids.append(*s.id);
-    QFuture<QHash<qint64, QString>> work = m_hub->run([ids](data::RepositoryHub &hub) {
-        try {
-            return photoPaths(*hub.databaseHelper().database(), ids);
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Erreur lecture photos navette: ") + platform::errorText(e));
-            return QHash<qint64, QString>();
-        }
-    });
+    QFuture<QHash<qint64, QString>> work =
+        readPhotos(picked, QStringLiteral("Erreur lecture photos navette: "));
     return platform::onContext(work, this).then([this, picked](const QHash<qint64, QString> &photos) {
         ShuttleRunState next = m_state;
-        next.runners.clear();
-        for (const data::StudentRecord &s : picked) {
-            ShuttleRunner runner;
-            runner.student = s;
-            if (photos.contains(*s.id))
-                runner.photoPath = photos.value(*s.id);
-            next.runners.append(runner);
-        }
+        next.runners = runnersWithPhotos<ShuttleRunner>(picked, photos);
         next.elapsed = 0;
         next.waveFinished = false;
         next.isRunning = false;
@@ -584,29 +555,11 @@ QFuture<void> ShuttleRunController::captureRunnerPhoto(int index, const QString 
     if (index < 0 || index >= m_state.runners.size() || !m_state.runners[index].student.id)
         return platform::readyFuture();
     const qint64 id = *m_state.runners[index].student.id;
-    return platform::onContext(endurance::storeRunnerPhoto(*m_hub, id, pickedPath,
-                                                           QStringLiteral("Erreur capture photo navette: ")),
-                               this)
-        .then([this, id](const endurance::RunnerPhoto &photo) {
-            if (!photo.ok()) {
-                // The teacher learns why the picture was not kept (not stored, unreadable...).
-                Q_EMIT snack(photo.error, QStringLiteral("error"), 4000);
-                return;
-            }
+    return storePhoto(
+        id, pickedPath, QStringLiteral("Erreur capture photo navette: "), [this, id](const QString &path) {
             ShuttleRunState next = m_state;
-            QString name;
-            for (ShuttleRunner &r : next.runners) {
-                if (r.student.id == id) {
-                    r.photoPath = photo.path;
-                    name = r.student.name;
-                }
-            }
-            for (data::StudentRecord &s : next.students) {
-                if (s.id == id)
-                    s.photoPath = photo.path;
-            }
+            const QString name = setRunnerPhoto(next, id, path);
             setState(std::move(next));
-            m_mutations->notifyLocalMutation();
             Q_EMIT snack(QStringLiteral("✅ Photo enregistrée pour ") + name, QStringLiteral("success"), 2000);
         });
 }
@@ -619,12 +572,9 @@ void ShuttleRunController::toggleAudio()
     m_audio->setRecordingVolume(m_state.isMuted ? 0.0 : 1.0);
 }
 
-void ShuttleRunController::requestExit()
+bool ShuttleRunController::waveUnderway() const
 {
-    if (!m_state.isRunning && m_state.elapsed == 0)
-        Q_EMIT closeRequested(false);
-    else
-        Q_EMIT exitConfirmationNeeded();
+    return m_state.isRunning || m_state.elapsed != 0;
 }
 
 void ShuttleRunController::confirmExit(bool leave)

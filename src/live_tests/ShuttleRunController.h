@@ -1,14 +1,8 @@
 #pragma once
 
-#include "domain/school/StudentRecord.h"
-#include "live_tests/LiveTests.h"
-
-#include <QFuture>
-#include <QObject>
-#include <QSet>
+#include "live_tests/LiveWaveController.h"
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QTimer;
@@ -68,7 +62,7 @@ struct ShuttleWaveSummary
 // clock; it never goes back and sounds at most one beep per step. A recording that fails once the
 // wave has moved is not restarted: the wave goes on by the clock alone. Saves run on the database worker in
 // the order they were issued.
-class ShuttleRunController : public QObject
+class ShuttleRunController : public LiveWaveController
 {
     Q_OBJECT
 public:
@@ -81,12 +75,11 @@ public:
     ~ShuttleRunController() override;
 
     const ShuttleRunState &state() const { return m_state; }
-    qint64 classroomId() const { return m_classroomId; }
 
     // The class's students and who already has a result; then the composer is asked for.
     QFuture<void> loadResults();
     // The selection becomes the board, in number order, with each stored photo.
-    QFuture<void> launchWave(const QSet<qint64> &selection);
+    QFuture<void> launchWave(const QSet<qint64> &selection) override;
     void toggleRun();
     void startWave();
     void startAudio();
@@ -106,23 +99,17 @@ public:
     // Ends the wave once, whoever asks first: the last stop, "Terminer", the tick or the end of
     // the recording.
     QFuture<void> saveAllResults();
-    void startNextWave();
-    QFuture<void> captureRunnerPhoto(int index, const QString &pickedPath);
+    void startNextWave() override;
+    QFuture<void> captureRunnerPhoto(int index, const QString &pickedPath) override;
     void toggleAudio();
-    void requestExit();
-    void confirmExit(bool leave);
-    void dispose();
+    void confirmExit(bool leave) override;
+    void dispose() override;
 
 Q_SIGNALS:
-    void changed();
-    void composerRequested();
-    // kind: "stop" (orange), "info", "success", "error"
-    void snack(const QString &text, const QString &kind, int durationMs);
     void waveEnded(const ShuttleWaveSummary &summary);
-    void exitConfirmationNeeded();
-    void closeRequested(bool result);
 
 private:
+    bool waveUnderway() const override;
     void setState(ShuttleRunState state);
     void stopTimers();
     bool audioStale() const;
@@ -130,14 +117,8 @@ private:
     void onRecordingFailed(const QString &detail);
     void endWaveIfAllStopped();
 
-    qint64 m_classroomId;
-    LiveTestsServices m_services;
-    app::LocalMutationPort *m_mutations;
-    data::RepositoryHub *m_hub;
     platform::AudioPlayer *m_audio;
     ShuttleBeepHelper *m_beeps;
-    Feedback *m_feedback;
-    std::unique_ptr<Feedback> m_ownFeedback;
     std::function<qint64()> m_clock;
     QTimer *m_tickTimer = nullptr;
     QTimer *m_pollTimer = nullptr;
@@ -147,7 +128,6 @@ private:
     bool m_playingFallback = false;
     bool m_recordingStarted = false;
     bool m_ending = false;
-    bool m_disposed = false;
     QList<QFuture<void>> m_pendingSaves;
     QSet<qint64> m_notSaved; // this wave's students whose last save failed
     ShuttleRunState m_state;

@@ -41,33 +41,11 @@ const QString kChipStyle =
     QStringLiteral("QLabel { background: %1; color: %2; border-radius: 12px; padding: 4px 10px; "
                    "font-weight: bold; }");
 
-// The end-of-wave dialog is answered only by its buttons.
-class WaveEndDialog final : public QDialog
-{
-public:
-    using QDialog::QDialog;
-    void reject() override {}
-};
-
-QPushButton *filledButton(const QString &text, const QString &color)
-{
-    auto *b = new QPushButton(text);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold; padding: 10px; "
-                       "border-radius: 8px; } QPushButton:disabled { background: #CBD5E1; }")
-            .arg(color));
-    return b;
-}
-
 } // namespace
 
 ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &services, QWidget *parent)
-    : QDialog(parent)
-    , m_services(services)
+    : LiveTestScreen(QStringLiteral("Test navette"), QSize(1100, 760), services, parent)
     , m_controller(new ShuttleRunController(classroomId, services, this))
-    , m_pages(new QStackedWidget)
-    , m_error(new app::LoadErrorView)
-    , m_back(new QToolButton)
     , m_audioChip(new QPushButton)
     , m_clock(new QLabel)
     , m_stageChip(new QLabel)
@@ -83,32 +61,8 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
     , m_main(new QPushButton)
     , m_finish(new QPushButton(QStringLiteral("Terminer")))
 {
-    if (!m_services.files)
-        m_services.files = &platform::FileDialogs::instance();
-    setWindowTitle(QStringLiteral("Test navette"));
-    setAccessibleName(QStringLiteral("Test navette"));
-    setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
-    if (parent && parent->window())
-        app::coverWindowOf(this, parent);
-    else
-        resize(1100, 760);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_pages);
-
-    auto *loading = new QWidget;
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addWidget(new app::Spinner(kAccent, 36), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_error);
-    connect(m_error, &app::LoadErrorView::retryRequested, m_controller, &ShuttleRunController::loadResults);
-
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pages->addWidget(page);
+    QVBoxLayout *layout =
+        buildFrame(m_controller, kAccent, app::colors::ink, [this] { m_controller->loadResults(); });
 
     // Header.
     auto *header = new QFrame;
@@ -117,10 +71,6 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
     header->setObjectName(QStringLiteral("header"));
     auto *h = new QVBoxLayout(header);
     auto *row1 = new QHBoxLayout;
-    m_back->setIcon(app::appIcon(app::AppIcon::back, app::colors::ink));
-    m_back->setToolTip(QStringLiteral("Retour"));
-    m_back->setAccessibleName(QStringLiteral("Retour"));
-    connect(m_back, &QToolButton::clicked, m_controller, &ShuttleRunController::requestExit);
     row1->addWidget(m_back);
     auto *title = new QLabel(QStringLiteral("TEST NAVETTE"));
     title->setStyleSheet(QStringLiteral("color: #FF5A00; font-size: 18px; font-weight: bold;"));
@@ -228,22 +178,7 @@ ShuttleRunScreen::ShuttleRunScreen(qint64 classroomId, const LiveTestsServices &
     layout->addWidget(bottom);
 
     connect(m_controller, &ShuttleRunController::changed, this, &ShuttleRunScreen::render);
-    connect(m_controller, &ShuttleRunController::composerRequested, this, [this] {
-        // After the frame that shows the loaded or finished board.
-        QTimer::singleShot(0, this, &ShuttleRunScreen::showWaveComposer);
-    });
-    connect(m_controller, &ShuttleRunController::snack, this,
-            [this](const QString &text, const QString &kind, int ms) {
-                const QColor background = kind == u"stop"      ? QColor(0xE6, 0x51, 0x00)
-                                          : kind == u"success" ? app::colors::success
-                                          : kind == u"error"   ? app::colors::error
-                                                               : QColor(0x33, 0x40, 0x4D);
-                app::SnackBar::show(this, text,
-                                    {.duration = std::chrono::milliseconds(ms), .background = background});
-            });
     connect(m_controller, &ShuttleRunController::waveEnded, this, &ShuttleRunScreen::showWaveFinished);
-    connect(m_controller, &ShuttleRunController::exitConfirmationNeeded, this, &ShuttleRunScreen::askExit);
-    connect(m_controller, &ShuttleRunController::closeRequested, this, &ShuttleRunScreen::finish);
     render();
     m_controller->loadResults();
 }
@@ -253,24 +188,18 @@ ShuttleRunScreen::~ShuttleRunScreen()
     m_controller->dispose();
 }
 
-WaveComposer *ShuttleRunScreen::composer() const
-{
-    return findChild<WaveComposer *>();
-}
-
 void ShuttleRunScreen::render()
 {
     const ShuttleRunState &s = m_controller->state();
     if (s.isLoading) {
-        m_pages->setCurrentIndex(0);
+        showLoading();
         return;
     }
     if (s.loadError) {
-        m_error->setMessage(*s.loadError);
-        m_pages->setCurrentIndex(1);
+        showError(*s.loadError);
         return;
     }
-    m_pages->setCurrentIndex(2);
+    showContent();
     const double t = s.elapsed;
     const bool countdown = shuttleMs(t) < kShuttleCountdownMs;
     m_audioChip->setText(s.isMuted ? QStringLiteral("🔇 Muet") : QStringLiteral("🔊 Audio ON"));
@@ -367,16 +296,7 @@ void ShuttleRunScreen::showWaveComposer()
         return QStringLiteral("Lancer Vague ") + QString::number(wave) + QStringLiteral(" (") +
                QString::number(k) + QStringLiteral(" élèves)");
     };
-    auto *content = new WaveComposer(options, s.students, s.testedStudentIds, selection);
-    connect(content, &WaveComposer::launchRequested, this, [this, content](const QSet<qint64> &picked) {
-        QPointer<WaveComposer> guard(content);
-        platform::onContext(m_controller->launchWave(picked), this).then([guard] {
-            if (guard)
-                app::BottomSheet::of(guard)->close();
-        });
-    });
-    app::BottomSheet::open(
-        this, content, {.accessibleName = QStringLiteral("Composition de la vague"), .maxHeightPercent = 80});
+    openComposer(options, s.students, s.testedStudentIds, selection, 80);
 }
 
 void ShuttleRunScreen::showRunnerDetails(int index)
@@ -427,102 +347,27 @@ void ShuttleRunScreen::showRunnerDetails(int index)
 
 void ShuttleRunScreen::showWaveFinished(const ShuttleWaveSummary &summary)
 {
-    auto *dialog = new WaveEndDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_waveDialog = dialog;
-    const QString title = summary.notSaved > 0
-                              ? QStringLiteral("⚠️ Vague ") + QString::number(summary.waveNumber) +
-                                    QStringLiteral(" Terminée")
-                              : QStringLiteral("✅ Vague ") + QString::number(summary.waveNumber) +
-                                    QStringLiteral(" Terminée !");
-    dialog->setWindowTitle(title);
-    dialog->setAccessibleName(title);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *head = new QLabel(title);
-    head->setObjectName(QStringLiteral("title"));
-    head->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    layout->addWidget(head);
-    auto *text = new QLabel;
-    text->setObjectName(QStringLiteral("message"));
-    text->setWordWrap(true);
+    WaveEnd end;
+    end.title = summary.notSaved > 0 ? QStringLiteral("⚠️ Vague ") + QString::number(summary.waveNumber) +
+                                           QStringLiteral(" Terminée")
+                                     : QStringLiteral("✅ Vague ") + QString::number(summary.waveNumber) +
+                                           QStringLiteral(" Terminée !");
     if (summary.notSaved > 0) {
-        text->setText(QString::number(summary.notSaved) + QStringLiteral(" résultat(s) sur ") +
+        end.message = QString::number(summary.notSaved) + QStringLiteral(" résultat(s) sur ") +
                       QString::number(summary.runnerCount) +
-                      QStringLiteral(" n'ont pas pu être enregistrés ; ces élèves restent non testés."));
-        text->setStyleSheet(QStringLiteral("color: #D6291B;"));
+                      QStringLiteral(" n'ont pas pu être enregistrés ; ces élèves restent non testés.");
+        end.messageStyle = QStringLiteral("color: #D6291B;");
     } else {
-        text->setText(QStringLiteral("Les paliers des ") + QString::number(summary.runnerCount) +
+        end.message = QStringLiteral("Les paliers des ") + QString::number(summary.runnerCount) +
                       QStringLiteral(" élèves de la vague ") + QString::number(summary.waveNumber) +
-                      QStringLiteral(" ont été enregistrés avec succès."));
+                      QStringLiteral(" ont été enregistrés avec succès.");
     }
-    layout->addWidget(text);
-    auto *rest =
-        new QLabel(summary.untested < 1 ? QStringLiteral("🎉 Tous les élèves de la classe ont été testés !")
-                                        : QStringLiteral("Il reste ") + QString::number(summary.untested) +
-                                              QStringLiteral(" élève(s) non testé(s)."));
-    rest->setObjectName(QStringLiteral("remaining"));
-    rest->setStyleSheet(summary.untested < 1 ? QStringLiteral("color: #158A3D; font-weight: bold;")
-                                             : QStringLiteral("color: #EA580C; font-weight: bold;"));
-    layout->addWidget(rest);
-    auto *buttons = new QHBoxLayout;
-    auto *again = filledButton(QStringLiteral("Autre Vague"), QStringLiteral("#FF5A00"));
-    auto *quit = new QPushButton(QStringLiteral("Quitter"));
-    buttons->addWidget(again);
-    buttons->addStretch(1);
-    buttons->addWidget(quit);
-    layout->addLayout(buttons);
-    connect(again, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        m_waveDialog = nullptr;
-        m_controller->startNextWave();
-    });
-    connect(quit, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        m_waveDialog = nullptr;
-        finish(true);
-    });
-    dialog->open();
-}
-
-void ShuttleRunScreen::pickPhoto(int index)
-{
-    const std::optional<platform::PickedFile> picked =
-        m_services.files->pickFile(this, {.title = QStringLiteral("Photo de l'élève"),
-                                          .extensions = platform::PhotoStore::allowedExtensions(),
-                                          .withContent = false});
-    if (picked)
-        m_controller->captureRunnerPhoto(index, picked->path);
-}
-
-void ShuttleRunScreen::askExit()
-{
-    platform::onContext(
-        app::ConfirmDialog::ask(
-            this, {.title = QStringLiteral("Arrêter le test en cours ?"),
-                   .message = QStringLiteral("Voulez-vous quitter et arrêter le test ? La progression "
-                                             "en cours sera interrompue."),
-                   .confirmLabel = QStringLiteral("Quitter"),
-                   .cancelLabel = QStringLiteral("Continuer le test"),
-                   .destructive = true}),
-        this)
-        .then([this](bool leave) { m_controller->confirmExit(leave); });
-}
-
-void ShuttleRunScreen::reject()
-{
-    if (m_finished)
-        QDialog::reject();
-    else
-        m_controller->requestExit();
-}
-
-void ShuttleRunScreen::finish(bool result)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_controller->dispose();
-    done(result ? QDialog::Accepted : QDialog::Rejected);
+    end.untested = summary.untested;
+    end.remainingWeight = QStringLiteral(" font-weight: bold;");
+    end.againStyle =
+        QStringLiteral("QPushButton { background: #FF5A00; color: white; font-weight: bold; padding: 10px; "
+                       "border-radius: 8px; } QPushButton:disabled { background: #CBD5E1; }");
+    showWaveEnd(end);
 }
 
 } // namespace zoz::livetests

@@ -1,31 +1,21 @@
 #pragma once
 
+#include "live_tests/LiveTestScreen.h"
 #include "live_tests/ShuttleRunController.h"
-
-#include <QDialog>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
-class QToolButton;
-
-namespace zoz::app {
-class LoadErrorView;
-}
-
 namespace zoz::livetests {
 
 class RunnerBoard;
 class StageBanner;
-class WaveComposer;
 
 // The live shuttle run over the whole window: the header with the clock and the stage, the
 // instructions before a wave, the runner board with the stage banner, the bottom bar. It renders
-// the controller's state and forwards every gesture to it. Its result is Accepted only through
-// "Quitter" of an end-of-wave dialog.
-class ShuttleRunScreen : public QDialog
+// the controller's state and forwards every gesture to it.
+class ShuttleRunScreen : public LiveTestScreen
 {
     Q_OBJECT
 public:
@@ -42,15 +32,10 @@ public:
     QLabel *clockLabel() const { return m_clock; }
     QWidget *instructions() const { return m_instructions; }
     QLabel *audioNotice() const { return m_audioNotice; }
-    // The open composer, or null.
-    WaveComposer *composer() const;
     // The end-of-wave dialog shown now, or null.
     QDialog *waveDialog() const { return m_waveDialog; }
 
-    void showWaveComposer();
-
-public Q_SLOTS:
-    void reject() override; // the window's close and Escape ask as the back arrow does
+    void showWaveComposer() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,15 +44,8 @@ private:
     void render();
     void showRunnerDetails(int index);
     void showWaveFinished(const ShuttleWaveSummary &summary);
-    void pickPhoto(int index);
-    void askExit();
-    void finish(bool result);
 
-    LiveTestsServices m_services;
     ShuttleRunController *m_controller;
-    QStackedWidget *m_pages;
-    app::LoadErrorView *m_error;
-    QToolButton *m_back;
     QPushButton *m_audioChip;
     QLabel *m_clock;
     QLabel *m_stageChip;
@@ -83,8 +61,6 @@ private:
     QPushButton *m_waveChip;
     QPushButton *m_main;
     QPushButton *m_finish;
-    QDialog *m_waveDialog = nullptr;
-    bool m_finished = false;
 };
 
 } // namespace zoz::livetests

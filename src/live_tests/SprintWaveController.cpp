@@ -7,10 +7,8 @@
 #include "data/sql/Database.h"
 #include "domain/live_tests/LiveTestLevels.h"
 #include "domain/live_tests/WaveComposerRules.h"
-#include "endurance/RunnerPhoto.h"
 #include "live_tests/Feedback.h"
 #include "live_tests/LiveTestsQueries.h"
-#include "live_tests/ShuttleBeepHelper.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
@@ -24,8 +22,6 @@ namespace zoz::livetests {
 
 namespace {
 
-app::NoLocalMutation g_noMutation;
-
 struct TimedRunner
 {
     qint64 studentId = 0;
@@ -36,20 +32,9 @@ struct TimedRunner
 
 SprintWaveController::SprintWaveController(qint64 classroomId, QString distance, LiveTestsServices services,
                                            QObject *parent)
-    : QObject(parent)
-    , m_classroomId(classroomId)
-    , m_services(std::move(services))
-    , m_mutations(m_services.mutations ? m_services.mutations : &g_noMutation)
-    , m_hub(m_services.hub ? m_services.hub : &data::RepositoryHub::instance())
+    : LiveWaveController(classroomId, std::move(services), parent)
     , m_stopwatch(m_services.clock)
 {
-    if (m_services.feedback) {
-        m_feedback = m_services.feedback;
-    } else {
-        m_ownFeedback = std::make_unique<DesktopFeedback>(m_services.beeps ? *m_services.beeps
-                                                                           : ShuttleBeepHelper::instance());
-        m_feedback = m_ownFeedback.get();
-    }
     m_state.distance = std::move(distance);
     if (!m_services.manualTimers) {
         m_ticker = new QTimer(this);
@@ -130,27 +115,11 @@ void SprintWaveController::setDistance(const QString &distance)
 QFuture<void> SprintWaveController::launchWave(const QSet<qint64> &selection)
 {
     const QList<data::StudentRecord> picked = selectionInClassOrder(m_state.students, selection);
-    QList<qint64> ids;
-    for (const data::StudentRecord &s : picked)
-        ids.append(*s.id);
-    QFuture<QHash<qint64, QString>> work = m_hub->run([ids](data::RepositoryHub &hub) {
-        try {
-            return photoPaths(*hub.databaseHelper().database(), ids);
-        } catch (const std::exception &e) {
-            platform::Log::line(QStringLiteral("Erreur lecture photos sprint: ") + platform::errorText(e));
-            return QHash<qint64, QString>();
-        }
-    });
+    QFuture<QHash<qint64, QString>> work =
+        readPhotos(picked, QStringLiteral("Erreur lecture photos sprint: "));
     return platform::onContext(work, this).then([this, picked](const QHash<qint64, QString> &photos) {
         SprintWaveState next = m_state;
-        next.runners.clear();
-        for (const data::StudentRecord &s : picked) {
-            SprintRunner runner;
-            runner.student = s;
-            if (photos.contains(*s.id))
-                runner.photoPath = photos.value(*s.id);
-            next.runners.append(runner);
-        }
+        next.runners = runnersWithPhotos<SprintRunner>(picked, photos);
         m_stopwatch.reset();
         next.elapsedText = sprintClockText(0);
         next.allArrived = false;
@@ -305,35 +274,17 @@ QFuture<void> SprintWaveController::captureRunnerPhoto(int index, const QString 
     if (index < 0 || index >= m_state.runners.size() || !m_state.runners[index].student.id)
         return platform::readyFuture();
     const qint64 id = *m_state.runners[index].student.id;
-    return platform::onContext(endurance::storeRunnerPhoto(*m_hub, id, pickedPath,
-                                                           QStringLiteral("Erreur capture photo sprint: ")),
-                               this)
-        .then([this, id](const endurance::RunnerPhoto &photo) {
-            if (!photo.ok()) {
-                // The teacher learns why the picture was not kept (not stored, unreadable...).
-                Q_EMIT snack(photo.error, QStringLiteral("error"), 4000);
-                return;
-            }
-            SprintWaveState next = m_state;
-            for (SprintRunner &r : next.runners) {
-                if (r.student.id == id)
-                    r.photoPath = photo.path;
-            }
-            for (data::StudentRecord &s : next.students) {
-                if (s.id == id)
-                    s.photoPath = photo.path;
-            }
-            setState(std::move(next));
-            m_mutations->notifyLocalMutation();
-        });
+    return storePhoto(id, pickedPath, QStringLiteral("Erreur capture photo sprint: "),
+                      [this, id](const QString &path) {
+                          SprintWaveState next = m_state;
+                          setRunnerPhoto(next, id, path);
+                          setState(std::move(next));
+                      });
 }
 
-void SprintWaveController::requestExit()
+bool SprintWaveController::waveUnderway() const
 {
-    if (!m_state.isRunning && m_stopwatch.elapsedMs() == 0)
-        Q_EMIT closeRequested(false);
-    else
-        Q_EMIT exitConfirmationNeeded();
+    return m_state.isRunning || m_stopwatch.elapsedMs() != 0;
 }
 
 void SprintWaveController::confirmExit(bool leave)

@@ -1,15 +1,8 @@
 #pragma once
 
 #include "domain/endurance/WaveClock.h"
-#include "domain/school/StudentRecord.h"
-#include "live_tests/LiveTests.h"
+#include "live_tests/LiveWaveController.h"
 
-#include <QFuture>
-#include <QObject>
-#include <QSet>
-
-#include <functional>
-#include <memory>
 #include <optional>
 
 class QTimer;
@@ -49,7 +42,7 @@ struct SprintWaveSummary
 
 // Sprint waves of one to five runners, without widgets. Times come from the wave's stopwatch
 // (monotonic, injectable); the 30 ms display tick only repaints the clock and never makes a time.
-class SprintWaveController : public QObject
+class SprintWaveController : public LiveWaveController
 {
     Q_OBJECT
 public:
@@ -67,7 +60,7 @@ public:
     // the composer is asked for.
     QFuture<void> loadSprintResults();
     void setDistance(const QString &distance);
-    QFuture<void> launchWave(const QSet<qint64> &selection);
+    QFuture<void> launchWave(const QSet<qint64> &selection) override;
     void startWave();
     void onTick();
     void finishRunner(int index);
@@ -78,35 +71,23 @@ public:
     // kept, a red message) when it did not land.
     QFuture<bool> saveWave();
     // "Autre Vague": the next wave number, the clock back at zero, the composer asked for.
-    void startNextWave();
-    QFuture<void> captureRunnerPhoto(int index, const QString &pickedPath);
-    void requestExit();
-    void confirmExit(bool leave);
-    void dispose();
+    void startNextWave() override;
+    QFuture<void> captureRunnerPhoto(int index, const QString &pickedPath) override;
+    void confirmExit(bool leave) override;
+    void dispose() override;
 
 Q_SIGNALS:
-    void changed();
-    void composerRequested();
-    void snack(const QString &text, const QString &kind, int durationMs);
     void waveSaved(const SprintWaveSummary &summary);
-    void exitConfirmationNeeded();
-    void closeRequested(bool result);
 
 private:
+    bool waveUnderway() const override;
     void setState(SprintWaveState state);
     void stopTicker();
     void endRunner(int index, bool abandoned);
 
-    qint64 m_classroomId;
-    LiveTestsServices m_services;
-    app::LocalMutationPort *m_mutations;
-    data::RepositoryHub *m_hub;
-    Feedback *m_feedback;
-    std::unique_ptr<Feedback> m_ownFeedback;
     endurance::WaveClock m_stopwatch;
     QTimer *m_ticker = nullptr;
     bool m_studentsLoaded = false;
-    bool m_disposed = false;
     SprintWaveState m_state;
 };
 

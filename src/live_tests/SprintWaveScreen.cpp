@@ -40,13 +40,6 @@ namespace {
 const QColor kBlue(0x00, 0x57, 0xFF);
 const QColor kPink(0xBE, 0x18, 0x5D);
 
-class ResultDialog final : public QDialog
-{
-public:
-    using QDialog::QDialog;
-    void reject() override {}
-};
-
 // The avatar of a runner's card: a click asks for a photo.
 // The avatar as a button: a click and a screen reader's "press" alike.
 class AvatarButton final : public QAbstractButton
@@ -71,12 +64,8 @@ protected:
 
 SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
                                    const LiveTestsServices &services, QWidget *parent)
-    : QDialog(parent)
-    , m_services(services)
+    : LiveTestScreen(QStringLiteral("Sprint"), QSize(1000, 720), services, parent)
     , m_controller(new SprintWaveController(classroomId, distance, services, this))
-    , m_pages(new QStackedWidget)
-    , m_error(new app::LoadErrorView)
-    , m_back(new QToolButton)
     , m_title(new QLabel)
     , m_distances(new app::ChoiceGroup(this))
     , m_changeWave(new QToolButton)
@@ -87,30 +76,8 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
     , m_start(new QPushButton)
     , m_save(new QPushButton(QStringLiteral("Enregistrer Vague")))
 {
-    if (!m_services.files)
-        m_services.files = &platform::FileDialogs::instance();
-    setWindowTitle(QStringLiteral("Sprint"));
-    setAccessibleName(QStringLiteral("Sprint"));
-    setStyleSheet(QStringLiteral("QDialog { background: #F4F6F9; }"));
-    if (parent && parent->window())
-        app::coverWindowOf(this, parent);
-    else
-        resize(1000, 720);
-
-    auto *root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->addWidget(m_pages);
-    auto *loading = new QWidget;
-    (new QVBoxLayout(loading))->addWidget(new app::Spinner(kBlue, 36), 0, Qt::AlignCenter);
-    m_pages->addWidget(loading);
-    m_pages->addWidget(m_error);
-    connect(m_error, &app::LoadErrorView::retryRequested, m_controller,
-            &SprintWaveController::loadSprintResults);
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_pages->addWidget(page);
+    QVBoxLayout *layout =
+        buildFrame(m_controller, kBlue, Qt::white, [this] { m_controller->loadSprintResults(); });
 
     auto *bar = new QFrame;
     bar->setObjectName(QStringLiteral("appbar"));
@@ -121,10 +88,6 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
                        "QFrame#appbar QPushButton:checked { background: white; color: #0057FF; }"
                        "QFrame#appbar QToolButton { background: transparent; border: none; padding: 6px; }"));
     auto *b = new QHBoxLayout(bar);
-    m_back->setIcon(app::appIcon(app::AppIcon::back, Qt::white));
-    m_back->setToolTip(QStringLiteral("Retour"));
-    m_back->setAccessibleName(QStringLiteral("Retour"));
-    connect(m_back, &QToolButton::clicked, m_controller, &SprintWaveController::requestExit);
     b->addWidget(m_back);
     m_title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
     b->addWidget(m_title, 1);
@@ -182,18 +145,7 @@ SprintWaveScreen::SprintWaveScreen(qint64 classroomId, const QString &distance,
     layout->addWidget(actions);
 
     connect(m_controller, &SprintWaveController::changed, this, &SprintWaveScreen::render);
-    connect(m_controller, &SprintWaveController::composerRequested, this,
-            [this] { QTimer::singleShot(0, this, &SprintWaveScreen::showWaveComposer); });
-    connect(m_controller, &SprintWaveController::snack, this,
-            [this](const QString &text, const QString &kind, int ms) {
-                app::SnackBar::show(
-                    this, text,
-                    {.duration = std::chrono::milliseconds(ms),
-                     .background = kind == u"error" ? app::colors::error : app::colors::success});
-            });
     connect(m_controller, &SprintWaveController::waveSaved, this, &SprintWaveScreen::showWaveResult);
-    connect(m_controller, &SprintWaveController::exitConfirmationNeeded, this, &SprintWaveScreen::askExit);
-    connect(m_controller, &SprintWaveController::closeRequested, this, &SprintWaveScreen::finish);
     render();
     m_controller->loadSprintResults();
 }
@@ -203,20 +155,14 @@ SprintWaveScreen::~SprintWaveScreen()
     m_controller->dispose();
 }
 
-WaveComposer *SprintWaveScreen::composer() const
-{
-    return findChild<WaveComposer *>();
-}
-
 void SprintWaveScreen::render()
 {
     const SprintWaveState &s = m_controller->state();
     if (s.loadError) {
-        m_error->setMessage(*s.loadError);
-        m_pages->setCurrentIndex(1);
+        showError(*s.loadError);
         return;
     }
-    m_pages->setCurrentIndex(2);
+    showContent();
     m_title->setText(QStringLiteral("Sprint ") + s.distance + QStringLiteral(" m · Vague ") +
                      QString::number(s.waveNumber));
     m_distances->setCurrent(int(sprintDistances().indexOf(s.distance)));
@@ -387,106 +333,21 @@ void SprintWaveScreen::showWaveComposer()
         return QStringLiteral("Lancer avec cette vague (") + QString::number(k) +
                QStringLiteral(" coureurs)");
     };
-    auto *content = new WaveComposer(options, s.students, s.testedStudentIds,
-                                     sprintPreselection(s.students, s.testedStudentIds));
-    connect(content, &WaveComposer::launchRequested, this, [this, content](const QSet<qint64> &picked) {
-        QPointer<WaveComposer> guard(content);
-        platform::onContext(m_controller->launchWave(picked), this).then([guard] {
-            if (guard)
-                app::BottomSheet::of(guard)->close();
-        });
-    });
-    app::BottomSheet::open(
-        this, content, {.accessibleName = QStringLiteral("Composition de la vague"), .maxHeightPercent = 75});
+    openComposer(options, s.students, s.testedStudentIds, sprintPreselection(s.students, s.testedStudentIds),
+                 75);
 }
 
 void SprintWaveScreen::showWaveResult(const SprintWaveSummary &summary)
 {
-    auto *dialog = new ResultDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_resultDialog = dialog;
-    const QString title =
+    WaveEnd end;
+    end.title =
         QStringLiteral("✅ Vague ") + QString::number(summary.waveNumber) + QStringLiteral(" Enregistrée !");
-    dialog->setWindowTitle(title);
-    dialog->setAccessibleName(title);
-    auto *layout = new QVBoxLayout(dialog);
-    auto *head = new QLabel(title);
-    head->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    layout->addWidget(head);
-    auto *text = new QLabel(QStringLiteral("Les temps de sprint (") + summary.distance +
-                            QStringLiteral(" m) ont été enregistrés avec succès."));
-    text->setObjectName(QStringLiteral("message"));
-    text->setWordWrap(true);
-    layout->addWidget(text);
-    auto *rest =
-        new QLabel(summary.untested < 1 ? QStringLiteral("🎉 Tous les élèves de la classe ont été testés !")
-                                        : QStringLiteral("Il reste ") + QString::number(summary.untested) +
-                                              QStringLiteral(" élève(s) non testé(s)."));
-    rest->setObjectName(QStringLiteral("remaining"));
-    rest->setStyleSheet(summary.untested < 1 ? QStringLiteral("color: #158A3D;")
-                                             : QStringLiteral("color: #EA580C;"));
-    layout->addWidget(rest);
-    auto *buttons = new QHBoxLayout;
-    auto *again = new QPushButton(QStringLiteral("Autre Vague"));
-    again->setStyleSheet(
-        QStringLiteral("background: #FF5A00; color: white; padding: 8px 14px; border-radius: 8px;"));
-    auto *quit = new QPushButton(QStringLiteral("Quitter"));
-    buttons->addWidget(again);
-    buttons->addStretch(1);
-    buttons->addWidget(quit);
-    layout->addLayout(buttons);
-    connect(again, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        m_resultDialog = nullptr;
-        m_controller->startNextWave();
-    });
-    connect(quit, &QPushButton::clicked, this, [this, dialog] {
-        dialog->accept();
-        m_resultDialog = nullptr;
-        finish(true);
-    });
-    dialog->open();
-}
-
-void SprintWaveScreen::pickPhoto(int index)
-{
-    const std::optional<platform::PickedFile> picked =
-        m_services.files->pickFile(this, {.title = QStringLiteral("Photo de l'élève"),
-                                          .extensions = platform::PhotoStore::allowedExtensions(),
-                                          .withContent = false});
-    if (picked)
-        m_controller->captureRunnerPhoto(index, picked->path);
-}
-
-void SprintWaveScreen::askExit()
-{
-    platform::onContext(
-        app::ConfirmDialog::ask(
-            this, {.title = QStringLiteral("Arrêter le test en cours ?"),
-                   .message = QStringLiteral("Voulez-vous quitter et arrêter le test ? La progression "
-                                             "en cours sera interrompue."),
-                   .confirmLabel = QStringLiteral("Quitter"),
-                   .cancelLabel = QStringLiteral("Continuer le test"),
-                   .destructive = true}),
-        this)
-        .then([this](bool leave) { m_controller->confirmExit(leave); });
-}
-
-void SprintWaveScreen::reject()
-{
-    if (m_finished)
-        QDialog::reject();
-    else
-        m_controller->requestExit();
-}
-
-void SprintWaveScreen::finish(bool result)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    m_controller->dispose();
-    done(result ? QDialog::Accepted : QDialog::Rejected);
+    end.message = QStringLiteral("Les temps de sprint (") + summary.distance +
+                  QStringLiteral(" m) ont été enregistrés avec succès.");
+    end.untested = summary.untested;
+    end.againStyle =
+        QStringLiteral("background: #FF5A00; color: white; padding: 8px 14px; border-radius: 8px;");
+    showWaveEnd(end);
 }
 
 } // namespace zoz::livetests

@@ -1,28 +1,22 @@
 #pragma once
 
+#include "live_tests/LiveTestScreen.h"
 #include "live_tests/SprintWaveController.h"
-
-#include <QDialog>
 
 class QLabel;
 class QPushButton;
-class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
 namespace zoz::app {
 class ChoiceGroup;
-class LoadErrorView;
-} // namespace zoz::app
+}
 
 namespace zoz::livetests {
 
-class WaveComposer;
-
 // Sprint waves over the whole window: the app bar with the distance choice, the clock panel, one
-// card per runner with its FINISH button, and the start and save buttons. Its result is Accepted
-// only through "Quitter" of the wave result dialog.
-class SprintWaveScreen : public QDialog
+// card per runner with its FINISH button, and the start and save buttons.
+class SprintWaveScreen : public LiveTestScreen
 {
     Q_OBJECT
 public:
@@ -40,27 +34,17 @@ public:
     QList<QPushButton *> finishButtons() const { return m_finishButtons; }
     // By lane: the "Abandon" of a running runner, else null.
     QList<QPushButton *> abandonButtons() const { return m_abandonButtons; }
-    WaveComposer *composer() const;
-    QDialog *resultDialog() const { return m_resultDialog; }
+    // The wave result dialog shown now, or null.
+    QDialog *resultDialog() const { return m_waveDialog; }
 
-    void showWaveComposer();
-
-public Q_SLOTS:
-    void reject() override;
+    void showWaveComposer() override;
 
 private:
     void render();
     void renderRunners();
     void showWaveResult(const SprintWaveSummary &summary);
-    void pickPhoto(int index);
-    void askExit();
-    void finish(bool result);
 
-    LiveTestsServices m_services;
     SprintWaveController *m_controller;
-    QStackedWidget *m_pages;
-    app::LoadErrorView *m_error;
-    QToolButton *m_back;
     QLabel *m_title;
     app::ChoiceGroup *m_distances;
     QToolButton *m_changeWave;
@@ -72,10 +56,8 @@ private:
     QList<QPushButton *> m_abandonButtons;
     QPushButton *m_start;
     QPushButton *m_save;
-    QDialog *m_resultDialog = nullptr;
     QList<SprintRunner> m_shownRunners;
     bool m_shownRunning = false;
-    bool m_finished = false;
 };
 
 } // namespace zoz::livetests

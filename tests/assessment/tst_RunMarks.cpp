@@ -104,9 +104,9 @@ private Q_SLOTS:
         QVERIFY(await(summative.load()));
         const assessment::ScoreRow shown =
             assessment::scoreRow(summative.scoreInputs(), summative.state().students.first());
-        QFuture<assessment::SummativeSaveOutcome> all = summative.saveSummativeMarks(std::nullopt);
+        QFuture<assessment::EvaluationSaveOutcome> all = summative.saveSummativeMarks(std::nullopt);
         QVERIFY(await(all));
-        QCOMPARE(all.result(), assessment::SummativeSaveOutcome::saved);
+        QCOMPARE(all.result(), assessment::EvaluationSaveOutcome::saved);
         QCOMPARE(athleticsRow(f, cycle, boy), afterLapSheet);
         if (!abandoned) {
             // What the grid shows is what is stored: product, then R + S + X.

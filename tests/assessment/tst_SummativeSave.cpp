@@ -14,7 +14,7 @@ using namespace zoz;
 using namespace zoz::assessment;
 using testkit::await;
 
-Q_DECLARE_METATYPE(zoz::assessment::SummativeSaveOutcome)
+Q_DECLARE_METATYPE(zoz::assessment::EvaluationSaveOutcome)
 
 namespace {
 
@@ -55,18 +55,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sport");
         QTest::addColumn<bool>("leaveOneUnmarked");
         QTest::addColumn<bool>("failJournal");
-        QTest::addColumn<SummativeSaveOutcome>("outcome");
+        QTest::addColumn<EvaluationSaveOutcome>("outcome");
         QTest::addColumn<double>("points"); // the individual score of a 15 performance
-        QTest::newRow("complete") << "Saut en longueur" << false << false << SummativeSaveOutcome::saved
+        QTest::newRow("complete") << "Saut en longueur" << false << false << EvaluationSaveOutcome::saved
                                   << -1.0;
         QTest::newRow("save anyway with a report")
-            << "Saut en longueur" << true << false << SummativeSaveOutcome::savedWithReport << -1.0;
+            << "Saut en longueur" << true << false << EvaluationSaveOutcome::savedWithReport << -1.0;
         QTest::newRow("failure half-way")
-            << "Saut en longueur" << true << true << SummativeSaveOutcome::failed << -1.0;
+            << "Saut en longueur" << true << true << EvaluationSaveOutcome::failed << -1.0;
         QTest::newRow("javelin on its custom scale")
-            << "Lancer de javelot" << false << false << SummativeSaveOutcome::saved << 4.0;
+            << "Lancer de javelot" << false << false << EvaluationSaveOutcome::saved << 4.0;
         QTest::newRow("relay results are written")
-            << "Course de relais" << false << false << SummativeSaveOutcome::saved << 4.0;
+            << "Course de relais" << false << false << EvaluationSaveOutcome::saved << 4.0;
     }
     // Two classes share the cycle: class B's rows stay; class A's land whole or not at all.
     void save()
@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, sport);
         QFETCH(bool, leaveOneUnmarked);
         QFETCH(bool, failJournal);
-        QFETCH(SummativeSaveOutcome, outcome);
+        QFETCH(EvaluationSaveOutcome, outcome);
         QFETCH(double, points);
         m_cycle = m_f->cycle(sport);
         const qint64 criterion = m_f->insert(QStringLiteral("assessment_criterion"),
@@ -130,18 +130,18 @@ private Q_SLOTS:
             gate.acquire();
             return 0;
         });
-        QFuture<SummativeSaveOutcome> first =
+        QFuture<EvaluationSaveOutcome> first =
             n.saveSummativeMarks(report.isComplete() ? std::nullopt : std::optional(report));
-        QFuture<SummativeSaveOutcome> second = n.saveSummativeMarks(std::nullopt);
+        QFuture<EvaluationSaveOutcome> second = n.saveSummativeMarks(std::nullopt);
         gate.release();
         QVERIFY(await(held));
         QVERIFY(await(second));
-        QCOMPARE(second.result(), SummativeSaveOutcome::refused);
+        QCOMPARE(second.result(), EvaluationSaveOutcome::refused);
         QVERIFY(await(first));
         QCOMPARE(first.result(), outcome);
         QVERIFY(!n.state().isSaving);
 
-        const bool saved = outcome != SummativeSaveOutcome::failed;
+        const bool saved = outcome != EvaluationSaveOutcome::failed;
         QCOMPARE(n.hasUnsavedEntries(), !saved);
         QCOMPARE(mutations.count, saved ? 1 : 0);
         QCOMPARE(n.marks()->state().errorMessage.has_value(), !saved);
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QCOMPARE(count(resultsOf, m_f->studentsA), saved ? 3 : 0);
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM class_observation WHERE classroom_id = ?"),
                             {m_f->classA}),
-                 outcome == SummativeSaveOutcome::savedWithReport ? 1 : 0);
-        if (outcome == SummativeSaveOutcome::savedWithReport) {
+                 outcome == EvaluationSaveOutcome::savedWithReport ? 1 : 0);
+        if (outcome == EvaluationSaveOutcome::savedWithReport) {
             const QString text = m_f->db()
                                      .scalar(QStringLiteral("SELECT content FROM class_observation WHERE "
                                                             "classroom_id = ?"),
@@ -216,9 +216,9 @@ private Q_SLOTS:
         CountedMutations mutations;
         AssessmentNotifier n(m_f->classA, std::nullopt, &mutations);
         QVERIFY(await(n.load()));
-        QFuture<SummativeSaveOutcome> done = n.saveSummativeMarks(std::nullopt);
+        QFuture<EvaluationSaveOutcome> done = n.saveSummativeMarks(std::nullopt);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), SummativeSaveOutcome::refused);
+        QCOMPARE(done.result(), EvaluationSaveOutcome::refused);
         QCOMPARE(mutations.count, 0);
     }
 };

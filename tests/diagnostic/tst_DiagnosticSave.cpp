@@ -11,7 +11,7 @@ using namespace zoz;
 using namespace zoz::diagnostic;
 using testkit::await;
 
-Q_DECLARE_METATYPE(zoz::diagnostic::DiagnosticSaveOutcome)
+Q_DECLARE_METATYPE(zoz::assessment::EvaluationSaveOutcome)
 
 class TestDiagnosticSave : public QObject
 {
@@ -38,16 +38,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sport");
         QTest::addColumn<bool>("leaveOneWithoutPick");
         QTest::addColumn<QString>("refusedTable");
-        QTest::addColumn<DiagnosticSaveOutcome>("outcome");
-        QTest::newRow("complete") << "Volleyball" << false << "" << DiagnosticSaveOutcome::saved;
+        QTest::addColumn<assessment::EvaluationSaveOutcome>("outcome");
+        QTest::newRow("complete") << "Volleyball" << false << "" << assessment::EvaluationSaveOutcome::saved;
         QTest::newRow("save anyway with a report")
-            << "Volleyball" << true << "" << DiagnosticSaveOutcome::savedWithReport;
+            << "Volleyball" << true << "" << assessment::EvaluationSaveOutcome::savedWithReport;
         QTest::newRow("the journal fails: nothing lands")
-            << "Volleyball" << true << "class_observation" << DiagnosticSaveOutcome::failed;
+            << "Volleyball" << true << "class_observation" << assessment::EvaluationSaveOutcome::failed;
         QTest::newRow("jump results and picks")
-            << "Saut en longueur" << false << "" << DiagnosticSaveOutcome::saved;
+            << "Saut en longueur" << false << "" << assessment::EvaluationSaveOutcome::saved;
         QTest::newRow("the results fail: the picks do not land")
-            << "Saut en longueur" << false << "athletics_diagnostic_eval" << DiagnosticSaveOutcome::failed;
+            << "Saut en longueur" << false << "athletics_diagnostic_eval"
+            << assessment::EvaluationSaveOutcome::failed;
     }
     // Two classes share the cycle: class B's rows stay; class A's land whole or not at all.
     void save()
@@ -55,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QString, sport);
         QFETCH(bool, leaveOneWithoutPick);
         QFETCH(QString, refusedTable);
-        QFETCH(DiagnosticSaveOutcome, outcome);
+        QFETCH(assessment::EvaluationSaveOutcome, outcome);
         const qint64 cycle = m_f->cycle(sport);
         const QList<qint64> c = m_f->criterion(cycle, QStringLiteral("Technique"), 3);
         m_f->pick(cycle, m_f->studentsB[0], c[1], QStringLiteral("weak"));
@@ -77,12 +78,12 @@ private Q_SLOTS:
             n.setPerformance(id, QStringLiteral("4,35"));
         const assessment::IncompleteEvaluationReport report = n.checkBeforeSave();
         QCOMPARE(report.isComplete(), !leaveOneWithoutPick);
-        QFuture<DiagnosticSaveOutcome> done =
+        QFuture<assessment::EvaluationSaveOutcome> done =
             n.saveAll(report.isComplete() ? std::nullopt : std::optional(report));
         QVERIFY(await(done));
         QCOMPARE(done.result(), outcome);
 
-        const bool saved = outcome != DiagnosticSaveOutcome::failed;
+        const bool saved = outcome != assessment::EvaluationSaveOutcome::failed;
         const bool athletics = sport.startsWith(u"Saut");
         QCOMPARE(n.hasUnsavedEntries(), !saved);
         QCOMPARE(mutations.count, saved ? 1 : 0);
@@ -106,7 +107,7 @@ private Q_SLOTS:
                 4.35);
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM class_observation WHERE classroom_id = ?"),
                             {m_f->classA}),
-                 outcome == DiagnosticSaveOutcome::savedWithReport ? 1 : 0);
+                 outcome == assessment::EvaluationSaveOutcome::savedWithReport ? 1 : 0);
     }
 
     // A class saves its first diagnostic on stand-in criteria (the bank's or the default test):
@@ -150,10 +151,10 @@ private Q_SLOTS:
                 n.evals()->setLevel(first.id, QStringLiteral("medium"), sub.id, id);
             break;
         }
-        QFuture<DiagnosticSaveOutcome> done =
+        QFuture<assessment::EvaluationSaveOutcome> done =
             n.saveAll(n.checkBeforeSave().isComplete() ? std::nullopt : std::optional(n.checkBeforeSave()));
         QVERIFY(await(done));
-        QVERIFY(done.result() != DiagnosticSaveOutcome::failed);
+        QVERIFY(done.result() != assessment::EvaluationSaveOutcome::failed);
         QCOMPARE(rows(QStringLiteral("diagnostic_eval"), cycle, m_f->studentsA), 3);
         for (int i = 0; i < 3; ++i)
             QCOMPARE(m_f->count(
@@ -174,9 +175,9 @@ private Q_SLOTS:
         QCOMPARE(n.state().performanceFields.value(m_f->studentsA[0]), QStringLiteral("04:05"));
         n.setPerformance(m_f->studentsA[1], QStringLiteral("4:10"));
         n.setPerformance(m_f->studentsA[2], QStringLiteral("250"));
-        QFuture<DiagnosticSaveOutcome> done = n.saveAll(std::nullopt);
+        QFuture<assessment::EvaluationSaveOutcome> done = n.saveAll(std::nullopt);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), DiagnosticSaveOutcome::saved);
+        QCOMPARE(done.result(), assessment::EvaluationSaveOutcome::saved);
         const auto value = [&](const char *column, qint64 student) {
             return m_f->db()
                 .scalar(QStringLiteral("SELECT %1 FROM athletics_diagnostic_eval WHERE student_id = ?")
@@ -211,9 +212,9 @@ private Q_SLOTS:
         QVERIFY(await(n.load()));
         QVERIFY(n.evals()->writesCriteriaFirst());
         n.evals()->setLevel(1, QStringLiteral("medium"), 2, m_f->studentsA[0]);
-        QFuture<DiagnosticSaveOutcome> done = n.saveAll(std::nullopt);
+        QFuture<assessment::EvaluationSaveOutcome> done = n.saveAll(std::nullopt);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), DiagnosticSaveOutcome::saved);
+        QCOMPARE(done.result(), assessment::EvaluationSaveOutcome::saved);
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM assessment_criterion WHERE cycle_id = ? AND "
                                            "school_level = 'TC'"),
                             {cycle}),
@@ -247,9 +248,9 @@ private Q_SLOTS:
         QVERIFY(await(n.load()));
         const assessment::IncompleteEvaluationReport report = n.checkBeforeSave();
         QVERIFY(!report.isComplete());
-        QFuture<DiagnosticSaveOutcome> done = n.saveAll(report);
+        QFuture<assessment::EvaluationSaveOutcome> done = n.saveAll(report);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), DiagnosticSaveOutcome::savedWithReport);
+        QCOMPARE(done.result(), assessment::EvaluationSaveOutcome::savedWithReport);
         QCOMPARE(m_f->count(QStringLiteral("SELECT COUNT(*) FROM class_observation WHERE classroom_id = ?"),
                             {m_f->classB}),
                  1);
@@ -277,9 +278,9 @@ private Q_SLOTS:
         QVERIFY(await(n.setGymLevel(m_f->studentsA[0], QStringLiteral("roulade"), data::MasteryLevel::N2)));
         const assessment::IncompleteEvaluationReport report = n.checkBeforeSave();
         QCOMPARE(report.incompleteStudentIds.size(), 2);
-        QFuture<DiagnosticSaveOutcome> done = n.saveAll(report);
+        QFuture<assessment::EvaluationSaveOutcome> done = n.saveAll(report);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), DiagnosticSaveOutcome::savedWithReport);
+        QCOMPARE(done.result(), assessment::EvaluationSaveOutcome::savedWithReport);
         QCOMPARE(rows(QStringLiteral("diagnostic_eval"), cycle, m_f->studentsA), 1);
         QCOMPARE(rows(QStringLiteral("gym_diagnostic_eval"), cycle, m_f->studentsA), 1);
         QCOMPARE(rows(QStringLiteral("gym_diagnostic_eval"), cycle, m_f->studentsB), 1);
@@ -345,9 +346,9 @@ private Q_SLOTS:
         CountedMutations mutations;
         DiagnosticNotifier n(m_f->classA, std::nullopt, &mutations);
         QVERIFY(await(n.load()));
-        QFuture<DiagnosticSaveOutcome> done = n.saveAll(std::nullopt);
+        QFuture<assessment::EvaluationSaveOutcome> done = n.saveAll(std::nullopt);
         QVERIFY(await(done));
-        QCOMPARE(done.result(), DiagnosticSaveOutcome::refused);
+        QCOMPARE(done.result(), assessment::EvaluationSaveOutcome::refused);
         QCOMPARE(mutations.count, 0);
     }
 };

@@ -164,9 +164,9 @@ private Q_SLOTS:
         QCOMPARE(levels().size(), 1);
         rows[2]->click();
         // The next student starts without a pick; the first keeps his.
-        d->moveBy(1);
+        d->goToStudent(1);
         QVERIFY(!rows[2]->isChecked());
-        d->moveBy(-1);
+        d->goToStudent(-1);
         QVERIFY(rows[2]->isChecked());
     }
 
@@ -327,11 +327,11 @@ private Q_SLOTS:
         QVERIFY(d->runSheetButton() && !d->runSheetButton()->isHidden());
         QCOMPARE(d->performanceField()->text(), QStringLiteral("04:10")); // a blank entry takes the run
         QCOMPARE(entry(0), QStringLiteral("04:10"));
-        d->moveBy(1);
+        d->goToStudent(1);
         QCOMPARE(d->performanceField()->text(), QStringLiteral("3:00")); // a typed one stays
-        d->moveBy(1);
+        d->goToStudent(1);
         QCOMPARE(d->performanceField()->text(), QString()); // a run of 0 s gives nothing
-        d->moveBy(-1);
+        d->goToStudent(-1);
         // A run saved from the run sheet replaces the typed text.
         m_f->db().execute(
             QStringLiteral("UPDATE course_duree_eval SET total_time_seconds = 300 WHERE student_id = ?"),
@@ -382,14 +382,14 @@ private Q_SLOTS:
         QCOMPARE(d->counter()->text(), QStringLiteral("1 / 3"));
         QVERIFY(!d->previousButton()->isEnabled());
         QVERIFY(d->nextButton()->isEnabled());
-        d->moveBy(-1);
+        d->goToStudent(-1);
         QCOMPARE(d->currentIndex(), 0);
-        d->moveBy(1);
-        d->moveBy(1);
+        d->goToStudent(1);
+        d->goToStudent(1);
         QCOMPARE(d->counter()->text(), QStringLiteral("3 / 3"));
         QCOMPARE(d->currentStudent().id, m_f->studentsA[2]);
         QVERIFY(!d->nextButton()->isEnabled());
-        d->moveBy(1);
+        d->goToStudent(1);
         QCOMPARE(d->currentIndex(), 2);
     }
 };
