@@ -25,17 +25,12 @@ constexpr quint32 kRed = 0xFFC92A2A;
 constexpr quint32 kOrange = 0xFFE67700;
 constexpr quint32 kPurple = 0xFF7048E8;
 
-quint32 withAlpha(quint32 argb, int alpha)
-{
-    return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
-}
-
-BilanCellPart dash()
+InterpretationCellPart dash()
 {
     return {QStringLiteral("-"), kGrey};
 }
 
-BilanCellPart tbBadge(int level)
+InterpretationCellPart tbBadge(int level)
 {
     if (level < 1)
         return dash();
@@ -43,14 +38,14 @@ BilanCellPart tbBadge(int level)
     return {levelText(level), c, withAlpha(c, 0x2E), c, true};
 }
 
-BilanCellPart tdBadge(std::optional<int> level)
+InterpretationCellPart tdBadge(std::optional<int> level)
 {
     if (!level || *level < 1)
         return dash();
     return {levelText(*level), kDarkGrey, kLightGrey, kFrameGrey, true};
 }
 
-BilanCellPart meanPart(double mean, int level)
+InterpretationCellPart meanPart(double mean, int level)
 {
     if (!(mean > 0))
         return dash();
@@ -60,7 +55,7 @@ BilanCellPart meanPart(double mean, int level)
     return {text, level > 0 ? interpretationLevelColor(level) : kGrey, 0, 0, true};
 }
 
-BilanCellPart progressionBadge(bool measured, int delta)
+InterpretationCellPart progressionBadge(bool measured, int delta)
 {
     if (!measured)
         return {QStringLiteral("-"), 0xFFFFFFFF, kGrey, 0, true};
@@ -71,12 +66,12 @@ BilanCellPart progressionBadge(bool measured, int delta)
     return {QStringLiteral("="), 0xFFFFFFFF, kOrange, 0, true};
 }
 
-QList<BilanCellPart> globalParts(const StudentProgression &p)
+QList<InterpretationCellPart> globalParts(const StudentProgression &p)
 {
     const int tb = p.globalLevel;
-    const BilanCellPart tbPart =
-        tb >= 1 ? BilanCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
-                : BilanCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
+    const InterpretationCellPart tbPart =
+        tb >= 1 ? InterpretationCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
+                : InterpretationCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
     return {tbPart, tdBadge(p.tdGlobalLevel), progressionBadge(p.isMeasured(), p.deltaLevels)};
 }
 
@@ -164,7 +159,7 @@ QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
 }
 
 BilanTableModel::BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent)
-    : app::StudentGridModel(parent)
+    : InterpretationTableModel(parent)
     , m_notifier(notifier)
 {
     connect(notifier, &BilanInterpretationNotifier::changed, this, &BilanTableModel::rebuild);
@@ -175,27 +170,22 @@ void BilanTableModel::rebuild()
 {
     if (!m_notifier)
         return;
-    const QList<BilanColumn> columns = bilanColumns(*m_notifier);
-    const QList<StudentProgression> rows = m_notifier->visibleStudents();
-    m_rows = rows;
-    if (columns != m_columns) {
-        m_columns = columns;
-        QList<app::GridColumn> grid;
-        for (const BilanColumn &c : std::as_const(m_columns))
-            grid.append(app::GridColumn::readOnly(QStringLiteral("c%1").arg(grid.size()),
-                                                  QString(c.header).replace(u'\n', u' ')));
-        setColumns(grid);
-        return;
-    }
-    stateChanged();
+    QList<BilanColumn> columns = bilanColumns(*m_notifier);
+    m_rows = m_notifier->visibleStudents();
+    const bool changed = columns != m_columns;
+    m_columns = std::move(columns);
+    QStringList headers;
+    for (const BilanColumn &c : std::as_const(m_columns))
+        headers.append(c.header);
+    showColumns(changed, headers);
 }
 
-int BilanTableModel::blockWidth() const
+QList<int> BilanTableModel::columnWidths() const
 {
-    int w = 0;
+    QList<int> widths;
     for (const BilanColumn &c : m_columns)
-        w += c.width;
-    return w;
+        widths.append(c.width);
+    return widths;
 }
 
 QString BilanTableModel::studentName(int row) const
@@ -205,7 +195,7 @@ QString BilanTableModel::studentName(int row) const
 
 QVariant BilanTableModel::cellValue(int row, int column) const
 {
-    const QList<BilanCellPart> parts = cellParts(row, column);
+    const QList<InterpretationCellPart> parts = cellParts(row, column);
     const QStringList &labels = m_columns.at(column).subLabels;
     QStringList spoken;
     for (int i = 0; i < parts.size(); ++i) {
@@ -215,25 +205,12 @@ QVariant BilanTableModel::cellValue(int row, int column) const
     return spoken.join(QStringLiteral(" · "));
 }
 
-Qt::ItemFlags BilanTableModel::flags(const QModelIndex &index) const
+QBrush BilanTableModel::cellBackground(int row, int column) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant BilanTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    const BilanColumn &col = m_columns.at(index.column());
-    if (role == PartsRole)
-        return QVariant::fromValue(cellParts(index.row(), index.column()));
-    if (role == Qt::BackgroundRole) {
-        if (col.kind == BilanColumn::Kind::global)
-            return QBrush(QColor::fromRgba(
-                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
-        return QBrush(index.row() % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
-    }
-    return app::StudentGridModel::data(index, role);
+    if (m_columns.at(column).kind == BilanColumn::Kind::global)
+        return QBrush(
+            QColor::fromRgba(withAlpha(interpretationLevelColor(m_rows.at(row).globalLevel), 0x14)));
+    return QBrush(row % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
 }
 
 QVariant BilanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -243,13 +220,11 @@ QVariant BilanTableModel::headerData(int section, Qt::Orientation orientation, i
             return m_columns.at(section).subLabels;
         if (role == SubFillRole)
             return m_columns.at(section).subFill;
-        if (role == Qt::ToolTipRole)
-            return QString(m_columns.at(section).header).replace(u'\n', u' ');
     }
-    return app::StudentGridModel::headerData(section, orientation, role);
+    return InterpretationTableModel::headerData(section, orientation, role);
 }
 
-QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
+QList<InterpretationCellPart> BilanTableModel::cellParts(int row, int column) const
 {
     const BilanColumn &col = m_columns.at(column);
     const StudentProgression &p = m_rows.at(row);
@@ -265,13 +240,15 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
         return {meanPart(p.collectiveMean, p.collectiveLevel),
                 meanPart(p.tdCollectiveMean, p.tdCollectiveLevel)};
     case K::product: {
-        const BilanCellPart perf = p.performance && *p.performance > 0
-                                       ? BilanCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
-                                       : dash();
-        const BilanCellPart level =
-            p.performanceLevel >= 1 ? BilanCellPart{levelText(p.performanceLevel),
-                                                    interpretationLevelColor(p.performanceLevel), 0, 0, true}
-                                    : dash();
+        const InterpretationCellPart perf =
+            p.performance && *p.performance > 0
+                ? InterpretationCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
+                : dash();
+        const InterpretationCellPart level =
+            p.performanceLevel >= 1
+                ? InterpretationCellPart{levelText(p.performanceLevel),
+                                         interpretationLevelColor(p.performanceLevel), 0, 0, true}
+                : dash();
         return {perf, level};
     }
     case K::global:
@@ -281,7 +258,7 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
     }
 }
 
-QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
+QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
 {
     // Every figure is the loader's reading of the stored runs (StudentProgression::run, tdRun).
     const BilanInterpretationState &s = m_notifier->state();
@@ -291,23 +268,24 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     const endurance::StoredRunLevels &tb = p.run ? *p.run : none;
     const endurance::StoredRunLevels &td = p.tdRun ? *p.tdRun : none;
     const auto levelPart = [](int level) {
-        return BilanCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey, 0, 0,
-                             true};
+        return InterpretationCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey,
+                                      0, 0, true};
     };
     const auto timePart = [](const endurance::StoredRunLevels &r) {
-        return r.timeSec ? BilanCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true} : dash();
+        return r.timeSec ? InterpretationCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true}
+                         : dash();
     };
     const auto speedPart = [](const endurance::StoredRunLevels &r) {
         return r.analysis && r.analysis->meanSpeedKmh > 0
-                   ? BilanCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
+                   ? InterpretationCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
                    : dash();
     };
     const auto profilePart = [](const endurance::StoredRunLevels &r) {
         if (!r.analysis)
             return dash();
         const quint32 c = endurance::paceProfileColor(r.analysis->profileKey).rgba();
-        return BilanCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c, withAlpha(c, 0x26), c,
-                             true};
+        return InterpretationCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c,
+                                      withAlpha(c, 0x26), c, true};
     };
     using K = BilanColumn::Kind;
     switch (col.kind) {
@@ -318,7 +296,7 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
             if (!r.stops)
                 return dash();
             const qint64 n = *r.stops;
-            return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
+            return InterpretationCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
         };
         return {stops(tb, kGreen), stops(td, kGrey)};
     }

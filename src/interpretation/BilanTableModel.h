@@ -1,10 +1,9 @@
 #pragma once
 
-#include "app/widgets/StudentGridModel.h"
 #include "domain/interpretation/StudentInterpretation.h"
+#include "interpretation/InterpretationTableModel.h"
 
 #include <QList>
-#include <QMetaType>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,19 +11,6 @@
 namespace zoz::interpretation {
 
 class BilanInterpretationNotifier;
-
-// One coloured piece of a cell: a badge when it has a fill, else plain text. Colours are ARGB,
-// 0 for none.
-struct BilanCellPart
-{
-    QString text;
-    quint32 ink = 0xFF757575;
-    quint32 fill = 0;
-    quint32 frame = 0;
-    bool bold = false;
-
-    bool operator==(const BilanCellPart &) const = default;
-};
 
 // One column of the level block, after the frozen names column.
 struct BilanColumn
@@ -58,25 +44,22 @@ struct BilanColumn
 };
 
 // The bilan table: one row per visible student (filtered and sorted by the notifier), the
-// columns of the sport's layout (criteria, athletics, floor gymnastics or endurance). Nothing is
-// typed: a name opens the student's end-of-cycle card.
-class BilanTableModel : public app::StudentGridModel
+// columns of the sport's layout (criteria, athletics, floor gymnastics or endurance). A name
+// opens the student's end-of-cycle card.
+class BilanTableModel : public InterpretationTableModel
 {
     Q_OBJECT
 public:
-    enum Role { PartsRole = Qt::UserRole + 40, SubLabelsRole, SubFillRole };
+    enum Role { SubLabelsRole = PartsRole + 1, SubFillRole };
 
     explicit BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent = nullptr);
 
     const QList<BilanColumn> &gridColumns() const { return m_columns; }
     const QList<StudentProgression> &rows() const { return m_rows; }
-    // The level block's width: the sum of its columns.
-    int blockWidth() const;
-    QList<BilanCellPart> cellParts(int row, int column) const;
+    QList<InterpretationCellPart> cellParts(int row, int column) const override;
+    QList<int> columnWidths() const override;
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     void rebuild();
 
@@ -84,10 +67,11 @@ protected:
     int studentCount() const override { return int(m_rows.size()); }
     QString studentName(int row) const override;
     QVariant cellValue(int row, int column) const override;
-    void submitCell(int, int, const QVariant &) override {}
+    QString columnHeader(int column) const override { return m_columns.at(column).header; }
+    QBrush cellBackground(int row, int column) const override;
 
 private:
-    QList<BilanCellPart> enduranceParts(int row, const BilanColumn &column) const;
+    QList<InterpretationCellPart> enduranceParts(int row, const BilanColumn &column) const;
 
     QPointer<BilanInterpretationNotifier> m_notifier;
     QList<BilanColumn> m_columns;
@@ -102,5 +86,3 @@ QString levelText(int level);
 QString meanText(double mean);
 
 } // namespace zoz::interpretation
-
-Q_DECLARE_METATYPE(zoz::interpretation::BilanCellPart)

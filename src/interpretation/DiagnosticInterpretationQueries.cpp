@@ -7,7 +7,6 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "diagnostic/DiagnosticQueries.h"
 #include "domain/assessment/SportClassifiers.h"
-#include "platform/Log.h"
 #include "platform/async/Async.h"
 
 #include <functional>
@@ -16,15 +15,9 @@ namespace zoz::interpretation {
 
 namespace {
 
-// A read whose failure leaves its part as it was; the load goes on.
 void tolerant(const char *what, const std::function<void()> &read)
 {
-    try {
-        read();
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error loading interpretation diagnostic ") +
-                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
-    }
+    readTolerantly("diagnostic", what, read);
 }
 
 } // namespace
@@ -39,9 +32,7 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
 
     const qint64 cycleId = out.cycle->id;
     const QString sport = out.cycle->sportName;
-    const bool athletics = assessment::isAthleticsActivity(sport);
-    const bool endurance = assessment::isEnduranceActivity(sport);
-    const bool gym = assessment::isGymnasticsActivity(sport);
+    const auto [athletics, endurance, gym] = interpretationSport(sport);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
 
     // The diagnostic screen's criteria: the cycle's at the class's level, else the bank's, else

@@ -1,14 +1,11 @@
 #include "interpretation/DiagnosticInterpretationWorkbook.h"
+#include "interpretation/InterpretationWorkbookParts.h"
 
 #include "domain/assessment/SportClassifiers.h"
 #include "export_kit/ExcelKit.h"
 #include "export_kit/ExcelPalette.h"
-#include "export_kit/ExportNameRules.h"
-#include "export_kit/ExportPaths.h"
 #include "export_kit/xlsx/Workbook.h"
 #include "platform/text/DecimalFormat.h"
-
-#include <QDate>
 
 #include <array>
 
@@ -120,17 +117,6 @@ QList<CriterionLine> criterionLines(const DiagnosticWorkbookInputs &in, Layout l
     return {first, second};
 }
 
-void writeMergedLine(exportkit::Sheet &sheet, int row, int lastColumn, const QString &text)
-{
-    sheet.setValue(row, 0, text);
-    sheet.merge(row, 0, row, lastColumn);
-}
-
-QString shareText(int count, int evaluated)
-{
-    return evaluated == 0 ? QStringLiteral("0") : formatFixed(double(count) / evaluated * 100.0, 1);
-}
-
 } // namespace
 
 QStringList diagnosticWorkbookHeaders(const DiagnosticWorkbookInputs &in)
@@ -240,22 +226,6 @@ std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const Diag
 
     exportkit::ExcelKit::autoFitColumns(sheet, columns, 35, 8);
     return workbook;
-}
-
-QString diagnosticInterpretationWorkbookName(const QString &sportName, const QString &className,
-                                             const QDate &today)
-{
-    return QStringLiteral("Interpretation_Diagnostic_") + exportkit::sanitizeFileName(sportName) + u'_' +
-           exportkit::sanitizeFileName(className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".xlsx");
-}
-
-exportkit::ExportResult buildDiagnosticInterpretationWorkbook(const DiagnosticWorkbookInputs &in,
-                                                              const QString &directory,
-                                                              const QString &fileName)
-{
-    const auto workbook = diagnosticInterpretationWorkbook(in);
-    return exportkit::ExportPaths::saveWorkbook(*workbook, fileName, directory);
 }
 
 } // namespace zoz::interpretation

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/widgets/StudentGridModel.h"
 #include "domain/interpretation/StudentInterpretation.h"
-#include "interpretation/BilanTableModel.h"
+#include "interpretation/InterpretationTableModel.h"
 
 #include <QList>
 #include <QPointer>
@@ -45,26 +44,21 @@ struct DiagnosticColumn
 };
 
 // The diagnostic table: one row per visible interpretation (filtered and sorted by the notifier),
-// the columns of the cycle's kind of sport. Nothing is typed: a name opens the student's sheet.
-class DiagnosticTableModel : public app::StudentGridModel
+// the columns of the cycle's kind of sport. A name opens the student's sheet.
+class DiagnosticTableModel : public InterpretationTableModel
 {
     Q_OBJECT
 public:
-    // The cell's parts, as BilanCellDelegate paints them.
-    static constexpr int PartsRole = BilanTableModel::PartsRole;
     enum Role { HeaderKindRole = Qt::UserRole + 50 };
 
     explicit DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent = nullptr);
 
     const QList<DiagnosticColumn> &gridColumns() const { return m_columns; }
     const QList<StudentInterpretation> &rows() const { return m_rows; }
-    // The level block's width, W: the sum of its columns.
-    int blockWidth() const;
-    QList<BilanCellPart> cellParts(int row, int column) const;
+    QList<InterpretationCellPart> cellParts(int row, int column) const override;
+    QList<int> columnWidths() const override;
 
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     void rebuild();
 
@@ -72,10 +66,11 @@ protected:
     int studentCount() const override { return int(m_rows.size()); }
     QString studentName(int row) const override;
     QVariant cellValue(int row, int column) const override;
-    void submitCell(int, int, const QVariant &) override {}
+    QString columnHeader(int column) const override { return m_columns.at(column).header; }
+    QBrush cellBackground(int row, int column) const override;
 
 private:
-    QList<BilanCellPart> enduranceParts(int row, const DiagnosticColumn &column) const;
+    QList<InterpretationCellPart> enduranceParts(int row, const DiagnosticColumn &column) const;
 
     QPointer<DiagnosticInterpretationNotifier> m_notifier;
     QList<DiagnosticColumn> m_columns;

@@ -1,12 +1,9 @@
 #include "interpretation/InterpretationBilanWorkbook.h"
+#include "interpretation/InterpretationWorkbookParts.h"
 
 #include "export_kit/ExcelKit.h"
-#include "export_kit/ExportNameRules.h"
-#include "export_kit/ExportPaths.h"
 #include "export_kit/xlsx/Workbook.h"
 #include "platform/text/DecimalFormat.h"
-
-#include <QDate>
 
 #include <array>
 
@@ -46,11 +43,6 @@ QString levelText(int level)
 QString signedFixed(double value, int decimals)
 {
     return (value >= 0 ? QStringLiteral("+") : QString()) + formatFixed(value, decimals);
-}
-
-QString shareText(int count, int students)
-{
-    return students == 0 ? QStringLiteral("0") : formatFixed(double(count) / students * 100.0, 1);
 }
 
 // One criterion line: label, type, the TD and TB means, the TB counts and the acquired share.
@@ -146,12 +138,6 @@ QList<CriterionLine> fixedLines(const QList<StudentProgression> &progressions, b
                       second)};
     return {fixedLine(QStringLiteral("Régularité & Continuité"), QStringLiteral("Processus"), first),
             fixedLine(QStringLiteral("Performance (Temps / VMA)"), QStringLiteral("Produit"), second)};
-}
-
-void writeMergedLine(exportkit::Sheet &sheet, int row, int lastColumn, const QString &text)
-{
-    sheet.setValue(row, 0, text);
-    sheet.merge(row, 0, row, lastColumn);
 }
 
 } // namespace
@@ -281,21 +267,6 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
 
     exportkit::ExcelKit::autoFitColumns(sheet, columns, 35, 8);
     return workbook;
-}
-
-QString interpretationBilanWorkbookName(const QString &sportName, const QString &className,
-                                        const QDate &today)
-{
-    return QStringLiteral("Interpretation_Bilan_Progression_") + exportkit::sanitizeFileName(sportName) +
-           u'_' + exportkit::sanitizeFileName(className) + u'_' +
-           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
-}
-
-exportkit::ExportResult buildInterpretationBilanWorkbook(const InterpretationBilanInputs &in,
-                                                         const QString &directory, const QString &fileName)
-{
-    const auto workbook = interpretationBilanWorkbook(in);
-    return exportkit::ExportPaths::saveWorkbook(*workbook, fileName, directory);
 }
 
 } // namespace zoz::interpretation

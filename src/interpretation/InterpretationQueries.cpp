@@ -28,12 +28,7 @@ QString evalKey(qint64 studentId, qint64 subCriterionId)
 // A read whose failure leaves its part empty; the load goes on.
 void tolerant(const char *what, const std::function<void()> &read)
 {
-    try {
-        read();
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error loading interpretation bilan ") +
-                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
-    }
+    readTolerantly("bilan", what, read);
 }
 
 } // namespace
@@ -62,6 +57,22 @@ InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 cla
     return out;
 }
 
+InterpretationSport interpretationSport(const QString &sportName)
+{
+    return {assessment::isAthleticsActivity(sportName), assessment::isEnduranceActivity(sportName),
+            assessment::isGymnasticsActivity(sportName)};
+}
+
+void readTolerantly(const char *load, const char *what, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error loading interpretation ") + QString::fromLatin1(load) +
+                            u' ' + QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
+    }
+}
+
 BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64 classroomId,
                                                 std::optional<qint64> routeCycleId)
 {
@@ -72,9 +83,7 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
 
     const qint64 cycleId = out.cycle->id;
     const QString sport = out.cycle->sportName;
-    const bool athletics = assessment::isAthleticsActivity(sport);
-    const bool endurance = assessment::isEnduranceActivity(sport);
-    const bool gym = assessment::isGymnasticsActivity(sport);
+    const auto [athletics, endurance, gym] = interpretationSport(sport);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
     auto evaluations = hub.evaluationRepository();
 

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::data {
@@ -34,6 +35,19 @@ struct InterpretationClass
 };
 InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId,
                                             std::optional<qint64> routeCycleId);
+
+// The family of the cycle's sport, which decides what else a load reads.
+struct InterpretationSport
+{
+    bool athletics = false;
+    bool endurance = false;
+    bool gym = false;
+};
+InterpretationSport interpretationSport(const QString &sportName);
+
+// A read whose failure is logged ("Error loading interpretation <load> <what>: ...") and leaves
+// its part as it was; the load goes on.
+void readTolerantly(const char *load, const char *what, const std::function<void()> &read);
 
 // Everything the bilan interpretation shows, with the rows already computed.
 struct BilanInterpretationData : InterpretationClass
