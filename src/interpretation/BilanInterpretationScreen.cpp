@@ -65,8 +65,8 @@ BilanInterpretationScreen::BilanInterpretationScreen(const app::ShellContext &co
     connect(m_bar, &InterpretationToolbar::directionToggled, m_notifier,
             &InterpretationNotifier::toggleAscending);
     m_frame->setTable(
-        m_bar, m_model, bilanNameColumn(m_model, nullptr), bilanColumnHeader(m_model, nullptr),
-        QStringLiteral("Tableau d'interprétation du bilan"),
+        m_bar, m_model, nameColumnOf(m_model, InterpretationNameColumn::Look()),
+        columnHeaderOf(m_model, &paintBilanColumn), QStringLiteral("Tableau d'interprétation du bilan"),
         QStringLiteral("background: #F1F5F9; color: #1E293B; font-weight: 700; padding-left: 8px; "
                        "border-right: 1px solid #CBD5E1; border-bottom: 1px solid #CBD5E1;"),
         [this](int row) { openEndOfCycleCard(row); });
@@ -190,17 +190,11 @@ EndOfCycleCard *BilanInterpretationScreen::openEndOfCycleCard(int row)
     const QList<StudentProgression> &rows = m_model->rows();
     if (row < 0 || row >= rows.size())
         return nullptr;
-    EndOfCycleCard::Inputs in;
-    in.initialProgression = rows.at(row);
-    in.progressions = m_notifier->visibleStudents();
-    in.criteria = m_notifier->state().criteria;
-    in.sportName = m_notifier->sportOrEps();
-    in.isAthletics = m_notifier->isAthletics();
-    in.enduranceResults = m_notifier->state().bilanRuns;
-    auto *card = new EndOfCycleCard(std::move(in), this);
-    card->setAttribute(Qt::WA_DeleteOnClose);
-    card->open();
-    return card;
+    const BilanInterpretationState &s = m_notifier->state();
+    return openStudentSheet<EndOfCycleCard>({rows.at(row), m_notifier->visibleStudents(), s.criteria,
+                                             m_notifier->sportOrEps(), m_notifier->isAthletics(),
+                                             s.bilanRuns},
+                                            this);
 }
 
 QDialog *BilanInterpretationScreen::showLegend()

@@ -25,30 +25,22 @@ constexpr quint32 kRed = 0xFFC92A2A;
 constexpr quint32 kOrange = 0xFFE67700;
 constexpr quint32 kPurple = 0xFF7048E8;
 
-InterpretationCellPart dash()
-{
-    return {QStringLiteral("-"), kGrey};
-}
-
 InterpretationCellPart tbBadge(int level)
 {
-    if (level < 1)
-        return dash();
-    const quint32 c = interpretationLevelColor(level);
-    return {levelText(level), c, withAlpha(c, 0x2E), c, true};
+    return levelBadge(levelText(level), level, 0x2E);
 }
 
 InterpretationCellPart tdBadge(std::optional<int> level)
 {
     if (!level || *level < 1)
-        return dash();
+        return dashPart();
     return {levelText(*level), kDarkGrey, kLightGrey, kFrameGrey, true};
 }
 
 InterpretationCellPart meanPart(double mean, int level)
 {
     if (!(mean > 0))
-        return dash();
+        return dashPart();
     QString text = meanText(mean);
     if (level > 0)
         text += u'\n' + levelText(level);
@@ -159,44 +151,18 @@ QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
 }
 
 BilanTableModel::BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent)
-    : InterpretationTableModel(parent)
-    , m_notifier(notifier)
-{
-    connect(notifier, &BilanInterpretationNotifier::changed, this, &BilanTableModel::rebuild);
-    rebuild();
-}
-
-void BilanTableModel::rebuild()
-{
-    if (!m_notifier)
-        return;
-    QList<BilanColumn> columns = bilanColumns(*m_notifier);
-    m_rows = m_notifier->visibleStudents();
-    const bool changed = columns != m_columns;
-    m_columns = std::move(columns);
-    QStringList headers;
-    for (const BilanColumn &c : std::as_const(m_columns))
-        headers.append(c.header);
-    showColumns(changed, headers);
-}
-
-QList<int> BilanTableModel::columnWidths() const
-{
-    QList<int> widths;
-    for (const BilanColumn &c : m_columns)
-        widths.append(c.width);
-    return widths;
-}
+    : BilanRowsModel(notifier, &bilanColumns, &BilanInterpretationNotifier::visibleStudents, parent)
+{}
 
 QString BilanTableModel::studentName(int row) const
 {
-    return assessment::numberedName(m_rows.at(row).student);
+    return assessment::numberedName(rows().at(row).student);
 }
 
 QVariant BilanTableModel::cellValue(int row, int column) const
 {
     const QList<InterpretationCellPart> parts = cellParts(row, column);
-    const QStringList &labels = m_columns.at(column).subLabels;
+    const QStringList &labels = gridColumns().at(column).subLabels;
     QStringList spoken;
     for (int i = 0; i < parts.size(); ++i) {
         const QString text = QString(parts[i].text).replace(u'\n', u' ');
@@ -207,27 +173,27 @@ QVariant BilanTableModel::cellValue(int row, int column) const
 
 QBrush BilanTableModel::cellBackground(int row, int column) const
 {
-    if (m_columns.at(column).kind == BilanColumn::Kind::global)
+    if (gridColumns().at(column).kind == BilanColumn::Kind::global)
         return QBrush(
-            QColor::fromRgba(withAlpha(interpretationLevelColor(m_rows.at(row).globalLevel), 0x14)));
+            QColor::fromRgba(withAlpha(interpretationLevelColor(rows().at(row).globalLevel), 0x14)));
     return QBrush(row % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
 }
 
 QVariant BilanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+    if (orientation == Qt::Horizontal && section >= 0 && section < gridColumns().size()) {
         if (role == SubLabelsRole)
-            return m_columns.at(section).subLabels;
+            return gridColumns().at(section).subLabels;
         if (role == SubFillRole)
-            return m_columns.at(section).subFill;
+            return gridColumns().at(section).subFill;
     }
-    return InterpretationTableModel::headerData(section, orientation, role);
+    return BilanRowsModel::headerData(section, orientation, role);
 }
 
 QList<InterpretationCellPart> BilanTableModel::cellParts(int row, int column) const
 {
-    const BilanColumn &col = m_columns.at(column);
-    const StudentProgression &p = m_rows.at(row);
+    const BilanColumn &col = gridColumns().at(column);
+    const StudentProgression &p = rows().at(row);
     using K = BilanColumn::Kind;
     switch (col.kind) {
     case K::levelPair:
@@ -243,12 +209,12 @@ QList<InterpretationCellPart> BilanTableModel::cellParts(int row, int column) co
         const InterpretationCellPart perf =
             p.performance && *p.performance > 0
                 ? InterpretationCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
-                : dash();
+                : dashPart();
         const InterpretationCellPart level =
             p.performanceLevel >= 1
                 ? InterpretationCellPart{levelText(p.performanceLevel),
                                          interpretationLevelColor(p.performanceLevel), 0, 0, true}
-                : dash();
+                : dashPart();
         return {perf, level};
     }
     case K::global:
@@ -262,7 +228,7 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
 {
     // Every figure is the loader's reading of the stored runs (StudentProgression::run, tdRun).
     const BilanInterpretationState &s = m_notifier->state();
-    const StudentProgression &p = m_rows.at(row);
+    const StudentProgression &p = rows().at(row);
     const QString gender = p.student.gender.value_or(QStringLiteral("M"));
     const endurance::StoredRunLevels none;
     const endurance::StoredRunLevels &tb = p.run ? *p.run : none;
@@ -273,16 +239,16 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
     };
     const auto timePart = [](const endurance::StoredRunLevels &r) {
         return r.timeSec ? InterpretationCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true}
-                         : dash();
+                         : dashPart();
     };
     const auto speedPart = [](const endurance::StoredRunLevels &r) {
         return r.analysis && r.analysis->meanSpeedKmh > 0
                    ? InterpretationCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
-                   : dash();
+                   : dashPart();
     };
     const auto profilePart = [](const endurance::StoredRunLevels &r) {
         if (!r.analysis)
-            return dash();
+            return dashPart();
         const quint32 c = endurance::paceProfileColor(r.analysis->profileKey).rgba();
         return InterpretationCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c,
                                       withAlpha(c, 0x26), c, true};
@@ -294,7 +260,7 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
     case K::stops: {
         const auto stops = [](const endurance::StoredRunLevels &r, quint32 calm) {
             if (!r.stops)
-                return dash();
+                return dashPart();
             const qint64 n = *r.stops;
             return InterpretationCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
         };
@@ -308,7 +274,7 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
         if (col.lap > ownLaps)
             return {{QStringLiteral("—"), kGrey}};
         if (!tb.analysis || tb.analysis->lapTimes.size() < col.lap)
-            return {dash()};
+            return {dashPart()};
         const double lapTime = tb.analysis->lapTimes.at(col.lap - 1);
         QString text = QStringLiteral("--:--");
         if (lapTime > 0) {
@@ -327,7 +293,7 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
         if (tb.analysis && tb.analysis->minSpeedKmh > 0)
             return {{oneDecimal(tb.analysis->minSpeedKmh) + u'-' + oneDecimal(tb.analysis->maxSpeedKmh),
                      kPurple, 0, 0, true}};
-        return {dash()};
+        return {dashPart()};
     case K::paceProfile:
         return {profilePart(tb), profilePart(td)};
     case K::timeLevel:
@@ -339,7 +305,7 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
     case K::enduranceGlobal:
         return globalParts(p);
     default:
-        return {dash()};
+        return {dashPart()};
     }
 }
 

@@ -4,7 +4,6 @@
 #include "interpretation/InterpretationTableModel.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -46,36 +45,27 @@ struct BilanColumn
 // The bilan table: one row per visible student (filtered and sorted by the notifier), the
 // columns of the sport's layout (criteria, athletics, floor gymnastics or endurance). A name
 // opens the student's end-of-cycle card.
-class BilanTableModel : public InterpretationTableModel
+using BilanRowsModel = InterpretationRowsModel<BilanInterpretationNotifier, BilanColumn, StudentProgression>;
+class BilanTableModel : public BilanRowsModel
 {
     Q_OBJECT
 public:
+    // The second header row's labels and tint.
     enum Role { SubLabelsRole = PartsRole + 1, SubFillRole };
 
     explicit BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent = nullptr);
 
-    const QList<BilanColumn> &gridColumns() const { return m_columns; }
-    const QList<StudentProgression> &rows() const { return m_rows; }
     QList<InterpretationCellPart> cellParts(int row, int column) const override;
-    QList<int> columnWidths() const override;
-
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    void rebuild();
-
 protected:
-    int studentCount() const override { return int(m_rows.size()); }
     QString studentName(int row) const override;
+    // The parts, each after its sub-label.
     QVariant cellValue(int row, int column) const override;
-    QString columnHeader(int column) const override { return m_columns.at(column).header; }
     QBrush cellBackground(int row, int column) const override;
 
 private:
     QList<InterpretationCellPart> enduranceParts(int row, const BilanColumn &column) const;
-
-    QPointer<BilanInterpretationNotifier> m_notifier;
-    QList<BilanColumn> m_columns;
-    QList<StudentProgression> m_rows;
 };
 
 // The columns of the layout the notifier's cycle takes.

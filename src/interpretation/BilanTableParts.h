@@ -4,12 +4,10 @@
 
 namespace zoz::interpretation {
 
-class BilanTableModel;
+struct BilanColumn;
 
-// The level block's header: the column's title on the first row (30 high), its TB / TD parts
+// A column of the level block's header: its title on the first row (30 high), its TB / TD parts
 // on the second (26 high).
-InterpretationColumnHeader *bilanColumnHeader(BilanTableModel *model, QWidget *parent);
-// The names column's "Bilan" chip on the blue look.
-InterpretationNameColumn *bilanNameColumn(BilanTableModel *model, QWidget *parent);
+void paintBilanColumn(const BilanColumn &column, QPainter *painter, const QRect &rect);
 
 } // namespace zoz::interpretation

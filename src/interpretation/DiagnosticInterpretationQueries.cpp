@@ -26,13 +26,9 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
                                                           std::optional<qint64> routeCycleId)
 {
     DiagnosticInterpretationData out;
-    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
-    if (out.error || !out.cycle)
+    if (!readInterpretationClass(hub, classroomId, routeCycleId, out))
         return out;
-
-    const qint64 cycleId = out.cycle->id;
-    const QString sport = out.cycle->sportName;
-    const auto [athletics, endurance, gym] = interpretationSport(sport);
+    const auto [cycleId, sport, athletics, endurance, gym] = interpretationSport(*out.cycle);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
 
     // The diagnostic screen's criteria: the cycle's at the class's level, else the bank's, else

@@ -72,8 +72,8 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
     connect(m_bar, &InterpretationToolbar::sortChosen, m_notifier, &InterpretationNotifier::setSortKey);
     connect(m_bar, &InterpretationToolbar::directionToggled, m_notifier,
             &InterpretationNotifier::toggleAscending);
-    m_frame->setTable(m_bar, m_model, diagnosticNameColumn(m_model, nullptr),
-                      diagnosticColumnHeader(m_model, nullptr),
+    m_frame->setTable(m_bar, m_model, nameColumnOf(m_model, InterpretationNameColumn::diagnosticLook()),
+                      columnHeaderOf(m_model, &paintDiagnosticColumn),
                       QStringLiteral("Tableau d'interprétation diagnostique"),
                       QStringLiteral("background: #F1F3F5; color: #212529; font-weight: 700; padding: 0 8px; "
                                      "border-right: 2px solid #343A40; border-bottom: 1px solid #EEEEEE;"),
@@ -208,17 +208,11 @@ IndividualDiagnosticSheet *DiagnosticInterpretationScreen::openIndividualSheet(i
     const QList<StudentInterpretation> &rows = m_model->rows();
     if (row < 0 || row >= rows.size())
         return nullptr;
-    IndividualDiagnosticSheet::Inputs in;
-    in.initialRow = rows.at(row);
-    in.rows = m_notifier->visibleInterpretations();
-    in.criteria = m_notifier->state().criteria;
-    in.sportName = m_notifier->sportOrEps();
-    in.isAthletics = m_notifier->isAthletics();
-    in.enduranceResults = m_notifier->state().enduranceEvals;
-    auto *sheet = new IndividualDiagnosticSheet(std::move(in), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-    return sheet;
+    const DiagnosticInterpretationState &s = m_notifier->state();
+    return openStudentSheet<IndividualDiagnosticSheet>({rows.at(row), m_notifier->visibleInterpretations(),
+                                                        s.criteria, m_notifier->sportOrEps(),
+                                                        m_notifier->isAthletics(), s.enduranceEvals},
+                                                       this);
 }
 
 QDialog *DiagnosticInterpretationScreen::showLegend()

@@ -23,17 +23,9 @@ constexpr quint32 kViolet = 0xFF6B21A8;
 constexpr quint32 kGreen = 0xFF158A3D;
 constexpr quint32 kRed = 0xFFD6291B;
 
-InterpretationCellPart dash()
-{
-    return {QStringLiteral("-"), kGrey};
-}
-
 InterpretationCellPart levelChip(int level)
 {
-    if (level < 1)
-        return dash();
-    const quint32 c = interpretationLevelColor(level);
-    return {levelLabel(level), c, withAlpha(c, 0x26), c, true};
+    return levelBadge(levelLabel(level), level, 0x26);
 }
 
 InterpretationCellPart meanCell(int level, double mean)
@@ -104,38 +96,13 @@ QList<DiagnosticColumn> diagnosticColumns(const DiagnosticInterpretationNotifier
 }
 
 DiagnosticTableModel::DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent)
-    : InterpretationTableModel(parent)
-    , m_notifier(notifier)
-{
-    connect(notifier, &DiagnosticInterpretationNotifier::changed, this, &DiagnosticTableModel::rebuild);
-    rebuild();
-}
-
-void DiagnosticTableModel::rebuild()
-{
-    if (!m_notifier)
-        return;
-    QList<DiagnosticColumn> columns = diagnosticColumns(*m_notifier);
-    m_rows = m_notifier->visibleInterpretations();
-    const bool changed = columns != m_columns;
-    m_columns = std::move(columns);
-    QStringList headers;
-    for (const DiagnosticColumn &c : std::as_const(m_columns))
-        headers.append(c.header);
-    showColumns(changed, headers);
-}
-
-QList<int> DiagnosticTableModel::columnWidths() const
-{
-    QList<int> widths;
-    for (const DiagnosticColumn &c : m_columns)
-        widths.append(c.width);
-    return widths;
-}
+    : DiagnosticRowsModel(notifier, &diagnosticColumns,
+                          &DiagnosticInterpretationNotifier::visibleInterpretations, parent)
+{}
 
 QString DiagnosticTableModel::studentName(int row) const
 {
-    return m_rows.at(row).student.name;
+    return rows().at(row).student.name;
 }
 
 QVariant DiagnosticTableModel::cellValue(int row, int column) const
@@ -149,10 +116,10 @@ QVariant DiagnosticTableModel::cellValue(int row, int column) const
 QBrush DiagnosticTableModel::cellBackground(int row, int column) const
 {
     using K = DiagnosticColumn::Kind;
-    const K kind = m_columns.at(column).kind;
+    const K kind = gridColumns().at(column).kind;
     if (kind == K::global)
         return QBrush(
-            QColor::fromRgba(withAlpha(interpretationLevelColor(m_rows.at(row).globalLevel), 0x14)));
+            QColor::fromRgba(withAlpha(interpretationLevelColor(rows().at(row).globalLevel), 0x14)));
     if (kind == K::individualMean || kind == K::collectiveMean)
         return QBrush(QColor(0xF8, 0xF9, 0xFB));
     if (kind == K::meanSpeed)
@@ -162,15 +129,16 @@ QBrush DiagnosticTableModel::cellBackground(int row, int column) const
 
 QVariant DiagnosticTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == HeaderKindRole && section >= 0 && section < m_columns.size())
-        return int(m_columns.at(section).headerKind);
-    return InterpretationTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == HeaderKindRole && section >= 0 &&
+        section < gridColumns().size())
+        return int(gridColumns().at(section).headerKind);
+    return DiagnosticRowsModel::headerData(section, orientation, role);
 }
 
 QList<InterpretationCellPart> DiagnosticTableModel::cellParts(int row, int column) const
 {
-    const DiagnosticColumn &col = m_columns.at(column);
-    const StudentInterpretation &r = m_rows.at(row);
+    const DiagnosticColumn &col = gridColumns().at(column);
+    const StudentInterpretation &r = rows().at(row);
     using K = DiagnosticColumn::Kind;
     switch (col.kind) {
     case K::criterion:
@@ -182,7 +150,7 @@ QList<InterpretationCellPart> DiagnosticTableModel::cellParts(int row, int colum
     case K::performance:
         return {r.performance && *r.performance > 0
                     ? InterpretationCellPart{platform::formatFixed(*r.performance, 2), kDark, 0, 0, true}
-                    : dash()};
+                    : dashPart()};
     case K::productLevel:
         return {levelChip(r.performanceLevel)};
     case K::global:
@@ -196,7 +164,7 @@ QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, cons
 {
     // Every figure is the loader's reading of the stored run (StudentInterpretation::run).
     const DiagnosticInterpretationState &s = m_notifier->state();
-    const StudentInterpretation &r = m_rows.at(row);
+    const StudentInterpretation &r = rows().at(row);
     const QString gender = r.student.gender.value_or(QStringLiteral("M"));
     const endurance::StoredRunLevels none;
     const endurance::StoredRunLevels &levels = r.run ? *r.run : none;
@@ -206,10 +174,10 @@ QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, cons
     case K::runTime:
         return {levels.timeSec
                     ? InterpretationCellPart{endurance::formatRunTime(levels.timeSec), kDark, 0, 0, true}
-                    : dash()};
+                    : dashPart()};
     case K::stops: {
         if (!levels.stops)
-            return {dash()};
+            return {dashPart()};
         const qint64 n = *levels.stops;
         const quint32 c = n < 1 ? kGreen : kRed;
         return {{QString::number(n) + QStringLiteral(" arr."), c, withAlpha(c, 0x1F), 0, true}};
@@ -222,7 +190,7 @@ QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, cons
         if (j >= own)
             return {{QStringLiteral("—"), kGrey}};
         if (!analysis || j >= analysis->lapTimes.size())
-            return {dash()};
+            return {dashPart()};
         QString text = endurance::formatRunTime(analysis->lapTimes.at(j), false);
         if (j < analysis->lapSpeedsKmh.size())
             text += u'\n' + platform::formatFixed(analysis->lapSpeedsKmh.at(j), 1) + u'k';
@@ -232,16 +200,16 @@ QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, cons
         if (analysis && analysis->meanSpeedKmh > 0)
             return {{platform::formatFixed(analysis->meanSpeedKmh, 1) + QStringLiteral(" km/h"), kViolet, 0,
                      0, true}};
-        return {dash()};
+        return {dashPart()};
     case K::speedRange:
         if (analysis && analysis->minSpeedKmh > 0)
             return {{platform::formatFixed(analysis->minSpeedKmh, 1) + QStringLiteral(" - ") +
                          platform::formatFixed(analysis->maxSpeedKmh, 1),
                      kDark, 0, 0, false}};
-        return {dash()};
+        return {dashPart()};
     case K::paceProfile: {
         if (!analysis)
-            return {dash()};
+            return {dashPart()};
         const quint32 c = endurance::paceProfileColor(analysis->profileKey).rgba();
         return {{endurance::paceProfileLabel(analysis->profileKey), c, withAlpha(c, 0x1F), withAlpha(c, 0x4D),
                  true}};
@@ -255,7 +223,7 @@ QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, cons
     case K::enduranceGlobal:
         return globalCell(r.globalLevel, r.profileLetter);
     default:
-        return {dash()};
+        return {dashPart()};
     }
 }
 

@@ -4,7 +4,6 @@
 #include "interpretation/InterpretationTableModel.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 namespace zoz::interpretation {
@@ -45,36 +44,27 @@ struct DiagnosticColumn
 
 // The diagnostic table: one row per visible interpretation (filtered and sorted by the notifier),
 // the columns of the cycle's kind of sport. A name opens the student's sheet.
-class DiagnosticTableModel : public InterpretationTableModel
+using DiagnosticRowsModel =
+    InterpretationRowsModel<DiagnosticInterpretationNotifier, DiagnosticColumn, StudentInterpretation>;
+class DiagnosticTableModel : public DiagnosticRowsModel
 {
     Q_OBJECT
 public:
+    // int(DiagnosticColumn::HeaderKind) of a level column.
     enum Role { HeaderKindRole = Qt::UserRole + 50 };
 
     explicit DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent = nullptr);
 
-    const QList<DiagnosticColumn> &gridColumns() const { return m_columns; }
-    const QList<StudentInterpretation> &rows() const { return m_rows; }
     QList<InterpretationCellPart> cellParts(int row, int column) const override;
-    QList<int> columnWidths() const override;
-
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    void rebuild();
-
 protected:
-    int studentCount() const override { return int(m_rows.size()); }
     QString studentName(int row) const override;
     QVariant cellValue(int row, int column) const override;
-    QString columnHeader(int column) const override { return m_columns.at(column).header; }
     QBrush cellBackground(int row, int column) const override;
 
 private:
     QList<InterpretationCellPart> enduranceParts(int row, const DiagnosticColumn &column) const;
-
-    QPointer<DiagnosticInterpretationNotifier> m_notifier;
-    QList<DiagnosticColumn> m_columns;
-    QList<StudentInterpretation> m_rows;
 };
 
 // The columns of the notifier's kind of sport.

@@ -4,12 +4,10 @@
 
 namespace zoz::interpretation {
 
-class DiagnosticTableModel;
+struct DiagnosticColumn;
 
-// The level columns' header: the label centred on at most two lines, on the tint of its kind
+// A level column's header: the label centred on at most two lines, on the tint of its kind
 // (plain, mean, global).
-InterpretationColumnHeader *diagnosticColumnHeader(DiagnosticTableModel *model, QWidget *parent);
-// The names column's "Profil" chip on the teal look.
-InterpretationNameColumn *diagnosticNameColumn(DiagnosticTableModel *model, QWidget *parent);
+void paintDiagnosticColumn(const DiagnosticColumn &column, QPainter *painter, const QRect &rect);
 
 } // namespace zoz::interpretation

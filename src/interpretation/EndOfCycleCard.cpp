@@ -90,21 +90,10 @@ QWidget *criterionRow(const data::AssessmentCriterion &c, const StudentProgressi
     return row;
 }
 
-int startIndex(const EndOfCycleCard::Inputs &in)
-{
-    const qint64 id = in.initialProgression.student.id.value_or(0);
-    for (int i = 0; i < in.progressions.size(); ++i) {
-        if (in.progressions[i].student.id.value_or(0) == id)
-            return i;
-    }
-    return 0;
-}
-
 } // namespace
 
 EndOfCycleCard::EndOfCycleCard(Inputs inputs, QWidget *parent)
-    : StudentSheetDialog(int(inputs.progressions.size()), startIndex(inputs), parent)
-    , m_in(std::move(inputs))
+    : EndOfCycleSheet(std::move(inputs), parent)
 {
     const QString title = QStringLiteral("Bilan de Fin de Cycle · ") + m_in.sportName;
     setWindowTitle(title);
@@ -167,11 +156,6 @@ EndOfCycleCard::EndOfCycleCard(Inputs inputs, QWidget *parent)
     footer->addWidget(done);
     layout->addLayout(footer);
     refresh();
-}
-
-const StudentProgression &EndOfCycleCard::current() const
-{
-    return m_in.progressions.isEmpty() ? m_in.initialProgression : m_in.progressions.at(index());
 }
 
 void EndOfCycleCard::fillBody(QVBoxLayout *body)

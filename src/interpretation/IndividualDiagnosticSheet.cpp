@@ -50,8 +50,7 @@ QWidget *componentCard(const QString &label, quint32 colour, int level, double m
 } // namespace
 
 IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *parent)
-    : StudentSheetDialog(int(inputs.rows.size()), sheetStartPosition(inputs.rows, inputs.initialRow), parent)
-    , m_in(std::move(inputs))
+    : DiagnosticSheet(std::move(inputs), parent)
 {
     const QString title = QStringLiteral("Fiche Diagnostique Individuelle · ") + m_in.sportName;
     setWindowTitle(title);
@@ -112,11 +111,6 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     footer->addSpacing(12);
     layout->addLayout(footer);
     refresh();
-}
-
-const StudentInterpretation &IndividualDiagnosticSheet::current() const
-{
-    return m_in.rows.isEmpty() ? m_in.initialRow : m_in.rows.at(index());
 }
 
 QStringList IndividualDiagnosticSheet::shownTexts() const

@@ -33,19 +33,18 @@ void tolerant(const char *what, const std::function<void()> &read)
 
 } // namespace
 
-InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId,
-                                            std::optional<qint64> routeCycleId)
+bool readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId,
+                             InterpretationClass &out)
 {
-    InterpretationClass out;
     const cycles::CycleResolution resolved = assessment::resolveCycle(hub, classroomId, routeCycleId);
     if (resolved.error) {
         out.error = resolved.error;
-        return out;
+        return false;
     }
     out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
     if (!out.classroom) {
         out.error = QStringLiteral("Classe introuvable.");
-        return out;
+        return false;
     }
     out.cycle = resolved.cycle;
     out.level = data::levelOrTc(out.classroom->level);
@@ -54,13 +53,14 @@ InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 cla
         if (!s.isExempted)
             out.students.append(s);
     }
-    return out;
+    return bool(out.cycle);
 }
 
-InterpretationSport interpretationSport(const QString &sportName)
+InterpretationSport interpretationSport(const data::Cycle &cycle)
 {
-    return {assessment::isAthleticsActivity(sportName), assessment::isEnduranceActivity(sportName),
-            assessment::isGymnasticsActivity(sportName)};
+    const QString &sport = cycle.sportName;
+    return {cycle.id, sport, assessment::isAthleticsActivity(sport), assessment::isEnduranceActivity(sport),
+            assessment::isGymnasticsActivity(sport)};
 }
 
 void readTolerantly(const char *load, const char *what, const std::function<void()> &read)
@@ -77,13 +77,9 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
                                                 std::optional<qint64> routeCycleId)
 {
     BilanInterpretationData out;
-    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
-    if (out.error || !out.cycle)
+    if (!readInterpretationClass(hub, classroomId, routeCycleId, out))
         return out;
-
-    const qint64 cycleId = out.cycle->id;
-    const QString sport = out.cycle->sportName;
-    const auto [athletics, endurance, gym] = interpretationSport(sport);
+    const auto [cycleId, sport, athletics, endurance, gym] = interpretationSport(*out.cycle);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
     auto evaluations = hub.evaluationRepository();
 

@@ -1,6 +1,21 @@
 #include "interpretation/InterpretationTableModel.h"
 
+#include "domain/interpretation/InterpretationCalculator.h"
+
 namespace zoz::interpretation {
+
+InterpretationCellPart dashPart()
+{
+    return {QStringLiteral("-"), 0xFF9E9E9E};
+}
+
+InterpretationCellPart levelBadge(const QString &text, int level, int alpha)
+{
+    if (level < 1)
+        return dashPart();
+    const quint32 c = interpretationLevelColor(level);
+    return {text, c, withAlpha(c, alpha), c, true};
+}
 
 int InterpretationTableModel::blockWidth() const
 {

@@ -5,7 +5,9 @@
 #include <QBrush>
 #include <QList>
 #include <QMetaType>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
 namespace zoz::interpretation {
 
@@ -50,11 +52,74 @@ protected:
     void submitCell(int, int, const QVariant &) override {}
 };
 
+// The rows and columns of one interpretation table, read again from the notifier at each of its
+// changes: its columns (Column has a header and a width) and its visible rows (Row has a student).
+template <class Notifier, class Column, class Row>
+class InterpretationRowsModel : public InterpretationTableModel
+{
+public:
+    using ColumnsOf = QList<Column> (*)(const Notifier &notifier);
+    using RowsOf = QList<Row> (Notifier::*)() const;
+
+    const QList<Column> &gridColumns() const { return m_columns; }
+    const QList<Row> &rows() const { return m_rows; }
+    QList<int> columnWidths() const override
+    {
+        QList<int> widths;
+        for (const Column &c : m_columns)
+            widths.append(c.width);
+        return widths;
+    }
+
+    // A new set of columns resets the grid's, the same set repaints the rows.
+    void rebuild()
+    {
+        if (!m_notifier)
+            return;
+        QList<Column> columns = m_columnsOf(*m_notifier);
+        m_rows = (m_notifier->*m_rowsOf)();
+        const bool changed = columns != m_columns;
+        m_columns = std::move(columns);
+        QStringList headers;
+        for (const Column &c : std::as_const(m_columns))
+            headers.append(c.header);
+        showColumns(changed, headers);
+    }
+
+protected:
+    InterpretationRowsModel(Notifier *notifier, ColumnsOf columnsOf, RowsOf rowsOf, QObject *parent)
+        : InterpretationTableModel(parent)
+        , m_notifier(notifier)
+        , m_columnsOf(columnsOf)
+        , m_rowsOf(rowsOf)
+    {
+        QObject::connect(notifier, &Notifier::changed, this, [this] { rebuild(); });
+        rebuild();
+    }
+
+    int studentCount() const override { return int(m_rows.size()); }
+    QString columnHeader(int column) const override { return m_columns.at(column).header; }
+
+    QPointer<Notifier> m_notifier;
+
+private:
+    ColumnsOf m_columnsOf;
+    RowsOf m_rowsOf;
+    QList<Column> m_columns;
+    QList<Row> m_rows;
+};
+
 // The argb colour with that alpha.
 constexpr quint32 withAlpha(quint32 argb, int alpha)
 {
     return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
 }
+
+// "-" in grey, for a cell without a value.
+InterpretationCellPart dashPart();
+// A level's badge: bold text in the level's colour, on its tint of that alpha, framed by it; the
+// dash below 1.
+InterpretationCellPart levelBadge(const QString &text, int level, int alpha);
 
 } // namespace zoz::interpretation
 

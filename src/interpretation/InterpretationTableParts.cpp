@@ -72,6 +72,24 @@ void paintColumnTitle(QPainter *painter, const QRect &box, const QString &title,
     painter->drawText(box, Qt::AlignCenter, fitted.text);
 }
 
+InterpretationNameColumn::Look InterpretationNameColumn::diagnosticLook()
+{
+    return {.badgeSize = 22,
+            .badgeFont = 10,
+            .boy = QColor(0x22, 0x8B, 0xE6),
+            .chipWidth = 70,
+            .chipFill = QColor(0xE6, 0xF4, 0xF5),
+            .chipIcon = app::AppIcon::personSearch,
+            .chipInk = QColor(0x0E, 0x7C, 0x86),
+            .chipText = QStringLiteral("Profil"),
+            .chipTextInset = 26,
+            .nameInk = QColor(0x21, 0x25, 0x29),
+            .groupInk = QColor(0x0E, 0x7C, 0x86),
+            .line = QColor(0xEE, 0xEE, 0xEE),
+            .rightLine = QColor(0x34, 0x3A, 0x40),
+            .rightLineWidth = 2};
+}
+
 InterpretationNameColumn::InterpretationNameColumn(Look look, StudentAt student, QWidget *parent)
     : QHeaderView(Qt::Vertical, parent)
     , m_look(std::move(look))

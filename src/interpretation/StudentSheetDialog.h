@@ -1,6 +1,11 @@
 #pragma once
 
+#include "domain/endurance/CourseDureeEval.h"
+#include "domain/interpretation/DiagnosticReadingRules.h"
+
 #include <QDialog>
+#include <QList>
+#include <QMap>
 #include <QString>
 
 class QHBoxLayout;
@@ -14,6 +19,18 @@ struct StudentRecord;
 }
 
 namespace zoz::interpretation {
+
+// What a student's sheet reads: the row it opens on, the table's rows as shown, the criteria, and
+// for athletics and runs what their panels show.
+template <class Row, class Criterion> struct StudentSheetInputs
+{
+    Row initialRow;
+    QList<Row> rows;
+    QList<Criterion> criteria;
+    QString sportName = QStringLiteral("EPS");
+    bool isAthletics = false;
+    QMap<qint64, endurance::CourseDureeEval> enduranceResults;
+};
 
 // A student's sheet over the table's rows as they were shown when it opened, paged without
 // closing: the previous and next buttons and the "n / N" counter between them, the student's
@@ -62,6 +79,33 @@ private:
     QPushButton *m_previous = nullptr;
     QPushButton *m_next = nullptr;
 };
+
+// The sheet of Row over its inputs, opened on the initial row's student.
+template <class Row, class Criterion> class StudentSheet : public StudentSheetDialog
+{
+public:
+    using Inputs = StudentSheetInputs<Row, Criterion>;
+
+    const Row &current() const { return m_in.rows.isEmpty() ? m_in.initialRow : m_in.rows.at(index()); }
+
+protected:
+    StudentSheet(Inputs inputs, QWidget *parent)
+        : StudentSheetDialog(int(inputs.rows.size()), sheetStartPosition(inputs.rows, inputs.initialRow),
+                             parent)
+        , m_in(std::move(inputs))
+    {}
+
+    Inputs m_in;
+};
+
+// The sheet over parent, deleted when closed.
+template <class Sheet> Sheet *openStudentSheet(typename Sheet::Inputs inputs, QWidget *parent)
+{
+    auto *sheet = new Sheet(std::move(inputs), parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->open();
+    return sheet;
+}
 
 // A plain-text label in that style.
 QLabel *sheetText(const QString &text, const QString &style, QWidget *parent);

@@ -321,13 +321,4 @@ QStringList priorityLabels(const StudentInterpretation &row,
     return labelsWhere(row, criteria, 1, 2);
 }
 
-int sheetStartPosition(const QList<StudentInterpretation> &rows, const StudentInterpretation &initial)
-{
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].student.id == initial.student.id)
-            return int(i);
-    }
-    return 0;
-}
-
 } // namespace zoz::interpretation

@@ -103,6 +103,13 @@ QStringList strengthLabels(const StudentInterpretation &row,
 QStringList priorityLabels(const StudentInterpretation &row,
                            const QList<diagnostic::DiagnosticCriterion> &criteria);
 // The position of the initial student among rows, 0 when absent.
-int sheetStartPosition(const QList<StudentInterpretation> &rows, const StudentInterpretation &initial);
+template <class Row> int sheetStartPosition(const QList<Row> &rows, const Row &initial)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].student.id == initial.student.id)
+            return int(i);
+    }
+    return 0;
+}
 
 } // namespace zoz::interpretation
