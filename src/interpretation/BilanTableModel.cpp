@@ -67,11 +67,6 @@ QList<InterpretationCellPart> globalParts(const StudentProgression &p)
     return {tbPart, tdBadge(p.tdGlobalLevel), progressionBadge(p.isMeasured(), p.deltaLevels)};
 }
 
-QString oneDecimal(double value)
-{
-    return platform::formatFixed(value, 1);
-}
-
 BilanColumn makeColumn(BilanColumn::Kind kind, const QString &header, QStringList sub, int width = 84,
                        quint32 subFill = 0)
 {
@@ -97,7 +92,7 @@ QString levelText(int level)
 
 QString meanText(double mean)
 {
-    return mean > 0 ? oneDecimal(mean) : QStringLiteral("-");
+    return mean > 0 ? platform::formatFixed(mean, 1) : QStringLiteral("-");
 }
 
 QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
@@ -208,7 +203,7 @@ QList<InterpretationCellPart> BilanTableModel::cellParts(int row, int column) co
     case K::product: {
         const InterpretationCellPart perf =
             p.performance && *p.performance > 0
-                ? InterpretationCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
+                ? InterpretationCellPart{platform::formatFixed(*p.performance, 1), kDarkGrey, 0, 0, true}
                 : dashPart();
         const InterpretationCellPart level =
             p.performanceLevel >= 1
@@ -243,7 +238,8 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
     };
     const auto speedPart = [](const endurance::StoredRunLevels &r) {
         return r.analysis && r.analysis->meanSpeedKmh > 0
-                   ? InterpretationCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
+                   ? InterpretationCellPart{platform::formatFixed(r.analysis->meanSpeedKmh, 1), kPurple, 0, 0,
+                                            true}
                    : dashPart();
     };
     const auto profilePart = [](const endurance::StoredRunLevels &r) {
@@ -284,14 +280,15 @@ QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const Bil
                        .arg(whole % 60, 2, 10, QLatin1Char('0'));
         }
         if (tb.analysis->lapSpeedsKmh.size() >= col.lap)
-            text += u'\n' + oneDecimal(tb.analysis->lapSpeedsKmh.at(col.lap - 1)) + u'k';
+            text += u'\n' + platform::formatFixed(tb.analysis->lapSpeedsKmh.at(col.lap - 1), 1) + u'k';
         return {{text, kDarkGrey, 0, 0, false}};
     }
     case K::speed:
         return {speedPart(tb), speedPart(td)};
     case K::minMax:
         if (tb.analysis && tb.analysis->minSpeedKmh > 0)
-            return {{oneDecimal(tb.analysis->minSpeedKmh) + u'-' + oneDecimal(tb.analysis->maxSpeedKmh),
+            return {{platform::formatFixed(tb.analysis->minSpeedKmh, 1) + u'-' +
+                         platform::formatFixed(tb.analysis->maxSpeedKmh, 1),
                      kPurple, 0, 0, true}};
         return {dashPart()};
     case K::paceProfile:

@@ -50,7 +50,7 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
     SelectionMap selections;
     tolerant("selections", [&] {
         for (const data::DiagnosticEval &e : hub.evaluationRepository()->getDiagnosticEvals(cycleId))
-            selections.insert(QString::number(e.studentId) + u'_' + QString::number(e.subCriterionId),
+            selections.insert(evaluationKey(e.studentId, e.subCriterionId),
                               e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
     });
     if (gym)

@@ -33,11 +33,6 @@ Layout layoutOf(const QString &sportName)
     return Layout::criteria;
 }
 
-double rounded(double value)
-{
-    return platform::roundHalfAwayFromZero(value, 2);
-}
-
 // "N" and the level; "-" below 1.
 QString levelText(int level)
 {
@@ -73,7 +68,7 @@ void writeCriterionLine(exportkit::Sheet &sheet, int row, const CriterionLine &l
     }
     sheet.setValue(row, 0, line.label);
     sheet.setValue(row, 1, line.type);
-    sheet.setValue(row, 2, counted > 0 ? rounded(sum / counted) : 0.0);
+    sheet.setValue(row, 2, counted > 0 ? platform::roundHalfAwayFromZero(sum / counted, 2) : 0.0);
     for (int k = 0; k < 4; ++k)
         sheet.setValue(row, 3 + k, counts[size_t(k)]);
     const double rate = counted > 0 ? double(counts[2] + counts[3]) / counted * 100.0 : 0.0;
@@ -183,10 +178,10 @@ std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const Diag
             for (const diagnostic::DiagnosticCriterion &criterion : in.criteria)
                 sheet.setValue(row, c++, levelText(r.levelByCriterion.value(criterion.id, 0)));
         }
-        sheet.setValue(row, c++, rounded(r.individualMean));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(r.individualMean, 2));
         sheet.setValue(row, c++, levelText(r.individualLevel));
         if (layout != Layout::athletics)
-            sheet.setValue(row, c++, rounded(r.collectiveMean));
+            sheet.setValue(row, c++, platform::roundHalfAwayFromZero(r.collectiveMean, 2));
         sheet.setValue(row, c++, levelText(r.collectiveLevel));
         sheet.setValue(row, c++, levelText(r.globalLevel));
         sheet.setValue(row, c++, QString(QStringLiteral("Profil ") + r.profileLetter));

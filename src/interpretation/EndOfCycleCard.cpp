@@ -273,9 +273,4 @@ void EndOfCycleCard::fillBody(QVBoxLayout *body)
     body->addStretch(1);
 }
 
-QStringList EndOfCycleCard::shownTexts() const
-{
-    return QStringList{windowTitle()} + bandAndBodyTexts(true);
-}
-
 } // namespace zoz::interpretation

@@ -18,9 +18,6 @@ class EndOfCycleCard : public EndOfCycleSheet
 public:
     explicit EndOfCycleCard(Inputs inputs, QWidget *parent = nullptr);
 
-    // Every text the card shows for the current student, top to bottom.
-    QStringList shownTexts() const;
-
 protected:
     void fillBody(QVBoxLayout *body) override;
 };

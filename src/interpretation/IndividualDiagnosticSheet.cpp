@@ -113,11 +113,6 @@ IndividualDiagnosticSheet::IndividualDiagnosticSheet(Inputs inputs, QWidget *par
     refresh();
 }
 
-QStringList IndividualDiagnosticSheet::shownTexts() const
-{
-    return bandAndBodyTexts(false);
-}
-
 void IndividualDiagnosticSheet::fillBody(QVBoxLayout *body)
 {
     const StudentInterpretation &r = current();

@@ -18,9 +18,6 @@ class IndividualDiagnosticSheet : public DiagnosticSheet
 public:
     explicit IndividualDiagnosticSheet(Inputs inputs, QWidget *parent = nullptr);
 
-    // Every text the sheet shows for the current student, top to bottom.
-    QStringList shownTexts() const;
-
 protected:
     void fillBody(QVBoxLayout *body) override;
 };

@@ -30,11 +30,6 @@ bool isAthleticsName(const QString &lower)
                        [&lower](const QString &w) { return lower.contains(w); });
 }
 
-double rounded(double value)
-{
-    return platform::roundHalfAwayFromZero(value, 2);
-}
-
 QString levelText(int level)
 {
     return level >= 1 ? QStringLiteral("N") + QString::number(level) : kDash;
@@ -61,7 +56,7 @@ void writeCriterionLine(exportkit::Sheet &sheet, int row, const CriterionLine &l
     sheet.setValue(row, 0, line.label);
     sheet.setValue(row, 1, line.type);
     sheet.setValue(row, 2, line.meanTd ? formatFixed(*line.meanTd, 2) : kDash);
-    sheet.setValue(row, 3, rounded(line.meanTb));
+    sheet.setValue(row, 3, platform::roundHalfAwayFromZero(line.meanTb, 2));
     sheet.setValue(row, 4, line.meanTd ? signedFixed(line.meanTb - *line.meanTd, 2) : kDash);
     for (int k = 0; k < 4; ++k)
         sheet.setValue(row, 5 + k, line.counts[size_t(k)]);
@@ -194,10 +189,10 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
             sheet.setValue(row, c++, levelText(p.levelByCriterion.value(criterion.id, 0)));
             sheet.setValue(row, c++, levelText(p.tdLevelByCriterion.value(criterion.id, 0)));
         }
-        sheet.setValue(row, c++, rounded(p.individualMean));
-        sheet.setValue(row, c++, rounded(p.tdIndividualMean));
-        sheet.setValue(row, c++, rounded(p.collectiveMean));
-        sheet.setValue(row, c++, rounded(p.tdCollectiveMean));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.individualMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.tdIndividualMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.collectiveMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.tdCollectiveMean, 2));
         sheet.setValue(row, c++, QString(QStringLiteral("N") + QString::number(p.globalLevel)));
         sheet.setValue(row, c++, levelText(p.tdGlobalLevel.value_or(0)));
         const int delta = p.deltaLevels;

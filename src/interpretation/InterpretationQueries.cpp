@@ -20,11 +20,6 @@ namespace zoz::interpretation {
 
 namespace {
 
-QString evalKey(qint64 studentId, qint64 subCriterionId)
-{
-    return QString::number(studentId) + u'_' + QString::number(subCriterionId);
-}
-
 // A read whose failure leaves its part empty; the load goes on.
 void tolerant(const char *what, const std::function<void()> &read)
 {
@@ -109,10 +104,10 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
 
     PointsMap points;
     for (const data::AssessmentEval &e : evaluations->getAssessmentEvals(cycleId))
-        points.insert(evalKey(e.studentId, e.subCriterionId), e.pointsEarned);
+        points.insert(evaluationKey(e.studentId, e.subCriterionId), e.pointsEarned);
     SelectionMap selections;
     for (const data::DiagnosticEval &e : evaluations->getDiagnosticEvals(cycleId))
-        selections.insert(evalKey(e.studentId, e.subCriterionId),
+        selections.insert(evaluationKey(e.studentId, e.subCriterionId),
                           e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
 
     QMap<qint64, double> performances, diagnosticPerformances;

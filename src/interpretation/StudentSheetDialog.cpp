@@ -92,12 +92,12 @@ void StudentSheetDialog::refresh()
     fillBody(m_bodyLayout);
 }
 
-QStringList StudentSheetDialog::bandAndBodyTexts(bool skipEmpty) const
+QStringList StudentSheetDialog::shownTexts() const
 {
-    QStringList out{m_avatar->text(), m_identity->text(), m_details->text(), m_levelBox->text(),
-                    counterText()};
+    QStringList out{windowTitle(),     m_avatar->text(),   m_identity->text(),
+                    m_details->text(), m_levelBox->text(), counterText()};
     for (const QLabel *l : m_body->findChildren<QLabel *>()) {
-        if (!skipEmpty || !l->text().isEmpty())
+        if (!l->text().isEmpty())
             out.append(l->text());
     }
     return out;

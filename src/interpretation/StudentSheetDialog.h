@@ -44,6 +44,9 @@ public:
     // By -1 or +1; nothing happens past either end.
     void step(int delta);
     QString counterText() const;
+    // Every text the sheet shows for the current student, top to bottom: its title, the band, then
+    // the body's texts.
+    QStringList shownTexts() const;
 
     QPushButton *previousButton() const { return m_previous; }
     QPushButton *nextButton() const { return m_next; }
@@ -62,8 +65,6 @@ protected:
     // The counter, the buttons and a new body for the student at index().
     void refresh();
     virtual void fillBody(QVBoxLayout *body) = 0;
-    // The band's and the body's texts, the empty ones left out when skipEmpty.
-    QStringList bandAndBodyTexts(bool skipEmpty) const;
 
     QLabel *m_avatar = nullptr;
     QLabel *m_identity = nullptr;

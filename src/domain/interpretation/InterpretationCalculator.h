@@ -16,6 +16,7 @@
 namespace zoz::interpretation {
 
 // Selections and points are keyed "<student id>_<sub-criterion id>".
+QString evaluationKey(qint64 studentId, qint64 subCriterionId);
 using SelectionMap = QMap<QString, QString>;
 using PointsMap = QMap<QString, double>;
 using DiagnosticSubCriteria = QMap<qint64, diagnostic::DiagnosticSubCriterion>;
