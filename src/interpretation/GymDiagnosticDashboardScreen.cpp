@@ -4,8 +4,8 @@
 #include "app/widgets/Labels.h"
 #include "app/widgets/ScreenScaffold.h"
 #include "app/widgets/SnackBar.h"
-#include "app/widgets/WindowPlacement.h"
 #include "app/widgets/Spinner.h"
+#include "app/widgets/WindowPlacement.h"
 #include "gymnastics/GymBilanIcons.h"
 #include "interpretation/GymDashboardParts.h"
 #include "interpretation/GymDiagnosticDashboardNotifier.h"
@@ -26,6 +26,9 @@
 #include <chrono>
 
 namespace zoz::interpretation {
+
+// The dashboard itself: its bar, its body of sections, the empty state and its outputs (the copy,
+// the text sheet and the PDF). The figures and the workshops are in files of their own.
 
 using namespace gymdash;
 
