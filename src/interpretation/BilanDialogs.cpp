@@ -1,4 +1,5 @@
 #include "interpretation/BilanDialogs.h"
+#include "interpretation/InterpretationDialogParts.h"
 
 #include "app/widgets/Labels.h"
 #include "domain/interpretation/BilanTableRules.h"
@@ -19,105 +20,41 @@ namespace zoz::interpretation {
 
 namespace {
 
-QString hex(quint32 argb)
-{
-    return QColor::fromRgba(argb).name();
-}
-
-QLabel *label(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    return l;
-}
-
-// A dialog with an icon title, a scrolling content and its buttons under it.
-struct Frame
-{
-    QDialog *dialog;
-    QVBoxLayout *content;
-    QHBoxLayout *buttons;
-};
-
-Frame frame(const QString &title, int maxWidth, QWidget *parent)
-{
-    auto *d = new QDialog(parent);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(title);
-    d->setAccessibleName(title);
-    d->setModal(true);
-    d->setMaximumWidth(maxWidth);
-    d->resize(maxWidth, 560);
-    d->setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    auto *layout = new QVBoxLayout(d);
-    layout->addWidget(label(title, QStringLiteral("font-size: 16px; font-weight: 700; color: #0D47A1;"), d));
-    auto *scroll = new QScrollArea(d);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    auto *content = new QVBoxLayout(body);
-    content->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return {d, content, buttons};
-}
-
-QPushButton *closeButton(const QString &text, QDialog *d, QHBoxLayout *buttons)
-{
-    auto *b = new QPushButton(text, d);
-    b->setCursor(Qt::PointingHandCursor);
-    QObject::connect(b, &QPushButton::clicked, d, &QDialog::accept);
-    buttons->addWidget(b);
-    return b;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E2E8F0;"));
-    return line;
-}
-
 // An abbreviation or badge box followed by its meaning.
 void legendRow(QVBoxLayout *into, const QString &code, const QString &meaning, quint32 colour, bool filled,
                QWidget *parent)
 {
     auto *row = new QHBoxLayout;
-    const QString c = hex(colour);
-    QLabel *box =
-        label(code,
-              filled ? QStringLiteral("background: %1; color: white; font-weight: 700; border-radius: 4px; "
-                                      "padding: 3px;")
-                           .arg(c)
-                     : QStringLiteral("background: %1; color: %2; border: 1px solid %2; font-weight: 700; "
-                                      "border-radius: 4px; padding: 3px 6px;")
-                           .arg(QColor::fromRgba(colour & 0x26FFFFFF).name(QColor::HexArgb), c),
-              parent);
+    const QString c = colourName(colour);
+    QLabel *box = dialogLabel(
+        code,
+        filled ? QStringLiteral("background: %1; color: white; font-weight: 700; border-radius: 4px; "
+                                "padding: 3px;")
+                     .arg(c)
+               : QStringLiteral("background: %1; color: %2; border: 1px solid %2; font-weight: 700; "
+                                "border-radius: 4px; padding: 3px 6px;")
+                     .arg(QColor::fromRgba(colour & 0x26FFFFFF).name(QColor::HexArgb), c),
+        parent);
     box->setWordWrap(false);
     box->setAlignment(Qt::AlignCenter);
     if (filled)
         box->setFixedWidth(30);
     row->addWidget(box);
-    row->addWidget(label(meaning, QStringLiteral("color: #334155;"), parent), 1);
+    row->addWidget(dialogLabel(meaning, QStringLiteral("color: #334155;"), parent), 1);
     into->addLayout(row);
 }
 
 QLabel *heading(const QString &text, QWidget *parent)
 {
-    return label(text, QStringLiteral("font-weight: 700; color: #1E293B; margin-top: 6px;"), parent);
+    return dialogLabel(text, QStringLiteral("font-weight: 700; color: #1E293B; margin-top: 6px;"), parent);
 }
 
 } // namespace
 
 QDialog *makeLegendDialog(QWidget *parent)
 {
-    Frame f = frame(QStringLiteral("Légende & Abréviations de Comparaison"), 500, parent);
+    DialogFrame f = dialogFrame(QStringLiteral("Légende & Abréviations de Comparaison"),
+                                QStringLiteral("#0D47A1"), 500, parent);
     QWidget *body = f.content->parentWidget();
     f.content->addWidget(heading(QStringLiteral("Colonnes & Abréviations :"), body));
     legendRow(f.content, QStringLiteral("TB"), QStringLiteral("Test Bilan (Évaluation Sommative finale)"),
@@ -125,7 +62,7 @@ QDialog *makeLegendDialog(QWidget *parent)
     legendRow(f.content, QStringLiteral("TD"),
               QStringLiteral("Test Diagnostique (Évaluation Diagnostique initiale)"), 0xFF616161, false,
               body);
-    f.content->addWidget(divider(body));
+    f.content->addWidget(dialogDivider(QStringLiteral("#E2E8F0"), body));
     f.content->addWidget(heading(QStringLiteral("Badges de Progression (Diag ➔ Bilan) :"), body));
     legendRow(f.content, QStringLiteral("🟢 +1 / +2 / +3"),
               QStringLiteral("Progression pédagogique positive vers un niveau supérieur"), 0xFF2B8A3E, false,
@@ -134,7 +71,7 @@ QDialog *makeLegendDialog(QWidget *parent)
               QStringLiteral("Stabilité (l'élève a conservé son niveau initial)"), 0xFFE67700, false, body);
     legendRow(f.content, QStringLiteral("🔴 -1 / -2"), QStringLiteral("Régression constatée au bilan final"),
               0xFFC92A2A, false, body);
-    f.content->addWidget(divider(body));
+    f.content->addWidget(dialogDivider(QStringLiteral("#E2E8F0"), body));
     f.content->addWidget(heading(QStringLiteral("Échelle des 4 Niveaux :"), body));
     const QStringList meanings{
         QStringLiteral("Niveau 1 · Faible / Débutant"), QStringLiteral("Niveau 2 · Moyen / Émergent"),
@@ -143,14 +80,15 @@ QDialog *makeLegendDialog(QWidget *parent)
         legendRow(f.content, QStringLiteral("N%1").arg(level), meanings[level - 1],
                   interpretationLevelColor(level), true, body);
     f.content->addStretch(1);
-    closeButton(QStringLiteral("Compris"), f.dialog, f.buttons);
+    acceptButton(QStringLiteral("Compris"), QString(), f);
     return f.dialog;
 }
 
 QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::function<void()> &openGym,
                            QWidget *parent)
 {
-    Frame f = frame(QStringLiteral("Bilan des Progressions · Diagnostique ➔ Bilan"), 540, parent);
+    DialogFrame f = dialogFrame(QStringLiteral("Bilan des Progressions · Diagnostique ➔ Bilan"),
+                                QStringLiteral("#0D47A1"), 540, parent);
     QWidget *body = f.content->parentWidget();
 
     auto *panel = new QFrame(body);
@@ -159,11 +97,11 @@ QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::functio
     auto *figures = new QHBoxLayout(panel);
     const auto figure = [&](const QString &value, const QString &caption, const QString &colour) {
         auto *column = new QVBoxLayout;
-        QLabel *v =
-            label(value, QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(colour), panel);
+        QLabel *v = dialogLabel(
+            value, QStringLiteral("font-size: 18px; font-weight: 700; color: %1;").arg(colour), panel);
         v->setAlignment(Qt::AlignCenter);
         v->setObjectName(caption);
-        QLabel *c = label(caption, QStringLiteral("font-size: 11px; color: %1;").arg(colour), panel);
+        QLabel *c = dialogLabel(caption, QStringLiteral("font-size: 11px; color: %1;").arg(colour), panel);
         c->setAlignment(Qt::AlignCenter);
         column->addWidget(v);
         column->addWidget(c);
@@ -171,7 +109,8 @@ QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::functio
     };
     figure(platform::formatFixed(summary.meanTd, 2) + QStringLiteral(" / 4"),
            QStringLiteral("Moyenne Diag (TD)"), QStringLiteral("#616161"));
-    figures->addWidget(label(QStringLiteral("➔"), QStringLiteral("font-size: 18px; color: #448AFF;"), panel));
+    figures->addWidget(
+        dialogLabel(QStringLiteral("➔"), QStringLiteral("font-size: 18px; color: #448AFF;"), panel));
     figure(platform::formatFixed(summary.meanTb, 2) + QStringLiteral(" / 4"),
            QStringLiteral("Moyenne Bilan (TB)"), QStringLiteral("#448AFF"));
     figure(gainPercentText(summary.gainPercent), QStringLiteral("Taux de Gain Global"),
@@ -191,9 +130,9 @@ QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::functio
         {QStringLiteral("🔴 Régression (-1 Niveau)"), summary.regressionCount, QStringLiteral("#C92A2A")}};
     for (const auto &g : groups) {
         auto *row = new QHBoxLayout;
-        row->addWidget(label(g.label, QStringLiteral("color: #334155;"), body), 1);
-        QLabel *count = label(shareText(summary, g.count),
-                              QStringLiteral("font-weight: 700; color: %1;").arg(g.colour), body);
+        row->addWidget(dialogLabel(g.label, QStringLiteral("color: #334155;"), body), 1);
+        QLabel *count = dialogLabel(shareText(summary, g.count),
+                                    QStringLiteral("font-weight: 700; color: %1;").arg(g.colour), body);
         count->setAccessibleName(g.label + QStringLiteral(" : ") + shareText(summary, g.count));
         row->addWidget(count);
         f.content->addLayout(row);
@@ -210,14 +149,14 @@ QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::functio
         f.content->addWidget(bar);
     }
 
-    f.content->addWidget(divider(body));
+    f.content->addWidget(dialogDivider(QStringLiteral("#E2E8F0"), body));
     f.content->addWidget(heading(QStringLiteral("Évolution par Critère d'Évaluation :"), body));
     for (const CriterionProgressionStats &c : summary.criteria) {
         auto *line = new QWidget(body);
         auto *grid = new QGridLayout(line);
         grid->setContentsMargins(0, 2, 0, 2);
-        QLabel *name = label(QStringLiteral("• ") + c.label, QStringLiteral("color: #1E293B;"), line);
-        QLabel *chip = label(
+        QLabel *name = dialogLabel(QStringLiteral("• ") + c.label, QStringLiteral("color: #1E293B;"), line);
+        QLabel *chip = dialogLabel(
             criterionSummaryText(c),
             QStringLiteral("background: #E7F5FF; color: #1971C2; border-radius: 8px; padding: 3px 8px;"),
             line);
@@ -244,7 +183,7 @@ QDialog *makeSummaryDialog(const ProgressionSummary &summary, const std::functio
         });
         f.buttons->addWidget(gym);
     }
-    closeButton(QStringLiteral("Fermer"), f.dialog, f.buttons);
+    acceptButton(QStringLiteral("Fermer"), QString(), f);
     return f.dialog;
 }
 

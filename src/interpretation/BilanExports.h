@@ -2,6 +2,7 @@
 
 #include "domain/reports/SummativeAnalytic.h"
 #include "export_kit/ExportResult.h"
+#include "interpretation/InterpretationExportParts.h"
 #include "interpretation/InterpretationScreens.h"
 
 #include <QFuture>
@@ -29,18 +30,6 @@ struct BilanExportServices
     SummativeAnalyticRunner summativeAnalyticReport = {};
 };
 
-// What the exports read of the screen's state, with its defaults.
-struct BilanExportValues
-{
-    QString className = QStringLiteral("Classe");
-    QString sportName = QStringLiteral("EPS");
-    QString level = QStringLiteral("TC");
-    QString cycleLabel;
-    std::optional<qint64> classroomId; // the class the screen resolved and shows
-    std::optional<qint64> cycleId;
-};
-BilanExportValues bilanExportValues(const BilanInterpretationState &state);
-
 // The analytic report of the shown class, or of its whole level, through the hook.
 QFuture<exportkit::ExportResult> exportBilanAnalyticReport(QWidget *context,
                                                            const BilanInterpretationState &state,
@@ -52,7 +41,7 @@ QFuture<exportkit::ExportResult> exportBilanPdf(QWidget *context, const BilanInt
 exportkit::ExportResult exportBilanExcel(QWidget *context, const BilanInterpretationState &state);
 
 // The chooser's four entries over a copy of the state (the analytic ones only with the hook).
-BilanExportActions bilanExportActions(QWidget *context, const BilanInterpretationState &state,
-                                      BilanExportServices services);
+InterpretationExportActions bilanExportActions(QWidget *context, const BilanInterpretationState &state,
+                                               BilanExportServices services);
 
 } // namespace zoz::interpretation

@@ -10,7 +10,7 @@
 namespace zoz::interpretation {
 
 BilanInterpretationNotifier::BilanInterpretationNotifier(QObject *parent, data::RepositoryHub *hub)
-    : QObject(parent)
+    : InterpretationNotifier(parent)
     , m_hub(hub ? hub : &data::RepositoryHub::instance())
 {}
 
@@ -18,22 +18,6 @@ void BilanInterpretationNotifier::setState(BilanInterpretationState state)
 {
     m_state = std::move(state);
     Q_EMIT changed();
-}
-
-bool BilanInterpretationNotifier::isGymSport(const QString &sportName)
-{
-    return assessment::isGymnasticsActivity(sportName);
-}
-
-QString BilanInterpretationNotifier::className() const
-{
-    const QString name = m_state.classroom ? m_state.classroom->name : QString();
-    return name.isEmpty() ? QStringLiteral("Classe") : name;
-}
-
-QString BilanInterpretationNotifier::sportOrEps() const
-{
-    return m_state.cycle ? m_state.cycle->sportName : QStringLiteral("EPS");
 }
 
 std::optional<QString> BilanInterpretationNotifier::noCycleMessage() const
@@ -45,19 +29,9 @@ std::optional<QString> BilanInterpretationNotifier::noCycleMessage() const
         "l'interprétation.");
 }
 
-bool BilanInterpretationNotifier::isEndurance() const
-{
-    return m_state.cycle && assessment::isEnduranceActivity(m_state.cycle->sportName);
-}
-
-bool BilanInterpretationNotifier::isAthletics() const
-{
-    return m_state.cycle && assessment::isAthleticsActivity(m_state.cycle->sportName);
-}
-
 bool BilanInterpretationNotifier::isGym() const
 {
-    return m_state.cycle && isGymSport(m_state.cycle->sportName);
+    return m_state.cycle && assessment::isGymnasticsActivity(m_state.cycle->sportName);
 }
 
 bool BilanInterpretationNotifier::offersGymComparison() const
@@ -113,41 +87,13 @@ QFuture<void> BilanInterpretationNotifier::load(qint64 classroomId, std::optiona
     });
 }
 
-void BilanInterpretationNotifier::setFilter(const BilanTableFilter &filter)
+void BilanInterpretationNotifier::setFilter(const InterpretationFilter &filter)
 {
     if (filter == m_state.filter)
         return;
     BilanInterpretationState next = m_state;
     next.filter = filter;
     setState(std::move(next));
-}
-
-void BilanInterpretationNotifier::setSearchText(const QString &text)
-{
-    BilanTableFilter f = m_state.filter;
-    f.searchText = text;
-    setFilter(f);
-}
-
-void BilanInterpretationNotifier::setSortKey(const QString &key)
-{
-    BilanTableFilter f = m_state.filter;
-    f.sortKey = key;
-    setFilter(f);
-}
-
-void BilanInterpretationNotifier::toggleAscending()
-{
-    BilanTableFilter f = m_state.filter;
-    f.ascending = !f.ascending;
-    setFilter(f);
-}
-
-void BilanInterpretationNotifier::setGenderFilter(const QString &filter)
-{
-    BilanTableFilter f = m_state.filter;
-    f.genderFilter = filter;
-    setFilter(f);
 }
 
 QList<StudentProgression> BilanInterpretationNotifier::visibleStudents() const

@@ -1,28 +1,22 @@
 #include "interpretation/BilanInterpretationScreen.h"
 
 #include "app/router/AppRouter.h"
-#include "app/widgets/AppIcons.h"
-#include "app/widgets/LoadErrorView.h"
 #include "app/widgets/OpenLater.h"
-#include "app/widgets/Spinner.h"
 #include "app/widgets/StudentGridView.h"
+#include "assessment/EvaluationScreenParts.h"
 #include "endurance/LapTiming.h"
 #include "gymnastics/GymBilanComparisonScreen.h"
 #include "interpretation/BilanDialogs.h"
 #include "interpretation/BilanInterpretationNotifier.h"
-#include "interpretation/BilanSearchBar.h"
 #include "interpretation/BilanTableModel.h"
 #include "interpretation/BilanTableParts.h"
 #include "interpretation/EndOfCycleCard.h"
+#include "interpretation/InterpretationScreenFrame.h"
+#include "interpretation/InterpretationToolbar.h"
 
-#include <QAction>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace zoz::interpretation {
 
@@ -34,11 +28,7 @@ const QString kSummaryTip = QStringLiteral("Statistiques & Taux de Progression")
 const QString kExportTip = QStringLiteral("Exporter (Excel / PDF)");
 const QString kLegendTip = QStringLiteral("Légende & Abréviations");
 const QString kMoreTip = QStringLiteral("Actions complémentaires");
-constexpr int kRowHeight = 48;
 constexpr int kWideBar = 600;
-constexpr int kWideTable = 500;
-
-enum Page { loadingPage, errorPage, emptyPage, tablePage };
 
 } // namespace
 
@@ -52,111 +42,61 @@ BilanInterpretationScreen::BilanInterpretationScreen(const app::ShellContext &co
     , m_services(std::move(services))
     , m_notifier(new BilanInterpretationNotifier(this))
     , m_model(new BilanTableModel(m_notifier, this))
+    , m_frame(
+          std::make_unique<InterpretationScreenFrame>(this, QColor(0x00, 0x57, 0xFF), [this] { reload(); }))
 {
-    // The wide bar's buttons would otherwise hold the window wider than the compact layout needs;
-    // the resize event switches to the menu before they are squeezed.
-    setMinimumWidth(360);
-    setBackAction([this] { goBack(); });
-    m_guide = barButton(kGuideTip, int(app::AppIcon::timer));
-    connect(m_guide, &QToolButton::clicked, this,
-            [this] { app::openLater(this, [this] { showEnduranceGuide(); }); });
-    m_gymBar = barButton(kGymTip, int(app::AppIcon::gymnastics));
-    connect(m_gymBar, &QToolButton::clicked, this, [this] { openGymComparison(); });
-    m_summary = barButton(kSummaryTip, int(app::AppIcon::trophy));
-    connect(m_summary, &QToolButton::clicked, this, [this] { showProgressionSummary(); });
-    m_export = barButton(kExportTip, int(app::AppIcon::upload));
-    connect(m_export, &QToolButton::clicked, this,
-            [this] { app::openLater(this, [this] { showExportOptions(); }); });
-    m_legend = barButton(kLegendTip, int(app::AppIcon::help));
-    connect(m_legend, &QToolButton::clicked, this, [this] { showLegend(); });
-    m_more = new QToolButton(this);
-    m_more->setText(QStringLiteral("⋮"));
-    m_more->setToolTip(kMoreTip);
-    m_more->setAccessibleName(kMoreTip);
-    m_more->setAutoRaise(true);
-    m_more->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; font-weight: 700; }"));
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    m_menu = new QMenu(m_more);
-    m_more->setMenu(m_menu);
-    addAction(m_more);
+    setBackAction([this] {
+        assessment::goBackOr(m_context.router, QStringLiteral("/classes/") + QString::number(m_classroomId));
+    });
+    m_guide = m_frame->addButton(
+        kGuideTip, app::AppIcon::timer, [this] { showEnduranceGuide(); }, true);
+    m_gymBar = m_frame->addButton(kGymTip, app::AppIcon::gymnastics, [this] { openGymComparison(); });
+    m_summary = m_frame->addButton(kSummaryTip, app::AppIcon::trophy, [this] { showProgressionSummary(); });
+    m_export = m_frame->addButton(
+        kExportTip, app::AppIcon::upload, [this] { showExportOptions(); }, true);
+    m_legend = m_frame->addButton(kLegendTip, app::AppIcon::help, [this] { showLegend(); });
+    m_frame->addMoreButton(kMoreTip);
 
-    m_stack = new QStackedWidget(this);
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new app::Spinner(QColor(0x00, 0x57, 0xFF), 36, loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loading);
-
-    m_errorView = new app::LoadErrorView(m_stack);
-    connect(m_errorView, &app::LoadErrorView::retryRequested, this, &BilanInterpretationScreen::reload);
-    m_stack->addWidget(m_errorView);
-
-    m_empty = new QLabel(m_stack);
-    m_empty->setTextFormat(Qt::PlainText);
-    m_empty->setWordWrap(true);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 14px; padding: 24px;"));
-    m_stack->addWidget(m_empty);
-
-    auto *content = new QWidget(m_stack);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new BilanSearchBar(content);
-    connect(m_bar, &BilanSearchBar::searchChanged, m_notifier, &BilanInterpretationNotifier::setSearchText);
-    connect(m_bar, &BilanSearchBar::genderChosen, m_notifier, &BilanInterpretationNotifier::setGenderFilter);
-    connect(m_bar, &BilanSearchBar::sortChosen, m_notifier, &BilanInterpretationNotifier::setSortKey);
-    connect(m_bar, &BilanSearchBar::directionToggled, m_notifier,
-            &BilanInterpretationNotifier::toggleAscending);
-    layout->addWidget(m_bar);
-    m_grid = new app::StudentGridView(content);
-    m_grid->setModel(m_model);
-    m_names = new BilanNameHeader(m_model, m_grid);
-    m_grid->setVerticalHeader(m_names);
-    m_grid->setHorizontalHeader(new BilanColumnHeader(m_model, m_grid));
-    m_grid->setItemDelegate(new BilanCellDelegate(m_grid));
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_grid->horizontalHeader()->setFixedHeight(BilanColumnHeader::kHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->setAccessibleName(QStringLiteral("Tableau d'interprétation du bilan"));
-    m_grid->setRowHeadersPressable(true);
-    connect(m_grid, &app::StudentGridView::rowHeaderPressed, this,
-            [this](int row) { app::openLater(this, [this, row] { openEndOfCycleCard(row); }); });
-    connect(m_names, &QHeaderView::sectionClicked, this,
-            [this](int row) { app::openLater(this, [this, row] { openEndOfCycleCard(row); }); });
-    m_corner = new QLabel(m_grid);
-    m_corner->setTextFormat(Qt::PlainText);
-    m_corner->setStyleSheet(
+    m_bar = new InterpretationToolbar(InterpretationToolbar::bilanLook());
+    connect(m_bar, &InterpretationToolbar::searchChanged, m_notifier, &InterpretationNotifier::setSearchText);
+    connect(m_bar, &InterpretationToolbar::genderChosen, m_notifier,
+            &InterpretationNotifier::setGenderFilter);
+    connect(m_bar, &InterpretationToolbar::sortChosen, m_notifier, &InterpretationNotifier::setSortKey);
+    connect(m_bar, &InterpretationToolbar::directionToggled, m_notifier,
+            &InterpretationNotifier::toggleAscending);
+    m_frame->setTable(
+        m_bar, m_model, nameColumnOf(m_model, InterpretationNameColumn::Look()),
+        columnHeaderOf(m_model, &paintBilanColumn), QStringLiteral("Tableau d'interprétation du bilan"),
         QStringLiteral("background: #F1F5F9; color: #1E293B; font-weight: 700; padding-left: 8px; "
-                       "border-right: 1px solid #CBD5E1; border-bottom: 1px solid #CBD5E1;"));
-    m_corner->setText(QStringLiteral("Élève\nN° · Nom & Prénom"));
-    m_corner->setAccessibleName(QStringLiteral("Élève, N° · Nom & Prénom, Bilan"));
-    layout->addWidget(m_grid, 1);
-    m_stack->addWidget(content);
-    setBody(m_stack);
+                       "border-right: 1px solid #CBD5E1; border-bottom: 1px solid #CBD5E1;"),
+        [this](int row) { openEndOfCycleCard(row); });
+    m_frame->corner()->setText(QStringLiteral("Élève\nN° · Nom & Prénom"));
+    m_frame->corner()->setAccessibleName(QStringLiteral("Élève, N° · Nom & Prénom, Bilan"));
 
     connect(m_notifier, &BilanInterpretationNotifier::changed, this, &BilanInterpretationScreen::render);
     reload();
 }
 
-QToolButton *BilanInterpretationScreen::barButton(const QString &tip, int icon)
+BilanInterpretationScreen::~BilanInterpretationScreen() = default;
+
+QToolButton *BilanInterpretationScreen::moreButton() const
 {
-    auto *b = new QToolButton(this);
-    b->setIcon(app::appIcon(app::AppIcon(icon), Qt::white));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->hide();
-    addAction(b);
-    return b;
+    return m_frame->more();
+}
+
+app::StudentGridView *BilanInterpretationScreen::grid() const
+{
+    return m_frame->grid();
+}
+
+app::LoadErrorView *BilanInterpretationScreen::errorView() const
+{
+    return m_frame->errorView();
+}
+
+QLabel *BilanInterpretationScreen::emptyLabel() const
+{
+    return m_frame->emptyLabel();
 }
 
 void BilanInterpretationScreen::reload()
@@ -167,27 +107,14 @@ void BilanInterpretationScreen::reload()
 
 int BilanInterpretationScreen::namesColumnWidth() const
 {
-    // The screen's own width: its children are laid out only after its resize event.
-    return width() < kWideTable ? 190 : 250;
+    return m_frame->namesWidth();
 }
 
 void BilanInterpretationScreen::resizeEvent(QResizeEvent *event)
 {
     app::ScreenScaffold::resizeEvent(event);
     renderActions();
-    layOutTable();
-}
-
-void BilanInterpretationScreen::layOutTable()
-{
-    const int names = namesColumnWidth();
-    m_grid->verticalHeader()->setFixedWidth(names);
-    m_names->setNarrow(names < 250);
-    const QList<BilanColumn> &columns = m_model->gridColumns();
-    for (int c = 0; c < columns.size(); ++c)
-        m_grid->horizontalHeader()->resizeSection(c, columns[c].width);
-    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), names, BilanColumnHeader::kHeight);
-    m_corner->raise();
+    m_frame->layOutTable(m_model->columnWidths());
 }
 
 void BilanInterpretationScreen::render()
@@ -197,23 +124,11 @@ void BilanInterpretationScreen::render()
     setSubtitle((s.cycle ? s.cycle->sportName : QStringLiteral("Activité EPS")) +
                 QStringLiteral(" · Comparatif Test Diagnostique (TD) ➔ Test Bilan (TB)"));
     renderActions();
-    if (s.isLoading) {
-        m_stack->setCurrentIndex(loadingPage);
+    if (m_frame->showStatePage(s.isLoading, s.error, m_notifier->noCycleMessage()))
         return;
-    }
-    if (s.error) {
-        m_errorView->setMessage(*s.error);
-        m_stack->setCurrentIndex(errorPage);
-        return;
-    }
-    if (const std::optional<QString> message = m_notifier->noCycleMessage()) {
-        m_empty->setText(*message);
-        m_stack->setCurrentIndex(emptyPage);
-        return;
-    }
     m_bar->showFilter(s.filter);
-    layOutTable();
-    m_stack->setCurrentIndex(tablePage);
+    m_frame->layOutTable(m_model->columnWidths());
+    m_frame->showTable();
 }
 
 void BilanInterpretationScreen::renderActions()
@@ -229,18 +144,15 @@ void BilanInterpretationScreen::renderActions()
     m_summary->setVisible(ready);
     m_export->setVisible(wide && exports);
     m_legend->setVisible(wide && ready);
-    m_menu->clear();
-    const QStringList keys = menuKeys();
-    m_more->setVisible(!wide && !keys.isEmpty());
-    for (const QString &key : keys) {
-        const QString text = key == u"excel"    ? QStringLiteral("Exporter Excel")
-                             : key == u"legend" ? QStringLiteral("Légende & Abréviations")
-                             : key == u"gym"    ? QStringLiteral("Analyse Gym (OP Maroc)")
-                                                : QStringLiteral("Guides Course en Durée");
-        QAction *action = m_menu->addAction(QString(text).replace(u'&', QStringLiteral("&&")));
-        connect(action, &QAction::triggered, this,
-                [this, key] { app::openLater(this, [this, key] { runMenuAction(key); }); });
-    }
+    m_frame->showMenu(
+        wide, menuKeys(),
+        [](const QString &key) {
+            return key == u"excel"    ? QStringLiteral("Exporter Excel")
+                   : key == u"legend" ? QStringLiteral("Légende & Abréviations")
+                   : key == u"gym"    ? QStringLiteral("Analyse Gym (OP Maroc)")
+                                      : QStringLiteral("Guides Course en Durée");
+        },
+        [this](const QString &key) { runMenuAction(key); });
 }
 
 QStringList BilanInterpretationScreen::menuKeys() const
@@ -273,32 +185,16 @@ void BilanInterpretationScreen::runMenuAction(const QString &key)
         showEnduranceGuide();
 }
 
-void BilanInterpretationScreen::goBack()
-{
-    if (!m_context.router)
-        return;
-    if (m_context.router->canPop())
-        m_context.router->pop();
-    else
-        m_context.router->go(QStringLiteral("/classes/") + QString::number(m_classroomId));
-}
-
 EndOfCycleCard *BilanInterpretationScreen::openEndOfCycleCard(int row)
 {
     const QList<StudentProgression> &rows = m_model->rows();
     if (row < 0 || row >= rows.size())
         return nullptr;
-    EndOfCycleCard::Inputs in;
-    in.initialProgression = rows.at(row);
-    in.progressions = m_notifier->visibleStudents();
-    in.criteria = m_notifier->state().criteria;
-    in.sportName = m_notifier->sportOrEps();
-    in.isAthletics = m_notifier->isAthletics();
-    in.enduranceResults = m_notifier->state().bilanRuns;
-    auto *card = new EndOfCycleCard(std::move(in), this);
-    card->setAttribute(Qt::WA_DeleteOnClose);
-    card->open();
-    return card;
+    const BilanInterpretationState &s = m_notifier->state();
+    return openStudentSheet<EndOfCycleCard>({rows.at(row), m_notifier->visibleStudents(), s.criteria,
+                                             m_notifier->sportOrEps(), m_notifier->isAthletics(),
+                                             s.bilanRuns},
+                                            this);
 }
 
 QDialog *BilanInterpretationScreen::showLegend()
@@ -328,7 +224,7 @@ void BilanInterpretationScreen::showExportOptions()
 {
     if (!m_services.bilanExports || !m_notifier->state().cycle)
         return;
-    const BilanExportActions actions = m_services.bilanExports(this, m_notifier->state());
+    const InterpretationExportActions actions = m_services.bilanExports(this, m_notifier->state());
     exportkit::ExportFormatDialog::show(this, actions.excel, actions.pdf, actions.options);
 }
 

@@ -8,11 +8,10 @@
 #include <QFuture>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
-class QMenu;
-class QStackedWidget;
 class QToolButton;
 
 namespace zoz::app {
@@ -27,10 +26,10 @@ class GymBilanComparisonScreen;
 namespace zoz::interpretation {
 
 class BilanInterpretationNotifier;
-class BilanNameHeader;
-class BilanSearchBar;
 class BilanTableModel;
 class EndOfCycleCard;
+class InterpretationScreenFrame;
+class InterpretationToolbar;
 
 // "/classes/:id/assessment/interpretation": every student's diagnostic (TD) levels beside his
 // summative (TB) ones for the class's cycle, with the progression; the search, gender and sort
@@ -43,6 +42,7 @@ public:
     BilanInterpretationScreen(const app::ShellContext &context, qint64 classroomId,
                               std::optional<qint64> cycleId, InterpretationServices services = {},
                               QWidget *parent = nullptr);
+    ~BilanInterpretationScreen() override;
 
     BilanInterpretationNotifier *notifier() const { return m_notifier; }
     BilanTableModel *model() const { return m_model; }
@@ -54,15 +54,15 @@ public:
     QToolButton *summaryButton() const { return m_summary; }
     QToolButton *exportButton() const { return m_export; }
     QToolButton *legendButton() const { return m_legend; }
-    QToolButton *moreButton() const { return m_more; }
+    QToolButton *moreButton() const;
     // The menu's entries shown now, by key: "excel", "legend", "gym", "course".
     QStringList menuKeys() const;
     void runMenuAction(const QString &key);
 
-    BilanSearchBar *searchBar() const { return m_bar; }
-    app::StudentGridView *grid() const { return m_grid; }
-    app::LoadErrorView *errorView() const { return m_errorView; }
-    QLabel *emptyLabel() const { return m_empty; }
+    InterpretationToolbar *searchBar() const { return m_bar; }
+    app::StudentGridView *grid() const;
+    app::LoadErrorView *errorView() const;
+    QLabel *emptyLabel() const;
     int namesColumnWidth() const;
 
     // Each opens its dialog over the screen and returns it; it deletes itself when closed.
@@ -81,9 +81,6 @@ private:
     void reload();
     void render();
     void renderActions();
-    void layOutTable();
-    void goBack();
-    QToolButton *barButton(const QString &tip, int icon);
 
     app::ShellContext m_context;
     qint64 m_classroomId;
@@ -92,20 +89,13 @@ private:
     BilanInterpretationNotifier *m_notifier;
     BilanTableModel *m_model;
     QFuture<void> m_loaded;
-    QStackedWidget *m_stack = nullptr;
-    app::LoadErrorView *m_errorView = nullptr;
-    QLabel *m_empty = nullptr;
-    BilanSearchBar *m_bar = nullptr;
-    app::StudentGridView *m_grid = nullptr;
-    BilanNameHeader *m_names = nullptr;
-    QLabel *m_corner = nullptr;
+    std::unique_ptr<InterpretationScreenFrame> m_frame;
+    InterpretationToolbar *m_bar = nullptr;
     QToolButton *m_guide = nullptr;
     QToolButton *m_gymBar = nullptr;
     QToolButton *m_summary = nullptr;
     QToolButton *m_export = nullptr;
     QToolButton *m_legend = nullptr;
-    QToolButton *m_more = nullptr;
-    QMenu *m_menu = nullptr;
     QPointer<QDialog> m_comparison; // the comparison screen while it is open
 };
 

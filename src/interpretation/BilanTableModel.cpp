@@ -25,42 +25,29 @@ constexpr quint32 kRed = 0xFFC92A2A;
 constexpr quint32 kOrange = 0xFFE67700;
 constexpr quint32 kPurple = 0xFF7048E8;
 
-quint32 withAlpha(quint32 argb, int alpha)
+InterpretationCellPart tbBadge(int level)
 {
-    return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
+    return levelBadge(levelText(level), level, 0x2E);
 }
 
-BilanCellPart dash()
-{
-    return {QStringLiteral("-"), kGrey};
-}
-
-BilanCellPart tbBadge(int level)
-{
-    if (level < 1)
-        return dash();
-    const quint32 c = interpretationLevelColor(level);
-    return {levelText(level), c, withAlpha(c, 0x2E), c, true};
-}
-
-BilanCellPart tdBadge(std::optional<int> level)
+InterpretationCellPart tdBadge(std::optional<int> level)
 {
     if (!level || *level < 1)
-        return dash();
+        return dashPart();
     return {levelText(*level), kDarkGrey, kLightGrey, kFrameGrey, true};
 }
 
-BilanCellPart meanPart(double mean, int level)
+InterpretationCellPart meanPart(double mean, int level)
 {
     if (!(mean > 0))
-        return dash();
+        return dashPart();
     QString text = meanText(mean);
     if (level > 0)
         text += u'\n' + levelText(level);
     return {text, level > 0 ? interpretationLevelColor(level) : kGrey, 0, 0, true};
 }
 
-BilanCellPart progressionBadge(bool measured, int delta)
+InterpretationCellPart progressionBadge(bool measured, int delta)
 {
     if (!measured)
         return {QStringLiteral("-"), 0xFFFFFFFF, kGrey, 0, true};
@@ -71,18 +58,13 @@ BilanCellPart progressionBadge(bool measured, int delta)
     return {QStringLiteral("="), 0xFFFFFFFF, kOrange, 0, true};
 }
 
-QList<BilanCellPart> globalParts(const StudentProgression &p)
+QList<InterpretationCellPart> globalParts(const StudentProgression &p)
 {
     const int tb = p.globalLevel;
-    const BilanCellPart tbPart =
-        tb >= 1 ? BilanCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
-                : BilanCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
+    const InterpretationCellPart tbPart =
+        tb >= 1 ? InterpretationCellPart{levelText(tb), 0xFFFFFFFF, interpretationLevelColor(tb), 0, true}
+                : InterpretationCellPart{QStringLiteral("N0"), 0xFFFFFFFF, kGrey, 0, true};
     return {tbPart, tdBadge(p.tdGlobalLevel), progressionBadge(p.isMeasured(), p.deltaLevels)};
-}
-
-QString oneDecimal(double value)
-{
-    return platform::formatFixed(value, 1);
 }
 
 BilanColumn makeColumn(BilanColumn::Kind kind, const QString &header, QStringList sub, int width = 84,
@@ -110,7 +92,7 @@ QString levelText(int level)
 
 QString meanText(double mean)
 {
-    return mean > 0 ? oneDecimal(mean) : QStringLiteral("-");
+    return mean > 0 ? platform::formatFixed(mean, 1) : QStringLiteral("-");
 }
 
 QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
@@ -164,49 +146,18 @@ QList<BilanColumn> bilanColumns(const BilanInterpretationNotifier &notifier)
 }
 
 BilanTableModel::BilanTableModel(BilanInterpretationNotifier *notifier, QObject *parent)
-    : app::StudentGridModel(parent)
-    , m_notifier(notifier)
-{
-    connect(notifier, &BilanInterpretationNotifier::changed, this, &BilanTableModel::rebuild);
-    rebuild();
-}
-
-void BilanTableModel::rebuild()
-{
-    if (!m_notifier)
-        return;
-    const QList<BilanColumn> columns = bilanColumns(*m_notifier);
-    const QList<StudentProgression> rows = m_notifier->visibleStudents();
-    m_rows = rows;
-    if (columns != m_columns) {
-        m_columns = columns;
-        QList<app::GridColumn> grid;
-        for (const BilanColumn &c : std::as_const(m_columns))
-            grid.append(app::GridColumn::readOnly(QStringLiteral("c%1").arg(grid.size()),
-                                                  QString(c.header).replace(u'\n', u' ')));
-        setColumns(grid);
-        return;
-    }
-    stateChanged();
-}
-
-int BilanTableModel::blockWidth() const
-{
-    int w = 0;
-    for (const BilanColumn &c : m_columns)
-        w += c.width;
-    return w;
-}
+    : BilanRowsModel(notifier, &bilanColumns, &BilanInterpretationNotifier::visibleStudents, parent)
+{}
 
 QString BilanTableModel::studentName(int row) const
 {
-    return assessment::numberedName(m_rows.at(row).student);
+    return assessment::numberedName(rows().at(row).student);
 }
 
 QVariant BilanTableModel::cellValue(int row, int column) const
 {
-    const QList<BilanCellPart> parts = cellParts(row, column);
-    const QStringList &labels = m_columns.at(column).subLabels;
+    const QList<InterpretationCellPart> parts = cellParts(row, column);
+    const QStringList &labels = gridColumns().at(column).subLabels;
     QStringList spoken;
     for (int i = 0; i < parts.size(); ++i) {
         const QString text = QString(parts[i].text).replace(u'\n', u' ');
@@ -215,44 +166,29 @@ QVariant BilanTableModel::cellValue(int row, int column) const
     return spoken.join(QStringLiteral(" · "));
 }
 
-Qt::ItemFlags BilanTableModel::flags(const QModelIndex &index) const
+QBrush BilanTableModel::cellBackground(int row, int column) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant BilanTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    const BilanColumn &col = m_columns.at(index.column());
-    if (role == PartsRole)
-        return QVariant::fromValue(cellParts(index.row(), index.column()));
-    if (role == Qt::BackgroundRole) {
-        if (col.kind == BilanColumn::Kind::global)
-            return QBrush(QColor::fromRgba(
-                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
-        return QBrush(index.row() % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
-    }
-    return app::StudentGridModel::data(index, role);
+    if (gridColumns().at(column).kind == BilanColumn::Kind::global)
+        return QBrush(
+            QColor::fromRgba(withAlpha(interpretationLevelColor(rows().at(row).globalLevel), 0x14)));
+    return QBrush(row % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
 }
 
 QVariant BilanTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
+    if (orientation == Qt::Horizontal && section >= 0 && section < gridColumns().size()) {
         if (role == SubLabelsRole)
-            return m_columns.at(section).subLabels;
+            return gridColumns().at(section).subLabels;
         if (role == SubFillRole)
-            return m_columns.at(section).subFill;
-        if (role == Qt::ToolTipRole)
-            return QString(m_columns.at(section).header).replace(u'\n', u' ');
+            return gridColumns().at(section).subFill;
     }
-    return app::StudentGridModel::headerData(section, orientation, role);
+    return BilanRowsModel::headerData(section, orientation, role);
 }
 
-QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
+QList<InterpretationCellPart> BilanTableModel::cellParts(int row, int column) const
 {
-    const BilanColumn &col = m_columns.at(column);
-    const StudentProgression &p = m_rows.at(row);
+    const BilanColumn &col = gridColumns().at(column);
+    const StudentProgression &p = rows().at(row);
     using K = BilanColumn::Kind;
     switch (col.kind) {
     case K::levelPair:
@@ -265,13 +201,15 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
         return {meanPart(p.collectiveMean, p.collectiveLevel),
                 meanPart(p.tdCollectiveMean, p.tdCollectiveLevel)};
     case K::product: {
-        const BilanCellPart perf = p.performance && *p.performance > 0
-                                       ? BilanCellPart{oneDecimal(*p.performance), kDarkGrey, 0, 0, true}
-                                       : dash();
-        const BilanCellPart level =
-            p.performanceLevel >= 1 ? BilanCellPart{levelText(p.performanceLevel),
-                                                    interpretationLevelColor(p.performanceLevel), 0, 0, true}
-                                    : dash();
+        const InterpretationCellPart perf =
+            p.performance && *p.performance > 0
+                ? InterpretationCellPart{platform::formatFixed(*p.performance, 1), kDarkGrey, 0, 0, true}
+                : dashPart();
+        const InterpretationCellPart level =
+            p.performanceLevel >= 1
+                ? InterpretationCellPart{levelText(p.performanceLevel),
+                                         interpretationLevelColor(p.performanceLevel), 0, 0, true}
+                : dashPart();
         return {perf, level};
     }
     case K::global:
@@ -281,33 +219,35 @@ QList<BilanCellPart> BilanTableModel::cellParts(int row, int column) const
     }
 }
 
-QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
+QList<InterpretationCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn &col) const
 {
     // Every figure is the loader's reading of the stored runs (StudentProgression::run, tdRun).
     const BilanInterpretationState &s = m_notifier->state();
-    const StudentProgression &p = m_rows.at(row);
+    const StudentProgression &p = rows().at(row);
     const QString gender = p.student.gender.value_or(QStringLiteral("M"));
     const endurance::StoredRunLevels none;
     const endurance::StoredRunLevels &tb = p.run ? *p.run : none;
     const endurance::StoredRunLevels &td = p.tdRun ? *p.tdRun : none;
     const auto levelPart = [](int level) {
-        return BilanCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey, 0, 0,
-                             true};
+        return InterpretationCellPart{levelText(level), level >= 1 ? interpretationLevelColor(level) : kGrey,
+                                      0, 0, true};
     };
     const auto timePart = [](const endurance::StoredRunLevels &r) {
-        return r.timeSec ? BilanCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true} : dash();
+        return r.timeSec ? InterpretationCellPart{endurance::formatRunTime(r.timeSec), kDarkGrey, 0, 0, true}
+                         : dashPart();
     };
     const auto speedPart = [](const endurance::StoredRunLevels &r) {
         return r.analysis && r.analysis->meanSpeedKmh > 0
-                   ? BilanCellPart{oneDecimal(r.analysis->meanSpeedKmh), kPurple, 0, 0, true}
-                   : dash();
+                   ? InterpretationCellPart{platform::formatFixed(r.analysis->meanSpeedKmh, 1), kPurple, 0, 0,
+                                            true}
+                   : dashPart();
     };
     const auto profilePart = [](const endurance::StoredRunLevels &r) {
         if (!r.analysis)
-            return dash();
+            return dashPart();
         const quint32 c = endurance::paceProfileColor(r.analysis->profileKey).rgba();
-        return BilanCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c, withAlpha(c, 0x26), c,
-                             true};
+        return InterpretationCellPart{endurance::paceProfileLabel(r.analysis->profileKey), c,
+                                      withAlpha(c, 0x26), c, true};
     };
     using K = BilanColumn::Kind;
     switch (col.kind) {
@@ -316,9 +256,9 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     case K::stops: {
         const auto stops = [](const endurance::StoredRunLevels &r, quint32 calm) {
             if (!r.stops)
-                return dash();
+                return dashPart();
             const qint64 n = *r.stops;
-            return BilanCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
+            return InterpretationCellPart{QString::number(n) + u'a', n >= 1 ? kRed : calm, 0, 0, true};
         };
         return {stops(tb, kGreen), stops(td, kGrey)};
     }
@@ -330,7 +270,7 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
         if (col.lap > ownLaps)
             return {{QStringLiteral("—"), kGrey}};
         if (!tb.analysis || tb.analysis->lapTimes.size() < col.lap)
-            return {dash()};
+            return {dashPart()};
         const double lapTime = tb.analysis->lapTimes.at(col.lap - 1);
         QString text = QStringLiteral("--:--");
         if (lapTime > 0) {
@@ -340,16 +280,17 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
                        .arg(whole % 60, 2, 10, QLatin1Char('0'));
         }
         if (tb.analysis->lapSpeedsKmh.size() >= col.lap)
-            text += u'\n' + oneDecimal(tb.analysis->lapSpeedsKmh.at(col.lap - 1)) + u'k';
+            text += u'\n' + platform::formatFixed(tb.analysis->lapSpeedsKmh.at(col.lap - 1), 1) + u'k';
         return {{text, kDarkGrey, 0, 0, false}};
     }
     case K::speed:
         return {speedPart(tb), speedPart(td)};
     case K::minMax:
         if (tb.analysis && tb.analysis->minSpeedKmh > 0)
-            return {{oneDecimal(tb.analysis->minSpeedKmh) + u'-' + oneDecimal(tb.analysis->maxSpeedKmh),
+            return {{platform::formatFixed(tb.analysis->minSpeedKmh, 1) + u'-' +
+                         platform::formatFixed(tb.analysis->maxSpeedKmh, 1),
                      kPurple, 0, 0, true}};
-        return {dash()};
+        return {dashPart()};
     case K::paceProfile:
         return {profilePart(tb), profilePart(td)};
     case K::timeLevel:
@@ -361,7 +302,7 @@ QList<BilanCellPart> BilanTableModel::enduranceParts(int row, const BilanColumn 
     case K::enduranceGlobal:
         return globalParts(p);
     default:
-        return {dash()};
+        return {dashPart()};
     }
 }
 

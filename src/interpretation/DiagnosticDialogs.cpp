@@ -1,4 +1,5 @@
 #include "interpretation/DiagnosticDialogs.h"
+#include "interpretation/InterpretationDialogParts.h"
 
 #include "domain/interpretation/InterpretationCalculator.h"
 #include "platform/text/DecimalFormat.h"
@@ -19,80 +20,12 @@ namespace zoz::interpretation {
 
 namespace {
 
-QLabel *label(const QString &text, const QString &style, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setWordWrap(true);
-    l->setStyleSheet(style);
-    return l;
-}
-
-struct Frame
-{
-    QDialog *dialog;
-    QVBoxLayout *content;
-    QHBoxLayout *buttons;
-};
-
-Frame frame(const QString &title, const QString &accent, int maxWidth, QWidget *parent)
-{
-    auto *d = new QDialog(parent);
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    d->setWindowTitle(title);
-    d->setAccessibleName(title);
-    d->setModal(true);
-    d->setMaximumWidth(maxWidth);
-    d->resize(maxWidth, 560);
-    d->setStyleSheet(QStringLiteral("QDialog { background: white; }"));
-    auto *layout = new QVBoxLayout(d);
-    layout->addWidget(
-        label(title, QStringLiteral("font-size: 16px; font-weight: 700; color: %1;").arg(accent), d));
-    auto *scroll = new QScrollArea(d);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *body = new QWidget(scroll);
-    auto *content = new QVBoxLayout(body);
-    content->setContentsMargins(0, 0, 0, 0);
-    scroll->setWidget(body);
-    layout->addWidget(scroll, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-    return {d, content, buttons};
-}
-
-QPushButton *button(const QString &text, const QString &accent, QDialog *d, QHBoxLayout *buttons)
-{
-    auto *b = new QPushButton(text, d);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; "
-                                    "padding: 6px 14px; font-weight: 700; }")
-                         .arg(accent));
-    QObject::connect(b, &QPushButton::clicked, d, &QDialog::accept);
-    buttons->addWidget(b);
-    return b;
-}
-
-QFrame *divider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: #E9ECEF;"));
-    return line;
-}
-
-QString hex(quint32 argb)
-{
-    return QColor::fromRgba(argb).name();
-}
-
 // A badge (filled, or outlined on a light tint) and its description.
 void legendRow(QVBoxLayout *content, const QString &badge, const QString &text, const QString &colour,
                bool outlined)
 {
     auto *row = new QHBoxLayout;
-    auto *b = label(
+    auto *b = dialogLabel(
         badge,
         outlined ? QStringLiteral("color: %1; border: 1px solid %1; background: %2; border-radius: 4px; "
                                   "padding: 2px 6px; font-weight: 700;")
@@ -105,7 +38,7 @@ void legendRow(QVBoxLayout *content, const QString &badge, const QString &text, 
     if (!outlined)
         b->setFixedWidth(32);
     row->addWidget(b);
-    row->addWidget(label(text, QStringLiteral("color: #343A40;"), nullptr), 1);
+    row->addWidget(dialogLabel(text, QStringLiteral("color: #343A40;"), nullptr), 1);
     content->addLayout(row);
 }
 
@@ -114,12 +47,12 @@ void keyFigures(QVBoxLayout *content, const QList<std::pair<QString, QString>> &
     auto *row = new QHBoxLayout;
     for (const auto &[value, name] : figures) {
         auto *box = new QVBoxLayout;
-        box->addWidget(label(value,
-                             QStringLiteral("font-size: 18px; font-weight: 800; color: #0E7C86; "
-                                            "qproperty-alignment: AlignCenter;"),
-                             parent));
+        box->addWidget(dialogLabel(value,
+                                   QStringLiteral("font-size: 18px; font-weight: 800; color: #0E7C86; "
+                                                  "qproperty-alignment: AlignCenter;"),
+                                   parent));
         box->addWidget(
-            label(name, QStringLiteral("color: #6C757D; qproperty-alignment: AlignCenter;"), parent));
+            dialogLabel(name, QStringLiteral("color: #6C757D; qproperty-alignment: AlignCenter;"), parent));
         row->addLayout(box, 1);
     }
     content->addLayout(row);
@@ -129,10 +62,10 @@ void distributionLine(QVBoxLayout *content, const QString &name, int count, doub
                       const QString &colour, QWidget *parent)
 {
     auto *top = new QHBoxLayout;
-    top->addWidget(label(name, QStringLiteral("color: #343A40;"), parent), 1);
-    top->addWidget(label(QString::number(count) + QStringLiteral(" (") + platform::formatFixed(share, 1) +
-                             QStringLiteral("%)"),
-                         QStringLiteral("color: %1; font-weight: 700;").arg(colour), parent));
+    top->addWidget(dialogLabel(name, QStringLiteral("color: #343A40;"), parent), 1);
+    top->addWidget(dialogLabel(QString::number(count) + QStringLiteral(" (") +
+                                   platform::formatFixed(share, 1) + QStringLiteral("%)"),
+                               QStringLiteral("color: %1; font-weight: 700;").arg(colour), parent));
     content->addLayout(top);
     auto *bar = new QProgressBar(parent);
     bar->setRange(0, 1000);
@@ -152,46 +85,49 @@ void distributionLine(QVBoxLayout *content, const QString &name, int count, doub
 QDialog *makeDiagnosticLegendDialog(bool gym, QWidget *parent)
 {
     const QString accent = gym ? QStringLiteral("#7C3AED") : QStringLiteral("#0E7C86");
-    Frame f = frame(gym ? QStringLiteral("Échelle Officielle Gymnastique")
-                        : QStringLiteral("Légende des Niveaux & Profils"),
-                    accent, 500, parent);
+    DialogFrame f = dialogFrame(gym ? QStringLiteral("Échelle Officielle Gymnastique")
+                                    : QStringLiteral("Légende des Niveaux & Profils"),
+                                accent, 500, parent);
     const QString heading = QStringLiteral("font-weight: 700; color: #212529; margin-top: 6px;");
     if (gym) {
         f.content->addWidget(
-            label(QStringLiteral("Échelle de Maîtrise Diagnostique (OP Maroc) :"), heading, f.dialog));
+            dialogLabel(QStringLiteral("Échelle de Maîtrise Diagnostique (OP Maroc) :"), heading, f.dialog));
         legendRow(f.content, "N1", "Faible / Non Acquis (Moyenne < 1.6)", "#DC2626", false);
         legendRow(f.content, "N2", "Moyen / En cours d'acquisition (1.6 ≤ Moyenne ≤ 2.4)", "#D97706", false);
         legendRow(f.content, "N3", "Bien / Maîtrisé (Moyenne ≥ 2.5)", "#16A34A", false);
-        f.content->addWidget(divider(f.dialog));
-        f.content->addWidget(label(QStringLiteral("Règle de composition et familles :"), heading, f.dialog));
-        f.content->addWidget(label(
+        f.content->addWidget(dialogDivider(QStringLiteral("#E9ECEF"), f.dialog));
+        f.content->addWidget(
+            dialogLabel(QStringLiteral("Règle de composition et familles :"), heading, f.dialog));
+        f.content->addWidget(dialogLabel(
             QStringLiteral("• 4 familles majeures : Roulements, Renversements, Rotations, Attitudes 2\""),
             QString(), f.dialog));
         f.content->addWidget(
-            label(QStringLiteral("• Famille \"Autres\" : Force, Souplesse, Chorégraphie, Giratoires"),
-                  QString(), f.dialog));
+            dialogLabel(QStringLiteral("• Famille \"Autres\" : Force, Souplesse, Chorégraphie, Giratoires"),
+                        QString(), f.dialog));
     } else {
-        f.content->addWidget(label(QStringLiteral("Échelle des 4 Niveaux (Maroc EPS) :"), heading, f.dialog));
+        f.content->addWidget(
+            dialogLabel(QStringLiteral("Échelle des 4 Niveaux (Maroc EPS) :"), heading, f.dialog));
         legendRow(f.content, "N1", "Niveau 1 · Faible / Débutant", "#FF6B6B", false);
         legendRow(f.content, "N2", "Niveau 2 · Moyen / Émergent", "#FFA94D", false);
         legendRow(f.content, "N3", "Niveau 3 · Bon / Avancé", "#4DABF7", false);
         legendRow(f.content, "N4", "Niveau 4 · Très Bon / Confirmé", "#51CF66", false);
-        f.content->addWidget(divider(f.dialog));
-        f.content->addWidget(label(QStringLiteral("Profils Globaux Synthétiques :"), heading, f.dialog));
+        f.content->addWidget(dialogDivider(QStringLiteral("#E9ECEF"), f.dialog));
+        f.content->addWidget(
+            dialogLabel(QStringLiteral("Profils Globaux Synthétiques :"), heading, f.dialog));
         legendRow(f.content, "Profil A", "Débutant (Moyenne ≤ 1.5)", "#FF6B6B", true);
         legendRow(f.content, "Profil B", "Moyen (1.5 < Moyenne ≤ 2.5)", "#FFA94D", true);
         legendRow(f.content, "Profil C", "Avancé (2.5 < Moyenne < 3.5)", "#4DABF7", true);
         legendRow(f.content, "Profil D", "Confirmé (Moyenne ≥ 3.5)", "#51CF66", true);
     }
     f.content->addStretch(1);
-    button(QStringLiteral("Compris"), accent, f.dialog, f.buttons);
+    acceptButton(QStringLiteral("Compris"), accent, f);
     return f.dialog;
 }
 
 QDialog *makeDiagnosticStatisticsDialog(const DiagnosticStatistics &stats, QWidget *parent)
 {
-    Frame f = frame(QStringLiteral("Statistiques & Points Forts / Faibles"), QStringLiteral("#0E7C86"), 520,
-                    parent);
+    DialogFrame f = dialogFrame(QStringLiteral("Statistiques & Points Forts / Faibles"),
+                                QStringLiteral("#0E7C86"), 520, parent);
     keyFigures(f.content,
                {{platform::formatFixed(stats.classMean, 2) + QStringLiteral(" / 4"),
                  QStringLiteral("Moyenne Classe")},
@@ -199,41 +135,43 @@ QDialog *makeDiagnosticStatisticsDialog(const DiagnosticStatistics &stats, QWidg
                 {stats.majority, QStringLiteral("Profil Majoritaire")}},
                f.dialog);
     const QString heading = QStringLiteral("font-weight: 700; color: #212529; margin-top: 8px;");
-    f.content->addWidget(label(QStringLiteral("Répartition des Niveaux Globaux :"), heading, f.dialog));
+    f.content->addWidget(dialogLabel(QStringLiteral("Répartition des Niveaux Globaux :"), heading, f.dialog));
     const QStringList names{QStringLiteral("Niveau 1 (Faible)"), QStringLiteral("Niveau 2 (Moyen)"),
                             QStringLiteral("Niveau 3 (Bon)"), QStringLiteral("Niveau 4 (Confirmé)")};
     for (int i = 0; i < 4; ++i)
         distributionLine(f.content, names[i], stats.countByLevel[size_t(i)],
-                         stats.share(stats.countByLevel[size_t(i)]), hex(interpretationLevelColor(i + 1)),
-                         f.dialog);
-    f.content->addWidget(label(QStringLiteral("Analyse par Critère d'Évaluation :"), heading, f.dialog));
+                         stats.share(stats.countByLevel[size_t(i)]),
+                         colourName(interpretationLevelColor(i + 1)), f.dialog);
+    f.content->addWidget(
+        dialogLabel(QStringLiteral("Analyse par Critère d'Évaluation :"), heading, f.dialog));
     for (const CriterionMean &c : stats.criteria) {
         auto *row = new QHBoxLayout;
-        row->addWidget(label(QStringLiteral("• ") + c.criterion.label + QStringLiteral(" (") +
-                                 (c.criterion.type == u"collective" ? QStringLiteral("Coll.")
-                                                                    : QStringLiteral("Indiv.")) +
-                                 u')',
-                             QStringLiteral("color: #343A40;"), f.dialog),
+        row->addWidget(dialogLabel(QStringLiteral("• ") + c.criterion.label + QStringLiteral(" (") +
+                                       (c.criterion.type == u"collective" ? QStringLiteral("Coll.")
+                                                                          : QStringLiteral("Indiv.")) +
+                                       u')',
+                                   QStringLiteral("color: #343A40;"), f.dialog),
                        1);
-        const QString colour = hex(interpretationLevelColor(int(platform::roundHalfAwayFromZero(c.mean, 0))));
+        const QString colour =
+            colourName(interpretationLevelColor(int(platform::roundHalfAwayFromZero(c.mean, 0))));
         row->addWidget(
-            label(QStringLiteral("Moy. ") + platform::formatFixed(c.mean, 2) + QStringLiteral(" / 4"),
-                  QStringLiteral("color: %1; border: 1px solid %1; background: %2; border-radius: 8px; "
-                                 "padding: 2px 8px; font-weight: 700;")
-                      .arg(colour, QColor(colour).lighter(170).name()),
-                  f.dialog));
+            dialogLabel(QStringLiteral("Moy. ") + platform::formatFixed(c.mean, 2) + QStringLiteral(" / 4"),
+                        QStringLiteral("color: %1; border: 1px solid %1; background: %2; border-radius: 8px; "
+                                       "padding: 2px 8px; font-weight: 700;")
+                            .arg(colour, QColor(colour).lighter(170).name()),
+                        f.dialog));
         f.content->addLayout(row);
     }
     f.content->addStretch(1);
-    button(QStringLiteral("Fermer"), QStringLiteral("#0E7C86"), f.dialog, f.buttons);
+    acceptButton(QStringLiteral("Fermer"), QStringLiteral("#0E7C86"), f);
     return f.dialog;
 }
 
 QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function<void()> &openWorkshops,
                                  QWidget *parent)
 {
-    Frame f =
-        frame(QStringLiteral("Statistiques Gymnastique (OP Maroc)"), QStringLiteral("#7C3AED"), 520, parent);
+    DialogFrame f = dialogFrame(QStringLiteral("Statistiques Gymnastique (OP Maroc)"),
+                                QStringLiteral("#7C3AED"), 520, parent);
     keyFigures(f.content,
                {{QString::number(stats.evaluated) + QStringLiteral(" élèves"), QStringLiteral("Évalués")},
                 {platform::formatFixed(stats.n3Rate, 1) + u'%', QStringLiteral("Taux Réussite N3")},
@@ -241,7 +179,7 @@ QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function
                f.dialog);
     const QString heading = QStringLiteral("font-weight: 700; color: #212529; margin-top: 8px;");
     f.content->addWidget(
-        label(QStringLiteral("Répartition selon l'Échelle de Maîtrise :"), heading, f.dialog));
+        dialogLabel(QStringLiteral("Répartition selon l'Échelle de Maîtrise :"), heading, f.dialog));
     const QStringList names{QStringLiteral("Niveau 1 (Faible / Non Acquis)"),
                             QStringLiteral("Niveau 2 (Moyen / En cours d'acquisition)"),
                             QStringLiteral("Niveau 3 (Bien / Maîtrisé)")};
@@ -252,7 +190,8 @@ QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function
         distributionLine(f.content, names[i], n, stats.evaluated < 1 ? 0.0 : n * 100.0 / stats.evaluated,
                          colours[i], f.dialog);
     }
-    f.content->addWidget(label(QStringLiteral("Taux de Maîtrise par Famille Gymnique :"), heading, f.dialog));
+    f.content->addWidget(
+        dialogLabel(QStringLiteral("Taux de Maîtrise par Famille Gymnique :"), heading, f.dialog));
     for (const GymFamilyLine &line : stats.families) {
         const double rate = std::clamp(line.mean / 3.0, 0.0, 1.0) * 100.0;
         const QString colour = line.mean >= 2.5 ? colours[2] : line.mean >= 1.6 ? colours[1] : colours[0];
@@ -261,9 +200,10 @@ QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function
                                   : platform::formatFixed(line.mean, 2) + QStringLiteral(" / 3.00 (") +
                                         platform::formatFixed(rate, 0) + QStringLiteral("%)");
         auto *top = new QHBoxLayout;
-        top->addWidget(label(QStringLiteral("• ") + line.label, QStringLiteral("color: #343A40;"), f.dialog),
-                       1);
-        top->addWidget(label(value, QStringLiteral("color: %1; font-weight: 700;").arg(colour), f.dialog));
+        top->addWidget(
+            dialogLabel(QStringLiteral("• ") + line.label, QStringLiteral("color: #343A40;"), f.dialog), 1);
+        top->addWidget(
+            dialogLabel(value, QStringLiteral("color: %1; font-weight: 700;").arg(colour), f.dialog));
         f.content->addLayout(top);
         auto *bar = new QProgressBar(f.dialog);
         bar->setRange(0, 100);
@@ -276,7 +216,7 @@ QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function
                                .arg(colour));
         f.content->addWidget(bar);
     }
-    f.content->addWidget(label(
+    f.content->addWidget(dialogLabel(
         QStringLiteral("💡 Axe de travail prioritaire pour le cycle : intensifier les situations "
                        "d'apprentissage sur la famille ") +
             stats.priority + u'.',
@@ -284,14 +224,14 @@ QDialog *makeGymStatisticsDialog(const GymStatistics &stats, const std::function
     f.content->addStretch(1);
     if (openWorkshops) {
         QPushButton *workshops =
-            button(QStringLiteral("Ateliers de Besoin"), QStringLiteral("#7C3AED"), f.dialog, f.buttons);
+            acceptButton(QStringLiteral("Ateliers de Besoin"), QStringLiteral("#7C3AED"), f);
         QDialog *d = f.dialog;
         QObject::connect(workshops, &QPushButton::clicked, d, [d, openWorkshops] {
             // After this dialog has closed, so the dashboard does not stack on it.
             QTimer::singleShot(0, d->parentWidget(), openWorkshops);
         });
     }
-    button(QStringLiteral("Fermer"), QStringLiteral("#495057"), f.dialog, f.buttons);
+    acceptButton(QStringLiteral("Fermer"), QStringLiteral("#495057"), f);
     return f.dialog;
 }
 

@@ -13,7 +13,7 @@ DiagnosticInterpretationNotifier::DiagnosticInterpretationNotifier(qint64 classr
                                                                    std::optional<qint64> cycleId,
                                                                    app::LocalMutationPort *mutations,
                                                                    QObject *parent, data::RepositoryHub *hub)
-    : QObject(parent)
+    : InterpretationNotifier(parent)
     , m_classroomId(classroomId)
     , m_cycleId(cycleId)
     , m_mutations(mutations)
@@ -52,17 +52,6 @@ QFuture<void> DiagnosticInterpretationNotifier::load()
     });
 }
 
-QString DiagnosticInterpretationNotifier::className() const
-{
-    const QString name = m_state.classroom ? m_state.classroom->name : QString();
-    return name.isEmpty() ? QStringLiteral("Classe") : name;
-}
-
-QString DiagnosticInterpretationNotifier::sportOrEps() const
-{
-    return m_state.cycle ? m_state.cycle->sportName : QStringLiteral("EPS");
-}
-
 std::optional<QString> DiagnosticInterpretationNotifier::noCycleMessage() const
 {
     if (m_state.isLoading || m_state.error || m_state.cycle)
@@ -85,56 +74,18 @@ DiagnosticSportKind DiagnosticInterpretationNotifier::sportKind() const
     return DiagnosticSportKind::criteria;
 }
 
-bool DiagnosticInterpretationNotifier::isAthletics() const
-{
-    return m_state.cycle && assessment::isAthleticsActivity(m_state.cycle->sportName);
-}
-
-bool DiagnosticInterpretationNotifier::isEndurance() const
-{
-    return sportKind() == DiagnosticSportKind::endurance;
-}
-
 bool DiagnosticInterpretationNotifier::ready() const
 {
     return !m_state.isLoading && !m_state.error && m_state.cycle && m_state.classroom;
 }
 
-void DiagnosticInterpretationNotifier::setFilter(const DiagnosticTableFilter &filter)
+void DiagnosticInterpretationNotifier::setFilter(const InterpretationFilter &filter)
 {
     if (filter == m_state.filter)
         return;
     DiagnosticInterpretationState next = m_state;
     next.filter = filter;
     setState(std::move(next));
-}
-
-void DiagnosticInterpretationNotifier::setSearchText(const QString &text)
-{
-    DiagnosticTableFilter f = m_state.filter;
-    f.searchText = text;
-    setFilter(f);
-}
-
-void DiagnosticInterpretationNotifier::setSortKey(const QString &key)
-{
-    DiagnosticTableFilter f = m_state.filter;
-    f.sortKey = key;
-    setFilter(f);
-}
-
-void DiagnosticInterpretationNotifier::toggleAscending()
-{
-    DiagnosticTableFilter f = m_state.filter;
-    f.ascending = !f.ascending;
-    setFilter(f);
-}
-
-void DiagnosticInterpretationNotifier::setGenderFilter(const QString &filter)
-{
-    DiagnosticTableFilter f = m_state.filter;
-    f.genderFilter = filter;
-    setFilter(f);
 }
 
 QList<StudentInterpretation> DiagnosticInterpretationNotifier::visibleInterpretations() const

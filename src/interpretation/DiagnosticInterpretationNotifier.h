@@ -2,9 +2,9 @@
 
 #include "domain/interpretation/DiagnosticReadingRules.h"
 #include "interpretation/DiagnosticInterpretationQueries.h"
+#include "interpretation/InterpretationNotifier.h"
 
 #include <QFuture>
-#include <QObject>
 
 #include <optional>
 
@@ -23,7 +23,7 @@ enum class DiagnosticSportKind { endurance, gym, athletics, criteria };
 struct DiagnosticInterpretationState : DiagnosticInterpretationData
 {
     bool isLoading = true;
-    DiagnosticTableFilter filter; // kept across loads
+    InterpretationFilter filter; // kept across loads
     // The need-group dialog's mode and size, last saved.
     QString groupMode = QStringLiteral("homogeneous");
     int groupSize = 5;
@@ -31,7 +31,7 @@ struct DiagnosticInterpretationState : DiagnosticInterpretationData
 
 // The diagnostic interpretation of one class and cycle, read in one unit of work on the database
 // worker of its hub. The one write is the need groups' save.
-class DiagnosticInterpretationNotifier : public QObject
+class DiagnosticInterpretationNotifier : public InterpretationNotifier
 {
     Q_OBJECT
 public:
@@ -42,21 +42,11 @@ public:
     const DiagnosticInterpretationState &state() const { return m_state; }
     QFuture<void> load();
 
-    // "Classe" for a class without a name.
-    QString className() const;
-    // The cycle's sport name; "EPS" without a cycle.
-    QString sportOrEps() const;
     std::optional<QString> noCycleMessage() const;
     // Endurance, gym, athletics, criteria: the first that holds.
     DiagnosticSportKind sportKind() const;
-    bool isAthletics() const;
-    bool isEndurance() const;
     bool ready() const;
 
-    void setSearchText(const QString &text);
-    void setSortKey(const QString &key);
-    void toggleAscending();
-    void setGenderFilter(const QString &filter);
     QList<StudentInterpretation> visibleInterpretations() const;
 
     // One profile per student, in class order, from his gym ratings.
@@ -76,12 +66,13 @@ public:
     // mode and size are kept, the sync is told and the rows are read again.
     QFuture<SaveOutcome> saveNeedGroups(const QList<NeedGroup> &groups, const QString &mode, int size);
 
-Q_SIGNALS:
-    void changed();
+protected:
+    const InterpretationClass &loadedClass() const override { return m_state; }
+    const InterpretationFilter &filter() const override { return m_state.filter; }
+    void setFilter(const InterpretationFilter &filter) override;
 
 private:
     void setState(DiagnosticInterpretationState state);
-    void setFilter(const DiagnosticTableFilter &filter);
 
     qint64 m_classroomId;
     std::optional<qint64> m_cycleId;

@@ -7,7 +7,6 @@
 #include "data/repositories/EvaluationRepository.h"
 #include "diagnostic/DiagnosticQueries.h"
 #include "domain/assessment/SportClassifiers.h"
-#include "platform/Log.h"
 #include "platform/async/Async.h"
 
 #include <functional>
@@ -16,15 +15,9 @@ namespace zoz::interpretation {
 
 namespace {
 
-// A read whose failure leaves its part as it was; the load goes on.
 void tolerant(const char *what, const std::function<void()> &read)
 {
-    try {
-        read();
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error loading interpretation diagnostic ") +
-                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
-    }
+    readTolerantly("diagnostic", what, read);
 }
 
 } // namespace
@@ -33,15 +26,9 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
                                                           std::optional<qint64> routeCycleId)
 {
     DiagnosticInterpretationData out;
-    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
-    if (out.error || !out.cycle)
+    if (!readInterpretationClass(hub, classroomId, routeCycleId, out))
         return out;
-
-    const qint64 cycleId = out.cycle->id;
-    const QString sport = out.cycle->sportName;
-    const bool athletics = assessment::isAthleticsActivity(sport);
-    const bool endurance = assessment::isEnduranceActivity(sport);
-    const bool gym = assessment::isGymnasticsActivity(sport);
+    const auto [cycleId, sport, athletics, endurance, gym] = interpretationSport(*out.cycle);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
 
     // The diagnostic screen's criteria: the cycle's at the class's level, else the bank's, else
@@ -63,7 +50,7 @@ DiagnosticInterpretationData readDiagnosticInterpretation(data::RepositoryHub &h
     SelectionMap selections;
     tolerant("selections", [&] {
         for (const data::DiagnosticEval &e : hub.evaluationRepository()->getDiagnosticEvals(cycleId))
-            selections.insert(QString::number(e.studentId) + u'_' + QString::number(e.subCriterionId),
+            selections.insert(evaluationKey(e.studentId, e.subCriterionId),
                               e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
     });
     if (gym)

@@ -1,31 +1,23 @@
 #include "interpretation/DiagnosticInterpretationScreen.h"
 
 #include "app/router/AppRouter.h"
-#include "app/widgets/AppIcons.h"
-#include "app/widgets/LoadErrorView.h"
-#include "app/widgets/OpenLater.h"
-#include "app/widgets/Spinner.h"
 #include "app/widgets/StudentGridView.h"
+#include "assessment/EvaluationScreenParts.h"
 #include "domain/cycles/CycleRules.h"
 #include "domain/school/SchoolLevel.h"
 #include "endurance/LapTiming.h"
-#include "interpretation/BilanTableParts.h"
 #include "interpretation/DiagnosticDialogs.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticTableModel.h"
 #include "interpretation/DiagnosticTableParts.h"
-#include "interpretation/DiagnosticToolbar.h"
 #include "interpretation/IndividualDiagnosticSheet.h"
+#include "interpretation/InterpretationScreenFrame.h"
+#include "interpretation/InterpretationToolbar.h"
 #include "interpretation/NeedGroupDialog.h"
 
-#include <QAction>
-#include <QHeaderView>
 #include <QLabel>
-#include <QMenu>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace zoz::interpretation {
 
@@ -38,11 +30,7 @@ const QString kGroupsTip = QStringLiteral("Former des Groupes");
 const QString kExportTip = QStringLiteral("Exporter (Excel / PDF)");
 const QString kLegendTip = QStringLiteral("Légende");
 const QString kMoreTip = QStringLiteral("Plus d'options");
-constexpr int kRowHeight = 48;
 constexpr int kWideBar = 600;
-constexpr int kWideTable = 500;
-
-enum Page { loadingPage, errorPage, emptyPage, tablePage };
 
 } // namespace
 
@@ -58,116 +46,65 @@ DiagnosticInterpretationScreen::DiagnosticInterpretationScreen(const app::ShellC
     , m_services(std::move(services))
     , m_notifier(new DiagnosticInterpretationNotifier(classroomId, cycleId, m_services.mutations, this))
     , m_model(new DiagnosticTableModel(m_notifier, this))
+    , m_frame(
+          std::make_unique<InterpretationScreenFrame>(this, QColor(0x0E, 0x7C, 0x86), [this] { reload(); }))
 {
-    setMinimumWidth(360);
     // The screen's own teal bar over its light background.
     setStyleSheet(QStringLiteral("QFrame[role=\"appbar\"] { background: #0E7C86; }"));
-    setBackAction([this] { goBack(); });
-    m_gym = barButton(kGymTip, int(app::AppIcon::gymnastics));
-    connect(m_gym, &QToolButton::clicked, this,
-            [this] { app::openLater(this, [this] { openGymDashboard(); }); });
-    m_guide = barButton(kGuideTip, int(app::AppIcon::timer));
-    connect(m_guide, &QToolButton::clicked, this,
-            [this] { app::openLater(this, [this] { showEnduranceGuide(); }); });
-    m_statistics = barButton(kStatisticsTip, int(app::AppIcon::trophy));
-    connect(m_statistics, &QToolButton::clicked, this, [this] { showStatistics(); });
-    m_groups = barButton(kGroupsTip, int(app::AppIcon::group));
-    connect(m_groups, &QToolButton::clicked, this, [this] { showGroupModeDialog(); });
-    m_export = barButton(kExportTip, int(app::AppIcon::upload));
-    connect(m_export, &QToolButton::clicked, this,
-            [this] { app::openLater(this, [this] { showExportOptions(); }); });
-    m_legend = barButton(kLegendTip, int(app::AppIcon::help));
-    connect(m_legend, &QToolButton::clicked, this, [this] { showLegend(); });
-    m_more = new QToolButton(this);
-    m_more->setText(QStringLiteral("⋮"));
-    m_more->setToolTip(kMoreTip);
-    m_more->setAccessibleName(kMoreTip);
-    m_more->setAutoRaise(true);
-    m_more->setStyleSheet(QStringLiteral("QToolButton { color: white; font-size: 20px; font-weight: 700; }"));
-    m_more->setPopupMode(QToolButton::InstantPopup);
-    m_menu = new QMenu(m_more);
-    m_more->setMenu(m_menu);
-    addAction(m_more);
+    setBackAction([this] {
+        assessment::goBackOr(m_context.router, QStringLiteral("/classes/") + QString::number(m_classroomId));
+    });
+    m_gym = m_frame->addButton(
+        kGymTip, app::AppIcon::gymnastics, [this] { openGymDashboard(); }, true);
+    m_guide = m_frame->addButton(
+        kGuideTip, app::AppIcon::timer, [this] { showEnduranceGuide(); }, true);
+    m_statistics = m_frame->addButton(kStatisticsTip, app::AppIcon::trophy, [this] { showStatistics(); });
+    m_groups = m_frame->addButton(kGroupsTip, app::AppIcon::group, [this] { showGroupModeDialog(); });
+    m_export = m_frame->addButton(
+        kExportTip, app::AppIcon::upload, [this] { showExportOptions(); }, true);
+    m_legend = m_frame->addButton(kLegendTip, app::AppIcon::help, [this] { showLegend(); });
+    m_frame->addMoreButton(kMoreTip);
 
-    m_stack = new QStackedWidget(this);
-    auto *loading = new QWidget(m_stack);
-    auto *loadingLayout = new QVBoxLayout(loading);
-    loadingLayout->addStretch(1);
-    loadingLayout->addWidget(new app::Spinner(QColor(0x0E, 0x7C, 0x86), 36, loading), 0, Qt::AlignCenter);
-    loadingLayout->addStretch(1);
-    m_stack->addWidget(loading);
-
-    m_errorView = new app::LoadErrorView(m_stack);
-    connect(m_errorView, &app::LoadErrorView::retryRequested, this, &DiagnosticInterpretationScreen::reload);
-    m_stack->addWidget(m_errorView);
-
-    m_empty = new QLabel(m_stack);
-    m_empty->setTextFormat(Qt::PlainText);
-    m_empty->setWordWrap(true);
-    m_empty->setAlignment(Qt::AlignCenter);
-    m_empty->setStyleSheet(QStringLiteral("color: #546E7A; font-size: 14px; padding: 24px;"));
-    m_stack->addWidget(m_empty);
-
-    auto *content = new QWidget(m_stack);
-    auto *layout = new QVBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_bar = new DiagnosticToolbar(content);
-    connect(m_bar, &DiagnosticToolbar::searchChanged, m_notifier,
-            &DiagnosticInterpretationNotifier::setSearchText);
-    connect(m_bar, &DiagnosticToolbar::genderChosen, m_notifier,
-            &DiagnosticInterpretationNotifier::setGenderFilter);
-    connect(m_bar, &DiagnosticToolbar::sortChosen, m_notifier, &DiagnosticInterpretationNotifier::setSortKey);
-    connect(m_bar, &DiagnosticToolbar::directionToggled, m_notifier,
-            &DiagnosticInterpretationNotifier::toggleAscending);
-    layout->addWidget(m_bar);
-    m_grid = new app::StudentGridView(content);
-    m_grid->setModel(m_model);
-    m_names = new DiagnosticNameColumn(m_model, m_grid);
-    m_grid->setVerticalHeader(m_names);
-    m_grid->setHorizontalHeader(new DiagnosticColumnHeaderView(m_model, m_grid));
-    m_grid->setItemDelegate(new BilanCellDelegate(m_grid));
-    m_grid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    m_grid->horizontalHeader()->setFixedHeight(DiagnosticColumnHeaderView::kHeight);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->setShowGrid(false);
-    m_grid->setWordWrap(false);
-    m_grid->setStyleSheet(QStringLiteral("background: white;"));
-    m_grid->setAccessibleName(QStringLiteral("Tableau d'interprétation diagnostique"));
-    m_grid->setRowHeadersPressable(true);
-    connect(m_grid, &app::StudentGridView::rowHeaderPressed, this,
-            [this](int row) { app::openLater(this, [this, row] { openIndividualSheet(row); }); });
-    connect(m_names, &QHeaderView::sectionClicked, this,
-            [this](int row) { app::openLater(this, [this, row] { openIndividualSheet(row); }); });
-    m_corner = new QLabel(m_grid);
-    m_corner->setTextFormat(Qt::PlainText);
-    m_corner->setStyleSheet(
-        QStringLiteral("background: #F1F3F5; color: #212529; font-weight: 700; padding: 0 8px; "
-                       "border-right: 2px solid #343A40; border-bottom: 1px solid #EEEEEE;"));
-    layout->addWidget(m_grid, 1);
-    m_stack->addWidget(content);
-    setBody(m_stack);
+    m_bar = new InterpretationToolbar(InterpretationToolbar::diagnosticLook());
+    connect(m_bar, &InterpretationToolbar::searchChanged, m_notifier, &InterpretationNotifier::setSearchText);
+    connect(m_bar, &InterpretationToolbar::genderChosen, m_notifier,
+            &InterpretationNotifier::setGenderFilter);
+    connect(m_bar, &InterpretationToolbar::sortChosen, m_notifier, &InterpretationNotifier::setSortKey);
+    connect(m_bar, &InterpretationToolbar::directionToggled, m_notifier,
+            &InterpretationNotifier::toggleAscending);
+    m_frame->setTable(m_bar, m_model, nameColumnOf(m_model, InterpretationNameColumn::diagnosticLook()),
+                      columnHeaderOf(m_model, &paintDiagnosticColumn),
+                      QStringLiteral("Tableau d'interprétation diagnostique"),
+                      QStringLiteral("background: #F1F3F5; color: #212529; font-weight: 700; padding: 0 8px; "
+                                     "border-right: 2px solid #343A40; border-bottom: 1px solid #EEEEEE;"),
+                      [this](int row) { openIndividualSheet(row); });
+    m_frame->grid()->setStyleSheet(QStringLiteral("background: white;"));
 
     connect(m_notifier, &DiagnosticInterpretationNotifier::changed, this,
             &DiagnosticInterpretationScreen::render);
     reload();
 }
 
-QToolButton *DiagnosticInterpretationScreen::barButton(const QString &tip, int icon)
+DiagnosticInterpretationScreen::~DiagnosticInterpretationScreen() = default;
+
+QToolButton *DiagnosticInterpretationScreen::moreButton() const
 {
-    auto *b = new QToolButton(this);
-    b->setIcon(app::appIcon(app::AppIcon(icon), Qt::white));
-    b->setIconSize(QSize(22, 22));
-    b->setToolTip(tip);
-    b->setAccessibleName(tip);
-    b->setAutoRaise(true);
-    b->setCursor(Qt::PointingHandCursor);
-    b->hide();
-    addAction(b);
-    return b;
+    return m_frame->more();
+}
+
+app::StudentGridView *DiagnosticInterpretationScreen::grid() const
+{
+    return m_frame->grid();
+}
+
+app::LoadErrorView *DiagnosticInterpretationScreen::errorView() const
+{
+    return m_frame->errorView();
+}
+
+QLabel *DiagnosticInterpretationScreen::emptyLabel() const
+{
+    return m_frame->emptyLabel();
 }
 
 void DiagnosticInterpretationScreen::reload()
@@ -178,8 +115,7 @@ void DiagnosticInterpretationScreen::reload()
 
 int DiagnosticInterpretationScreen::namesColumnWidth() const
 {
-    // The screen's own width: its children are laid out only after its resize event.
-    return width() < kWideTable ? 190 : 250;
+    return m_frame->namesWidth();
 }
 
 void DiagnosticInterpretationScreen::resizeEvent(QResizeEvent *event)
@@ -191,19 +127,11 @@ void DiagnosticInterpretationScreen::resizeEvent(QResizeEvent *event)
 
 void DiagnosticInterpretationScreen::layOutTable()
 {
-    const int names = namesColumnWidth();
-    m_grid->verticalHeader()->setFixedWidth(names);
-    m_names->setNarrow(names < 250);
-    const QList<DiagnosticColumn> &columns = m_model->gridColumns();
-    for (int c = 0; c < columns.size(); ++c)
-        m_grid->horizontalHeader()->resizeSection(c, columns[c].width);
     QString corner = QStringLiteral("Élève");
-    if (names >= 250)
+    if (m_frame->namesWidth() >= 250)
         corner += QString(24, u' ') + QStringLiteral("Fiche");
-    m_corner->setText(corner);
-    m_corner->setGeometry(m_grid->frameWidth(), m_grid->frameWidth(), names,
-                          DiagnosticColumnHeaderView::kHeight);
-    m_corner->raise();
+    m_frame->corner()->setText(corner);
+    m_frame->layOutTable(m_model->columnWidths());
 }
 
 void DiagnosticInterpretationScreen::render()
@@ -213,23 +141,11 @@ void DiagnosticInterpretationScreen::render()
     setSubtitle((s.cycle ? s.cycle->sportName : QStringLiteral("Activité EPS")) +
                 QStringLiteral(" · Échelle sur 4 Niveaux"));
     renderActions();
-    if (s.isLoading) {
-        m_stack->setCurrentIndex(loadingPage);
+    if (m_frame->showStatePage(s.isLoading, s.error, m_notifier->noCycleMessage()))
         return;
-    }
-    if (s.error) {
-        m_errorView->setMessage(*s.error);
-        m_stack->setCurrentIndex(errorPage);
-        return;
-    }
-    if (const std::optional<QString> message = m_notifier->noCycleMessage()) {
-        m_empty->setText(*message);
-        m_stack->setCurrentIndex(emptyPage);
-        return;
-    }
     m_bar->showFilter(s.filter);
     layOutTable();
-    m_stack->setCurrentIndex(tablePage);
+    m_frame->showTable();
 }
 
 bool DiagnosticInterpretationScreen::isGym() const
@@ -247,18 +163,15 @@ void DiagnosticInterpretationScreen::renderActions()
     m_groups->setVisible(ready);
     m_export->setVisible(wide && ready && bool(m_services.diagnosticExports));
     m_legend->setVisible(wide && ready);
-    m_menu->clear();
-    const QStringList keys = menuKeys();
-    m_more->setVisible(!wide && !keys.isEmpty());
-    for (const QString &key : keys) {
-        const QString text = key == u"excel"    ? QStringLiteral("Exporter Excel (.xlsx)")
-                             : key == u"legend" ? QStringLiteral("Légende des Niveaux")
-                             : key == u"gym"    ? QStringLiteral("Ateliers & Besoins (Gym)")
-                                                : QStringLiteral("Guide & Profils Course");
-        QAction *action = m_menu->addAction(QString(text).replace(u'&', QStringLiteral("&&")));
-        connect(action, &QAction::triggered, this,
-                [this, key] { app::openLater(this, [this, key] { onMenuSelected(key); }); });
-    }
+    m_frame->showMenu(
+        wide, menuKeys(),
+        [](const QString &key) {
+            return key == u"excel"    ? QStringLiteral("Exporter Excel (.xlsx)")
+                   : key == u"legend" ? QStringLiteral("Légende des Niveaux")
+                   : key == u"gym"    ? QStringLiteral("Ateliers & Besoins (Gym)")
+                                      : QStringLiteral("Guide & Profils Course");
+        },
+        [this](const QString &key) { onMenuSelected(key); });
 }
 
 QStringList DiagnosticInterpretationScreen::menuKeys() const
@@ -290,32 +203,16 @@ void DiagnosticInterpretationScreen::onMenuSelected(const QString &key)
         showEnduranceGuide();
 }
 
-void DiagnosticInterpretationScreen::goBack()
-{
-    if (!m_context.router)
-        return;
-    if (m_context.router->canPop())
-        m_context.router->pop();
-    else
-        m_context.router->go(QStringLiteral("/classes/") + QString::number(m_classroomId));
-}
-
 IndividualDiagnosticSheet *DiagnosticInterpretationScreen::openIndividualSheet(int row)
 {
     const QList<StudentInterpretation> &rows = m_model->rows();
     if (row < 0 || row >= rows.size())
         return nullptr;
-    IndividualDiagnosticSheet::Inputs in;
-    in.initialRow = rows.at(row);
-    in.rows = m_notifier->visibleInterpretations();
-    in.criteria = m_notifier->state().criteria;
-    in.sportName = m_notifier->sportOrEps();
-    in.isAthletics = m_notifier->isAthletics();
-    in.enduranceResults = m_notifier->state().enduranceEvals;
-    auto *sheet = new IndividualDiagnosticSheet(std::move(in), this);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->open();
-    return sheet;
+    const DiagnosticInterpretationState &s = m_notifier->state();
+    return openStudentSheet<IndividualDiagnosticSheet>({rows.at(row), m_notifier->visibleInterpretations(),
+                                                        s.criteria, m_notifier->sportOrEps(),
+                                                        m_notifier->isAthletics(), s.enduranceEvals},
+                                                       this);
 }
 
 QDialog *DiagnosticInterpretationScreen::showLegend()
@@ -356,7 +253,7 @@ void DiagnosticInterpretationScreen::showExportOptions()
 {
     if (!m_services.diagnosticExports || !m_notifier->ready())
         return;
-    const DiagnosticExportActions actions = m_services.diagnosticExports(this, m_notifier->state());
+    const InterpretationExportActions actions = m_services.diagnosticExports(this, m_notifier->state());
     exportkit::ExportFormatDialog::show(this, actions.excel, actions.pdf, actions.options);
 }
 

@@ -7,12 +7,11 @@
 
 #include <QFuture>
 
+#include <memory>
 #include <optional>
 
 class QDialog;
 class QLabel;
-class QMenu;
-class QStackedWidget;
 class QToolButton;
 
 namespace zoz::app {
@@ -23,10 +22,10 @@ class StudentGridView;
 namespace zoz::interpretation {
 
 class DiagnosticInterpretationNotifier;
-class DiagnosticNameColumn;
 class DiagnosticTableModel;
-class DiagnosticToolbar;
 class IndividualDiagnosticSheet;
+class InterpretationScreenFrame;
+class InterpretationToolbar;
 class NeedGroupDialog;
 
 // "/classes/:id/diagnostic/interpretation": every student's diagnostic levels for the class's
@@ -39,6 +38,7 @@ public:
     DiagnosticInterpretationScreen(const app::ShellContext &context, qint64 classroomId,
                                    std::optional<qint64> cycleId, InterpretationServices services = {},
                                    QWidget *parent = nullptr);
+    ~DiagnosticInterpretationScreen() override;
 
     DiagnosticInterpretationNotifier *notifier() const { return m_notifier; }
     DiagnosticTableModel *model() const { return m_model; }
@@ -51,15 +51,15 @@ public:
     QToolButton *groupsButton() const { return m_groups; }
     QToolButton *exportButton() const { return m_export; }
     QToolButton *legendButton() const { return m_legend; }
-    QToolButton *moreButton() const { return m_more; }
+    QToolButton *moreButton() const;
     // The menu's entries shown now: "excel", "legend", "gym", "cd_docs".
     QStringList menuKeys() const;
     void onMenuSelected(const QString &key);
 
-    DiagnosticToolbar *toolbar() const { return m_bar; }
-    app::StudentGridView *grid() const { return m_grid; }
-    app::LoadErrorView *errorView() const { return m_errorView; }
-    QLabel *emptyLabel() const { return m_empty; }
+    InterpretationToolbar *toolbar() const { return m_bar; }
+    app::StudentGridView *grid() const;
+    app::LoadErrorView *errorView() const;
+    QLabel *emptyLabel() const;
     int namesColumnWidth() const;
 
     // Each opens its dialog over the screen and returns it; it deletes itself when closed.
@@ -82,9 +82,7 @@ private:
     void render();
     void renderActions();
     void layOutTable();
-    void goBack();
     bool isGym() const;
-    QToolButton *barButton(const QString &tip, int icon);
 
     app::ShellContext m_context;
     qint64 m_classroomId;
@@ -93,21 +91,14 @@ private:
     DiagnosticInterpretationNotifier *m_notifier;
     DiagnosticTableModel *m_model;
     QFuture<void> m_loaded;
-    QStackedWidget *m_stack = nullptr;
-    app::LoadErrorView *m_errorView = nullptr;
-    QLabel *m_empty = nullptr;
-    DiagnosticToolbar *m_bar = nullptr;
-    app::StudentGridView *m_grid = nullptr;
-    DiagnosticNameColumn *m_names = nullptr;
-    QLabel *m_corner = nullptr;
+    std::unique_ptr<InterpretationScreenFrame> m_frame;
+    InterpretationToolbar *m_bar = nullptr;
     QToolButton *m_gym = nullptr;
     QToolButton *m_guide = nullptr;
     QToolButton *m_statistics = nullptr;
     QToolButton *m_groups = nullptr;
     QToolButton *m_export = nullptr;
     QToolButton *m_legend = nullptr;
-    QToolButton *m_more = nullptr;
-    QMenu *m_menu = nullptr;
 };
 
 } // namespace zoz::interpretation

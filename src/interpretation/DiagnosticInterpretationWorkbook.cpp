@@ -1,14 +1,11 @@
 #include "interpretation/DiagnosticInterpretationWorkbook.h"
+#include "interpretation/InterpretationWorkbookParts.h"
 
 #include "domain/assessment/SportClassifiers.h"
 #include "export_kit/ExcelKit.h"
 #include "export_kit/ExcelPalette.h"
-#include "export_kit/ExportNameRules.h"
-#include "export_kit/ExportPaths.h"
 #include "export_kit/xlsx/Workbook.h"
 #include "platform/text/DecimalFormat.h"
-
-#include <QDate>
 
 #include <array>
 
@@ -34,11 +31,6 @@ Layout layoutOf(const QString &sportName)
         break;
     }
     return Layout::criteria;
-}
-
-double rounded(double value)
-{
-    return platform::roundHalfAwayFromZero(value, 2);
 }
 
 // "N" and the level; "-" below 1.
@@ -76,7 +68,7 @@ void writeCriterionLine(exportkit::Sheet &sheet, int row, const CriterionLine &l
     }
     sheet.setValue(row, 0, line.label);
     sheet.setValue(row, 1, line.type);
-    sheet.setValue(row, 2, counted > 0 ? rounded(sum / counted) : 0.0);
+    sheet.setValue(row, 2, counted > 0 ? platform::roundHalfAwayFromZero(sum / counted, 2) : 0.0);
     for (int k = 0; k < 4; ++k)
         sheet.setValue(row, 3 + k, counts[size_t(k)]);
     const double rate = counted > 0 ? double(counts[2] + counts[3]) / counted * 100.0 : 0.0;
@@ -118,17 +110,6 @@ QList<CriterionLine> criterionLines(const DiagnosticWorkbookInputs &in, Layout l
         second.readings.append({level, r.collectiveMean});
     }
     return {first, second};
-}
-
-void writeMergedLine(exportkit::Sheet &sheet, int row, int lastColumn, const QString &text)
-{
-    sheet.setValue(row, 0, text);
-    sheet.merge(row, 0, row, lastColumn);
-}
-
-QString shareText(int count, int evaluated)
-{
-    return evaluated == 0 ? QStringLiteral("0") : formatFixed(double(count) / evaluated * 100.0, 1);
 }
 
 } // namespace
@@ -197,10 +178,10 @@ std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const Diag
             for (const diagnostic::DiagnosticCriterion &criterion : in.criteria)
                 sheet.setValue(row, c++, levelText(r.levelByCriterion.value(criterion.id, 0)));
         }
-        sheet.setValue(row, c++, rounded(r.individualMean));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(r.individualMean, 2));
         sheet.setValue(row, c++, levelText(r.individualLevel));
         if (layout != Layout::athletics)
-            sheet.setValue(row, c++, rounded(r.collectiveMean));
+            sheet.setValue(row, c++, platform::roundHalfAwayFromZero(r.collectiveMean, 2));
         sheet.setValue(row, c++, levelText(r.collectiveLevel));
         sheet.setValue(row, c++, levelText(r.globalLevel));
         sheet.setValue(row, c++, QString(QStringLiteral("Profil ") + r.profileLetter));
@@ -240,22 +221,6 @@ std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const Diag
 
     exportkit::ExcelKit::autoFitColumns(sheet, columns, 35, 8);
     return workbook;
-}
-
-QString diagnosticInterpretationWorkbookName(const QString &sportName, const QString &className,
-                                             const QDate &today)
-{
-    return QStringLiteral("Interpretation_Diagnostic_") + exportkit::sanitizeFileName(sportName) + u'_' +
-           exportkit::sanitizeFileName(className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".xlsx");
-}
-
-exportkit::ExportResult buildDiagnosticInterpretationWorkbook(const DiagnosticWorkbookInputs &in,
-                                                              const QString &directory,
-                                                              const QString &fileName)
-{
-    const auto workbook = diagnosticInterpretationWorkbook(in);
-    return exportkit::ExportPaths::saveWorkbook(*workbook, fileName, directory);
 }
 
 } // namespace zoz::interpretation

@@ -36,12 +36,5 @@ QStringList diagnosticWorkbookHeaders(const DiagnosticWorkbookInputs &in);
 // One sheet: the title rows, a row per student with his stored group, the class synthesis over
 // the students with a global level, and the criteria table (two fixed rows without criteria).
 std::unique_ptr<exportkit::Workbook> diagnosticInterpretationWorkbook(const DiagnosticWorkbookInputs &in);
-// "Interpretation_Diagnostic_<sport>_<class>_<yyyy-MM-dd>.xlsx".
-QString diagnosticInterpretationWorkbookName(const QString &sportName, const QString &className,
-                                             const QDate &today);
-// The workbook written into the folder under the file name; an encoding to nothing is a failure.
-exportkit::ExportResult buildDiagnosticInterpretationWorkbook(const DiagnosticWorkbookInputs &in,
-                                                              const QString &directory,
-                                                              const QString &fileName);
 
 } // namespace zoz::interpretation

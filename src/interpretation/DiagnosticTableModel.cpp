@@ -1,8 +1,8 @@
 #include "interpretation/DiagnosticTableModel.h"
 
 #include "domain/endurance/EnduranceLevels.h"
-#include "domain/interpretation/BilanTableRules.h"
 #include "domain/endurance/RunTimeFormat.h"
+#include "domain/interpretation/BilanTableRules.h"
 #include "domain/interpretation/DiagnosticReadingRules.h"
 #include "domain/interpretation/InterpretationCalculator.h"
 #include "domain/school/SchoolLevel.h"
@@ -23,31 +23,18 @@ constexpr quint32 kViolet = 0xFF6B21A8;
 constexpr quint32 kGreen = 0xFF158A3D;
 constexpr quint32 kRed = 0xFFD6291B;
 
-quint32 withAlpha(quint32 argb, int alpha)
+InterpretationCellPart levelChip(int level)
 {
-    return (quint32(alpha) << 24) | (argb & 0x00FFFFFF);
+    return levelBadge(levelLabel(level), level, 0x26);
 }
 
-BilanCellPart dash()
-{
-    return {QStringLiteral("-"), kGrey};
-}
-
-BilanCellPart levelChip(int level)
-{
-    if (level < 1)
-        return dash();
-    const quint32 c = interpretationLevelColor(level);
-    return {levelLabel(level), c, withAlpha(c, 0x26), c, true};
-}
-
-BilanCellPart meanCell(int level, double mean)
+InterpretationCellPart meanCell(int level, double mean)
 {
     const quint32 c = interpretationLevelColor(level);
     return {platform::formatFixed(mean, 1) + QStringLiteral("\nN") + QString::number(level), c, 0, 0, true};
 }
 
-QList<BilanCellPart> globalCell(int level, const QString &letter)
+QList<InterpretationCellPart> globalCell(int level, const QString &letter)
 {
     return {
         {QStringLiteral("N") + QString::number(level), 0xFFFFFFFF, interpretationLevelColor(level), 0, true},
@@ -109,93 +96,49 @@ QList<DiagnosticColumn> diagnosticColumns(const DiagnosticInterpretationNotifier
 }
 
 DiagnosticTableModel::DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent)
-    : app::StudentGridModel(parent)
-    , m_notifier(notifier)
-{
-    connect(notifier, &DiagnosticInterpretationNotifier::changed, this, &DiagnosticTableModel::rebuild);
-    rebuild();
-}
-
-void DiagnosticTableModel::rebuild()
-{
-    if (!m_notifier)
-        return;
-    const QList<DiagnosticColumn> columns = diagnosticColumns(*m_notifier);
-    m_rows = m_notifier->visibleInterpretations();
-    if (columns != m_columns) {
-        m_columns = columns;
-        QList<app::GridColumn> grid;
-        for (const DiagnosticColumn &c : std::as_const(m_columns))
-            grid.append(app::GridColumn::readOnly(QStringLiteral("c%1").arg(grid.size()),
-                                                  QString(c.header).replace(u'\n', u' ')));
-        setColumns(grid);
-        return;
-    }
-    stateChanged();
-}
-
-int DiagnosticTableModel::blockWidth() const
-{
-    int w = 0;
-    for (const DiagnosticColumn &c : m_columns)
-        w += c.width;
-    return w;
-}
+    : DiagnosticRowsModel(notifier, &diagnosticColumns,
+                          &DiagnosticInterpretationNotifier::visibleInterpretations, parent)
+{}
 
 QString DiagnosticTableModel::studentName(int row) const
 {
-    return m_rows.at(row).student.name;
+    return rows().at(row).student.name;
 }
 
 QVariant DiagnosticTableModel::cellValue(int row, int column) const
 {
     QStringList texts;
-    for (const BilanCellPart &p : cellParts(row, column))
+    for (const InterpretationCellPart &p : cellParts(row, column))
         texts.append(QString(p.text).replace(u'\n', u' '));
     return texts.join(u' ');
 }
 
-Qt::ItemFlags DiagnosticTableModel::flags(const QModelIndex &index) const
+QBrush DiagnosticTableModel::cellBackground(int row, int column) const
 {
-    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
-}
-
-QVariant DiagnosticTableModel::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
-        return {};
-    const DiagnosticColumn &col = m_columns.at(index.column());
-    if (role == PartsRole)
-        return QVariant::fromValue(cellParts(index.row(), index.column()));
-    if (role == Qt::BackgroundRole) {
-        if (col.kind == DiagnosticColumn::Kind::global)
-            return QBrush(QColor::fromRgba(
-                withAlpha(interpretationLevelColor(m_rows.at(index.row()).globalLevel), 0x14)));
-        if (col.kind == DiagnosticColumn::Kind::individualMean ||
-            col.kind == DiagnosticColumn::Kind::collectiveMean)
-            return QBrush(QColor(0xF8, 0xF9, 0xFB));
-        if (col.kind == DiagnosticColumn::Kind::meanSpeed)
-            return QBrush(QColor(0xF3, 0xE8, 0xFF));
-        return QBrush(index.row() % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
-    }
-    return app::StudentGridModel::data(index, role);
+    using K = DiagnosticColumn::Kind;
+    const K kind = gridColumns().at(column).kind;
+    if (kind == K::global)
+        return QBrush(
+            QColor::fromRgba(withAlpha(interpretationLevelColor(rows().at(row).globalLevel), 0x14)));
+    if (kind == K::individualMean || kind == K::collectiveMean)
+        return QBrush(QColor(0xF8, 0xF9, 0xFB));
+    if (kind == K::meanSpeed)
+        return QBrush(QColor(0xF3, 0xE8, 0xFF));
+    return QBrush(row % 2 == 1 ? QColor(0xF8, 0xF9, 0xFA) : QColor(Qt::white));
 }
 
 QVariant DiagnosticTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_columns.size()) {
-        if (role == HeaderKindRole)
-            return int(m_columns.at(section).headerKind);
-        if (role == Qt::ToolTipRole)
-            return QString(m_columns.at(section).header).replace(u'\n', u' ');
-    }
-    return app::StudentGridModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == HeaderKindRole && section >= 0 &&
+        section < gridColumns().size())
+        return int(gridColumns().at(section).headerKind);
+    return DiagnosticRowsModel::headerData(section, orientation, role);
 }
 
-QList<BilanCellPart> DiagnosticTableModel::cellParts(int row, int column) const
+QList<InterpretationCellPart> DiagnosticTableModel::cellParts(int row, int column) const
 {
-    const DiagnosticColumn &col = m_columns.at(column);
-    const StudentInterpretation &r = m_rows.at(row);
+    const DiagnosticColumn &col = gridColumns().at(column);
+    const StudentInterpretation &r = rows().at(row);
     using K = DiagnosticColumn::Kind;
     switch (col.kind) {
     case K::criterion:
@@ -206,8 +149,8 @@ QList<BilanCellPart> DiagnosticTableModel::cellParts(int row, int column) const
         return {meanCell(r.collectiveLevel, r.collectiveMean)};
     case K::performance:
         return {r.performance && *r.performance > 0
-                    ? BilanCellPart{platform::formatFixed(*r.performance, 2), kDark, 0, 0, true}
-                    : dash()};
+                    ? InterpretationCellPart{platform::formatFixed(*r.performance, 2), kDark, 0, 0, true}
+                    : dashPart()};
     case K::productLevel:
         return {levelChip(r.performanceLevel)};
     case K::global:
@@ -217,11 +160,11 @@ QList<BilanCellPart> DiagnosticTableModel::cellParts(int row, int column) const
     }
 }
 
-QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const DiagnosticColumn &col) const
+QList<InterpretationCellPart> DiagnosticTableModel::enduranceParts(int row, const DiagnosticColumn &col) const
 {
     // Every figure is the loader's reading of the stored run (StudentInterpretation::run).
     const DiagnosticInterpretationState &s = m_notifier->state();
-    const StudentInterpretation &r = m_rows.at(row);
+    const StudentInterpretation &r = rows().at(row);
     const QString gender = r.student.gender.value_or(QStringLiteral("M"));
     const endurance::StoredRunLevels none;
     const endurance::StoredRunLevels &levels = r.run ? *r.run : none;
@@ -229,11 +172,12 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
     using K = DiagnosticColumn::Kind;
     switch (col.kind) {
     case K::runTime:
-        return {levels.timeSec ? BilanCellPart{endurance::formatRunTime(levels.timeSec), kDark, 0, 0, true}
-                               : dash()};
+        return {levels.timeSec
+                    ? InterpretationCellPart{endurance::formatRunTime(levels.timeSec), kDark, 0, 0, true}
+                    : dashPart()};
     case K::stops: {
         if (!levels.stops)
-            return {dash()};
+            return {dashPart()};
         const qint64 n = *levels.stops;
         const quint32 c = n < 1 ? kGreen : kRed;
         return {{QString::number(n) + QStringLiteral(" arr."), c, withAlpha(c, 0x1F), 0, true}};
@@ -246,7 +190,7 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
         if (j >= own)
             return {{QStringLiteral("—"), kGrey}};
         if (!analysis || j >= analysis->lapTimes.size())
-            return {dash()};
+            return {dashPart()};
         QString text = endurance::formatRunTime(analysis->lapTimes.at(j), false);
         if (j < analysis->lapSpeedsKmh.size())
             text += u'\n' + platform::formatFixed(analysis->lapSpeedsKmh.at(j), 1) + u'k';
@@ -256,16 +200,16 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
         if (analysis && analysis->meanSpeedKmh > 0)
             return {{platform::formatFixed(analysis->meanSpeedKmh, 1) + QStringLiteral(" km/h"), kViolet, 0,
                      0, true}};
-        return {dash()};
+        return {dashPart()};
     case K::speedRange:
         if (analysis && analysis->minSpeedKmh > 0)
             return {{platform::formatFixed(analysis->minSpeedKmh, 1) + QStringLiteral(" - ") +
                          platform::formatFixed(analysis->maxSpeedKmh, 1),
                      kDark, 0, 0, false}};
-        return {dash()};
+        return {dashPart()};
     case K::paceProfile: {
         if (!analysis)
-            return {dash()};
+            return {dashPart()};
         const quint32 c = endurance::paceProfileColor(analysis->profileKey).rgba();
         return {{endurance::paceProfileLabel(analysis->profileKey), c, withAlpha(c, 0x1F), withAlpha(c, 0x4D),
                  true}};
@@ -279,7 +223,7 @@ QList<BilanCellPart> DiagnosticTableModel::enduranceParts(int row, const Diagnos
     case K::enduranceGlobal:
         return globalCell(r.globalLevel, r.profileLetter);
     default:
-        return {dash()};
+        return {dashPart()};
     }
 }
 

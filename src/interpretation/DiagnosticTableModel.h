@@ -1,11 +1,9 @@
 #pragma once
 
-#include "app/widgets/StudentGridModel.h"
 #include "domain/interpretation/StudentInterpretation.h"
-#include "interpretation/BilanTableModel.h"
+#include "interpretation/InterpretationTableModel.h"
 
 #include <QList>
-#include <QPointer>
 #include <QString>
 
 namespace zoz::interpretation {
@@ -45,41 +43,28 @@ struct DiagnosticColumn
 };
 
 // The diagnostic table: one row per visible interpretation (filtered and sorted by the notifier),
-// the columns of the cycle's kind of sport. Nothing is typed: a name opens the student's sheet.
-class DiagnosticTableModel : public app::StudentGridModel
+// the columns of the cycle's kind of sport. A name opens the student's sheet.
+using DiagnosticRowsModel =
+    InterpretationRowsModel<DiagnosticInterpretationNotifier, DiagnosticColumn, StudentInterpretation>;
+class DiagnosticTableModel : public DiagnosticRowsModel
 {
     Q_OBJECT
 public:
-    // The cell's parts, as BilanCellDelegate paints them.
-    static constexpr int PartsRole = BilanTableModel::PartsRole;
+    // int(DiagnosticColumn::HeaderKind) of a level column.
     enum Role { HeaderKindRole = Qt::UserRole + 50 };
 
     explicit DiagnosticTableModel(DiagnosticInterpretationNotifier *notifier, QObject *parent = nullptr);
 
-    const QList<DiagnosticColumn> &gridColumns() const { return m_columns; }
-    const QList<StudentInterpretation> &rows() const { return m_rows; }
-    // The level block's width, W: the sum of its columns.
-    int blockWidth() const;
-    QList<BilanCellPart> cellParts(int row, int column) const;
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QList<InterpretationCellPart> cellParts(int row, int column) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-
-    void rebuild();
 
 protected:
-    int studentCount() const override { return int(m_rows.size()); }
     QString studentName(int row) const override;
     QVariant cellValue(int row, int column) const override;
-    void submitCell(int, int, const QVariant &) override {}
+    QBrush cellBackground(int row, int column) const override;
 
 private:
-    QList<BilanCellPart> enduranceParts(int row, const DiagnosticColumn &column) const;
-
-    QPointer<DiagnosticInterpretationNotifier> m_notifier;
-    QList<DiagnosticColumn> m_columns;
-    QList<StudentInterpretation> m_rows;
+    QList<InterpretationCellPart> enduranceParts(int row, const DiagnosticColumn &column) const;
 };
 
 // The columns of the notifier's kind of sport.

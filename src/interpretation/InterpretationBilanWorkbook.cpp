@@ -1,12 +1,9 @@
 #include "interpretation/InterpretationBilanWorkbook.h"
+#include "interpretation/InterpretationWorkbookParts.h"
 
 #include "export_kit/ExcelKit.h"
-#include "export_kit/ExportNameRules.h"
-#include "export_kit/ExportPaths.h"
 #include "export_kit/xlsx/Workbook.h"
 #include "platform/text/DecimalFormat.h"
-
-#include <QDate>
 
 #include <array>
 
@@ -33,11 +30,6 @@ bool isAthleticsName(const QString &lower)
                        [&lower](const QString &w) { return lower.contains(w); });
 }
 
-double rounded(double value)
-{
-    return platform::roundHalfAwayFromZero(value, 2);
-}
-
 QString levelText(int level)
 {
     return level >= 1 ? QStringLiteral("N") + QString::number(level) : kDash;
@@ -46,11 +38,6 @@ QString levelText(int level)
 QString signedFixed(double value, int decimals)
 {
     return (value >= 0 ? QStringLiteral("+") : QString()) + formatFixed(value, decimals);
-}
-
-QString shareText(int count, int students)
-{
-    return students == 0 ? QStringLiteral("0") : formatFixed(double(count) / students * 100.0, 1);
 }
 
 // One criterion line: label, type, the TD and TB means, the TB counts and the acquired share.
@@ -69,7 +56,7 @@ void writeCriterionLine(exportkit::Sheet &sheet, int row, const CriterionLine &l
     sheet.setValue(row, 0, line.label);
     sheet.setValue(row, 1, line.type);
     sheet.setValue(row, 2, line.meanTd ? formatFixed(*line.meanTd, 2) : kDash);
-    sheet.setValue(row, 3, rounded(line.meanTb));
+    sheet.setValue(row, 3, platform::roundHalfAwayFromZero(line.meanTb, 2));
     sheet.setValue(row, 4, line.meanTd ? signedFixed(line.meanTb - *line.meanTd, 2) : kDash);
     for (int k = 0; k < 4; ++k)
         sheet.setValue(row, 5 + k, line.counts[size_t(k)]);
@@ -148,12 +135,6 @@ QList<CriterionLine> fixedLines(const QList<StudentProgression> &progressions, b
             fixedLine(QStringLiteral("Performance (Temps / VMA)"), QStringLiteral("Produit"), second)};
 }
 
-void writeMergedLine(exportkit::Sheet &sheet, int row, int lastColumn, const QString &text)
-{
-    sheet.setValue(row, 0, text);
-    sheet.merge(row, 0, row, lastColumn);
-}
-
 } // namespace
 
 QStringList bilanSynthesisHeaders(const QString &sportName)
@@ -208,10 +189,10 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
             sheet.setValue(row, c++, levelText(p.levelByCriterion.value(criterion.id, 0)));
             sheet.setValue(row, c++, levelText(p.tdLevelByCriterion.value(criterion.id, 0)));
         }
-        sheet.setValue(row, c++, rounded(p.individualMean));
-        sheet.setValue(row, c++, rounded(p.tdIndividualMean));
-        sheet.setValue(row, c++, rounded(p.collectiveMean));
-        sheet.setValue(row, c++, rounded(p.tdCollectiveMean));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.individualMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.tdIndividualMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.collectiveMean, 2));
+        sheet.setValue(row, c++, platform::roundHalfAwayFromZero(p.tdCollectiveMean, 2));
         sheet.setValue(row, c++, QString(QStringLiteral("N") + QString::number(p.globalLevel)));
         sheet.setValue(row, c++, levelText(p.tdGlobalLevel.value_or(0)));
         const int delta = p.deltaLevels;
@@ -281,21 +262,6 @@ std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const Interpret
 
     exportkit::ExcelKit::autoFitColumns(sheet, columns, 35, 8);
     return workbook;
-}
-
-QString interpretationBilanWorkbookName(const QString &sportName, const QString &className,
-                                        const QDate &today)
-{
-    return QStringLiteral("Interpretation_Bilan_Progression_") + exportkit::sanitizeFileName(sportName) +
-           u'_' + exportkit::sanitizeFileName(className) + u'_' +
-           today.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
-}
-
-exportkit::ExportResult buildInterpretationBilanWorkbook(const InterpretationBilanInputs &in,
-                                                         const QString &directory, const QString &fileName)
-{
-    const auto workbook = interpretationBilanWorkbook(in);
-    return exportkit::ExportPaths::saveWorkbook(*workbook, fileName, directory);
 }
 
 } // namespace zoz::interpretation

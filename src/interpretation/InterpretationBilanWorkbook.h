@@ -36,11 +36,5 @@ QStringList bilanSynthesisHeaders(const QString &sportName);
 // One sheet: the title rows, a row per student, the class synthesis and the criterion table
 // (two fixed rows of the sport family without criteria).
 std::unique_ptr<exportkit::Workbook> interpretationBilanWorkbook(const InterpretationBilanInputs &in);
-// "Interpretation_Bilan_Progression_<sport>_<class>_<yyyy-MM-dd>.xlsx".
-QString interpretationBilanWorkbookName(const QString &sportName, const QString &className,
-                                        const QDate &today);
-// The workbook written into the folder under the file name; an encoding to nothing is a failure.
-exportkit::ExportResult buildInterpretationBilanWorkbook(const InterpretationBilanInputs &in,
-                                                         const QString &directory, const QString &fileName);
 
 } // namespace zoz::interpretation

@@ -20,37 +20,26 @@ namespace zoz::interpretation {
 
 namespace {
 
-QString evalKey(qint64 studentId, qint64 subCriterionId)
-{
-    return QString::number(studentId) + u'_' + QString::number(subCriterionId);
-}
-
 // A read whose failure leaves its part empty; the load goes on.
 void tolerant(const char *what, const std::function<void()> &read)
 {
-    try {
-        read();
-    } catch (const std::exception &e) {
-        platform::Log::line(QStringLiteral("Error loading interpretation bilan ") +
-                            QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
-    }
+    readTolerantly("bilan", what, read);
 }
 
 } // namespace
 
-InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId,
-                                            std::optional<qint64> routeCycleId)
+bool readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId,
+                             InterpretationClass &out)
 {
-    InterpretationClass out;
     const cycles::CycleResolution resolved = assessment::resolveCycle(hub, classroomId, routeCycleId);
     if (resolved.error) {
         out.error = resolved.error;
-        return out;
+        return false;
     }
     out.classroom = hub.classroomRepository()->getClassroomById(classroomId);
     if (!out.classroom) {
         out.error = QStringLiteral("Classe introuvable.");
-        return out;
+        return false;
     }
     out.cycle = resolved.cycle;
     out.level = data::levelOrTc(out.classroom->level);
@@ -59,22 +48,33 @@ InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 cla
         if (!s.isExempted)
             out.students.append(s);
     }
-    return out;
+    return bool(out.cycle);
+}
+
+InterpretationSport interpretationSport(const data::Cycle &cycle)
+{
+    const QString &sport = cycle.sportName;
+    return {cycle.id, sport, assessment::isAthleticsActivity(sport), assessment::isEnduranceActivity(sport),
+            assessment::isGymnasticsActivity(sport)};
+}
+
+void readTolerantly(const char *load, const char *what, const std::function<void()> &read)
+{
+    try {
+        read();
+    } catch (const std::exception &e) {
+        platform::Log::line(QStringLiteral("Error loading interpretation ") + QString::fromLatin1(load) +
+                            u' ' + QString::fromLatin1(what) + QStringLiteral(": ") + platform::errorText(e));
+    }
 }
 
 BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64 classroomId,
                                                 std::optional<qint64> routeCycleId)
 {
     BilanInterpretationData out;
-    static_cast<InterpretationClass &>(out) = readInterpretationClass(hub, classroomId, routeCycleId);
-    if (out.error || !out.cycle)
+    if (!readInterpretationClass(hub, classroomId, routeCycleId, out))
         return out;
-
-    const qint64 cycleId = out.cycle->id;
-    const QString sport = out.cycle->sportName;
-    const bool athletics = assessment::isAthleticsActivity(sport);
-    const bool endurance = assessment::isEnduranceActivity(sport);
-    const bool gym = assessment::isGymnasticsActivity(sport);
+    const auto [cycleId, sport, athletics, endurance, gym] = interpretationSport(*out.cycle);
     std::shared_ptr<data::Database> db = hub.cycleRepository()->database();
     auto evaluations = hub.evaluationRepository();
 
@@ -104,10 +104,10 @@ BilanInterpretationData readBilanInterpretation(data::RepositoryHub &hub, qint64
 
     PointsMap points;
     for (const data::AssessmentEval &e : evaluations->getAssessmentEvals(cycleId))
-        points.insert(evalKey(e.studentId, e.subCriterionId), e.pointsEarned);
+        points.insert(evaluationKey(e.studentId, e.subCriterionId), e.pointsEarned);
     SelectionMap selections;
     for (const data::DiagnosticEval &e : evaluations->getDiagnosticEvals(cycleId))
-        selections.insert(evalKey(e.studentId, e.subCriterionId),
+        selections.insert(evaluationKey(e.studentId, e.subCriterionId),
                           e.selectedLevel.isEmpty() ? QStringLiteral("medium") : e.selectedLevel);
 
     QMap<qint64, double> performances, diagnosticPerformances;

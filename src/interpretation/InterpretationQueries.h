@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::data {
@@ -32,8 +33,24 @@ struct InterpretationClass
     QString level = QStringLiteral("TC");
     QList<data::StudentRecord> students;
 };
-InterpretationClass readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId,
-                                            std::optional<qint64> routeCycleId);
+// Into out; false when it holds an error or no cycle, nothing more to read.
+bool readInterpretationClass(data::RepositoryHub &hub, qint64 classroomId, std::optional<qint64> routeCycleId,
+                             InterpretationClass &out);
+
+// The cycle and the family of its sport, which decides what else a load reads.
+struct InterpretationSport
+{
+    qint64 cycleId = 0;
+    QString sportName;
+    bool athletics = false;
+    bool endurance = false;
+    bool gym = false;
+};
+InterpretationSport interpretationSport(const data::Cycle &cycle);
+
+// A read whose failure is logged ("Error loading interpretation <load> <what>: ...") and leaves
+// its part as it was; the load goes on.
+void readTolerantly(const char *load, const char *what, const std::function<void()> &read);
 
 // Everything the bilan interpretation shows, with the rows already computed.
 struct BilanInterpretationData : InterpretationClass

@@ -20,16 +20,9 @@ namespace zoz::interpretation {
 struct BilanInterpretationState;
 struct DiagnosticInterpretationState;
 
-// The actions the bilan screen's export chooser offers.
-struct BilanExportActions
-{
-    exportkit::ExportAction excel;
-    exportkit::ExportAction pdf;
-    exportkit::ExportFormatOptions options;
-};
-
-// The diagnostic screen's export chooser: Excel, PDF and the analytic reports of options.
-struct DiagnosticExportActions
+// What an interpretation screen's export chooser offers: Excel, PDF and the analytic reports of
+// options.
+struct InterpretationExportActions
 {
     exportkit::ExportAction excel;
     exportkit::ExportAction pdf;
@@ -42,10 +35,10 @@ struct InterpretationServices
 {
     app::LocalMutationPort *mutations = nullptr;
     // The bilan screen's exports over its state, the context being the screen.
-    std::function<BilanExportActions(QWidget *context, const BilanInterpretationState &state)> bilanExports =
-        {};
+    std::function<InterpretationExportActions(QWidget *context, const BilanInterpretationState &state)>
+        bilanExports = {};
     // The diagnostic screen's exports over its state, the context being the screen.
-    std::function<DiagnosticExportActions(QWidget *context, const DiagnosticInterpretationState &state)>
+    std::function<InterpretationExportActions(QWidget *context, const DiagnosticInterpretationState &state)>
         diagnosticExports = {};
     // The gym dashboard's PDF, written from its state and ended in the result dialog or a red snack
     // bar over context; the future ends with the outcome.

@@ -234,7 +234,7 @@ interpretation::InterpretationServices interpretationServices()
     };
     services.diagnosticExports = [](QWidget *context,
                                     const interpretation::DiagnosticInterpretationState &state) {
-        interpretation::DiagnosticExportActions actions =
+        interpretation::InterpretationExportActions actions =
             interpretation::diagnosticInterpretationExportActions(context, state,
                                                                   {&data::RepositoryHub::instance()});
         actions.options =

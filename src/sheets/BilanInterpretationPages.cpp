@@ -1,8 +1,8 @@
 #include "sheets/BilanInterpretationPdf.h"
+#include "sheets/InterpretationPageParts.h"
 #include "sheets/OfficialSheetPdfBuilder.h"
 
 #include "domain/reports/DiagnosticInterpretationRules.h"
-#include "export_kit/ExportNameRules.h"
 #include "export_kit/ExportPaths.h"
 #include "export_kit/pdf/Layout.h"
 #include "export_kit/pdf/PdfFonts.h"
@@ -23,26 +23,6 @@ const QString OfficialSheetPdfBuilder::kBilanInterpretationTitle =
 
 namespace {
 
-const QColor kBlue(0x0D, 0x47, 0xA1);
-const QColor kTeal(0x00, 0x69, 0x5C);
-const QColor kInk(0x0F, 0x17, 0x2A);
-const QColor kZebra(0xF8, 0xFA, 0xFC);
-const QColor kBoxBorder(0xCB, 0xD5, 0xE1);
-
-TextTableContent interpretationTable(const QColor &headerFill, int leftColumn)
-{
-    TextTableContent content;
-    content.headerStyle = {7.5, true, QColor(Qt::white)};
-    content.headerFill = headerFill;
-    content.cellStyle = {7.5};
-    content.cellPadding = Edges::all(5);
-    content.columnAlign.insert(leftColumn, Qt::AlignLeft | Qt::AlignVCenter);
-    content.evenRowFill = kZebra;
-    content.lines = TableLines::all(1, QColor(Qt::black));
-    content.repeatHeader = true;
-    return content;
-}
-
 QString diagLevel(const std::optional<int> &level)
 {
     return level && *level >= 1 ? QStringLiteral("N") + QString::number(*level) : QStringLiteral("-");
@@ -55,7 +35,7 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
                                                      const exportkit::ReportHeaderInfo &headerInfo,
                                                      const PdfTheme &theme)
 {
-    TextTableContent students = interpretationTable(kBlue, 1);
+    TextTableContent students = interpretationTable(kInterpretationBlue, 1);
     students.headers = {QStringLiteral("N°"),          QStringLiteral("Nom et Prénom"),
                         QStringLiteral("Niv. Diag"),   QStringLiteral("Niv. Bilan"),
                         QStringLiteral("Progression"), QStringLiteral("Delta")};
@@ -82,67 +62,37 @@ OfficialSheetPdfBuilder::bilanInterpretationDocument(const BilanInterpretationPd
             ++distribution[size_t(p.globalLevel - 1)];
     }
 
-    TextTableContent criteria = interpretationTable(kTeal, 0);
-    criteria.headers = {QStringLiteral("Critère"),
-                        QStringLiteral("Type"),
-                        QStringLiteral("Moyenne Bilan"),
-                        QStringLiteral("N1"),
-                        QStringLiteral("N2"),
-                        QStringLiteral("N3"),
-                        QStringLiteral("N4"),
-                        QStringLiteral("% Acquis (N3/N4)")};
-    criteria.columns = {TableColumn::flexible(3), TableColumn::flexible(1.2), TableColumn::flexible(1.2)};
-    for (int k = 0; k < 4; ++k)
-        criteria.columns.append(TableColumn::flexible(0.6));
-    criteria.columns.append(TableColumn::flexible(1.4));
-    for (const interpretation::CriterionProgressionStats &c : in.summary.criteria)
-        criteria.rows.append(criterionStatsCells(c));
+    const TextTableContent criteria =
+        criterionLevelsTable(QStringLiteral("Moyenne Bilan"), in.summary.criteria);
 
-    const ElementPtr dynamics = box(
-        {.padding = Edges::all(8),
-         .fill = kZebra,
-         .border = Border::all(0.8, kBoxBorder),
-         .radius = 6,
-         .expandWidth = true},
-        column(
-            {row({expanded(
-                      text(QStringLiteral("DYNAMIQUE DE PROGRESSION GLOBALE DU CYCLE"), {8.5, true, kBlue})),
-                  hgap(8),
-                  expanded(text(
-                      QStringLiteral("En progrès : ") + QString::number(in.summary.progressCount) +
-                          QStringLiteral(" | Stables : ") + QString::number(in.summary.stableCount) +
-                          QStringLiteral(" | Régressions : ") + QString::number(in.summary.regressionCount),
-                      {8, true, kInk}, {.align = Qt::AlignRight}))},
-                 {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
-             gap(6),
-             levelDistributionBlock(distribution[0], distribution[1], distribution[2], distribution[3], 14)},
-            {.cross = CrossAxis::stretch}));
+    const ElementPtr dynamics = levelsBox(
+        row({expanded(text(QStringLiteral("DYNAMIQUE DE PROGRESSION GLOBALE DU CYCLE"),
+                           {8.5, true, kInterpretationBlue})),
+             hgap(8),
+             expanded(text(QStringLiteral("En progrès : ") + QString::number(in.summary.progressCount) +
+                               QStringLiteral(" | Stables : ") + QString::number(in.summary.stableCount) +
+                               QStringLiteral(" | Régressions : ") +
+                               QString::number(in.summary.regressionCount),
+                           {8, true, kInterpretationInk}, {.align = Qt::AlignRight}))},
+            {.main = MainAxis::spaceBetween, .cross = CrossAxis::center}),
+        distribution);
 
     auto document = std::make_unique<PdfDocument>(theme);
     document->setTitle(kBilanInterpretationTitle);
-    const QString className = in.className;
-    const QString sport = in.sportName;
-    document->addSection(
-        {PageFormat::a4Portrait(),
-         [className, sport](const PageContext &) {
-             return column({PdfKit::officialHeader(className, kBilanInterpretationTitle, sport)},
-                           {.cross = CrossAxis::stretch});
-         },
-         [headerInfo](const PageContext &page) { return PdfKit::pageFooter(page, headerInfo); },
-         {text(QStringLiteral("BILAN INDIVIDUEL DE PROGRESSION DES ÉLÈVES"), {9, true, kBlue}), gap(4),
-          table(students), gap(14),
-          text(QStringLiteral("TABLEAU RÉCAPITULATIF PAR CRITÈRE & TAUX D’ACQUISITION FINAL"),
-               {9, true, kTeal}),
-          gap(4), table(criteria), gap(14), dynamics}});
+    addInterpretationSection(
+        *document, in.className, kBilanInterpretationTitle, in.sportName, headerInfo,
+        {text(QStringLiteral("BILAN INDIVIDUEL DE PROGRESSION DES ÉLÈVES"), {9, true, kInterpretationBlue}),
+         gap(4), table(students), gap(14),
+         text(QStringLiteral("TABLEAU RÉCAPITULATIF PAR CRITÈRE & TAUX D’ACQUISITION FINAL"),
+              {9, true, kInterpretationTeal}),
+         gap(4), table(criteria), gap(14), dynamics});
     return document;
 }
 
 QString OfficialSheetPdfBuilder::bilanInterpretationFileName(const BilanInterpretationPdfInputs &in,
                                                              const QDate &today)
 {
-    return QStringLiteral("Interpretation_Bilan_") + exportkit::sanitizeFileName(in.sportName) + u'_' +
-           exportkit::sanitizeFileName(in.className) + u'_' + today.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+    return interpretationPdfName(QStringLiteral("Interpretation_Bilan_"), in.sportName, in.className, today);
 }
 
 exportkit::ExportResult

@@ -1,6 +1,7 @@
 #include "../analytics/GridReader.h"
 #include "domain/interpretation/InterpretationCalculator.h"
 #include "export_kit/ExportPaths.h"
+#include "export_kit/xlsx/Workbook.h"
 #include "interpretation/BilanExports.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/InterpretationBilanWorkbook.h"
@@ -82,8 +83,8 @@ QJsonObject written(const InterpretationBilanInputs &in)
 {
     const QString folder =
         exportkit::ExportPaths::exportDirectory(in.className, exportkit::ExportFolderType::cycleBilan).path;
-    const exportkit::ExportResult result =
-        buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
+    const exportkit::ExportResult result = exportkit::ExportPaths::saveWorkbook(
+        *interpretationBilanWorkbook(in), QStringLiteral("bilan.xlsx"), folder);
     if (!result)
         qWarning("%s", qPrintable(result.error));
     return readGrid(result.path);
@@ -247,7 +248,7 @@ private Q_SLOTS:
         QCOMPARE(names.at(0), QStringLiteral("TC/2"));
         QCOMPARE(asked.at(1).classroomId, std::nullopt);
 
-        const BilanExportActions actions = bilanExportActions(nullptr, state, services);
+        const InterpretationExportActions actions = bilanExportActions(nullptr, state, services);
         QCOMPARE(actions.options.classAnalyticTitle.value_or(QString()),
                  QStringLiteral("Rapport Analytique Sommatif (TC/2)"));
         QCOMPARE(actions.options.multiClassSubtitle.value_or(QString()),
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
         // Without a class row: "Classe" and level TC.
         BilanInterpretationState bare;
-        const BilanExportValues v = bilanExportValues(bare);
+        const InterpretationExportValues v = interpretationExportValues(bare);
         QCOMPARE(v.className, QStringLiteral("Classe"));
         QCOMPARE(v.level, QStringLiteral("TC"));
         QCOMPARE(v.sportName, QStringLiteral("EPS"));

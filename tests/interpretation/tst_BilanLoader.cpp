@@ -8,11 +8,12 @@
 #include "domain/assessment/AssessmentEvalState.h"
 #include "interpretation/BilanInterpretationNotifier.h"
 #include "interpretation/BilanInterpretationScreen.h"
-#include "interpretation/BilanSearchBar.h"
+#include "interpretation/InterpretationToolbar.h"
 #include "interpretation/BilanTableModel.h"
 #include "interpretation/EndOfCycleCard.h"
 #include "interpretation/InterpretationBilanWorkbook.h"
 #include "export_kit/ExportPaths.h"
+#include "export_kit/xlsx/Workbook.h"
 #include "testkit/Await.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
@@ -341,7 +342,7 @@ private Q_SLOTS:
         const QStringList headers = headersOf(model);
         const auto texts = [&](int row, const QString &header) {
             QStringList out;
-            for (const BilanCellPart &part : model.cellParts(row, int(headers.indexOf(header))))
+            for (const InterpretationCellPart &part : model.cellParts(row, int(headers.indexOf(header))))
                 out << part.text;
             return out;
         };
@@ -365,8 +366,8 @@ private Q_SLOTS:
         const QString folder =
             exportkit::ExportPaths::exportDirectory(in.className, exportkit::ExportFolderType::cycleBilan)
                 .path;
-        const exportkit::ExportResult written =
-            buildInterpretationBilanWorkbook(in, folder, QStringLiteral("bilan.xlsx"));
+        const exportkit::ExportResult written = exportkit::ExportPaths::saveWorkbook(
+            *interpretationBilanWorkbook(in), QStringLiteral("bilan.xlsx"), folder);
         QVERIFY2(written, qPrintable(written.error));
         const QJsonObject grid = readGrid(written.path);
         const QStringList amal = gridTexts(grid, kBilanWorkbookHeaderRow + 1);
@@ -389,11 +390,11 @@ private Q_SLOTS:
         // Amal: TB N3 | TD N1 on Technique, global N4 | N2 | +2.
         QCOMPARE(model.cellParts(0, 0)[0].text, QStringLiteral("N3"));
         QCOMPARE(model.cellParts(0, 0)[1].text, QStringLiteral("N1"));
-        const QList<BilanCellPart> global = model.cellParts(0, 4);
+        const QList<InterpretationCellPart> global = model.cellParts(0, 4);
         QCOMPARE((QStringList{global[0].text, global[1].text, global[2].text}),
                  (QStringList{"N4", "N2", "+2"}));
         // Driss: nothing at either test.
-        const QList<BilanCellPart> none = model.cellParts(2, 4);
+        const QList<InterpretationCellPart> none = model.cellParts(2, 4);
         QCOMPARE((QStringList{none[0].text, none[1].text, none[2].text}), (QStringList{"N0", "-", "-"}));
         QCOMPARE(model.data(model.index(0, 0), Qt::AccessibleTextRole).toString(),
                  QStringLiteral("1. Amal, Technique: TB N3 · TD N1"));
@@ -416,7 +417,8 @@ private Q_SLOTS:
         QCOMPARE(namesOf(model->rows()), (QStringList{"Bilal", "Driss"}));
         page.searchBar()->genderChoice()->button(0)->click();
         QComboBox *sort = page.searchBar()->sortList();
-        sort->setCurrentIndex(int(BilanSearchBar::sortKeys().indexOf(QStringLiteral("progression"))));
+        sort->setCurrentIndex(
+            int(InterpretationToolbar::bilanLook().sortKeys.indexOf(QStringLiteral("progression"))));
         Q_EMIT sort->activated(sort->currentIndex());
         QTest::mouseClick(page.searchBar()->directionButton(), Qt::LeftButton);
         QCOMPARE(page.searchBar()->directionButton()->toolTip(), QStringLiteral("Décroissant"));
@@ -435,13 +437,13 @@ private Q_SLOTS:
         QVERIFY(amal.contains(QStringLiteral("Progression positive : +2 niveau(x) acquis")));
         QVERIFY(amal.contains(QStringLiteral("• Compétences stabilisées : Technique, Jeu collectif.")));
         QCOMPARE(amal.first(), QStringLiteral("Bilan de Fin de Cycle · Handball"));
-        card->move(-1);
+        card->step(-1);
         QCOMPARE(card->index(), 0);
-        card->move(1);
-        card->move(1);
+        card->step(1);
+        card->step(1);
         QCOMPARE(card->index(), 2);
         QVERIFY(!card->nextButton()->isEnabled());
-        card->move(1);
+        card->step(1);
         QCOMPARE(card->index(), 2);
         card->reject();
 

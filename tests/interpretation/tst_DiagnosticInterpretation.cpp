@@ -14,11 +14,10 @@
 #include "data/sql/Database.h"
 #include "domain/gymnastics/GymElement.h"
 #include "domain/interpretation/DiagnosticReadingRules.h"
-#include "interpretation/BilanSearchBar.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticInterpretationScreen.h"
 #include "interpretation/DiagnosticTableModel.h"
-#include "interpretation/DiagnosticToolbar.h"
+#include "interpretation/InterpretationToolbar.h"
 #include "interpretation/IndividualDiagnosticSheet.h"
 #include "interpretation/NeedGroupDialog.h"
 #include "testkit/Await.h"
@@ -170,10 +169,10 @@ QStringList headersOf(const DiagnosticTableModel &model)
     return out;
 }
 
-QStringList partTexts(const QList<BilanCellPart> &parts)
+QStringList partTexts(const QList<InterpretationCellPart> &parts)
 {
     QStringList out;
-    for (const BilanCellPart &p : parts)
+    for (const InterpretationCellPart &p : parts)
         out.append(p.text);
     return out;
 }
@@ -571,10 +570,10 @@ private Q_SLOTS:
         QCOMPARE(sheet->counterText(), QStringLiteral("1 / 11"));
         QVERIFY(!sheet->previousButton()->isEnabled());
         sheet->previousButton()->click();
-        QCOMPARE(sheet->position(), 0);
+        QCOMPARE(sheet->index(), 0);
         for (int i = 0; i < 12; ++i)
             sheet->step(1);
-        QCOMPARE(sheet->position(), 10);
+        QCOMPARE(sheet->index(), 10);
         QCOMPARE(sheet->current().student.numero, std::optional<QString>("2"));
         QVERIFY(!sheet->nextButton()->isEnabled());
         QVERIFY(sheet->previousButton()->isEnabled());
@@ -598,7 +597,7 @@ private Q_SLOTS:
     {
         InterpretationServices services;
         services.diagnosticExports = [](QWidget *, const DiagnosticInterpretationState &) {
-            return DiagnosticExportActions{};
+            return InterpretationExportActions{};
         };
         Opened opened(
             QStringLiteral("/classes/%1/diagnostic/interpretation?cycleId=%2").arg(m_s->tc).arg(m_s->gym),
@@ -646,17 +645,9 @@ private Q_SLOTS:
                 QApplication::setPalette(palette);
             });
         app::applyAppTheme(app::buildAppTheme(false));
-        std::unique_ptr<QWidget> bar;
-        QLineEdit *search = nullptr;
-        if (bilan) {
-            auto *b = new BilanSearchBar;
-            search = b->searchField();
-            bar.reset(b);
-        } else {
-            auto *b = new DiagnosticToolbar;
-            search = b->searchField();
-            bar.reset(b);
-        }
+        auto bar = std::make_unique<InterpretationToolbar>(bilan ? InterpretationToolbar::bilanLook()
+                                                                 : InterpretationToolbar::diagnosticLook());
+        QLineEdit *search = bar->searchField();
         bar->resize(1000, 80);
         bar->show();
         search->setText(QStringLiteral("Sa"));

@@ -1,5 +1,6 @@
 #include "../analytics/GridReader.h"
 #include "export_kit/ExportPaths.h"
+#include "export_kit/xlsx/Workbook.h"
 #include "interpretation/DiagnosticInterpretationExports.h"
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "interpretation/DiagnosticInterpretationWorkbook.h"
@@ -46,8 +47,9 @@ QList<diagnostic::DiagnosticCriterion> threeCriteria()
 // Written at the export root, the one place files may go.
 QJsonObject written(const DiagnosticWorkbookInputs &in)
 {
-    const exportkit::ExportResult result = buildDiagnosticInterpretationWorkbook(
-        in, exportkit::ExportPaths::exportRoot(), QStringLiteral("diagnostic.xlsx"));
+    const exportkit::ExportResult result = exportkit::ExportPaths::saveWorkbook(
+        *diagnosticInterpretationWorkbook(in), QStringLiteral("diagnostic.xlsx"),
+        exportkit::ExportPaths::exportRoot());
     if (!result)
         qWarning("%s", qPrintable(result.error));
     return readGrid(result.path);
@@ -286,14 +288,14 @@ private Q_SLOTS:
     void screenValuesDefaults()
     {
         DiagnosticInterpretationState state;
-        const DiagnosticInterpretationExportValues v = diagnosticInterpretationExportValues(state);
+        const InterpretationExportValues v = interpretationExportValues(state);
         QCOMPARE(v.className, QStringLiteral("Classe"));
         QCOMPARE(v.sportName, QStringLiteral("EPS"));
         QCOMPARE(v.level, QStringLiteral("TC"));
         data::Cycle blank;
         blank.sportName = QStringLiteral("  ");
         state.cycle = blank;
-        QCOMPARE(diagnosticInterpretationExportValues(state).sportName, QStringLiteral("EPS"));
+        QCOMPARE(interpretationExportValues(state).sportName, QStringLiteral("EPS"));
     }
 };
 

@@ -23,7 +23,7 @@ template <typename T> int threeWay(const T &a, const T &b)
 
 } // namespace
 
-bool matchesFilters(const BilanTableFilter &filter, const StudentProgression &row)
+bool matchesFilters(const InterpretationFilter &filter, const StudentProgression &row)
 {
     const std::optional<QString> gender = data::normalizeGender(row.student.gender.value_or(QString()));
     if (filter.genderFilter == u"M" && gender != QStringLiteral("M"))
@@ -39,7 +39,7 @@ bool matchesFilters(const BilanTableFilter &filter, const StudentProgression &ro
     return true;
 }
 
-int compareRows(const BilanTableFilter &filter, const StudentProgression &a, const StudentProgression &b)
+int compareRows(const InterpretationFilter &filter, const StudentProgression &a, const StudentProgression &b)
 {
     int c = 0;
     const QString &key = filter.sortKey;
@@ -61,7 +61,7 @@ int compareRows(const BilanTableFilter &filter, const StudentProgression &a, con
     return filter.ascending ? c : -c;
 }
 
-QList<StudentProgression> visibleStudents(const BilanTableFilter &filter,
+QList<StudentProgression> visibleStudents(const InterpretationFilter &filter,
                                           const QList<StudentProgression> &rows)
 {
     QList<StudentProgression> out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "domain/interpretation/InterpretationFilter.h"
 #include "domain/interpretation/ProgressionSummary.h"
 #include "domain/interpretation/StudentInterpretation.h"
 
@@ -10,25 +11,13 @@
 
 namespace zoz::interpretation {
 
-// What the bar of the bilan table chooses; nothing of it is saved.
-struct BilanTableFilter
-{
-    QString sortKey =
-        QStringLiteral("num"); // "num", "name", "gender", "groupe", "bilan", "diag", "progression"
-    bool ascending = true;
-    QString genderFilter = QStringLiteral("all"); // "all", "M" or "F"
-    QString searchText;
-
-    bool operator==(const BilanTableFilter &) const = default;
-};
-
 // Gender read through data::normalizeGender ("G" and "Garçon" are boys); the search matches the
 // name in any case, else the number.
-bool matchesFilters(const BilanTableFilter &filter, const StudentProgression &row);
+bool matchesFilters(const InterpretationFilter &filter, const StudentProgression &row);
 // Negative, 0 or positive by the filter's sort key, negated when descending.
-int compareRows(const BilanTableFilter &filter, const StudentProgression &a, const StudentProgression &b);
+int compareRows(const InterpretationFilter &filter, const StudentProgression &a, const StudentProgression &b);
 // The rows kept by the filters, sorted; ties keep the loader's order.
-QList<StudentProgression> visibleStudents(const BilanTableFilter &filter,
+QList<StudentProgression> visibleStudents(const InterpretationFilter &filter,
                                           const QList<StudentProgression> &rows);
 
 // The summary's texts. "+12.3%", "+0.0%", "-5.6%".

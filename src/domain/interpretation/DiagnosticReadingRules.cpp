@@ -27,7 +27,7 @@ template <typename T> int threeWay(const T &a, const T &b)
 
 } // namespace
 
-bool matchesFilters(const DiagnosticTableFilter &filter, const StudentInterpretation &row)
+bool matchesFilters(const InterpretationFilter &filter, const StudentInterpretation &row)
 {
     if (filter.genderFilter == u"M" || filter.genderFilter == u"F") {
         if (data::normalizeGender(row.student.gender.value_or(QString())) != filter.genderFilter)
@@ -41,7 +41,7 @@ bool matchesFilters(const DiagnosticTableFilter &filter, const StudentInterpreta
     return true;
 }
 
-int compareRows(const DiagnosticTableFilter &filter, const StudentInterpretation &a,
+int compareRows(const InterpretationFilter &filter, const StudentInterpretation &a,
                 const StudentInterpretation &b)
 {
     const QString &key = filter.sortKey;
@@ -64,7 +64,7 @@ int compareRows(const DiagnosticTableFilter &filter, const StudentInterpretation
     return filter.ascending ? c : -c;
 }
 
-QList<StudentInterpretation> visibleInterpretations(const DiagnosticTableFilter &filter,
+QList<StudentInterpretation> visibleInterpretations(const InterpretationFilter &filter,
                                                     const QList<StudentInterpretation> &rows)
 {
     QList<StudentInterpretation> out;
@@ -318,15 +318,6 @@ QStringList priorityLabels(const StudentInterpretation &row,
                            const QList<diagnostic::DiagnosticCriterion> &criteria)
 {
     return labelsWhere(row, criteria, 1, 2);
-}
-
-int sheetStartPosition(const QList<StudentInterpretation> &rows, const StudentInterpretation &initial)
-{
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows[i].student.id == initial.student.id)
-            return int(i);
-    }
-    return 0;
 }
 
 } // namespace zoz::interpretation

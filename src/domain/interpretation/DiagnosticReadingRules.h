@@ -2,6 +2,7 @@
 
 #include "domain/diagnostic/DiagnosticEvalState.h"
 #include "domain/gymnastics/GymStudentProfile.h"
+#include "domain/interpretation/InterpretationFilter.h"
 #include "domain/interpretation/NeedGroup.h"
 #include "domain/interpretation/StudentInterpretation.h"
 #include "domain/school/CustomGroupMember.h"
@@ -13,25 +14,14 @@
 
 namespace zoz::interpretation {
 
-// What the bar of the diagnostic interpretation table chooses; nothing of it is saved.
-struct DiagnosticTableFilter
-{
-    QString sortKey = QStringLiteral("num"); // "num", "name", "gender", "groupe", "ind", "coll", "global"
-    bool ascending = true;
-    QString genderFilter = QStringLiteral("all"); // "all", "M" or "F"
-    QString searchText;
-
-    bool operator==(const DiagnosticTableFilter &) const = default;
-};
-
 // Gender read through data::normalizeGender; the search (not trimmed) matches the name in any
 // case, else the number.
-bool matchesFilters(const DiagnosticTableFilter &filter, const StudentInterpretation &row);
+bool matchesFilters(const InterpretationFilter &filter, const StudentInterpretation &row);
 // Negative, 0 or positive by the filter's sort key, negated when descending.
-int compareRows(const DiagnosticTableFilter &filter, const StudentInterpretation &a,
+int compareRows(const InterpretationFilter &filter, const StudentInterpretation &a,
                 const StudentInterpretation &b);
 // The rows kept by the filters, sorted; ties keep the loader's order.
-QList<StudentInterpretation> visibleInterpretations(const DiagnosticTableFilter &filter,
+QList<StudentInterpretation> visibleInterpretations(const InterpretationFilter &filter,
                                                     const QList<StudentInterpretation> &rows);
 
 // "N1" .. "N4", "-" for any other value.
@@ -113,6 +103,13 @@ QStringList strengthLabels(const StudentInterpretation &row,
 QStringList priorityLabels(const StudentInterpretation &row,
                            const QList<diagnostic::DiagnosticCriterion> &criteria);
 // The position of the initial student among rows, 0 when absent.
-int sheetStartPosition(const QList<StudentInterpretation> &rows, const StudentInterpretation &initial);
+template <class Row> int sheetStartPosition(const QList<Row> &rows, const Row &initial)
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].student.id == initial.student.id)
+            return int(i);
+    }
+    return 0;
+}
 
 } // namespace zoz::interpretation

@@ -11,12 +11,12 @@
 
 namespace zoz::interpretation {
 
-namespace {
-
-QString keyOf(qint64 studentId, qint64 subCriterionId)
+QString evaluationKey(qint64 studentId, qint64 subCriterionId)
 {
     return QString::number(studentId) + u'_' + QString::number(subCriterionId);
 }
+
+namespace {
 
 double meanOf(const QList<double> &values)
 {
@@ -216,7 +216,7 @@ StudentInterpretation InterpretationCalculator::buildStudentInterpretation(
         for (const diagnostic::DiagnosticSubCriterion &s : subCriteria) {
             if (s.criterionId != c.id)
                 continue;
-            const auto found = selections.constFind(keyOf(studentId, s.id));
+            const auto found = selections.constFind(evaluationKey(studentId, s.id));
             if (found != selections.cend()) {
                 level = selectionLevel(*found, s.practiceLevel);
                 break;
@@ -242,7 +242,7 @@ StudentProgression InterpretationCalculator::buildStudentProgression(
     for (const data::AssessmentCriterion &c : criteria) {
         int level = 0;
         for (const data::AssessmentSubCriterion &s : subCriteria) {
-            if (s.criterionId == c.id && evaluations.contains(keyOf(studentId, s.id))) {
+            if (s.criterionId == c.id && evaluations.contains(evaluationKey(studentId, s.id))) {
                 level = int(std::clamp<qint64>(s.practiceLevel, 1, 4));
                 break;
             }

@@ -16,6 +16,7 @@
 namespace zoz::interpretation {
 
 // Selections and points are keyed "<student id>_<sub-criterion id>".
+QString evaluationKey(qint64 studentId, qint64 subCriterionId);
 using SelectionMap = QMap<QString, QString>;
 using PointsMap = QMap<QString, double>;
 using DiagnosticSubCriteria = QMap<qint64, diagnostic::DiagnosticSubCriterion>;
@@ -82,15 +83,13 @@ public:
     static ProgressionSummary summarizeProgression(const QList<data::AssessmentCriterion> &criteria,
                                                    const QList<StudentProgression> &progressions);
 
-    // The students split into need groups by their level. mode "gender" or "heterogeneous", any
+    // The students split into need groups by their level. mode "gender" (the girls by
+    // data::isGirl, every other student with the boys) or "heterogeneous", any
     // other text homogeneous; the size is held to 2..20. The input is not changed.
     static QList<NeedGroup> formNeedGroups(const QList<data::StudentRecord> &students, const QString &mode,
                                            const LevelMap &levels, int groupSize);
     static NeedGroup makeNeedGroup(const QString &name, const QList<data::StudentRecord> &students,
                                    quint32 color, const LevelMap &levels);
-    // The one gender rule of the program (data::isGirl); every other student is a boy.
-    static bool isGirl(const data::StudentRecord &student);
-    static bool isBoy(const data::StudentRecord &student);
 };
 
 // Same type: by id; otherwise the "individual" one first.

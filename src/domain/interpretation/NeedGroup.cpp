@@ -63,16 +63,6 @@ QString needGroupLetter(int j)
     return QString::number(j + 1);
 }
 
-bool InterpretationCalculator::isGirl(const data::StudentRecord &student)
-{
-    return data::isGirl(student.gender.value_or(QString()));
-}
-
-bool InterpretationCalculator::isBoy(const data::StudentRecord &student)
-{
-    return !isGirl(student);
-}
-
 NeedGroup InterpretationCalculator::makeNeedGroup(const QString &name,
                                                   const QList<data::StudentRecord> &students, quint32 color,
                                                   const LevelMap &levels)
@@ -100,7 +90,7 @@ QList<NeedGroup> InterpretationCalculator::formNeedGroups(const QList<data::Stud
     if (mode == u"gender") {
         QList<data::StudentRecord> boys, girls;
         for (const data::StudentRecord &s : students)
-            (isBoy(s) ? boys : girls).append(s);
+            (data::isGirl(s.gender.value_or(QString())) ? girls : boys).append(s);
         sortByLevelDescending(boys, levels);
         sortByLevelDescending(girls, levels);
         int n = 0;

@@ -589,7 +589,7 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, kept);
         const QList<StudentProgression> rows = sampleRows();
-        BilanTableFilter f;
+        InterpretationFilter f;
         f.genderFilter = gender;
         f.searchText = search;
         QStringList got;
@@ -618,7 +618,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(bool, ascending);
         QFETCH(QStringList, order);
-        BilanTableFilter f;
+        InterpretationFilter f;
         f.sortKey = key;
         f.ascending = ascending;
         QStringList got;
