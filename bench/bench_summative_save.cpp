@@ -125,7 +125,7 @@ void BM_SaveAll_Notifier(benchmark::State &state)
         notifier.setPerformance(f.students[s], QStringLiteral("4,%1").arg(10 + s));
     }
     for (auto _ : state) {
-        if (wait(notifier.saveSummativeMarks(std::nullopt)) != assessment::SummativeSaveOutcome::saved)
+        if (wait(notifier.saveSummativeMarks(std::nullopt)) != assessment::EvaluationSaveOutcome::saved)
             state.SkipWithError("not saved");
     }
     state.SetItemsProcessed(state.iterations() * kStudents);

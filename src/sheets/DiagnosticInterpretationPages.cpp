@@ -31,16 +31,9 @@ OfficialSheetPdfBuilder::diagnosticInterpretationData(const DiagnosticInterpreta
     data.headerInfo = headerInfo;
     data.groupNameByStudentId = interpretationGroupNames(in.rows);
     for (const diagnostic::DiagnosticCriterion &c : in.criteria)
-        data.criterionStats.append(interpretationCriterionStats(c, in.rows));
+        data.criterionStats.append(criterionLevelStats(c, in.rows));
     data.levelCounts = globalLevelCounts(in.rows);
     return data;
-}
-
-interpretation::CriterionProgressionStats
-OfficialSheetPdfBuilder::interpretationCriterionStats(const diagnostic::DiagnosticCriterion &criterion,
-                                                      const QList<StudentInterpretation> &rows)
-{
-    return criterionLevelStats(criterion, rows);
 }
 
 QStringList OfficialSheetPdfBuilder::interpretationStudentRow(const DiagnosticInterpretationReportData &data,

@@ -200,9 +200,6 @@ public:
     static DiagnosticInterpretationReportData
     diagnosticInterpretationData(const DiagnosticInterpretationPdfInputs &in,
                                  const exportkit::ReportHeaderInfo &headerInfo);
-    static interpretation::CriterionProgressionStats
-    interpretationCriterionStats(const diagnostic::DiagnosticCriterion &criterion,
-                                 const QList<interpretation::StudentInterpretation> &rows);
     // position counts from 0 in the rows' order.
     static QStringList interpretationStudentRow(const DiagnosticInterpretationReportData &data, int position);
     static exportkit::pdf::ElementPtr interpretationHeader(const DiagnosticInterpretationReportData &data);

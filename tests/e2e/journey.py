@@ -345,6 +345,8 @@ def roll_call(j):
     for student, (state, _) in ROLL_CALL.items():
         poll(lambda: cell_named(grid, f'{student}, Statut: {state}'), f'{student} read back as {state}')
     press('Retour')
+    # The sessions list, once the roll call has gone: its own back arrow leads to the hub.
+    poll(lambda: not showing(grid) and find('Séance 1 : Modifier', BUTTONS, timeout=1), 'the sessions list')
     press('Retour', timeout=10)
 
 
