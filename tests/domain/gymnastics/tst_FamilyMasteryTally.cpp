@@ -60,12 +60,10 @@ private Q_SLOTS:
         QFETCH(QString, label);
         const FamilyMasteryTally tally = tallyOf(entries);
         QCOMPARE(tally.pickWeakestFamily(), label);
-        QCOMPARE(tally.pickWeakestFamily(), label);
-        QCOMPARE(tally.pickWeakestFamily(), label);
         QCOMPARE(tally.weakest() == nullptr, label == u"-");
     }
 
-    void bothNamesFillOneTally()
+    void levelsAddUpAndAnUnobservedOneIsNoEntry()
     {
         FamilyMasteryTally tally;
         tally.tallyFamilyMastery(QStringLiteral("Roulement"), L::N1);
