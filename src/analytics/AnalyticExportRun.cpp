@@ -30,17 +30,6 @@ struct Reads
     exportkit::ReportHeaderInfo header;
 };
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 // Makes the folder, then lays out the document and saves it there.
 exportkit::ExportResult saveReport(const AnalyticReportRead &read, const exportkit::ReportHeaderInfo &header)
 {
@@ -106,7 +95,8 @@ runAnalyticExport(QWidget *context, data::RepositoryHub *hub, const AnalyticExpo
             try {
                 result = saveReport(reads.report, reads.header);
             } catch (...) {
-                fail(QStringLiteral("le document n'a pas pu être créé."), describe(std::current_exception()));
+                fail(QStringLiteral("le document n'a pas pu être créé."),
+                     platform::errorText(std::current_exception()));
                 return;
             }
             if (!result) {
@@ -118,7 +108,7 @@ runAnalyticExport(QWidget *context, data::RepositoryHub *hub, const AnalyticExpo
                 exportkit::ExportResultDialog::show(screen, result.path, texts.doneMessage, texts.doneTitle);
         },
         [fail](std::exception_ptr error) {
-            fail(QStringLiteral("lecture des données impossible."), describe(error));
+            fail(QStringLiteral("lecture des données impossible."), platform::errorText(error));
         });
     return promise->future();
 }

@@ -31,17 +31,6 @@ const QString kPdfError = QStringLiteral("Erreur export PDF: ");
 const QString kGridError = QStringLiteral("Erreur export: ");
 const QString kUnexpected = QStringLiteral("le document n'a pas pu être créé.");
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 // The teacher reads a French sentence; the detail goes to the log.
 exportkit::ExportResult failed(QWidget *screen, const QString &prefix, const QString &message,
                                const QString &detail)
@@ -142,7 +131,7 @@ QFuture<exportkit::ExportResult> exportDiagnosticSheetPdf(QWidget *context,
             try {
                 result = OfficialSheetPdfBuilder::buildDiagnosticSheetFile(in, header);
             } catch (...) {
-                finish(failed(screen, kPdfError, kUnexpected, describe(std::current_exception())));
+                finish(failed(screen, kPdfError, kUnexpected, platform::errorText(std::current_exception())));
                 return;
             }
             if (!result) {
@@ -158,7 +147,7 @@ QFuture<exportkit::ExportResult> exportDiagnosticSheetPdf(QWidget *context,
                     QStringLiteral("Test Diagnostique PDF Exporté"));
         },
         [screen, finish](std::exception_ptr error) {
-            finish(failed(screen, kPdfError, kUnexpected, describe(error)));
+            finish(failed(screen, kPdfError, kUnexpected, platform::errorText(error)));
         });
     return promise->future();
 }
@@ -176,7 +165,7 @@ QFuture<exportkit::ExportResult> exportDiagnosticGridExcel(QWidget *context,
         result = buildDiagnosticGridWorkbook(in);
     } catch (...) {
         return platform::readyFuture(
-            failed(screen, kGridError, kUnexpected, describe(std::current_exception())));
+            failed(screen, kGridError, kUnexpected, platform::errorText(std::current_exception())));
     }
     if (!result)
         return platform::readyFuture(failed(screen, kGridError, result.error, result.error));

@@ -56,17 +56,6 @@ Reads readIdentity(data::RepositoryHub &hub)
     return out;
 }
 
-QString detailOf(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 } // namespace
 
 GymDashboardReportData gymDashboardReportData(const GymDashboardExportInput &input,
@@ -133,7 +122,7 @@ QFuture<exportkit::ExportResult> exportGymDiagnosticDashboardPdf(QWidget *contex
                     QStringLiteral(" avec support des noms arabes a été généré."),
                 QStringLiteral("Tableau de Bord PDF Exporté"));
         },
-        [fail](std::exception_ptr error) { fail(detailOf(error)); });
+        [fail](std::exception_ptr error) { fail(platform::errorText(error)); });
     return promise->future();
 }
 

@@ -98,16 +98,7 @@ QFuture<exportkit::ExportResult> runExport(QWidget *context, assessment::Assessm
             if (screen)
                 done(screen, document, result);
         },
-        [fail](std::exception_ptr error) {
-            QString detail = QStringLiteral("unknown error");
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &e) {
-                detail = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
-            fail(detail);
-        });
+        [fail](std::exception_ptr error) { fail(platform::errorText(error)); });
     return promise->future();
 }
 

@@ -35,17 +35,6 @@ QString forWhom(const InterpretationExportValues &v)
     return v.className + QStringLiteral(" (") + v.sportName + QStringLiteral(").");
 }
 
-QString errorText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
-
 } // namespace
 
 InterpretationExportValues interpretationExportValues(const InterpretationClass &loaded)
@@ -103,7 +92,7 @@ exportInterpretationPdf(QWidget *context, data::RepositoryHub *hub, const Interp
             finish(result);
         },
         [screen, texts, finish, failText](std::exception_ptr error) {
-            platform::Log::program(texts.logName + QStringLiteral(" failed: ") + errorText(error));
+            platform::Log::program(texts.logName + QStringLiteral(" failed: ") + platform::errorText(error));
             showError(screen, failText + QStringLiteral("lecture des données impossible."));
             finish(exportkit::ExportResult::failure(failText));
         });
