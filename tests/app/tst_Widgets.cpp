@@ -500,7 +500,12 @@ private Q_SLOTS:
         connect(&reader, &QTimer::timeout, this, [&] {
             if (pressed || !menu->isVisible())
                 return;
-            QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+            // Reached by walking down from the button, as a screen reader does.
+            QAccessibleInterface *list = iface->child(iface->childCount() - 1);
+            if (!list || list->object() != menu || iface->indexOfChild(list) != iface->childCount() - 1) {
+                menu->hide(); // not found: the test fails rather than waits in the menu's loop
+                return;
+            }
             for (int i = 0; i < list->childCount(); ++i) {
                 QAccessibleInterface *entry = list->child(i);
                 if (entry->text(QAccessible::Name) == u"Modifier" &&
@@ -518,6 +523,7 @@ private Q_SLOTS:
         QTRY_VERIFY(pressed);
         QCOMPARE(edits, 1);
         QTRY_VERIFY(!menu->isVisible()); // closed as after a click
+        QCOMPARE(iface->childCount(), 0);
 
         // A plain or checkable tool button keeps Qt's actions.
         auto *plain = new QToolButton(m_window.get());

@@ -135,4 +135,31 @@ QStringList ToolButtonAccessible::keyBindingsForAction(const QString &actionName
     return QAccessibleWidget::keyBindingsForAction(actionName);
 }
 
+QAccessibleInterface *ToolButtonAccessible::openMenu() const
+{
+    QMenu *menu = button()->menu();
+    return menu && menu->isVisible() ? QAccessible::queryAccessibleInterface(menu) : nullptr;
+}
+
+int ToolButtonAccessible::childCount() const
+{
+    return QAccessibleWidget::childCount() + (openMenu() ? 1 : 0);
+}
+
+QAccessibleInterface *ToolButtonAccessible::child(int index) const
+{
+    const int own = QAccessibleWidget::childCount();
+    if (index < own)
+        return QAccessibleWidget::child(index);
+    return index == own ? openMenu() : nullptr;
+}
+
+int ToolButtonAccessible::indexOfChild(const QAccessibleInterface *child) const
+{
+    QAccessibleInterface *menu = openMenu();
+    if (menu && child == menu)
+        return QAccessibleWidget::childCount();
+    return QAccessibleWidget::indexOfChild(child);
+}
+
 } // namespace zoz::app

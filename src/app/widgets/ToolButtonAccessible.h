@@ -8,8 +8,10 @@ namespace zoz::app {
 
 // What a screen reader sees of a tool button: as Qt shows it, except a button that opens its
 // menu at once (⋮, "Exporter…"). Qt offers it only "showMenu", which does nothing for such a
-// button; here "press" and "showMenu" open the menu once the action has returned, so the menu's
-// entries are on the bus to be pressed, and pressing an entry closes the menu as a click does.
+// button; here "press" and "showMenu" open the menu once the action has returned, and pressing an
+// entry closes the menu as a click does. The open menu is the button's last child: Qt leaves pop-up
+// windows out of the application's children, so a screen reader walking the tree finds the
+// entries under the button that opened them.
 class ToolButtonAccessible : public QAccessibleWidget
 {
 public:
@@ -25,10 +27,14 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString &actionName) override;
     QStringList keyBindingsForAction(const QString &actionName) const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
 
 private:
     QToolButton *button() const;
     bool opensMenuAtOnce() const;
+    QAccessibleInterface *openMenu() const;
 };
 
 } // namespace zoz::app
