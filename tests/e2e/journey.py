@@ -1,11 +1,14 @@
-"""One teacher's journey through the accessibility bus alone, as a screen reader drives the program:
-sign-up, a class from a small list file, a Handball cycle, session 1's roll call with A, R, ST and M,
-save, reopen and read the states back, one level chosen in the Test Bilan and saved. Then the
-program's own database file is read. Controls are found by their accessible names and used through
-their accessible actions and texts only (no coordinates, no keys).
+"""One teacher's year through the accessibility bus alone, as a screen reader drives the program:
+sign-up, a class from its Massar list, a Handball cycle, its diagnostic with need groups saved,
+session 1's roll call with A, R, ST and M, save, reopen and read the states back, one level chosen in
+the Test Bilan and saved, the marks filled into Massar's marks workbook and read back, a live shuttle
+wave with two stops, a medical record with an injury, the class updated from a changed Massar list
+and an association team of two. Each step reads the program's own database file or the file it
+wrote. Controls are found by their accessible names and used through their accessible actions and
+texts only (no coordinates, no keys).
 Every wait is bounded; the first failure prints one line and what was showing.
 Run by run-journey, which starts the program and its server under a private display."""
-import argparse, os, sqlite3, subprocess, sys, time
+import argparse, json, os, sqlite3, subprocess, sys, time
 import pyatspi
 
 STEP_TIMEOUT = 30
@@ -14,14 +17,29 @@ ACTION_LIMIT = 5.0
 TRACE = bool(os.environ.get('ZOZ_JOURNEY_TRACE'))
 CLOCK = time.monotonic()
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-LIST_FILE = os.path.join(HERE, 'liste_TC.csv')
 CLASS_NAME = 'TC-E2E'
+# Massar's list: code, surname, first name, gender, birth date.
+PUPILS = [('J100001', 'Alaoui', 'Sara', 'أنثى', '12/03/2010'),
+          ('J100002', 'Benjelloun', 'Omar', 'ذكر', '02/05/2010'),
+          ('J100003', 'Chraibi', 'Nadia', 'أنثى', '21/11/2009'),
+          ('J100004', 'Daoudi', 'Yassine', 'ذكر', '09/01/2010')]
+# The list of the year's middle: Yassine has left, Kenza has come.
+UPDATED_PUPILS = PUPILS[:3] + [('J100005', 'Elidrissi', 'Kenza', 'أنثى', '30/06/2010')]
 ROLL_CALL = {'1. Alaoui Sara': ('Absent', 'A'), '2. Benjelloun Omar': ('Retard', 'R'),
              '3. Chraibi Nadia': ('Sans Tenue', 'ST'), '4. Daoudi Yassine': ('Malade', 'M')}
 # The one student of the roll call who takes the Test Bilan (late still counts as present).
 ASSESSED = '2. Benjelloun Omar'
 LEVEL = 'Enchaînement dribble-passe dynamique (N3)'
+# The diagnostic's level of every criterion, and the need groups of two it makes.
+DIAGNOSTIC_LEVELS = {'1. Alaoui Sara': 'N1', '2. Benjelloun Omar': 'N3', '3. Chraibi Nadia': 'N1',
+                     '4. Daoudi Yassine': 'N2'}
+NEED_GROUPS = {'Benjelloun Omar': 'Groupe A (Bon)', 'Daoudi Yassine': 'Groupe A (Bon)',
+               'Alaoui Sara': 'Groupe B (Débutant)', 'Chraibi Nadia': 'Groupe B (Débutant)'}
+# The shuttle wave: who runs, and the two who stop before the end.
+RUNNERS = ('N° 1 · Alaoui Sara', 'N° 2 · Benjelloun Omar', 'N° 4 · Daoudi Yassine')
+STOPPED = ('#1 Alaoui Sara', '#4 Daoudi Yassine')
+TEAM = 'Handball Cadettes'
+TEAM_MEMBERS = {'Alaoui Sara': ('Gardien de but', 1), 'Chraibi Nadia': ('Pivot', 7)}
 
 
 class JourneyFailure(Exception):
@@ -255,6 +273,70 @@ def cell_named(grid, start, contains=()):
         return None
 
 
+def database(home):
+    files = [os.path.join(folder, 'zozidore.db') for folder, _, names in os.walk(home)
+             if 'zozidore.db' in names]
+    if len(files) != 1:
+        fail(f'expected one zozidore.db under the home folder, found {files}')
+    return sqlite3.connect(f'file:{files[0]}?mode=ro', uri=True, timeout=10)
+
+
+def rows(home, query, *params):
+    db = database(home)
+    try:
+        return db.execute(query, params).fetchall()
+    finally:
+        db.close()
+
+
+# --- the files a teacher brings -----------------------------------------------------------------
+
+def massar_list(path, pupils):
+    """A class's list as Massar gives it: the class in C7, the header in row 10, a pupil a row."""
+    from openpyxl import Workbook
+    book = Workbook()
+    sheet = book.active
+    sheet.title = CLASS_NAME
+    sheet.append(['المملكة المغربية'])
+    for _ in range(4):
+        sheet.append([])
+    sheet.append(['المستوى', None, 'TC', None, None, None, '2026/2027'])
+    sheet.append(['القسم', None, CLASS_NAME])
+    sheet.append([])
+    sheet.append([])
+    sheet.append(['ر.ت', 'رقم التلميذ', 'النسب', 'الإسم', 'النوع', 'تاريخ الازدياد'])
+    for i, pupil in enumerate(pupils):
+        sheet.append([i + 1, *pupil])
+    book.save(path)
+
+
+def marks_workbook(path, pupils):
+    """Massar's marks workbook: the semester in D11, three assignments in row 16, their "النقطة"
+    columns in row 17, a pupil a row from row 18."""
+    from openpyxl import Workbook
+    book = Workbook()
+    sheet = book.active
+    sheet.title = 'Notes'
+    sheet['D11'] = 'الدورة الأولى'
+    for column, title in (('G', 'الفرض 1'), ('I', 'الفرض 2'), ('K', 'الفرض 3')):
+        sheet[f'{column}16'] = title
+    for column, title in (('C', 'رقم التلميذ'), ('D', 'إسم التلميذ'), ('G', 'النقطة'), ('H', 'التغيب'),
+                          ('I', 'النقطة'), ('J', 'التغيب'), ('K', 'النقطة'), ('L', 'التغيب')):
+        sheet[f'{column}17'] = title
+    for i, (code, surname, first, _, _) in enumerate(pupils):
+        sheet[f'A{18 + i}'] = i + 1
+        sheet[f'C{18 + i}'] = code
+        sheet[f'D{18 + i}'] = f'{surname} {first}'
+    book.save(path)
+
+
+def open_file(path):
+    """The file dialog that a press opened: its name field takes the path."""
+    if not focused_text().queryEditableText().setTextContents(path):
+        fail('the file dialog took no file name')
+    press('Ouvrir')
+
+
 # --- the journey --------------------------------------------------------------------------------
 
 def sign_up(j):
@@ -270,18 +352,18 @@ def sign_up(j):
     press('Créer mon compte')
 
 
-def create_class(j):
-    j.step('a class from a list file, through the file dialog')
+def create_class(j, files):
+    j.step('a class from its Massar list, through the file dialog')
+    path = os.path.join(files, f'{CLASS_NAME}.xlsx')
+    massar_list(path, PUPILS)
     dismiss('Quitter le guide')  # the guided tour's welcome on a new installation
     press('Toutes les classes', timeout=60)
     press('Ajouter une classe')
     set_text('Nom de la classe', CLASS_NAME)
     press('Niveau TC')
     press('Importer un fichier Excel')
-    if not focused_text().queryEditableText().setTextContents(LIST_FILE):
-        fail('the file dialog took no file name')
-    press('Ouvrir')
-    find('liste_TC.csv (4 élèves)', ('label',), starts=True)
+    open_file(path)
+    find(f'{CLASS_NAME}.xlsx (4 élèves)', ('label',), starts=True)
     press('Créer la classe')
     press(CLASS_NAME, starts=True)
     dismiss('Compris')  # the class hub's coach tip, once
@@ -374,23 +456,193 @@ def test_bilan(j):
     notice('⚠️ Notes enregistrées')
 
 
+def diagnostic_need_groups(j, home):
+    j.step('the diagnostic, its interpretation and need groups saved')
+    press('Test Diagnostique')
+    dismiss('Passer', timeout=5)  # the guided tour's step banner, once
+    grid = find('Grille du Test Diagnostique', ('table',))
+    poll(lambda: grid.queryTable().nRows == len(DIAGNOSTIC_LEVELS), 'the diagnostic lists the 4 students')
+    t = grid.queryTable()
+    for r in range(t.nRows):
+        student = t.getAccessibleAt(r, 0).name.split(',', 1)[0]
+        wanted = f'({DIAGNOSTIC_LEVELS[student]}) : non choisi'
+        chosen = [t.getAccessibleAt(r, c) for c in range(t.nColumns) if wanted in (t.getAccessibleAt(r, c).name or '')]
+        if not chosen:
+            fail(f'no level {DIAGNOSTIC_LEVELS[student]} offered to {student}')
+        for acc in chosen:
+            act(acc, 'press')
+    press('Enregistrer tout')
+    notice('✅ Évaluations diagnostiques enregistrées')
+    press('Interprétation')
+    find("Tableau d'interprétation diagnostique", ('table',))
+    press('Former des Groupes')
+    find('Formation des Groupes (Diagnostique)', ('dialog',))
+    press('Homogène')
+    for size in (4, 3, 2):  # five a group at first, two wanted; each press awaited
+        press("Diminuer l'effectif")
+        find(f'{size} él.', ('label',), timeout=5)
+    find('Groupe B (Débutant)', ('frame',), timeout=5)
+    press('Enregistrer les Groupes')
+    notice('✅ 2 groupes enregistrés avec succès pour 4 élèves')
+    stored = dict(rows(home, 'SELECT name, groupe FROM student'))
+    if stored != NEED_GROUPS:
+        fail(f'need groups stored as {stored}, not {NEED_GROUPS}')
+
+
+def marks_fill(j, home, files):
+    j.step("the cycle's marks filled into Massar's marks workbook and read back")
+    press('Synthèse & Exports')
+    wanted = {}
+    for _, surname, first, _, _ in PUPILS:
+        card = find(f'{surname} {first} : ', ('frame',), starts=True)
+        wanted[f'{surname} {first}'] = card.name.split(' : ', 1)[1]
+    press('Remplir Contrôle Massar')
+    path = os.path.join(files, 'export_notesCC.xlsx')
+    marks_workbook(path, PUPILS)
+    press('Parcourir')
+    open_file(path)
+    find('Réconciliation par Code Massar : 4 élève(s) reconnu(s) sur 4', ('label',))
+    press('Remplir et Enregistrer')
+    find('Template Massar Rempli', ('dialog',))
+    # Only the pupil who took the Test Bilan has a mark to write; the others were not assessed.
+    find("Les notes de 1 élève(s) ont été injectées avec succès dans le fichier officiel Massar.", ('label',))
+    press('Fermer')
+    filled = [os.path.join(folder, name) for folder, _, names in os.walk(home) for name in names
+              if name == f'export_notesCC_{CLASS_NAME}_S1_rempli.xlsx']
+    if not filled:
+        fail('no filled marks workbook under the home folder')
+    from openpyxl import load_workbook
+    sheet = load_workbook(filled[0]).active
+    marks = {sheet[f'D{r}'].value: sheet[f'G{r}'].value for r in range(18, 18 + len(PUPILS))}
+    assessed = ASSESSED.split('. ', 1)[1]
+    if f'{marks[assessed]:.2f} /20' != wanted[assessed]:
+        fail(f'{assessed} filled with {marks[assessed]}, the synthesis shows {wanted[assessed]}')
+    if any(mark is not None for name, mark in marks.items() if name != assessed):
+        fail(f'marks written for pupils never assessed: {marks}')
+    back_to('Retour aux cycles', BUTTONS)
+
+
+def back_to(name, roles):
+    """The back arrow, then what it leads to: the next arrow may stand on the same place."""
+    press('Retour')
+    find(name, roles, usable=roles is BUTTONS)
+
+
+def to_class_hub():
+    press('Retour aux cycles', timeout=10)
+    press('Retour à la classe', timeout=10)
+
+
+def live_shuttle(j, home):
+    j.step('a live shuttle wave with two stops')
+    press('Tests physiques')
+    dismiss('Compris', timeout=3)
+    press('Lancer un test direct')
+    press('Course Navette 20 m (Luc Léger)', starts=True)
+    for runner in RUNNERS:
+        act(find(runner, ('check box',)), 'toggle')
+    press(f'Lancer Vague 1 ({len(RUNNERS)} élèves)')
+    press('Démarrer Vague 1')
+    find('⏱ PALIER 1', ('label',), timeout=20)
+    for runner in STOPPED:
+        press(runner)
+        find(f'{runner}, arrêté : P. ', BUTTONS, starts=True, timeout=5)
+    press('Terminer')
+    find('✅ Vague 1 Terminée !', ('dialog',))
+    press('Quitter')
+    stored = rows(home, "SELECT s.name FROM student_test_results r JOIN student s ON s.id = r.student_id "
+                        "WHERE r.test_code = 'END_SHUTTLE_20M' ORDER BY s.name")
+    runners = sorted(r.split(' · ', 1)[1] for r in RUNNERS)
+    if [name for name, in stored] != runners:
+        fail(f'shuttle results stored for {stored}, not {runners}')
+
+
+def medical_record(j, home):
+    j.step('a medical record with an injury, through the pupil\'s menu')
+    press('Gérer la classe')
+    dismiss('Compris', timeout=3)
+    press('Actions pour Alaoui Sara')
+    press('🩺 Carnet Médical', ('menu item',))
+    record = find('Carnet Médical de Alaoui Sara', ('dialog',))
+    press('Genou D')
+    press('Fracture')
+    set_text('Détails / Année / Recommandation (ex: 2024, disp. appuis)', '2025, pas de sauts')
+    press('Enregistrer la lésion')
+    find('Genou D : Fracture', BUTTONS, timeout=5)
+    press('Enregistrer le carnet médical')
+    notice('Carnet médical enregistré avec succès')
+    poll(lambda: not showing(record), 'the medical record closed once saved', 10)
+    stored = rows(home, 'SELECT m.body_injuries_json FROM student_medical_record m '
+                        "JOIN student s ON s.id = m.student_id WHERE s.name = 'Alaoui Sara'")
+    injuries = json.loads(stored[0][0]) if stored and stored[0][0] else []
+    if [(i.get('zoneId'), i.get('injuryType'), i.get('description')) for i in injuries] != \
+            [('knee_r', 'fracture', '2025, pas de sauts')]:
+        fail(f"Sara's injuries stored as {stored}")
+
+
+def class_update(j, home, files):
+    j.step('the class updated from a changed Massar list')
+    before = dict(rows(home, 'SELECT massar_code, id FROM student'))
+    path = os.path.join(files, f'{CLASS_NAME} (mise à jour).xlsx')
+    massar_list(path, UPDATED_PUPILS)
+    press('Import Excel')
+    open_file(path)
+    find('Mise à jour différentielle Massar', ('dialog',))
+    for group, count in (('Maintenus dans la classe', 3), ('Nouveaux élèves à ajouter', 1),
+                         ('Radiés / Sortants de la classe', 1)):
+        find(f'{group} : {count}', ('label',), timeout=5)
+    press('Confirmer la mise à jour')
+    notice(f'✅ Classe {CLASS_NAME} synchronisée : 3 maintenus, 0 transférés, 1 nouveaux, 1 radiés.')
+    after = dict(rows(home, 'SELECT massar_code, id FROM student'))
+    kept = {code for code, *_ in UPDATED_PUPILS[:3]}
+    if set(after) != {code for code, *_ in UPDATED_PUPILS} or any(after[c] != before[c] for c in kept):
+        fail(f'the class after its update: {after}, before: {before}')
+    # The pupils kept keep what the year gave them.
+    if len(rows(home, "SELECT 1 FROM student_medical_record m JOIN student s ON s.id = m.student_id "
+                      "WHERE s.massar_code = 'J100001'")) != 1:
+        fail("Sara's medical record was lost by the update")
+    press('Retour')
+
+
+def association_team(j, home):
+    j.step('an association team with two members')
+    press('Ouvrir le menu')
+    press('ASS')
+    dismiss('Compris', timeout=3)
+    press('Créer équipe')
+    set_text("Nom de l'équipe * (ex: Football Cadets A)", TEAM)
+    press('Sport Handball')
+    press("Créer l'équipe")
+    notice(f'✅ Équipe {TEAM} créée')
+    for student, (post, number) in TEAM_MEMBERS.items():
+        press(f'Affecter {student}')
+        press(f'Poste {post}')
+        set_text('Numéro de maillot', str(number))
+        press('Affecter le membre')
+        notice(f'✅ {student} affecté(e) à {TEAM}')
+    press('Équipes (1)', ('page tab',))
+    find(f'{TEAM}, Handball, 2 membres', BUTTONS)
+    stored = rows(home, 'SELECT t.name, t.sport, s.name, m.poste, m.numero_maillot FROM ass_team_member m '
+                        'JOIN ass_team t ON t.id = m.team_id JOIN student s ON s.id = m.student_id ORDER BY s.name')
+    wanted = [(TEAM, 'Handball', s, post, number) for s, (post, number) in TEAM_MEMBERS.items()]
+    if stored != wanted:
+        fail(f'the team stored as {stored}, not {wanted}')
+
+
 def check_database(j, home):
     j.step('the database')
-    files = [os.path.join(folder, 'zozidore.db') for folder, _, names in os.walk(home)
-             if 'zozidore.db' in names]
-    if len(files) != 1:
-        fail(f'expected one zozidore.db under the home folder, found {files}')
-    db = sqlite3.connect(f'file:{files[0]}?mode=ro', uri=True, timeout=10)
+    db = database(home)
     try:
         classes = db.execute('SELECT id, level FROM classroom WHERE name = ?', (CLASS_NAME,)).fetchall()
         if len(classes) != 1 or classes[0][1] != 'TC':
             fail(f'class {CLASS_NAME} stored as {classes}')
         class_id = classes[0][0]
-        students = {n: i for i, n in db.execute('SELECT id, name FROM student WHERE classroom_id = ?',
-                                               (class_id,))}
-        expected = {s.split('. ', 1)[1] for s in ROLL_CALL}
-        if set(students) != expected:
-            fail(f'students stored as {sorted(students)}')
+        students = set(db.execute('SELECT massar_code, name, gender, birth_date FROM student '
+                                  'WHERE classroom_id = ?', (class_id,)))
+        expected = {(code, f'{surname} {first}', 'F' if gender == 'أنثى' else 'M',
+                     '-'.join(reversed(born.split('/')))) for code, surname, first, gender, born in PUPILS}
+        if students != expected:
+            fail(f'students stored as {sorted(students)}, not {sorted(expected)}')
         # A cycle belongs to the school year, shared by its classes.
         cycles = db.execute('SELECT id FROM cycle WHERE sport_name = ? AND cycle_number = 1 AND semester = 1',
                             ('Handball',)).fetchall()
@@ -424,13 +676,26 @@ def main():
     j = Journey(args.shots)
     try:
         poll(program, 'the program on the accessibility bus', timeout=90, every=0.5)
+        files = os.path.join(args.home, 'Téléchargements')  # where the teacher keeps Massar's files
+        os.makedirs(files, exist_ok=True)
         sign_up(j)
-        create_class(j)
+        create_class(j, files)
         create_cycle(j)
         open_cycle(j)
+        diagnostic_need_groups(j, args.home)
+        back_to('Grille du Test Diagnostique', ('table',))
+        back_to('Appel / Présences', BUTTONS)
         roll_call(j)
         test_bilan(j)
         check_database(j, args.home)
+        back_to('Synthèse & Exports', BUTTONS)
+        marks_fill(j, args.home, files)
+        to_class_hub()
+        live_shuttle(j, args.home)
+        back_to('Gérer la classe', BUTTONS)
+        medical_record(j, args.home)
+        class_update(j, args.home, files)
+        association_team(j, args.home)
     except JourneyFailure as failure:
         print(f'journey: FAILED after {time.monotonic() - j.started:.0f} s: {failure}', file=sys.stderr)
         try:
