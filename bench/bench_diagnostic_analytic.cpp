@@ -53,15 +53,17 @@ struct Fixture
                                  {QStringLiteral("sport_name"), QStringLiteral("Handball")}});
             QList<QList<qint64>> subs;
             for (int k = 0; k < kCriteria; ++k) {
+                // The picks hold the ids of the cycle's summative sub-criteria at the level.
                 const qint64 criterion =
-                    tx.insert(QStringLiteral("diagnostic_criterion"),
+                    tx.insert(QStringLiteral("assessment_criterion"),
                               {{QStringLiteral("cycle_id"), cycleId},
+                               {QStringLiteral("school_level"), QStringLiteral("TC")},
                                {QStringLiteral("label"), QStringLiteral("Critère %1 tir").arg(k + 1)},
                                {QStringLiteral("type"),
                                 k % 2 ? QStringLiteral("collective") : QStringLiteral("individual")}});
                 QList<qint64> levels;
                 for (int level = 1; level <= 4; ++level)
-                    levels << tx.insert(QStringLiteral("diagnostic_sub_criterion"),
+                    levels << tx.insert(QStringLiteral("assessment_sub_criterion"),
                                         {{QStringLiteral("criterion_id"), criterion},
                                          {QStringLiteral("label"), QStringLiteral("Niveau %1").arg(level)},
                                          {QStringLiteral("practice_level"), level}});
@@ -152,23 +154,16 @@ void BM_DiagnosticLevelReport8x40_RawBaseline(benchmark::State &state)
         prepare("SELECT de.student_id, de.selected_level FROM diagnostic_eval de JOIN student s ON "
                 "s.id = de.student_id WHERE s.is_exempted = 0 AND s.classroom_id = ? AND "
                 "de.cycle_id IN (?)");
-    sqlite3_stmt *criteria = prepare(
-        "SELECT c.id, c.label, c.type FROM diagnostic_criterion c WHERE c.cycle_id IN (?) ORDER BY c.id");
+    sqlite3_stmt *criteria = prepare("SELECT c.id, c.label, c.type FROM assessment_criterion c WHERE "
+                                     "c.cycle_id IN (?) AND c.school_level = ? ORDER BY c.id");
     sqlite3_stmt *rows = prepare(
-        "SELECT de.selected_level, COALESCE(ds.practice_level, s1.practice_level, s2.practice_level, 2), "
-        "COALESCE(dc.id, c1.id, c2.id), COALESCE(dc.label, c1.label, c2.label, ''), COALESCE(dc.type, "
-        "c1.type, "
-        "c2.type, 'individual') FROM diagnostic_eval de JOIN student s ON s.id = de.student_id JOIN "
-        "classroom cl ON "
-        "cl.id = s.classroom_id LEFT JOIN diagnostic_sub_criterion ds ON ds.id = de.sub_criterion_id LEFT "
-        "JOIN "
-        "diagnostic_criterion dc ON dc.id = ds.criterion_id LEFT JOIN assessment_sub_criterion s1 ON s1.id = "
-        "de.sub_criterion_id LEFT JOIN assessment_criterion c1 ON c1.id = s1.criterion_id LEFT JOIN "
-        "common_assessment_sub_criterion s2 ON s2.id = de.sub_criterion_id LEFT JOIN "
-        "common_assessment_criterion "
-        "c2 ON c2.id = s2.criterion_id WHERE s.is_exempted = 0 AND (cl.level = ? OR ? = '') AND "
-        "cl.is_archived = 0 "
-        "AND (cl.school_year_id = ? OR ? = 0) AND de.cycle_id IN (?) ORDER BY de.id");
+        "SELECT de.selected_level, COALESCE(sc.practice_level, 2) AS practice_level, ac.id AS criterion_id, "
+        "COALESCE(ac.label, '') AS criterion_label, COALESCE(ac.type, 'individual') AS criterion_type FROM "
+        "diagnostic_eval de JOIN student s ON s.id = de.student_id JOIN classroom cl ON cl.id = "
+        "s.classroom_id LEFT JOIN assessment_sub_criterion sc ON sc.id = de.sub_criterion_id LEFT JOIN "
+        "assessment_criterion ac ON ac.id = sc.criterion_id WHERE s.is_exempted = 0 AND (cl.level = ? OR ? "
+        "= '') AND cl.is_archived = 0 AND (cl.school_year_id = ? OR ? = 0) AND de.cycle_id IN (?) ORDER BY "
+        "de.id");
     const auto drain = [](sqlite3_stmt *stmt, qint64 &count) {
         while (sqlite3_step(stmt) == SQLITE_ROW)
             ++count;
@@ -183,6 +178,7 @@ void BM_DiagnosticLevelReport8x40_RawBaseline(benchmark::State &state)
         sqlite3_bind_int64(cycle, 1, f.cycleId);
         drain(cycle, count);
         sqlite3_bind_int64(criteria, 1, f.cycleId);
+        sqlite3_bind_text(criteria, 2, "TC", -1, SQLITE_STATIC);
         drain(criteria, count);
         sqlite3_bind_text(rows, 1, "TC", -1, SQLITE_STATIC);
         sqlite3_bind_text(rows, 2, "TC", -1, SQLITE_STATIC);
@@ -196,6 +192,12 @@ void BM_DiagnosticLevelReport8x40_RawBaseline(benchmark::State &state)
             drain(picks, count);
             sqlite3_bind_int64(heads, 1, classId);
             drain(heads, count);
+        }
+        // The classes, the cycle, the criteria, every pick twice (the level's rows and the
+        // class's), the head counts: the rows the report reads.
+        if (count != kClasses + 1 + kCriteria + 2 * kClasses * kStudents * kCriteria + kClasses) {
+            state.SkipWithError("raw rows missing");
+            break;
         }
         exportkit::pdf::PdfDocument doc(theme);
         doc.addSection({exportkit::pdf::PageFormat::a4Portrait(), {}, {}, {}});

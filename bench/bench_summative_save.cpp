@@ -9,6 +9,7 @@
 #include "data/sql/Database.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -131,6 +132,21 @@ void BM_SaveAll_Notifier(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 BENCHMARK(BM_SaveAll_Notifier)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of any save through the worker: an empty unit of work handed to the database worker
+// and its continuation handed back to this thread, waited for as the save is.
+void BM_HandOver_EmptyUnit(benchmark::State &state)
+{
+    fixture();
+    QObject context;
+    for (auto _ : state) {
+        QFuture<int> done =
+            platform::onContext(RepositoryHub::instance().run([](RepositoryHub &) { return 1; }), &context)
+                .then([](QFuture<int> finished) { return finished.result(); });
+        benchmark::DoNotOptimize(wait(done));
+    }
+}
+BENCHMARK(BM_HandOver_EmptyUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SaveAll_RawSqlite(benchmark::State &state)
 {

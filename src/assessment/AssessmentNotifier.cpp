@@ -267,13 +267,17 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
     QMap<qint64, double> individual;
     QMap<qint64, double> collective;
     if (athleticsSave) {
-        const ScoreInputs inputs = scoreInputs();
+        ScoreInputs inputs = scoreInputs();
+        // The product is computed once below; the motor part does not depend on it.
+        inputs.productOf = nullptr;
         const ScoreLayout layout = scoreLayout(inputs);
+        const QHash<qint64, StudentMarks> marks = marksByStudent(inputs.marks);
         for (const data::StudentRecord &s : students) {
             const qint64 id = s.id.value_or(0);
+            const StudentMarks &own = marks.value(id);
             individual.insert(id, athleticsScoreOf(s));
-            collective.insert(id, inputs.kind.athletics ? scoreRow(inputs, layout, s).second
-                                                        : m_marks->scoresOf(id).total);
+            collective.insert(id, inputs.kind.athletics ? scoreRow(inputs, layout, s, own).second
+                                                        : scoresOf(inputs.marks, own).total);
         }
     }
     const QMap<qint64, QString> performances = m_state.performanceEntries;

@@ -427,9 +427,11 @@ QFuture<bool> PhysicalTestsController::saveAll()
     SaveWork work;
     work.classroomId = *m_state.classroomId;
     work.day = platform::Clock::today();
-    for (qint64 id : m_state.changedMeasurements) {
-        const data::AnthropometryRecord &a = m_state.anthropometry.value(id);
-        if (a.heightCm.value_or(0) > 0 && a.weightKg.value_or(0) > 0)
+    // The changed entries in the order of the students and of the keys, each read once.
+    for (auto it = m_state.anthropometry.cbegin(); it != m_state.anthropometry.cend(); ++it) {
+        const data::AnthropometryRecord &a = it.value();
+        if (m_state.changedMeasurements.contains(it.key()) && a.heightCm.value_or(0) > 0 &&
+            a.weightKg.value_or(0) > 0)
             work.measurements.append(a);
     }
     for (qint64 id : m_state.changedHeartRates) {
@@ -437,8 +439,10 @@ QFuture<bool> PhysicalTestsController::saveAll()
         if (rate && *rate > 0)
             work.heartRates.insert(id, *rate);
     }
-    for (const QString &key : m_state.changedResults) {
-        const data::PhysicalTestResult r = m_state.results.value(key);
+    for (auto it = m_state.results.cbegin(); it != m_state.results.cend(); ++it) {
+        if (!m_state.changedResults.contains(it.key()))
+            continue;
+        const data::PhysicalTestResult &r = it.value();
         const bool known = std::any_of(m_state.tests.begin(), m_state.tests.end(),
                                        [&](const data::PhysicalTest &t) { return t.testCode == r.testCode; });
         if (!r.resultValue)
@@ -504,9 +508,12 @@ QFuture<bool> PhysicalTestsController::saveAll()
             }
             if (ok) {
                 next.saved = true;
-                // An entry changed again while the save ran stays marked.
+                // An entry changed again while the save ran stays marked (entries still shared
+                // with the saved ones are all the same).
+                const bool sameMeasurements = next.anthropometry.isSharedWith(written.anthropometry);
                 const auto same = [&](qint64 id) {
-                    return next.anthropometry.value(id) == written.anthropometry.value(id);
+                    return sameMeasurements ||
+                           next.anthropometry.value(id) == written.anthropometry.value(id);
                 };
                 for (qint64 id : written.changedMeasurements) {
                     if (same(id))
@@ -516,9 +523,14 @@ QFuture<bool> PhysicalTestsController::saveAll()
                     if (same(id))
                         next.changedHeartRates.remove(id);
                 }
-                for (const QString &key : written.changedResults) {
-                    if (next.results.value(key) == written.results.value(key))
-                        next.changedResults.remove(key);
+                const bool sameResults = next.results.isSharedWith(written.results);
+                if (sameResults && next.changedResults == written.changedResults) {
+                    next.changedResults.clear();
+                } else {
+                    for (const QString &key : written.changedResults) {
+                        if (sameResults || next.results.value(key) == written.results.value(key))
+                            next.changedResults.remove(key);
+                    }
                 }
             } else {
                 next.error = kSaveError;

@@ -156,6 +156,58 @@ private Q_SLOTS:
         QCOMPARE(ok.commit(), (QList<qint64>{1, 1}));
     }
 
+    // One prepared statement run row after row: values of each kind, the rows changed, the last
+    // row id; a row that fails throws and the statement runs on with the next.
+    void statementRunsRowAfterRow()
+    {
+        m_db->transaction([](Database &tx) {
+            Statement insert = tx.prepare(QStringLiteral("INSERT INTO t (k, v, b, who) VALUES (?, ?, ?, ?)"));
+            QCOMPARE(
+                insert.run(QStringLiteral("é'\"; --"), 2.5, QVariant(QByteArray("\0x", 2)), std::nullopt), 1);
+            QCOMPARE(insert.lastInsertRowId(), 1);
+            QCOMPARE(insert.run(QStringLiteral("b"), 3, QVariant(), std::optional<qint64>(7)), 1);
+            QVERIFY_THROWS_EXCEPTION(SqlError, insert.run(QStringLiteral("b"), 4, QVariant(), 1)); // unique k
+            QVERIFY_THROWS_EXCEPTION(SqlError, insert.run(QStringLiteral("c"), 4));                // 2 of 4
+            QCOMPARE(insert.run(QString(), 5.5, QVariant(), std::optional<qint64>()), 1);
+            QCOMPARE(insert.lastInsertRowId(), 3);
+            Statement update = tx.prepare(QStringLiteral("UPDATE t SET who = ? WHERE v >= ?"));
+            QCOMPARE(update.run(9, 3.0), 2);
+            QCOMPARE(update.run(true, 100.0), 0);
+        });
+        const Rows rows = m_db->query(QStringLiteral("SELECT * FROM t ORDER BY id"));
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows[0].value(QStringLiteral("k")).toString(), QStringLiteral("é'\"; --"));
+        QCOMPARE(rows[0].value(QStringLiteral("v")).toDouble(), 2.5);
+        QCOMPARE(rows[0].value(QStringLiteral("b")).toByteArray(), QByteArray("\0x", 2));
+        QVERIFY(rows[0].value(QStringLiteral("who")).isNull());
+        QCOMPARE(rows[1].value(QStringLiteral("v")).toDouble(), 3.0);
+        QCOMPARE(rows[1].value(QStringLiteral("who")).toLongLong(), 9);
+        // A null text is an empty one, as a bound QString is.
+        QCOMPARE(rows[2].value(QStringLiteral("k")).typeId(), QMetaType::QString);
+        QCOMPARE(rows[2].value(QStringLiteral("k")).toString(), QString());
+        QCOMPARE(rows[2].value(QStringLiteral("who")).toLongLong(), 9);
+    }
+
+    // A statement held while more texts than the cache keeps are run stays usable, and its
+    // text runs again afterwards; one is made on the worker only.
+    void statementOutlivesTheCache()
+    {
+        m_db->transaction([](Database &tx) {
+            Statement insert = tx.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+            insert.run(QStringLiteral("a"));
+            for (int i = 0; i < 200; ++i)
+                tx.scalar(QStringLiteral("SELECT %1").arg(i));
+            insert.run(QStringLiteral("b"));
+            Statement again = tx.prepare(QStringLiteral("INSERT INTO t (k) VALUES (?)"));
+            again.run(QStringLiteral("c"));
+        });
+        m_db->execute(QStringLiteral("INSERT INTO t (k) VALUES (?)"), {QStringLiteral("d")});
+        QCOMPARE(m_db->scalar(QStringLiteral("SELECT group_concat(k, '') FROM (SELECT k FROM t ORDER BY id)"))
+                     .toString(),
+                 QStringLiteral("abcd"));
+        QVERIFY_THROWS_EXCEPTION(SqlError, m_db->prepare(QStringLiteral("SELECT 1")));
+    }
+
     // Calls from several threads run one at a time in the order each thread issued them, and a
     // transaction is never interleaved with another thread's statements.
     void callsFromThreadsAreSerialised()

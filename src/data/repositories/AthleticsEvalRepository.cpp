@@ -72,6 +72,7 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
 {
     const bool summative = collectiveScores != nullptr;
     const double motorMax = marks::motorMaxForLevel(schoolLevel);
+    const bool enduranceRun = summative && isEnduranceRun(eventName);
     m_db->transaction([&](Database &tx) {
         const qint64 scaleId = scaleRowOf(tx, cycleId, eventName, schoolLevel);
         // The diagnostic grid carries no collective score: a stored one stays as it is.
@@ -83,14 +84,13 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
                 storedCollective.insert(row.value(QStringLiteral("student_id")).toLongLong(),
                                         row.value(QStringLiteral("collective_score")).toDouble());
         }
-        // One text per kind of row: each statement is prepared once and bound per row.
-        const QString remove =
-            QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE cycle_id = ? AND student_id = ?");
-        const QString insert =
-            QStringLiteral("INSERT INTO ") + table +
-            QStringLiteral(" (student_id, cycle_id, bareme_id, performance_value, "
-                           "individual_score, collective_score, total_score) VALUES (?, ?, ?, "
-                           "?, ?, ?, ?)");
+        // One statement per kind of row, prepared once and bound per row.
+        Statement remove = tx.prepare(QStringLiteral("DELETE FROM ") + table +
+                                      QStringLiteral(" WHERE cycle_id = ? AND student_id = ?"));
+        Statement insert = tx.prepare(QStringLiteral("INSERT INTO ") + table +
+                                      QStringLiteral(" (student_id, cycle_id, bareme_id, performance_value, "
+                                                     "individual_score, collective_score, total_score) "
+                                                     "VALUES (?, ?, ?, ?, ?, ?, ?)"));
         for (const StudentRecord &student : students) {
             if (!student.id)
                 continue;
@@ -101,10 +101,10 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
             if (!value && !typed.trimmed().isEmpty())
                 continue;
             // Only this grid's students: the other classes of the cycle keep their marks.
-            tx.execute(remove, {cycleId, id});
+            remove.run(cycleId, id);
             if (!value)
                 continue;
-            if (summative && isEnduranceRun(eventName) && *value >= 60)
+            if (enduranceRun && *value >= 60)
                 value = athletics::secondsToMinSec(*value);
             const double individual =
                 individualScores.contains(id)
@@ -114,7 +114,7 @@ bool AthleticsEvalRepository::saveGrid(const QString &table, qint64 cycleId, con
             const double collective =
                 summative ? collectiveScores->value(id, 0.0) : storedCollective.value(id, 0.0);
             const double total = summative ? std::clamp(individual + collective, 0.0, motorMax) : individual;
-            tx.execute(insert, {id, cycleId, scaleId, *value, individual, collective, total});
+            insert.run(id, cycleId, scaleId, *value, individual, collective, total);
         }
     });
     return true;

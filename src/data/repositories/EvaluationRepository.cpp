@@ -7,6 +7,9 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 namespace zoz::data {
 
 using repo::guarded;
@@ -31,15 +34,15 @@ QList<T> readCycle(Database &db, const QString &table, qint64 cycleId,
 }
 
 // "12_40" -> (12, 40); none for any other shape.
-std::optional<std::pair<qint64, qint64>> gridKey(const QString &key)
+std::optional<std::pair<qint64, qint64>> gridKey(QStringView key)
 {
-    const QStringList parts = key.split(u'_');
-    if (parts.size() != 2)
+    const qsizetype cut = key.indexOf(u'_');
+    if (cut < 0 || key.indexOf(u'_', cut + 1) >= 0)
         return std::nullopt;
     bool okStudent = false;
     bool okSub = false;
-    const qint64 student = parts[0].toLongLong(&okStudent);
-    const qint64 sub = parts[1].toLongLong(&okSub);
+    const qint64 student = key.left(cut).toLongLong(&okStudent);
+    const qint64 sub = key.mid(cut + 1).toLongLong(&okSub);
     if (!okStudent || !okSub)
         return std::nullopt;
     return std::make_pair(student, sub);
@@ -53,21 +56,41 @@ void saveGrid(Database &db, const QString &table, const QString &valueColumn, qi
               const QList<qint64> &studentIds, const QMap<QString, V> &cells)
 {
     const QSet<qint64> students(studentIds.cbegin(), studentIds.cend());
-    // One text per kind of row: each statement is prepared once and bound per row.
+    // The cells by student and sub-criterion, so that the rows meet the table's key in its order.
+    struct Cell
+    {
+        qint64 student;
+        qint64 sub;
+        V value;
+    };
+    std::vector<Cell> rows;
+    rows.reserve(size_t(cells.size()));
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        const auto key = gridKey(it.key());
+        if (key && students.contains(key->first))
+            rows.push_back({key->first, key->second, it.value()});
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Cell &a, const Cell &b) {
+        return std::pair(a.student, a.sub) < std::pair(b.student, b.sub);
+    });
+    // One statement per kind of row, prepared once and bound per row.
     const QString remove =
         QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE cycle_id = ? AND student_id = ?");
     const QString insert = QStringLiteral("INSERT INTO ") + table +
                            QStringLiteral(" (cycle_id, student_id, sub_criterion_id, ") + valueColumn +
                            QStringLiteral(") VALUES (?, ?, ?, ?)");
     db.transaction([&](Database &tx) {
-        for (const qint64 student : students)
-            tx.execute(remove, {cycleId, student});
-        for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-            const auto key = gridKey(it.key());
-            if (!key || !students.contains(key->first))
-                continue;
-            tx.execute(insert, {cycleId, key->first, key->second, QVariant::fromValue(it.value())});
+        Statement removeRows = tx.prepare(remove);
+        QSet<qint64> removed;
+        for (const qint64 student : studentIds) {
+            if (!removed.contains(student)) {
+                removed.insert(student);
+                removeRows.run(cycleId, student);
+            }
         }
+        Statement insertRow = tx.prepare(insert);
+        for (const Cell &cell : rows)
+            insertRow.run(cycleId, cell.student, cell.sub, cell.value);
     });
 }
 

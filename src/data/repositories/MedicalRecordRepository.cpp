@@ -93,9 +93,15 @@ bool MedicalRecordRepository::upsertMedicalColumn(const QString &column, const Q
         QStringLiteral(", updated_at) VALUES (?, ?, ?) ON CONFLICT(student_id) DO UPDATE SET ") + column +
         QStringLiteral(" = excluded.") + column + QStringLiteral(", updated_at = excluded.updated_at");
     const QString now = nowText();
+    if (values.isEmpty())
+        return true;
     try {
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_db->execute(sql, {it.key(), it.value(), now});
+        // One statement for every student, on the worker.
+        m_db->transaction([&](Database &tx) {
+            Statement upsert = tx.prepare(sql);
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                upsert.run(it.key(), it.value(), now);
+        });
         return true;
     } catch (const std::exception &) {
         return false;

@@ -30,7 +30,8 @@ public:
     // of his row (updated_at set to now). Columns outside the record's own are refused; false on
     // failure.
     bool upsertMedicalColumns(qint64 studentId, const QVariantMap &columns);
-    // The same for one column of many students (student id -> value), with one time for all.
+    // The same for one column of many students (student id -> value), with one time for all, all
+    // written or none.
     bool upsertMedicalColumn(const QString &column, const QMap<qint64, QVariant> &values);
 
 private:

@@ -182,35 +182,47 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
                      {repo::idList(ids), date}))
                 sameDay.insert(row.value(QStringLiteral("student_id")).toLongLong(),
                                row.value(QStringLiteral("id")));
+            // One statement per kind of row, prepared once and bound per row.
+            Statement update =
+                tx.prepare(QStringLiteral("UPDATE student_anthropometry SET height_cm = ?, "
+                                          "weight_kg = ?, bmi = ?, bmi_category = ? WHERE id = ?"));
+            Statement insert = tx.prepare(
+                QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, bmi, "
+                               "bmi_category, measured_date) VALUES (?, ?, ?, ?, ?, ?)"));
+            Statement student =
+                tx.prepare(QStringLiteral("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?"));
             for (const DayMeasurement &m : measurements) {
                 const QVariant found = sameDay.value(m.studentId);
                 if (!found.isNull()) {
-                    tx.execute(
-                        QStringLiteral("UPDATE student_anthropometry SET height_cm = ?, weight_kg = ?, "
-                                       "bmi = ?, bmi_category = ? WHERE id = ?"),
-                        {m.heightCm, m.weightKg, m.bmi, m.bmiCategory, found});
+                    update.run(m.heightCm, m.weightKg, m.bmi, m.bmiCategory, found);
                 } else {
-                    tx.execute(QStringLiteral("INSERT INTO student_anthropometry (student_id, height_cm, "
-                                              "weight_kg, bmi, bmi_category, measured_date) VALUES (?, ?, ?, "
-                                              "?, ?, ?)"),
-                               {m.studentId, m.heightCm, m.weightKg, m.bmi, m.bmiCategory, date});
-                    sameDay.insert(m.studentId, tx.lastInsertRowId());
+                    insert.run(m.studentId, m.heightCm, m.weightKg, m.bmi, m.bmiCategory, date);
+                    sameDay.insert(m.studentId, insert.lastInsertRowId());
                 }
-                tx.execute(QStringLiteral("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?"),
-                           {m.heightCm, m.weightKg, m.studentId});
+                student.run(m.heightCm, m.weightKg, m.studentId);
             }
         }
         if (results.isEmpty())
             return;
+        // Each id once: a student has a result per test, most of them in one session.
         QList<qint64> students;
         QList<qint64> sessions;
+        QSet<qint64> seenStudents;
+        QSet<qint64> seenSessions;
         for (const DayResult &r : results) {
-            students.append(r.studentId);
-            sessions.append(r.sessionId);
+            if (!seenStudents.contains(r.studentId)) {
+                seenStudents.insert(r.studentId);
+                students.append(r.studentId);
+            }
+            if (!seenSessions.contains(r.sessionId)) {
+                seenSessions.insert(r.sessionId);
+                sessions.append(r.sessionId);
+            }
         }
         const QString studentList = repo::idList(students);
         // The newest row of the day of each student and test, and the sessions already holding one.
         QHash<ResultKey, QVariant> sameDay;
+        sameDay.reserve(results.size());
         for (const Row &row : tx.query(
                  QStringLiteral("SELECT student_id, test_code, MAX(id) AS id FROM student_test_results WHERE "
                                 "student_id IN (SELECT value FROM json_each(?)) AND measured_date = ? "
@@ -220,6 +232,7 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
                             row.value(QStringLiteral("test_code")).toString()},
                            row.value(QStringLiteral("id")));
         QSet<SlotKey> taken;
+        taken.reserve(results.size());
         for (const Row &row : tx.query(
                  QStringLiteral("SELECT student_id, session_id, test_code FROM student_test_results WHERE "
                                 "student_id IN (SELECT value FROM json_each(?)) AND session_id IN "
@@ -228,23 +241,23 @@ void PhysicalTestRepository::saveDayOn(const QDate &day, const QList<DayMeasurem
             taken.insert({row.value(QStringLiteral("student_id")).toLongLong(),
                           row.value(QStringLiteral("session_id")).toLongLong(),
                           row.value(QStringLiteral("test_code")).toString()});
+        Statement update = tx.prepare(QStringLiteral("UPDATE student_test_results SET result_value = ?, "
+                                                     "performance_level = ? WHERE id = ?"));
+        Statement insert = tx.prepare(
+            QStringLiteral("INSERT INTO student_test_results (student_id, session_id, test_code, "
+                           "result_value, performance_level, measured_date) VALUES (?, ?, ?, ?, ?, ?)"));
         for (const DayResult &r : results) {
             const ResultKey key{r.studentId, r.testCode};
             const QVariant found = sameDay.value(key);
             if (!found.isNull()) {
-                tx.execute(QStringLiteral("UPDATE student_test_results SET result_value = ?, "
-                                          "performance_level = ? WHERE id = ?"),
-                           {r.resultValue, r.performanceLevel, found});
+                update.run(r.resultValue, r.performanceLevel, found);
                 continue;
             }
             const SlotKey slot{r.studentId, r.sessionId, r.testCode};
             const bool sessionTaken = taken.contains(slot);
-            tx.execute(
-                QStringLiteral("INSERT INTO student_test_results (student_id, session_id, test_code, "
-                               "result_value, performance_level, measured_date) VALUES (?, ?, ?, ?, ?, ?)"),
-                {r.studentId, sessionTaken ? QVariant() : QVariant(r.sessionId), r.testCode, r.resultValue,
-                 r.performanceLevel, date});
-            sameDay.insert(key, tx.lastInsertRowId());
+            insert.run(r.studentId, sessionTaken ? std::nullopt : std::optional(r.sessionId), r.testCode,
+                       r.resultValue, r.performanceLevel, date);
+            sameDay.insert(key, insert.lastInsertRowId());
             if (!sessionTaken)
                 taken.insert(slot);
         }

@@ -158,6 +158,46 @@ struct Database::Impl
         return stmt;
     }
 
+    // A statement taken out of the cache (or prepared) for a Statement to hold: the cache never
+    // finalizes it while it is held.
+    sqlite3_stmt *checkOut(const QString &sql)
+    {
+        auto it = cache.find(sql);
+        if (it != cache.end()) {
+            sqlite3_stmt *stmt = it.value()->second;
+            lru.erase(it.value());
+            cache.erase(it);
+            return stmt;
+        }
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK || !stmt) {
+            sqlite3_finalize(stmt);
+            throw SqlError(stmt ? errorText(db) : QStringLiteral("empty statement"), sql, rc);
+        }
+        return stmt;
+    }
+
+    // Back into the cache, unless the connection changed or the text is cached again meanwhile.
+    void checkIn(const QString &sql, sqlite3_stmt *stmt)
+    {
+        if (!db || sqlite3_db_handle(stmt) != db || cache.contains(sql)) {
+            sqlite3_finalize(stmt);
+            return;
+        }
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        lru.emplace_front(sql, stmt);
+        cache.insert(sql, lru.begin());
+        if (int(lru.size()) > kStatementCacheSize) {
+            cache.remove(lru.back().first);
+            sqlite3_finalize(lru.back().second);
+            lru.pop_back();
+        }
+    }
+
     // Runs one statement; collects its rows when rows is given.
     void run(const QString &sql, const Args &args, Rows *rows, QString *firstColumn = nullptr)
     {
@@ -467,6 +507,104 @@ int Database::changes() const
 qint64 Database::lastInsertRowId() const
 {
     return DbWorker::instance().runSync([this] { return qint64(sqlite3_last_insert_rowid(d->handle())); });
+}
+
+Statement Database::prepare(const QString &sql)
+{
+    if (!DbWorker::instance().isCurrentThread())
+        throw SqlError(QStringLiteral("a prepared statement belongs to the database worker"), sql);
+    return Statement(*this, sql);
+}
+
+Statement::Statement(Database &db, const QString &sql)
+    : m_db(&db)
+    , m_sql(sql)
+    , m_stmt(db.d->checkOut(sql))
+{}
+
+Statement::Statement(Statement &&other) noexcept
+    : m_db(other.m_db)
+    , m_sql(std::move(other.m_sql))
+    , m_stmt(std::exchange(other.m_stmt, nullptr))
+    , m_kept(std::move(other.m_kept))
+{}
+
+Statement::~Statement()
+{
+    if (m_stmt)
+        m_db->d->checkIn(m_sql, m_stmt);
+}
+
+void Statement::begin(int count)
+{
+    if (!m_stmt || m_db->d->db != sqlite3_db_handle(m_stmt))
+        throw SqlError(QStringLiteral("database is closed"), m_sql);
+    if (!DbWorker::instance().isCurrentThread())
+        throw SqlError(QStringLiteral("a prepared statement belongs to the database worker"), m_sql);
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (expected != count)
+        throw SqlError(QStringLiteral("expected %1 arguments, got %2").arg(expected).arg(count), m_sql);
+}
+
+int Statement::finish()
+{
+    int rc = sqlite3_step(m_stmt);
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(m_stmt);
+    sqlite3_reset(m_stmt);
+    m_kept.clear();
+    if (rc != SQLITE_DONE) {
+        sqlite3_clear_bindings(m_stmt);
+        throw SqlError(errorText(m_db->d->db), m_sql, rc);
+    }
+    return sqlite3_changes(m_db->d->db);
+}
+
+qint64 Statement::lastInsertRowId() const
+{
+    return qint64(sqlite3_last_insert_rowid(m_db->d->handle()));
+}
+
+namespace {
+
+void checkBound(int rc, int index, const QString &sql)
+{
+    if (rc != SQLITE_OK)
+        throw SqlError(QStringLiteral("cannot bind parameter %1").arg(index), sql, rc);
+}
+
+} // namespace
+
+void Statement::bindInteger(int index, qint64 value)
+{
+    checkBound(sqlite3_bind_int64(m_stmt, index, value), index, m_sql);
+}
+
+void Statement::bindReal(int index, double value)
+{
+    checkBound(sqlite3_bind_double(m_stmt, index, value), index, m_sql);
+}
+
+// In the file's encoding, kept until the reset: SQLite would otherwise convert it itself.
+void Statement::bindText(int index, const QString &value)
+{
+    const QByteArray &text = m_kept.emplace_back(value.toUtf8());
+    checkBound(sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
+                                   sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8),
+               index, m_sql);
+}
+
+void Statement::bindNull(int index)
+{
+    checkBound(sqlite3_bind_null(m_stmt, index), index, m_sql);
+}
+
+void Statement::bindVariant(int index, const QVariant &value)
+{
+    QVarLengthArray<QByteArray, 8> kept;
+    bindValue(m_stmt, index, value, kept);
+    for (QByteArray &bytes : kept)
+        m_kept.append(std::move(bytes));
 }
 
 void Batch::insert(const QString &table, const Row &values, OnConflict onConflict)

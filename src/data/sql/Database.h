@@ -8,8 +8,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace zoz::data {
 
@@ -33,6 +36,7 @@ struct QueryParts
 };
 
 class Batch;
+class Statement;
 
 // How a file is opened: read-only is what SQLite falls back to for a write-protected file.
 enum class OpenAccess { ReadWrite, ReadOnly };
@@ -83,6 +87,9 @@ public:
     bool inTransaction() const;
 
     Batch batch();
+    // One statement to run row after row with new values; on the worker only (inside a
+    // transaction or a unit of work). Throws SqlError.
+    Statement prepare(const QString &sql);
 
     // Raw count of rows changed by the last statement.
     int changes() const;
@@ -98,6 +105,67 @@ private:
     QString m_path;
 
     friend class Batch;
+    friend class Statement;
+};
+
+// A statement prepared once for a save of many rows of one kind: each run binds its values in
+// order (integers, reals, texts, QVariant, std::optional, std::nullopt for null), runs the
+// statement to its end and resets it. Lives on the worker and within its database's lifetime;
+// the prepared statement goes back to the database's cache when this is destroyed.
+class Statement
+{
+public:
+    Statement(Statement &&other) noexcept;
+    Statement &operator=(Statement &&) = delete;
+    ~Statement();
+
+    // Returns how many rows the statement changed; throws SqlError.
+    template <typename... V> int run(const V &...values)
+    {
+        begin(int(sizeof...(V)));
+        int index = 0;
+        (bindOne(++index, values), ...);
+        return finish();
+    }
+    qint64 lastInsertRowId() const;
+
+private:
+    friend class Database;
+    Statement(Database &db, const QString &sql);
+
+    void begin(int count);
+    int finish();
+    void bindInteger(int index, qint64 value);
+    void bindReal(int index, double value);
+    void bindText(int index, const QString &value);
+    void bindNull(int index);
+    void bindVariant(int index, const QVariant &value);
+
+    template <typename T> void bindOne(int index, const T &value)
+    {
+        if constexpr (std::is_same_v<T, std::nullopt_t>)
+            bindNull(index);
+        else if constexpr (std::is_same_v<T, bool>)
+            bindInteger(index, value ? 1 : 0);
+        else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>)
+            bindInteger(index, qint64(value));
+        else if constexpr (std::is_floating_point_v<T>)
+            bindReal(index, double(value));
+        else if constexpr (std::is_same_v<T, QVariant>)
+            bindVariant(index, value);
+        else if constexpr (requires { value.has_value(); }) {
+            if (value)
+                bindOne(index, *value);
+            else
+                bindNull(index);
+        } else
+            bindText(index, value);
+    }
+
+    Database *m_db;
+    QString m_sql;
+    sqlite3_stmt *m_stmt = nullptr;
+    QList<QByteArray> m_kept; // bytes bound, until the reset
 };
 
 // Inserts and statements collected and run together in one transaction.

@@ -39,16 +39,54 @@ AssessmentEvalState withPoints(const AssessmentEvalState &state, qint64 criterio
     return next;
 }
 
+StudentMarks marksOf(const AssessmentEvalState &state, qint64 studentId)
+{
+    StudentMarks out;
+    for (const data::AssessmentSubCriterion &sub : state.subCriteria) {
+        const auto found = state.pointsByKey.constFind(markKey(studentId, sub.id));
+        if (found != state.pointsByKey.cend())
+            out.insert(sub.id, found.value());
+    }
+    return out;
+}
+
+QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state)
+{
+    QHash<qint64, StudentMarks> out;
+    for (auto it = state.pointsByKey.cbegin(); it != state.pointsByKey.cend(); ++it) {
+        const QStringView key = it.key();
+        const qsizetype cut = key.indexOf(u'_');
+        bool okStudent = false;
+        bool okSub = false;
+        const qint64 student = key.left(cut).toLongLong(&okStudent);
+        const qint64 sub = key.mid(cut + 1).toLongLong(&okSub);
+        if (cut > 0 && okStudent && okSub)
+            out[student].insert(sub, it.value());
+    }
+    return out;
+}
+
 StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId)
 {
-    QHash<qint64, QString> typeOf;
-    for (const data::AssessmentCriterion &c : state.criteria)
-        typeOf.insert(c.id, c.type);
+    return scoresOf(state, marksOf(state, studentId));
+}
+
+StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &marks)
+{
+    // The last criterion of the id decides, as a map of the criteria would.
+    const auto individualCriterion = [&state](qint64 criterionId) {
+        bool individual = true;
+        for (const data::AssessmentCriterion &c : state.criteria) {
+            if (c.id == criterionId)
+                individual = c.type == QLatin1String("individual");
+        }
+        return individual;
+    };
     double individual = 0.0;
     double collective = 0.0;
     for (const data::AssessmentSubCriterion &sub : state.subCriteria) {
-        const double value = state.pointsByKey.value(markKey(studentId, sub.id), 0.0);
-        if (typeOf.value(sub.criterionId, QStringLiteral("individual")) == QLatin1String("individual"))
+        const double value = marks.value(sub.id, 0.0);
+        if (individualCriterion(sub.criterionId))
             individual += value;
         else
             collective += value;

@@ -2,6 +2,7 @@
 
 #include "domain/school/AssessmentCriterion.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -50,10 +51,18 @@ AssessmentEvalState loadedEvalState(qint64 cycleId, QList<data::AssessmentCriter
 AssessmentEvalState withPoints(const AssessmentEvalState &state, qint64 criterionId, qint64 subCriterionId,
                                qint64 studentId, double points);
 
+// One student's marks: sub-criterion id -> points.
+using StudentMarks = QHash<qint64, double>;
+// The student's marks of the state's sub-criteria.
+StudentMarks marksOf(const AssessmentEvalState &state, qint64 studentId);
+// Every student's marks, each key read once (for work over a whole class).
+QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state);
+
 // Sums by criterion type: "individual" adds to the individual part, any other type to the
 // collective one, a sub-criterion of an unknown criterion counts as individual. Each sum is
 // rounded to two decimals, the total from the unrounded sums.
 StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId);
+StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &marks);
 
 // The two stand-in criteria of a cycle that has none, with their four levels each; their ids
 // (1, 2 and 1 to 8) are placeholders that never reach the database.

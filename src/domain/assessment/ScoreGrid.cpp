@@ -184,6 +184,12 @@ ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student)
 
 ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student)
 {
+    return scoreRow(in, layout, student, marksOf(in.marks, student.id.value_or(0)));
+}
+
+ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student,
+                  const StudentMarks &marks)
+{
     ScoreRow row;
     const qint64 id = student.id.value_or(0);
     const QString code = in.attendanceCodes.value(id, QStringLiteral("P"));
@@ -192,17 +198,11 @@ ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::
     row.totalMax = marks::motorMaxForLevel(in.level);
     const bool incomplete = in.incompleteStudentIds.contains(id);
     row.performanceRequired = incomplete && in.performances.value(id).trimmed().isEmpty();
-    // The student's marked sub-criteria, looked up once.
-    QSet<qint64> marked;
-    for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
-        if (in.marks.pointsByKey.contains(markKey(id, s.id)))
-            marked.insert(s.id);
-    }
     for (int i = 0; i < layout.criteria.size(); ++i) {
         const qint64 criterion = layout.criteria[i].id;
         bool chosen = false;
         for (const data::AssessmentSubCriterion &s : layout.subCriteria[i]) {
-            if (marked.contains(s.id)) {
+            if (marks.contains(s.id)) {
                 row.chosenSubCriterion.insert(criterion, s.id);
                 chosen = true;
                 break;
@@ -213,7 +213,7 @@ ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::
     }
     if (in.kind.gymnastics)
         return row;
-    const StudentScores scores = scoresOf(in.marks, id);
+    const StudentScores scores = scoresOf(in.marks, marks);
     if (!in.kind.athletics) {
         row.first = scores.individual;
         row.second = scores.collective;
@@ -231,7 +231,7 @@ ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::
         // The first marked sub-criterion of each kept criterion, in the order the marks hold them.
         for (const data::AssessmentCriterion &c : std::as_const(layout.criteria)) {
             for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
-                if (s.criterionId == c.id && marked.contains(s.id)) {
+                if (s.criterionId == c.id && marks.contains(s.id)) {
                     motor += s.points;
                     break;
                 }

@@ -133,6 +133,9 @@ struct ScoreLayout
 ScoreLayout scoreLayout(const ScoreInputs &in);
 
 ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student);
+// The same with the student's marks already read (marksByStudent).
+ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student,
+                  const StudentMarks &marks);
 ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student);
 
 // The text of one cell of a row.

@@ -32,10 +32,12 @@ ScoreInputs inputs(const QString &sport, const QString &level)
     return in;
 }
 
-QStringList texts(const ScoreInputs &in, qint64 id)
+// The row's cells; wholeClass: with the marks of the whole class read at once, as a save does.
+QStringList texts(const ScoreInputs &in, qint64 id, bool wholeClass = false)
 {
     const data::StudentRecord s = student(id);
-    const ScoreRow row = scoreRow(in, s);
+    const ScoreRow row =
+        wholeClass ? scoreRow(in, scoreLayout(in), s, marksByStudent(in.marks).value(id)) : scoreRow(in, s);
     QStringList out;
     for (const ScoreColumn &c : scoreColumns(in))
         out.append(scoreCellText(in, c, row, s));
@@ -143,6 +145,7 @@ private Q_SLOTS:
         in.marks.pointsByKey = {
             {QStringLiteral("7_12"), 2.0}, {QStringLiteral("7_21"), 1.0}, {QStringLiteral("7_31"), 1.5}};
         QCOMPARE(texts(in, 7), expected);
+        QCOMPARE(texts(in, 7, true), expected);
     }
 
     void enduranceMotor_data()
@@ -174,6 +177,9 @@ private Q_SLOTS:
         const ScoreRow row = scoreRow(in, student(7));
         QCOMPARE(row.second, motor);
         QCOMPARE(row.total, std::min(motor, 12.0));
+        const ScoreRow whole = scoreRow(in, scoreLayout(in), student(7), marksByStudent(in.marks).value(7));
+        QCOMPARE(whole.second, motor);
+        QCOMPARE(whole.chosenSubCriterion, row.chosenSubCriterion);
     }
 
     // The two header rows of the criterion columns: chip and criterion per column, sub-criteria

@@ -78,8 +78,13 @@ private Q_SLOTS:
             << QStringLiteral("collective") << Points{{QStringLiteral("1_101"), 2.625}}
             << StudentScores{2.63, 0, 2.63};
         QTest::newRow("other students ignored")
-            << QStringLiteral("collective") << Points{{QStringLiteral("11_101"), 5}}
-            << StudentScores{0, 0, 0};
+            << QStringLiteral("collective")
+            << Points{{QStringLiteral("11_101"), 5}, {QStringLiteral("1_1010"), 5}} << StudentScores{0, 0, 0};
+        QTest::newRow("keys of another shape ignored")
+            << QStringLiteral("collective")
+            << Points{{QStringLiteral("1_"), 5},  {QStringLiteral("_101"), 5}, {QStringLiteral("1_101_1"), 5},
+                      {QStringLiteral("1_x"), 5}, {QStringLiteral("1"), 5},    {QStringLiteral("1_202"), 2.5}}
+            << StudentScores{0, 2.5, 2.5};
     }
     void scores()
     {
@@ -89,6 +94,8 @@ private Q_SLOTS:
         AssessmentEvalState s = twoCriteria(secondType);
         s.pointsByKey = points;
         QCOMPARE(scoresOf(s, 1), expected);
+        // The class's marks read at once, as the save reads them.
+        QCOMPARE(scoresOf(s, marksByStudent(s).value(1)), expected);
     }
 
     void fallbackCriteriaAreTwoByFourLevels()
