@@ -383,11 +383,13 @@ std::optional<QString> refusal(Database &db)
 namespace {
 
 // A table of the program's, older layouts' included (the set-up brings them up to date), or what
-// an interrupted rebuild of one left (the set-up finishes or drops it).
-bool isOwnTable(const Shape &want, const QString &name)
+// an interrupted rebuild of one left (the set-up finishes or drops it). The schema's own list
+// answers for nearly every table; the reference layout, built by running the whole set-up on an
+// empty file (the better part of a start's database time), only for a table it does not name.
+bool isOwnTable(const QString &name)
 {
-    const auto known = [&want](const QString &table) {
-        return want.tables.contains(table) || !schema::createTable(table).isEmpty();
+    const auto known = [](const QString &table) {
+        return !schema::createTable(table).isEmpty() || reference().tables.contains(table);
     };
     if (known(name))
         return true;
@@ -398,7 +400,6 @@ bool isOwnTable(const Shape &want, const QString &name)
 
 std::optional<QString> foreignLiveFile(Database &db)
 {
-    const Shape &want = reference();
     QStringList foreign;
     for (const Row &o :
          db.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE type <> 'index'"))) {
@@ -406,7 +407,7 @@ std::optional<QString> foreignLiveFile(Database &db)
         const QString name = o.value(QStringLiteral("name")).toString();
         if (name.startsWith(u"sqlite_", Qt::CaseInsensitive) && type == u"table")
             continue; // SQLite's own (sequences, statistics)
-        if (type != u"table" || !isOwnTable(want, name.toLower()))
+        if (type != u"table" || !isOwnTable(name.toLower()))
             foreign << type + u' ' + shown(name);
     }
     if (foreign.isEmpty())

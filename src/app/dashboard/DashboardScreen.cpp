@@ -9,6 +9,7 @@
 #include "app/router/AppRouter.h"
 #include "app/sidebar/AppSidebar.h"
 #include "app/theme/AppColors.h"
+#include "app/theme/AppTheme.h"
 #include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/CardDecoration.h"
@@ -146,6 +147,7 @@ QWidget *DashboardScreen::buildContent(QWidget *parent)
     auto *greetingLayout = new QVBoxLayout(greeting);
     greetingLayout->setContentsMargins(20, 16, 20, 16);
     m_greeting = textLabel({}, QStringLiteral("font-size: 20px; font-weight: 800;"), greeting);
+    m_greeting->setFont(withEmojiFamilies(m_greeting->font())); // it ends with "👋"
     m_programme = textLabel({}, QStringLiteral("font-size: 13px; font-weight: 600;"), greeting);
     greetingLayout->addWidget(m_greeting);
     greetingLayout->addWidget(m_programme);
@@ -392,8 +394,8 @@ namespace zoz::app::dashboard {
 void registerDashboardScreen(ScreenRegistry &registry, DashboardServices services)
 {
     registry.add(QStringLiteral("/"),
-                 [services](const RouteMatch &, const ShellContext &context) -> QWidget * {
-                     return new DashboardScreen(context, services);
+                 [services](const RouteMatch &, const ShellContext &context, QWidget *parent) -> QWidget * {
+                     return new DashboardScreen(context, services, parent);
                  });
 }
 

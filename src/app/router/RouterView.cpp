@@ -77,7 +77,7 @@ void RouterView::sync()
     const AppRouter::Page &top = pages.last();
     QPointer<QWidget> &widget = m_widgets[top.key];
     if (!widget) {
-        widget = m_registry.create(top.match, m_context);
+        widget = m_registry.create(top.match, m_context, this);
         addWidget(widget);
     }
     setCurrentWidget(widget);

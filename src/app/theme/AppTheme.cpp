@@ -93,6 +93,25 @@ QFont appFont(TextRole role)
     return font;
 }
 
+QFont withEmojiFamilies(QFont font)
+{
+    static const QStringList installed = [] {
+        QStringList families;
+        for (const char *family : {"Segoe UI Emoji", "Apple Color Emoji", "Noto Color Emoji"}) {
+            if (QFontDatabase::hasFamily(QString::fromLatin1(family)))
+                families.append(QString::fromLatin1(family));
+        }
+        return families;
+    }();
+    QStringList families = font.families();
+    for (const QString &family : installed) {
+        if (!families.contains(family))
+            families.append(family);
+    }
+    font.setFamilies(families);
+    return font;
+}
+
 QString loadAppFonts()
 {
     if (!g_family.isEmpty())

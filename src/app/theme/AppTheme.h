@@ -41,6 +41,10 @@ struct TextStyle
 TextStyle textStyle(TextRole role);
 // The font of a role (Cairo, the program's font); call loadAppFonts() once before.
 QFont appFont(TextRole role);
+// font, then the colour emoji families of the usual systems that are installed, for a text that
+// shows an emoji: Cairo has none, and Qt otherwise looks for the glyph through every installed
+// font (the emoji font often comes last), which costs a visible moment the first time.
+QFont withEmojiFamilies(QFont font);
 
 struct AppTheme
 {

@@ -171,13 +171,22 @@ QSizeF Table::performLayout(const LayoutContext &ctx, const Constraints &c)
 std::optional<SplitParts> Table::split(const LayoutContext &ctx, double width, double available,
                                        bool atPageTop)
 {
-    const QList<double> widths = columnWidths(width);
+    // The rows as the last layout placed them, when it was at this width (the page asks for
+    // the layout before the split); laid out here otherwise.
+    const bool placed = m_placed.size() == m_headerRows.size() + m_rows.size() && size().width() == width;
+    const QList<double> widths = placed ? QList<double>() : columnWidths(width);
+    const auto rowHeight = [&](qsizetype i, double y) {
+        if (placed)
+            return m_placed[i].height;
+        const TableRow &row = i < m_headerRows.size() ? m_headerRows[i] : m_rows[i - m_headerRows.size()];
+        return layoutRow(ctx, row, widths, y).height;
+    };
     double y = 0;
-    for (const TableRow &row : m_headerRows)
-        y += layoutRow(ctx, row, widths, y).height;
+    for (qsizetype i = 0; i < m_headerRows.size(); ++i)
+        y += rowHeight(i, y);
     qsizetype fitting = 0;
-    for (const TableRow &row : m_rows) {
-        const double h = layoutRow(ctx, row, widths, y).height;
+    for (qsizetype r = 0; r < m_rows.size(); ++r) {
+        const double h = rowHeight(m_headerRows.size() + r, y);
         if (y + h > available + 0.01)
             break;
         y += h;
