@@ -335,6 +335,13 @@ StudentFormSheet *ClassManageScreen::openStudentForm(const std::optional<data::S
     auto *form = new StudentFormSheet(m_notifier, student);
     connect(form, &StudentFormSheet::saved, this,
             [this](const QString &message) { showMessage(message, app::colors::success); });
+    if (m_services.openMedicalRecord) {
+        // The form stays open under the record and is not reloaded.
+        form->offerMedicalRecord();
+        connect(form, &StudentFormSheet::medicalRecordRequested, this, [this](const data::StudentRecord &s) {
+            app::openLater(this, [this, s] { openMedicalRecord(s, false); });
+        });
+    }
     form->setMinimumHeight(qMax(360, window()->height() * 85 / 100));
     app::BottomSheet::open(this, form, {.fullHeight = true, .accessibleName = form->accessibleName()});
     return form;
@@ -417,7 +424,7 @@ QFuture<void> ClassManageScreen::openTransferDialog(const data::StudentRecord &s
     return opened;
 }
 
-QFuture<bool> ClassManageScreen::openMedicalRecord(const data::StudentRecord &student)
+QFuture<bool> ClassManageScreen::openMedicalRecord(const data::StudentRecord &student, bool reloadAfterSave)
 {
     if (!m_services.openMedicalRecord)
         return platform::readyFuture(false);
@@ -425,8 +432,8 @@ QFuture<bool> ClassManageScreen::openMedicalRecord(const data::StudentRecord &st
     const std::optional<QString> level = classroom ? std::optional<QString>(classroom->level) : std::nullopt;
     const std::optional<QString> name = classroom ? std::optional<QString>(classroom->name) : std::nullopt;
     return platform::onContext(m_services.openMedicalRecord(this, level, name, student), this)
-        .then([this](bool saved) {
-            if (saved)
+        .then([this, reloadAfterSave](bool saved) {
+            if (saved && reloadAfterSave)
                 loadData();
             return saved;
         });

@@ -66,8 +66,9 @@ public:
     QFuture<bool> toggleExemption(const data::StudentRecord &student);
     // The candidates are read first; completes when the dialog (or "Transfert impossible") is open.
     QFuture<void> openTransferDialog(const data::StudentRecord &student);
-    // The student's medical record; the list reloads after a save. False when no opener is set.
-    QFuture<bool> openMedicalRecord(const data::StudentRecord &student);
+    // The student's medical record; the list reloads after a save when asked. False when no opener
+    // is set.
+    QFuture<bool> openMedicalRecord(const data::StudentRecord &student, bool reloadAfterSave = true);
     app::ConfirmDialog *confirmDeleteStudent(const data::StudentRecord &student);
     // The dialog open now, if any (tests).
     TransferStudentDialog *transferDialog() const;

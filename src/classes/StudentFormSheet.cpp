@@ -150,8 +150,24 @@ StudentFormSheet::StudentFormSheet(ClassManageNotifier *notifier,
     QString numero = s.numero.value_or(QString()).trimmed();
     if (numero.isEmpty() && notifier)
         numero = notifier->nextNumero();
-    m_numero = field(QStringLiteral("N° / Rang (ر.ت)"), form, body, numero);
+    const QString numeroLabel = QStringLiteral("N° / Rang (ر.ت)");
+    m_numero = new QLineEdit(numero, body);
+    m_numero->setAccessibleName(numeroLabel);
     m_numero->setValidator(new QIntValidator(0, 99999, m_numero));
+    if (isEditing()) {
+        auto *numeroRow = new QHBoxLayout;
+        numeroRow->addWidget(m_numero, 1);
+        m_medical = new QPushButton(QStringLiteral("🩺 Carnet Médical"), body);
+        m_medical->setProperty("kind", QStringLiteral("outlined"));
+        m_medical->setAccessibleName(m_medical->text());
+        m_medical->hide();
+        connect(m_medical, &QPushButton::clicked, this,
+                [this] { Q_EMIT medicalRecordRequested(*m_original); });
+        numeroRow->addWidget(m_medical);
+        form->addRow(numeroLabel, numeroRow);
+    } else {
+        form->addRow(numeroLabel, m_numero);
+    }
     m_massar = field(QStringLiteral("Code Massar"), form, body, s.massarCode.value_or(QString()));
 
     auto *dateRow = new QHBoxLayout;
@@ -229,6 +245,12 @@ StudentFormSheet::StudentFormSheet(ClassManageNotifier *notifier,
     connect(m_save, &QPushButton::clicked, this, &StudentFormSheet::save);
     outer->addWidget(m_save);
     renderPhoto();
+}
+
+void StudentFormSheet::offerMedicalRecord()
+{
+    if (m_medical)
+        m_medical->show();
 }
 
 void StudentFormSheet::renderPhoto()

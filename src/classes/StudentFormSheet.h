@@ -52,6 +52,10 @@ public:
     QPushButton *photoButton() const { return m_pickPhoto; }
     QPushButton *removePhotoButton() const { return m_removePhoto; }
     QPushButton *saveButton() const { return m_save; }
+    // "🩺 Carnet Médical" beside the number, only on an edited student; null when adding.
+    QPushButton *medicalButton() const { return m_medical; }
+    // Shows the medical record button (the program can open records).
+    void offerMedicalRecord();
     QLabel *errorLabel() const { return m_error; }
 
     // Picks a picture through the file dialogs and stores a copy as the form's photo.
@@ -61,6 +65,8 @@ public:
 Q_SIGNALS:
     // The save landed: the success text to show.
     void saved(const QString &message);
+    // "🩺 Carnet Médical" pressed: the student as he was when the form opened.
+    void medicalRecordRequested(const data::StudentRecord &student);
 
 private:
     void renderPhoto();
@@ -90,6 +96,7 @@ private:
     QPushButton *m_pickPhoto = nullptr;
     QPushButton *m_removePhoto = nullptr;
     QPushButton *m_save = nullptr;
+    QPushButton *m_medical = nullptr;
     QLabel *m_error = nullptr;
     bool m_saving = false;
 };

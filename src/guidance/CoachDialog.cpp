@@ -3,8 +3,10 @@
 #include "app/theme/AppColors.h"
 #include "app/tour/CoachCard.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace zoz::guidance {
@@ -80,6 +82,19 @@ CoachDialog::CoachDialog(const CoachDialogTexts &texts, QWidget *parent)
         reject();
         Q_EMIT quitChosen();
     });
+}
+
+void CoachDialog::showEvent(QShowEvent *event)
+{
+    // A window's first size is capped at two thirds of the screen's height: the card takes the
+    // height its wrapped texts need at its width, within the screen.
+    layout()->activate();
+    int needed = layout()->totalHeightForWidth(width());
+    if (const QScreen *shown = screen() ? screen() : QGuiApplication::primaryScreen())
+        needed = qMin(needed, shown->availableGeometry().height());
+    if (height() < needed)
+        resize(width(), needed);
+    QDialog::showEvent(event);
 }
 
 } // namespace zoz::guidance

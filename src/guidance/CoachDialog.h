@@ -39,6 +39,9 @@ Q_SIGNALS:
     void mainChosen();
     void quitChosen();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QPushButton *m_main;
     QPushButton *m_quit;

@@ -123,13 +123,17 @@ void MedicalRecordScreen::placeInWindow()
     const int windowWidth = window ? window->width() : 740;
     const int screenHeight = screen() ? screen()->availableGeometry().height() : 900;
     setMaximumHeight(screenHeight * (m_compact ? 95 : 92) / 100);
-    resize(m_compact ? qMax(320, windowWidth - 24) : 740, screenHeight * (m_compact ? 95 : 92) / 100);
+    // Never wider than the window it opens over, less small margins.
+    resize(m_compact ? qMax(320, windowWidth - 24) : qMin(740, windowWidth - 24),
+           screenHeight * (m_compact ? 95 : 92) / 100);
 }
 
 bool MedicalRecordScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_context && watched == m_context->window() && event->type() == QEvent::Resize)
+    if (m_context && watched == m_context->window() && event->type() == QEvent::Resize) {
         setCompact(m_context->window()->width() < kCompactBelow);
+        placeInWindow();
+    }
     return QDialog::eventFilter(watched, event);
 }
 

@@ -91,10 +91,11 @@ QPushButton *segment(const QString &text, QWidget *parent)
 {
     auto *b = new QPushButton(text, parent);
     b->setAccessibleName(text);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid #CBD5E1; padding: 6px 12px;"
-                                    " background: white; color: #0F172A; }"
-                                    " QPushButton:checked { background: #448AFF; color: white;"
-                                    " font-weight: 700; }"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { border: 1px solid #CBD5E1; padding: 6px 12px; min-width: 0px;"
+                       " background: white; color: #0F172A; }"
+                       " QPushButton:checked { background: #448AFF; color: white;"
+                       " font-weight: 700; }"));
     return b;
 }
 
@@ -322,10 +323,18 @@ QWidget *MedicalRecordSections::laterality()
         if (id >= 0)
             m_notifier->setLateralitePied(feet().at(id).value);
     });
-    auto *box = m_compact ? static_cast<QBoxLayout *>(new QVBoxLayout) : new QHBoxLayout;
-    box->addWidget(hand);
-    box->addWidget(foot);
-    content->addLayout(box);
+    if (m_compact) {
+        content->addWidget(hand);
+        content->addWidget(foot);
+        return frame;
+    }
+    // Side by side while the card is wide enough, the foot under the hand otherwise.
+    auto *pair = new QWidget(frame);
+    auto *flow = new app::FlowLayout(pair, 16);
+    flow->setContentsMargins(0, 0, 0, 0);
+    flow->addWidget(hand);
+    flow->addWidget(foot);
+    content->addWidget(pair);
     return frame;
 }
 

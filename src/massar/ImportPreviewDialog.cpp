@@ -39,6 +39,37 @@ QLabel *chip(const QString &text, const QString &style, QWidget *parent)
     return label;
 }
 
+// The preview's rows whole: the names and the measures wrap inside the dialog's width, and the
+// table is as tall as its rows, so it never scrolls on its own.
+class FittingTable : public QTableWidget
+{
+public:
+    FittingTable(int rows, int columns, QWidget *parent)
+        : QTableWidget(rows, columns, parent)
+    {
+        // The stretched columns settle after a resize: the rows follow their final widths.
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fit(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QTableWidget::resizeEvent(event);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        resizeRowsToContents();
+        int height = horizontalHeader()->height() + 2 * frameWidth();
+        for (int r = 0; r < rowCount(); ++r)
+            height += rowHeight(r);
+        if (height != this->height())
+            setFixedHeight(height);
+    }
+};
+
 } // namespace
 
 QString ImportPreviewDialog::measureSummary(const ImportedStudentRow &row)
@@ -134,7 +165,7 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
         body->addWidget(none);
     }
 
-    auto *table = new QTableWidget(shown, 6, content);
+    auto *table = new FittingTable(shown, 6, content);
     table->setObjectName(QStringLiteral("previewTable"));
     table->setAccessibleName(QStringLiteral("Aperçu des lignes du fichier"));
     table->setHorizontalHeaderLabels({QStringLiteral("N°"), QStringLiteral("Code Massar"),
@@ -144,7 +175,10 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    table->setWordWrap(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setTextElideMode(Qt::ElideNone);
     for (int i = 0; i < shown; ++i) {
         const ImportedStudentRow &r = m_rows.at(i);
         table->setItem(i, 0, new QTableWidgetItem(r.numero));
@@ -169,8 +203,10 @@ ImportPreviewDialog::ImportPreviewDialog(QList<ImportedStudentRow> rows, QList<b
             i, 5,
             new QTableWidgetItem(isMatched(i) ? QStringLiteral("Reconnu") : QStringLiteral("Non reconnu")));
     }
-    table->resizeColumnsToContents();
-    table->setMinimumHeight(std::min(shown, previewCount) * 34 + 40);
+    for (int c : {0, 1, 3, 5})
+        table->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     body->addWidget(table);
     if (total > shown) {
         QLabel *more = app::plainLabel(QStringLiteral("+ ") + QString::number(total - shown) +

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,13 +45,14 @@ QLabel *label(const QString &text, const QString &style, QWidget *parent)
     return app::plainLabel(text, style, parent);
 }
 
-QLabel *levelBadge(const QString &level, QWidget *parent)
+QLabel *levelBadge(const QString &level, const QString &size, QWidget *parent)
 {
-    auto *badge = label(level,
-                        QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 8px; "
-                                       "font-weight: 700;")
-                            .arg(app::colors::primary.name()),
-                        parent);
+    auto *badge =
+        label(level,
+              size + QStringLiteral("background: %1; color: white; border-radius: 8px; padding: 1px 8px; "
+                                    "font-weight: 700;")
+                         .arg(app::colors::primary.name()),
+              parent);
     badge->setWordWrap(false);
     return badge;
 }
@@ -88,20 +90,15 @@ MultiClassImportDialog::MultiClassImportDialog(QList<MassarClassSheet> sheets, q
     setWindowTitle(QStringLiteral("Import Multi-Classes"));
     setAccessibleName(windowTitle());
     setModal(true);
-    QWidget *host = parent ? parent->window() : nullptr;
-    const QSize room = host ? host->size() : QSize(1024, 768);
-    m_wide = room.width() >= 700;
-    if (m_wide)
-        resize(qMin(800, room.width()), int(room.height() * 0.85));
-    else
-        resize(room.width(), int(room.height() * 0.94));
+    m_host = parent ? parent->window() : nullptr;
+    placeInWindow();
+    if (m_host)
+        m_host->installEventFilter(this);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
-    m_stack->addWidget(buildStepOne());
-    m_stack->addWidget(buildStepTwo());
-    m_stack->addWidget(buildProgress());
+    buildPages();
     layout->addWidget(m_stack);
 
     connect(m_notifier, &MultiClassImportNotifier::changed, this, &MultiClassImportDialog::render);
@@ -112,12 +109,54 @@ MultiClassImportDialog::MultiClassImportDialog(QList<MassarClassSheet> sheets, q
     m_notifier->load();
 }
 
+bool MultiClassImportDialog::placeInWindow()
+{
+    const QSize room = m_host ? m_host->size() : QSize(1024, 768);
+    const bool wide = room.width() >= 700;
+    const bool changed = wide != m_wide;
+    m_wide = wide;
+    if (m_wide)
+        resize(qMin(800, room.width()), int(room.height() * 0.85));
+    else
+        resize(room.width(), int(room.height() * 0.94));
+    return changed;
+}
+
+bool MultiClassImportDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    // The window crossing 700 wide lays the steps out again for the other width; the state lives
+    // in the notifier.
+    if (watched == m_host && event->type() == QEvent::Resize && placeInWindow() && !m_finished) {
+        buildPages();
+        render();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MultiClassImportDialog::buildPages()
+{
+    m_boxes.clear();
+    m_slotBoxes.clear();
+    while (QWidget *page = m_stack->widget(0)) {
+        m_stack->removeWidget(page);
+        delete page;
+    }
+    m_stack->addWidget(buildStepOne());
+    m_stack->addWidget(buildStepTwo());
+    m_stack->addWidget(buildProgress());
+    m_shownStep = 0;
+}
+
+QString MultiClassImportDialog::sized(int narrowPx, const QString &style) const
+{
+    return QStringLiteral("font-size: %1px; ").arg(m_wide ? narrowPx + 2 : narrowPx) + style;
+}
+
 QWidget *MultiClassImportDialog::buildStepOne()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(20, 16, 20, 16);
-    const QString body = m_wide ? QStringLiteral("font-size: 15px;") : QStringLiteral("font-size: 13px;");
 
     auto *head = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
@@ -125,7 +164,7 @@ QWidget *MultiClassImportDialog::buildStepOne()
     title->setFont(app::appFont(m_wide ? app::TextRole::titleLarge : app::TextRole::titleMedium));
     titles->addWidget(title);
     titles->addWidget(label(m_notifier->detectedText(),
-                            QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), page));
+                            sized(13, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name())), page));
     head->addLayout(titles, 1);
     auto *close = new QToolButton(page);
     close->setIcon(app::appIcon(app::AppIcon::close, app::colors::ink));
@@ -140,11 +179,11 @@ QWidget *MultiClassImportDialog::buildStepOne()
                                       "seront automatiquement enregistrés dans le vivier ASS.")
                      : QStringLiteral("Cochez vos classes enseignées. Les autres élèves seront "
                                       "enregistrés en ASS."),
-              QStringLiteral("background: #EAF1FF; border-radius: 8px; padding: 10px; ") + body, page);
+              sized(13, QStringLiteral("background: #EAF1FF; border-radius: 8px; padding: 10px;")), page);
     layout->addWidget(info);
 
     auto *row = new QHBoxLayout;
-    m_counter = label({}, QStringLiteral("font-weight: 700; ") + body, page);
+    m_counter = label({}, sized(13, QStringLiteral("font-weight: 700;")), page);
     row->addWidget(m_counter, 1);
     auto *all = new QPushButton(QStringLiteral("Tout cocher"), page);
     auto *none = new QPushButton(QStringLiteral("Tout décocher"), page);
@@ -177,12 +216,12 @@ QWidget *MultiClassImportDialog::buildStepOne()
         tileRow->addWidget(box);
         auto *texts = new QVBoxLayout;
         auto *line = new QHBoxLayout;
-        line->addWidget(label(sheet.className, QStringLiteral("font-weight: 700; ") + body, tile));
-        line->addWidget(levelBadge(sheet.level, tile));
+        line->addWidget(label(sheet.className, sized(14, QStringLiteral("font-weight: 700;")), tile));
+        line->addWidget(levelBadge(sheet.level, sized(12), tile));
         line->addStretch(1);
         texts->addLayout(line);
         texts->addWidget(
-            label(subtitle, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), tile));
+            label(subtitle, sized(13, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name())), tile));
         tileRow->addLayout(texts, 1);
         tiles->addWidget(tile);
         m_boxes.append(box);
@@ -221,7 +260,7 @@ QWidget *MultiClassImportDialog::buildStepTwo()
     title->setFont(app::appFont(m_wide ? app::TextRole::titleLarge : app::TextRole::titleMedium));
     titles->addWidget(title);
     titles->addWidget(label(QStringLiteral("2 séances hebdomadaires par classe (modifiable à tout moment)"),
-                            QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), page));
+                            sized(13, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name())), page));
     head->addLayout(titles, 1);
     layout->addLayout(head);
 
@@ -230,8 +269,8 @@ QWidget *MultiClassImportDialog::buildStepTwo()
     m_cards->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scrolled(list, page), 1);
 
-    m_conflict =
-        label({}, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name()), page);
+    m_conflict = label(
+        {}, sized(13, QStringLiteral("color: %1; font-weight: 700;").arg(app::colors::error.name())), page);
     m_conflict->setObjectName(QStringLiteral("slotConflict"));
     layout->addWidget(m_conflict);
 
@@ -258,10 +297,10 @@ QWidget *MultiClassImportDialog::buildProgress()
     auto *spinner = new app::Spinner(app::colors::primary, 36, page);
     layout->addWidget(spinner, 0, Qt::AlignHCenter);
     auto *title = label(QStringLiteral("Importation et synchronisation en cours..."),
-                        QStringLiteral("font-weight: 700; font-size: 16px;"), page);
+                        sized(16, QStringLiteral("font-weight: 700;")), page);
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
-    m_status = label({}, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name()), page);
+    m_status = label({}, sized(13, QStringLiteral("color: %1;").arg(app::colors::inkMuted.name())), page);
     m_status->setAlignment(Qt::AlignCenter);
     layout->addWidget(m_status);
     layout->addStretch(1);
@@ -277,11 +316,11 @@ void MultiClassImportDialog::fillStepTwo()
     const QList<MassarClassSheet> &sheets = m_notifier->sheets();
     if (state.personalClassIndexes.isEmpty()) {
         m_cards->addWidget(label(QStringLiteral("Aucune classe cochée pour vos cours personnels."),
-                                 QStringLiteral("font-weight: 700;"), list));
+                                 sized(14, QStringLiteral("font-weight: 700;")), list));
         m_cards->addWidget(
             label(QStringLiteral("Toutes les ") + QString::number(sheets.size()) +
                       QStringLiteral(" classes seront enregistrées directement dans le vivier ASS."),
-                  {}, list));
+                  sized(13), list));
         m_cards->addStretch(1);
         return;
     }
@@ -299,16 +338,17 @@ void MultiClassImportDialog::fillStepTwo()
         dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;")
                                .arg(classes::ClassColorPalette::preset(card % 10).color.name()));
         head->addWidget(dot);
-        head->addWidget(label(sheet.className, QStringLiteral("font-weight: 700;"), frame));
-        head->addWidget(levelBadge(sheet.level, frame));
+        head->addWidget(label(sheet.className, sized(14, QStringLiteral("font-weight: 700;")), frame));
+        head->addWidget(levelBadge(sheet.level, sized(12), frame));
         head->addStretch(1);
-        head->addWidget(label(QString::number(sheet.students.size()) + QStringLiteral(" élèves"), {}, frame));
+        head->addWidget(
+            label(QString::number(sheet.students.size()) + QStringLiteral(" élèves"), sized(13), frame));
         column->addLayout(head);
         for (int seance = 0; seance < 2; ++seance) {
             const QString rowName = QStringLiteral("Séance ") + QString::number(seance + 1);
             const WeeklySlotChoice shown = m_notifier->shownSlot(p, seance);
             auto *row = new QHBoxLayout;
-            row->addWidget(label(rowName, {}, frame));
+            row->addWidget(label(rowName, sized(13), frame));
             auto *day =
                 choiceBox(MultiClassImportNotifier::dayOptions(), shown.day,
                           sheet.className + QStringLiteral(", ") + rowName + QStringLiteral(", jour"), frame);

@@ -44,7 +44,16 @@ public:
     // Confirms the changes of the classes that exist, then imports.
     void startImport();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    // Wide (the window at least 700 wide): at most 800 wide, 85 % of its height, larger fonts;
+    // else its whole width and 94 % of its height. True when the wideness changed.
+    bool placeInWindow();
+    void buildPages();
+    // A style sheet with the font size of this width: narrowPx when narrow, larger when wide.
+    QString sized(int narrowPx, const QString &style = {}) const;
     QWidget *buildStepOne();
     QWidget *buildStepTwo();
     QWidget *buildProgress();
@@ -54,6 +63,7 @@ private:
 
     MultiClassImportNotifier *m_notifier;
     std::function<void()> m_onImported;
+    QWidget *m_host = nullptr;
     bool m_wide = true;
     QStackedWidget *m_stack = nullptr;
     QLabel *m_counter = nullptr;

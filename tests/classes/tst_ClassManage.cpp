@@ -592,6 +592,56 @@ private Q_SLOTS:
             QVERIFY(b->accessibleName() != QStringLiteral("🩺 Carnet Médical"));
     }
 
+    // The student form offers the record of the student it edits, when the program can open
+    // records: a press opens it for the student as he was when the form opened, and the form stays
+    // open under it. Adding a student offers none.
+    void studentFormOffersTheMedicalRecord_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("opener");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("edit with opener") << true << true << true;
+        QTest::newRow("edit without opener") << true << false << false;
+        QTest::newRow("add with opener") << false << true << false;
+    }
+    void studentFormOffersTheMedicalRecord()
+    {
+        QFETCH(bool, editing);
+        QFETCH(bool, opener);
+        QFETCH(bool, offered);
+        const qint64 c = addClass("2BAC-1", "2BAC");
+        addStudent(c, "Ali", "1");
+        QStringList opened;
+        ClassesServices services;
+        if (opener)
+            services.openMedicalRecord = [&](QWidget *, const std::optional<QString> &level,
+                                             const std::optional<QString> &name,
+                                             const data::StudentRecord &st) {
+                opened << st.name + u'|' + level.value_or(QString()) + u'|' + name.value_or(QString());
+                return platform::readyFuture(true);
+            };
+        ClassManageScreen *screen = openScreen(c, services);
+        QTRY_VERIFY(!screen->notifier()->students()->state().students.isEmpty());
+        const std::optional<data::StudentRecord> student =
+            editing ? std::optional(screen->notifier()->students()->state().students.first()) : std::nullopt;
+        StudentFormSheet *form = screen->openStudentForm(student);
+        QPointer<app::BottomSheet> sheet = app::BottomSheet::of(form);
+        QTRY_VERIFY(sheet && sheet->isVisible());
+        QPushButton *medical = nullptr;
+        for (QPushButton *b : form->findChildren<QPushButton *>())
+            if (b->accessibleName() == QStringLiteral("🩺 Carnet Médical") && b->isVisibleTo(form))
+                medical = b;
+        QCOMPARE(medical != nullptr, offered);
+        if (!offered)
+            return;
+        form->nameField()->setText(QStringLiteral("Ali modifié"));
+        QAccessible::queryAccessibleInterface(medical)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(opened, QStringList{QStringLiteral("Ali|2BAC|2BAC-1")});
+        QVERIFY(sheet && sheet->isVisible());
+        QCOMPARE(form->nameField()->text(), QStringLiteral("Ali modifié"));
+    }
+
     // The settings button opens the class's settings sheet, by click and by a screen reader's
     // press alike.
     void settingsButtonOpensTheSettingsSheet()

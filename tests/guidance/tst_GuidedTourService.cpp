@@ -1,3 +1,4 @@
+#include "app/theme/AppTheme.h"
 #include "app/tour/ContextualCoachTip.h"
 #include "guidance/CoachDialog.h"
 #include "guidance/GuidedTourService.h"
@@ -5,6 +6,8 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -125,6 +128,39 @@ private Q_SLOTS:
         QCOMPARE(service.step(), quit ? CoachOnboardingStep::none : CoachOnboardingStep::welcome);
         QCOMPARE(Preferences::getBool(QStringLiteral("zozidore_guided_tour_completed_v1")), quit);
         QCOMPARE(service.isTourPending().result(), !quit);
+    }
+
+    // The coach dialogs show whole under the theme: each wrapped text gets the height it needs
+    // and "Quitter le guide" lies inside the card, above its bottom margin.
+    void dialogsShowWhole_data()
+    {
+        QTest::addColumn<bool>("welcome");
+        QTest::newRow("welcome") << true;
+        QTest::newRow("congratulations") << false;
+    }
+    void dialogsShowWhole()
+    {
+        QFETCH(bool, welcome);
+        const QPalette palette = QApplication::palette();
+        app::applyAppTheme(app::buildAppTheme(false));
+        QWidget screen;
+        screen.resize(1000, 800);
+        screen.show();
+        CoachDialog dialog(welcome ? welcomeTexts() : congratsTexts(), &screen);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QStringList cut;
+        for (QLabel *label : dialog.findChildren<QLabel *>()) {
+            if (label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                cut << label->text().left(20);
+        }
+        const QRect quit = dialog.quitButton()->geometry();
+        if (quit.bottom() > dialog.height() - dialog.layout()->contentsMargins().bottom() ||
+            quit.height() < dialog.quitButton()->sizeHint().height())
+            cut << QStringLiteral("Quitter le guide");
+        qApp->setStyleSheet({});
+        QApplication::setPalette(palette);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | ")));
     }
 
     void welcomeWaitsForTheTipAndGoesWithItsScreen()

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -100,6 +102,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        qApp->setStyleSheet(QString());
         m_window.reset();
         f.tearDown();
     }
@@ -130,6 +133,51 @@ private Q_SLOTS:
         footer.removeDuplicates();
         QCOMPARE(footer, buttons);
         QCOMPARE(screen->width() <= 740, true);
+    }
+
+    // Under the theme the record fits the window and its sections fit the dialog: no horizontal
+    // scroll bar, every card whole inside the scrolling body, at the wide 740 and narrower.
+    void sectionsFitTheDialog_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide, 740") << 1366 << 740;
+        QTest::newRow("wide in a 650 window") << 650 << 626;
+        QTest::newRow("compact") << 560 << 536;
+    }
+    void sectionsFitTheDialog()
+    {
+        QFETCH(int, window);
+        QFETCH(int, width);
+        app::applyAppTheme(app::buildAppTheme(true));
+        data::StudentRecord student = f.addStudent(QStringLiteral("Bennani Omar"));
+        MedicalRecordScreen *screen = open(student, window);
+        QTRY_VERIFY(screen->sections());
+        QVERIFY(QTest::qWaitForWindowExposed(screen));
+        screen->notifier()->addCondition(QStringLiteral("Asthme d'effort"));
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = screen->sections(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        QVERIFY(scroll);
+        QTRY_COMPARE(screen->width(), width);
+        const auto cut = [&] {
+            QStringList out;
+            if (scroll->horizontalScrollBar()->isVisible())
+                out << QStringLiteral("horizontal scroll bar");
+            const QRect view = scroll->viewport()->rect();
+            for (QFrame *card : screen->sections()->findChildren<QFrame *>()) {
+                if (card->parentWidget() != screen->sections() || !card->isVisible())
+                    continue;
+                const QRect at(card->mapTo(scroll->viewport(), QPoint(0, 0)), card->size());
+                if (at.left() < view.left() || at.right() > view.right())
+                    out << card->accessibleName() + QStringLiteral(" ") + QString::number(at.right());
+            }
+            return out;
+        };
+        // Laid out once the record is shown; a least width past the view never settles.
+        QTRY_VERIFY2(cut().isEmpty(),
+                     qPrintable(cut().join(u", ") + QStringLiteral(" / least width ") +
+                                QString::number(screen->sections()->minimumSizeHint().width())));
     }
 
     // Resizing the window across 600 switches the layout, and back, keeping what was entered.

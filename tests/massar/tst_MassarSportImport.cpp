@@ -429,6 +429,55 @@ private Q_SLOTS:
         QCOMPARE(ImportPreviewDialog::measureSummary(row), summary);
     }
 
+    // Rows with every measure show whole inside the dialog: each cell lies in the table's view
+    // (no column past its right edge, no row under its bottom) and each row is as tall as its
+    // wrapped texts.
+    void previewShowsRowsWhole_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one") << 1;
+        QTest::newRow("four") << 4;
+        QTest::newRow("six of nine") << 9;
+    }
+    void previewShowsRowsWhole()
+    {
+        QFETCH(int, rows);
+        QList<ImportedStudentRow> lines;
+        for (int i = 0; i < rows; ++i) {
+            ImportedStudentRow row;
+            row.numero = QString::number(i + 1);
+            row.massarCode = QStringLiteral("J1300%1").arg(i);
+            row.fullName = QStringLiteral("Alaoui Sara Bent Mohammed %1").arg(i);
+            row.gender = i % 2 ? QStringLiteral("F") : QStringLiteral("M");
+            row.measures = {{"weight", 45.5}, {"height", 160},    {"vma", 11.5},    {"sprint", 7.25},
+                            {"jump_h", 182},  {"heart_rate", 72}, {"jump_v", 35.5}, {"souplesse", -4}};
+            lines << row;
+        }
+        ImportPreviewDialog dialog(lines);
+        dialog.resize(600, 700);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *table = dialog.findChild<QTableWidget *>(QStringLiteral("previewTable"));
+        QVERIFY(table);
+        QCOMPARE(table->rowCount(), std::min(rows, int(ImportPreviewDialog::previewCount)));
+        // A cell outside the view, or a row lower than its wrapped texts need, cuts the row.
+        const auto cut = [table] {
+            QStringList out;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                const int wanted = static_cast<const QAbstractItemView *>(table)->sizeHintForRow(r);
+                if (table->rowHeight(r) < wanted)
+                    out << QStringLiteral("row %1 %2 < %3").arg(r).arg(table->rowHeight(r)).arg(wanted);
+                for (int c = 0; c < table->columnCount(); ++c) {
+                    if (!table->viewport()->rect().contains(table->visualRect(table->model()->index(r, c))))
+                        out << QStringLiteral("%1,%2 %3").arg(r).arg(c).arg(table->item(r, c)->text());
+                }
+            }
+            return out;
+        };
+        // Once laid out; a table wider than the dialog never settles.
+        QTRY_VERIFY2(cut().isEmpty(), qPrintable(cut().join(u" | ")));
+    }
+
     // The Massar Sport workbook the screen writes reads back to the values it was written from.
     void roundTrip()
     {

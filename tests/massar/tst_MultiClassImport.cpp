@@ -21,7 +21,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLabel>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -490,6 +492,90 @@ private Q_SLOTS:
         QTRY_VERIFY(app::SnackBar::current(&screen));
         QCOMPARE(app::SnackBar::current(&screen)->text(), message);
         QVERIFY(!screen.findChild<MultiClassImportDialog *>());
+    }
+
+    // The dialog is wide from a 700-wide window on: at most 800 wide, 85 % of the window's height,
+    // the long notice and larger texts on both steps; narrower, the whole width, 94 % and the
+    // short notice. Crossing 700 lays it out again with the ticks kept.
+    void wideAndNarrowLayouts_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("699 narrow") << 699 << false << QSize(699, 752);
+        QTest::newRow("700 wide") << 700 << true << QSize(700, 680);
+        QTest::newRow("1200 wide, capped") << 1200 << true << QSize(800, 680);
+    }
+    void wideAndNarrowLayouts()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wide);
+        QFETCH(QSize, size);
+        const QString longNotice = QStringLiteral(
+            "Cochez uniquement les classes que vous enseignez personnellement cette année scolaire.\nLes "
+            "élèves des autres classes non cochées seront automatiquement enregistrés dans le vivier ASS.");
+        const QString shortNotice =
+            QStringLiteral("Cochez vos classes enseignées. Les autres élèves seront enregistrés en ASS.");
+        // Each text of both steps, with its font's pixel size.
+        const auto texts = [](MultiClassImportDialog &dialog) {
+            QMap<QString, int> sizes;
+            for (QLabel *label : dialog.findChildren<QLabel *>()) {
+                // A drop-down's name for screen readers is no text of the dialog.
+                if (label->text().isEmpty() || label->buddy())
+                    continue;
+                label->ensurePolished();
+                sizes.insert(label->text(), QFontInfo(label->font()).pixelSize());
+            }
+            return sizes;
+        };
+        const auto shownNotice = [&](MultiClassImportDialog &dialog) {
+            const QMap<QString, int> shown = texts(dialog);
+            return shown.contains(longNotice) ? 2 : (shown.contains(shortNotice) ? 1 : 0);
+        };
+        const auto layoutAt = [&](int w, QMap<QString, int> *sizes) {
+            QWidget screen;
+            screen.resize(w, 800);
+            screen.show();
+            MultiClassImportDialog dialog(m_sheets, m_year, {}, services(), &screen);
+            dialog.show();
+            [&] { QVERIFY(await(dialog.notifier()->load())); }();
+            dialog.nextButton()->click();
+            *sizes = texts(dialog);
+            return std::pair(dialog.size(), shownNotice(dialog));
+        };
+        QMap<QString, int> sizes, narrow;
+        const auto [shown, notice] = layoutAt(width, &sizes);
+        QCOMPARE(shown, size);
+        QCOMPARE(notice, wide ? 2 : 1);
+        // Every text common to both widths is larger on the wide dialog.
+        layoutAt(wide ? 600 : 1000, &narrow);
+        if (!wide)
+            std::swap(sizes, narrow); // sizes: the wide dialog's
+        QStringList notLarger;
+        for (auto it = narrow.cbegin(); it != narrow.cend(); ++it) {
+            if (sizes.contains(it.key()) && sizes.value(it.key()) <= it.value())
+                notLarger << it.key();
+        }
+        QVERIFY2(sizes.size() > 20, qPrintable(QString::number(sizes.size())));
+        QVERIFY2(notLarger.isEmpty(), qPrintable(notLarger.join(u" | ")));
+
+        // The window crossing 700 switches the layout; the ticks stay.
+        QWidget screen;
+        screen.resize(width, 800);
+        screen.show();
+        MultiClassImportDialog dialog(m_sheets, m_year, {}, services(), &screen);
+        dialog.show();
+        QVERIFY(await(dialog.notifier()->load()));
+        dialog.classBoxes().at(2)->click();
+        screen.resize(wide ? 650 : 1000, 800);
+        QTRY_COMPARE(shownNotice(dialog), wide ? 1 : 2);
+        QCOMPARE(dialog.width(), wide ? 650 : 800);
+        QCOMPARE(dialog.classBoxes().size(), 4);
+        QVERIFY(!dialog.classBoxes().at(2)->isChecked());
+        QVERIFY(dialog.classBoxes().at(1)->isChecked());
+        screen.resize(width, 800);
+        QTRY_COMPARE(shownNotice(dialog), wide ? 2 : 1);
+        QCOMPARE(dialog.size(), size);
     }
 
     // A screen reader hears each drop-down of the slots by its class and séance: on Linux a combo

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -139,6 +140,47 @@ private Q_SLOTS:
         // The level-0 row counts nowhere: three rows in the distribution.
         QVERIFY(text.contains(QStringLiteral("N1: 1 (33%)")));
         QVERIFY(text.contains(QStringLiteral("N4: 1 (33%)")));
+    }
+
+    // One alignment for the names column: an Arabic name starts at the column's left edge like a
+    // Latin one, and reads in its own direction inside.
+    void namesShareTheColumnStart_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("Arabic then Latin")
+            << QStringList{QStringLiteral("العلوي سارة"), QStringLiteral("Amine Alaoui")};
+        QTest::newRow("Latin then Arabic")
+            << QStringList{QStringLiteral("Amine Alaoui"), QStringLiteral("بنعلي يوسف")};
+    }
+    void namesShareTheColumnStart()
+    {
+        QFETCH(QStringList, names);
+        QList<StudentInterpretation> rows;
+        for (int i = 0; i < names.size(); ++i)
+            rows << student(i + 1, names.at(i), 2, {{7, 2}});
+        const QString path = writePdf(volleyball(rows), m_dir->path());
+        const QString boxes = QString::fromUtf8(
+            runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}).out);
+        // The leftmost word of each name; poppler gives an Arabic name letter by letter, and
+        // only the names hold Arabic letters.
+        static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]+)</word>"));
+        QList<double> starts;
+        for (const QString &name : names) {
+            const bool arabic = name.at(0).script() == QChar::Script_Arabic;
+            double left = 1e9;
+            for (auto it = word.globalMatch(boxes); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QString w = m.captured(2);
+                const bool match =
+                    arabic ? w.at(0).script() == QChar::Script_Arabic : name.split(u' ').contains(w);
+                if (match)
+                    left = std::min(left, m.captured(1).toDouble());
+            }
+            QVERIFY2(left < 1e9, qPrintable(name));
+            starts << left;
+        }
+        QVERIFY2(std::abs(starts.at(0) - starts.at(1)) < 2.0,
+                 qPrintable(QStringLiteral("%1 / %2").arg(starts.at(0)).arg(starts.at(1))));
     }
 
     // Without saved groups, homogeneous groups of five from the highest level, on every page's

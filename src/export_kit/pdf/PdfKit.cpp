@@ -29,7 +29,9 @@ ElementPtr PdfKit::arabicCell(const QVariant &value, int column, const TextStyle
         return nullptr;
     TextStyle style = tableStyle;
     style.size = 7.5;
-    return text(content, style);
+    // Read right to left, set at the cell's side: a column's names share its start whatever
+    // their script.
+    return pdf::text(content, style, {.direction = TextDirection::rightToLeft});
 }
 
 QString PdfKit::officialTitleLine(const QString &classLabel, const QString &title, const QString &activity)

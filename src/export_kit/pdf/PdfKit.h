@@ -47,8 +47,8 @@ public:
     // to right otherwise.
     static ElementPtr text(const QString &text, const TextStyle &style,
                            std::optional<Qt::Alignment> align = {});
-    // The builder of a table cell: an Arabic text in 7.5 pt right to left, null for any other
-    // value so the table draws it its usual way.
+    // The builder of a table cell: an Arabic text in 7.5 pt right to left at the cell's side (its
+    // column's alignment), null for any other value so the table draws it its usual way.
     static ElementPtr arabicCell(const QVariant &value, int column, const TextStyle &tableStyle = {});
 
     // The title line of the official header, upper-cased.
