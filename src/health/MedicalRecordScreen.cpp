@@ -126,6 +126,9 @@ void MedicalRecordScreen::placeInWindow()
     // Never wider than the window it opens over, less small margins.
     resize(m_compact ? qMax(320, windowWidth - 24) : qMin(740, windowWidth - 24),
            screenHeight * (m_compact ? 95 : 92) / 100);
+    // Once shown, a resized window keeps the record centred over it.
+    if (window && isVisible())
+        move(window->geometry().center().x() - width() / 2, y());
 }
 
 bool MedicalRecordScreen::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,7 @@
 #include "live_tests/GroupsAndBibsScreen.h"
 
 #include "app/theme/AppColors.h"
+#include "app/widgets/AppIcons.h"
 #include "app/widgets/ConfirmDialog.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/OpenLater.h"
@@ -162,7 +163,10 @@ QWidget *GroupsAndBibsScreen::groupCard(int position)
     const GroupsAndBibsState &s = m_notifier->state();
     const PhysicalGroup &g = s.groups.at(position);
     const int index = g.index;
-    const QString fg = QColor::fromRgba(foregroundOn(g.colour)).name(QColor::HexArgb);
+    const QColor fgColour = QColor::fromRgba(foregroundOn(g.colour));
+    const QString fg = fgColour.name(QColor::HexArgb);
+    QColor outline = fgColour;
+    outline.setAlphaF(0.6f);
     auto *card = new QFrame;
     card->setObjectName(QStringLiteral("bibCard"));
     card->setStyleSheet(
@@ -175,11 +179,15 @@ QWidget *GroupsAndBibsScreen::groupCard(int position)
     auto *header = new QFrame(card);
     header->setObjectName(QStringLiteral("bibHeader"));
     header->setStyleSheet(
+        // The header's buttons are drawn on the group's colour in its foreground: no white panel
+        // under a white text or glyph.
         QStringLiteral("#bibHeader { background:%1; border-top-left-radius:12px; "
-                       "border-top-right-radius:12px; %3 } QLabel, QToolButton { color:%2; }")
+                       "border-top-right-radius:12px; %3 } QLabel { color:%2; }"
+                       " QToolButton { color:%2; background:transparent; border:1px solid %4;"
+                       " border-radius:8px; padding:3px 8px; }")
             .arg(colourName(g.colour), fg,
-                 relativeLuminance(g.colour) > 0.6 ? QStringLiteral("border:1px solid #E5E7EB;")
-                                                   : QString()));
+                 relativeLuminance(g.colour) > 0.6 ? QStringLiteral("border:1px solid #E5E7EB;") : QString(),
+                 outline.name(QColor::HexArgb)));
     auto *headerLayout = new QHBoxLayout(header);
     auto *palette = new QToolButton(header);
     palette->setText(QStringLiteral("🎨"));
@@ -191,7 +199,7 @@ QWidget *GroupsAndBibsScreen::groupCard(int position)
     name->setText(g.name + QStringLiteral(" ✎"));
     name->setAccessibleName(QStringLiteral("Renommer ") + g.name);
     name->setAutoRaise(true);
-    name->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px;"));
+    name->setStyleSheet(QStringLiteral("font-weight:bold; font-size:14px; border:none;"));
     connect(name, &QToolButton::clicked, this,
             [this, index] { app::openLater(this, [this, index] { renameGroup(index); }); });
     headerLayout->addWidget(name, 1);
@@ -208,7 +216,8 @@ QWidget *GroupsAndBibsScreen::groupCard(int position)
                                   {}, header));
     if (s.groups.size() >= 2) {
         auto *remove = new QToolButton(header);
-        remove->setText(QStringLiteral("🗑"));
+        // Our own drawn icon: no font of the program holds a waste-basket glyph.
+        remove->setIcon(app::appIcon(app::AppIcon::trash, fgColour));
         remove->setAccessibleName(QStringLiteral("Supprimer ") + g.name);
         connect(remove, &QToolButton::clicked, this, [this, index] { deleteGroup(index); });
         headerLayout->addWidget(remove);
@@ -247,6 +256,8 @@ QWidget *GroupsAndBibsScreen::groupCard(int position)
         auto *texts = new QVBoxLayout;
         QLabel *memberName = plain(m.student.name, QStringLiteral("font-weight:bold;"), tile);
         memberName->setWordWrap(true);
+        // Every name of the group starts at the card's left edge, an Arabic one too.
+        memberName->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         texts->addWidget(memberName);
         texts->addWidget(
             plain(profileGroupLabel(m),

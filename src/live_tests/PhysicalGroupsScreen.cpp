@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
+#include "platform/text/ArabicText.h"
 #include "platform/ui/Launcher.h"
 
 #include <QComboBox>
@@ -279,8 +280,10 @@ QWidget *PhysicalGroupsScreen::groupCard(int position)
         const bool girl = data::isGirl(m.student.gender);
         QString text = QString::number(i + 1) + QStringLiteral(". ") +
                        (girl ? QStringLiteral("👧 ") : QStringLiteral("👦 ")) + elided(m.student.name);
-        auto *nameLabel = new QLabel(text, row);
+        // The number first, at the row's left edge, an Arabic name after it in its own direction.
+        auto *nameLabel = new QLabel(platform::leftToRightLine(text), row);
         nameLabel->setTextFormat(Qt::PlainText);
+        nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         rowLayout->addWidget(nameLabel, 1);
         if (m.vma)
             rowLayout->addWidget(chip(shortestDecimalText(*m.vma) + QStringLiteral(" km/h"),

@@ -8,6 +8,8 @@
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QSignalSpy>
 #include <QTest>
@@ -244,6 +246,54 @@ private Q_SLOTS:
         QCOMPARE(p.color(QPalette::Base), QColor(Qt::white));
         QCOMPARE(p.color(QPalette::Text), QColor(0x0B, 0x0F, 0x14));
         QCOMPARE(p.color(QPalette::Highlight), QColor(0x00, 0x57, 0xFF));
+    }
+
+    // A combo box under the theme looks like the other fields: its rounded outline the same on
+    // the right as on the left (no square frame or dark shadow of a list button over it), and its
+    // arrow drawn inside, enabled or not, in both border modes.
+    void comboBoxOutlineIsWhole_data()
+    {
+        QTest::addColumn<bool>("sunlight");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("light border") << false << true;
+        QTest::newRow("sunlight border") << true << true;
+        QTest::newRow("disabled") << true << false;
+    }
+    void comboBoxOutlineIsWhole()
+    {
+        QFETCH(bool, sunlight);
+        QFETCH(bool, enabled);
+        const QPalette palette = QApplication::palette();
+        applyAppTheme(buildAppTheme(sunlight));
+        QWidget window;
+        window.resize(320, 120);
+        auto *box = new QComboBox(&window);
+        box->addItems({QStringLiteral("Toutes les classes"), QStringLiteral("1BAC-SE1")});
+        box->setEnabled(enabled);
+        box->setGeometry(20, 20, 240, box->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QImage image = box->grab().toImage();
+        qApp->setStyleSheet({});
+        QApplication::setPalette(palette);
+        const int w = image.width(), h = image.height();
+        const auto gray = [&image](int x, int y) { return qGray(image.pixel(x, y)); };
+        QStringList uneven;
+        // Left and right edges mirror each other, and so do the bottom corners.
+        for (int y = 0; y < h; ++y)
+            for (int k = 0; k < 6; ++k)
+                if (std::abs(gray(k, y) - gray(w - 1 - k, y)) > 60)
+                    uneven << QStringLiteral("edge %1,%2").arg(w - 1 - k).arg(y);
+        for (int x = 0; x < 40; ++x)
+            for (int y = h - 6; y < h; ++y)
+                if (std::abs(gray(x, y) - gray(w - 1 - x, y)) > 60)
+                    uneven << QStringLiteral("corner %1,%2").arg(w - 1 - x).arg(y);
+        QVERIFY2(uneven.isEmpty(), qPrintable(uneven.mid(0, 8).join(u", ")));
+        int arrow = 0;
+        for (int x = w - 40; x < w - 6; ++x)
+            for (int y = 6; y < h - 6; ++y)
+                arrow += gray(x, y) < 200 ? 1 : 0;
+        QVERIFY2(arrow > 8 && arrow < 120, qPrintable(QString::number(arrow)));
     }
 };
 

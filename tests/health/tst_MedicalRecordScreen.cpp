@@ -198,6 +198,8 @@ private Q_SLOTS:
         m_window->resize(560, 800);
         QTRY_VERIFY(screen->isCompact());
         QTRY_COMPARE(footer(), (QStringList{"Fermer", "Enregistrer le carnet"}));
+        // Still over the window, centred.
+        QTRY_VERIFY(std::abs(screen->geometry().center().x() - m_window->geometry().center().x()) <= 1);
         QVERIFY(screen->sections());
         m_window->resize(900, 800);
         QTRY_VERIFY(!screen->isCompact());

@@ -29,8 +29,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
+
+#include <algorithm>
+#include <array>
 
 using namespace zoz;
 using namespace zoz::livetests;
@@ -384,6 +389,84 @@ private Q_SLOTS:
         QVERIFY(weights->sumBox()->text().contains(QStringLiteral("100%")));
         weights->close();
         QCOMPARE(f.mutations.count, 0);
+    }
+
+    // A group's rows read "n. name" from the card's left edge, an Arabic name too: the number
+    // stays before the name and both rows start alike.
+    void groupRowsStartWithTheNumber()
+    {
+        LiveTestsFixture f;
+        f.db().execute(QStringLiteral("UPDATE student SET name = ? WHERE id = ?"),
+                       {QStringLiteral("العلوي سارة"), f.salma});
+        addResults(f);
+        PhysicalGroupsScreen screen({}, f.classroom, f.services());
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
+        QStringList wrong;
+        int rows = 0;
+        for (QWidget *card : screen.groupCards()) {
+            for (QLabel *label : card->findChildren<QLabel *>()) {
+                static const QRegularExpression numbered(QStringLiteral("^\\x{200E}?\\d+\\. "));
+                if (!numbered.match(label->text()).hasMatch())
+                    continue;
+                ++rows;
+                const QImage image = label->grab().toImage();
+                int left = image.width();
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        if (image.pixelColor(x, y).lightness() < 120)
+                            left = std::min(left, x);
+                if (label->text().isRightToLeft() || left > 8)
+                    wrong << label->text() + QStringLiteral(" @") + QString::number(left);
+            }
+        }
+        QCOMPARE(rows, 3);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u", ")));
+    }
+
+    // Every button of a group's header shows its glyph or text against what lies under it, on
+    // every group colour: no white mark on a white panel.
+    void bibHeaderButtonsReadable()
+    {
+        LiveTestsFixture f;
+        addResults(f);
+        GroupsAndBibsScreen screen(f.classroom, f.services());
+        screen.resize(900, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(testkit::waitUntil([&] { return !screen.notifier()->state().loading; }));
+        const auto shownButtons = [&screen] {
+            int shown = 0;
+            for (QFrame *header : screen.findChildren<QFrame *>(QStringLiteral("bibHeader")))
+                for (QToolButton *button : header->findChildren<QToolButton *>())
+                    shown += button->isVisible() ? 1 : 0;
+            return shown;
+        };
+        QTRY_VERIFY(shownButtons() >= 12); // four groups: colour, name, students, delete
+        QStringList unreadable;
+        for (QFrame *header : screen.findChildren<QFrame *>(QStringLiteral("bibHeader"))) {
+            for (QToolButton *button : header->findChildren<QToolButton *>()) {
+                if (!button->isVisible())
+                    continue;
+                // Pixels far from the commonest lightness inside the button's outline: its mark.
+                const QImage image = button->grab().toImage().copy(button->rect().adjusted(4, 4, -4, -4));
+                std::array<int, 16> buckets{};
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        ++buckets[image.pixelColor(x, y).lightness() / 16];
+                const int ground =
+                    int(std::max_element(buckets.begin(), buckets.end()) - buckets.begin()) * 16 + 8;
+                int marks = 0;
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        marks += std::abs(image.pixelColor(x, y).lightness() - ground) > 60;
+                if (marks < 15)
+                    unreadable << button->accessibleName();
+            }
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(u", ")));
     }
 
     void bibsAssignDialog()

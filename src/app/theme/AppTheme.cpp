@@ -197,6 +197,13 @@ AppTheme buildAppTheme(bool sunlightMode)
                        " background: white; color: %1; border: %2; border-radius: 12px; padding: 14px 16px;"
                        " font-size: 14px; selection-background-color: %3; }")
             .arg(hex(colors::ink), border, hex(colors::primary)),
+        // The list button inside the rounded outline with our own arrow: the base style's button
+        // would square the right corners and draw its dark frame over them.
+        QStringLiteral("QComboBox { padding-right: 36px; }"),
+        QStringLiteral("QComboBox::drop-down { subcontrol-origin: padding; subcontrol-position: center right;"
+                       " width: 32px; border: none; background: transparent; }"),
+        QStringLiteral("QComboBox::down-arrow { image: url(:/icons/combo-arrow.png); width: 10px; height: 6px; }"),
+        QStringLiteral("QComboBox::down-arrow:disabled { image: url(:/icons/combo-arrow-disabled.png); }"),
         QStringLiteral("QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus, QDoubleSpinBox:focus,"
                        " QComboBox:focus, QDateEdit:focus, QTimeEdit:focus { border: %1 solid %2; }")
             .arg(px(2.5), hex(colors::primary)),
