@@ -22,11 +22,42 @@
 #include "platform/async/Async.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
 
 namespace zoz::app {
+
+namespace {
+
+// Once the empty window has painted its first frame, registers the program's fonts while the
+// database opens on its worker: the first screen then finds the font database ready, rather than
+// the thread waiting for the database and then for fontconfig in turn.
+class FontsAfterFirstFrame : public QObject
+{
+public:
+    explicit FontsAfterFirstFrame(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                loadAppFonts();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 Startup::Startup(ProgramParts parts, QObject *parent)
     : QObject(parent)
@@ -44,6 +75,7 @@ void Startup::start()
 {
     m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
+    new FontsAfterFirstFrame(m_window.get());
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();

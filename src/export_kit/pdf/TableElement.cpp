@@ -171,22 +171,13 @@ QSizeF Table::performLayout(const LayoutContext &ctx, const Constraints &c)
 std::optional<SplitParts> Table::split(const LayoutContext &ctx, double width, double available,
                                        bool atPageTop)
 {
-    // The rows as the last layout placed them, when it was at this width (the page asks for
-    // the layout before the split); laid out here otherwise.
-    const bool placed = m_placed.size() == m_headerRows.size() + m_rows.size() && size().width() == width;
-    const QList<double> widths = placed ? QList<double>() : columnWidths(width);
-    const auto rowHeight = [&](qsizetype i, double y) {
-        if (placed)
-            return m_placed[i].height;
-        const TableRow &row = i < m_headerRows.size() ? m_headerRows[i] : m_rows[i - m_headerRows.size()];
-        return layoutRow(ctx, row, widths, y).height;
-    };
+    const QList<double> widths = columnWidths(width);
     double y = 0;
-    for (qsizetype i = 0; i < m_headerRows.size(); ++i)
-        y += rowHeight(i, y);
+    for (const TableRow &row : m_headerRows)
+        y += layoutRow(ctx, row, widths, y).height;
     qsizetype fitting = 0;
-    for (qsizetype r = 0; r < m_rows.size(); ++r) {
-        const double h = rowHeight(m_headerRows.size() + r, y);
+    for (const TableRow &row : m_rows) {
+        const double h = layoutRow(ctx, row, widths, y).height;
         if (y + h > available + 0.01)
             break;
         y += h;

@@ -10,25 +10,6 @@
 
 namespace zoz::exportkit::pdf {
 
-QFont TextLayoutCache::font(const PdfTheme &theme, const TextStyle &style)
-{
-    QByteArray key(reinterpret_cast<const char *>(&style.size), sizeof(style.size));
-    key.append(char(style.bold)).append(char(style.italic));
-    auto it = m_fonts.constFind(key);
-    if (it == m_fonts.cend())
-        it = m_fonts.insert(key, theme.font(style));
-    return *it;
-}
-
-namespace {
-
-QFont fontOf(const LayoutContext &ctx, const TextStyle &style)
-{
-    return ctx.textCache ? ctx.textCache->font(*ctx.theme, style) : ctx.theme->font(style);
-}
-
-} // namespace
-
 Text::Text(QList<TextSpan> spans, TextOptions options)
     : m_spans(std::move(spans))
     , m_options(options)
@@ -122,7 +103,7 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
 {
     const TextStyle &base = m_spans.first().style;
-    const QFont baseFont = fontOf(ctx, base);
+    const QFont baseFont = ctx.theme->font(base);
     m_color = base.color;
     m_shown = plainText();
 
@@ -162,7 +143,7 @@ QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
             QTextLayout::FormatRange range;
             range.start = start;
             range.length = int(span.text.size());
-            range.format.setFont(fontOf(ctx, span.style));
+            range.format.setFont(ctx.theme->font(span.style));
             range.format.setForeground(span.style.color);
             formats.append(range);
             start += range.length;

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -55,13 +54,9 @@ public:
         return it == m_entries.cend() ? nullptr : &*it;
     }
     void insert(const QByteArray &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
-    // The theme's font of a style, built once per document: copies of one QFont share the font
-    // engine it loaded, where a font built anew looks its engine up again for every text.
-    QFont font(const PdfTheme &theme, const TextStyle &style);
 
 private:
     QHash<QByteArray, Entry> m_entries;
-    QHash<QByteArray, QFont> m_fonts;
 };
 
 // A paragraph of one or more styled runs, wrapped to the width it gets, shaped and ordered by
