@@ -249,6 +249,9 @@ QWidget *PhysicalTestsScreen::buildContent()
     scroll->setFrameShape(QFrame::NoFrame);
     m_cards = new QWidget;
     m_cards->setAccessibleName(QStringLiteral("Élèves"));
+    // Never shorter than its cards want: the theme's least button height would let the scroll area
+    // squeeze every chip to one line instead of scrolling.
+    m_cards->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     m_cardsLayout = new QVBoxLayout(m_cards);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
     scroll->setWidget(m_cards);

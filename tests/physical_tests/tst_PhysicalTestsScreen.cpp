@@ -240,6 +240,47 @@ private Q_SLOTS:
         QVERIFY2(overlaps.isEmpty(), qPrintable(overlaps.join(u", ")));
     }
 
+    // Under the theme, every chip of every card shows its label and its value whatever the size
+    // of the class: the list scrolls rather than squeezing the cards.
+    void chipsWholeInAnyClass_data()
+    {
+        QTest::addColumn<int>("added"); // beside the fixture's three
+        QTest::newRow("3 pupils") << 0;
+        QTest::newRow("5 pupils") << 2;
+        QTest::newRow("12 pupils") << 9;
+    }
+    void chipsWholeInAnyClass()
+    {
+        QFETCH(int, added);
+        zoz::app::applyAppTheme(zoz::app::buildAppTheme(false));
+        PhysicalTestsFixture f;
+        for (int i = 0; i < added; ++i)
+            f.student(QStringLiteral("Élève %1").arg(i), 10 + i, QStringLiteral("F"), false);
+        PhysicalTestsScreen screen({}, f.classroom, {});
+        screen.resize(1280, 700);
+        screen.show();
+        QVERIFY(testkit::waitUntil([&] { return !screen.controller()->state().loading; }));
+        QVERIFY(testkit::waitUntil([&] {
+            const QList<QPushButton *> chips = screen.cardList()->findChildren<QPushButton *>();
+            return chips.size() >= 9 * (3 + added) &&
+                   std::all_of(chips.begin(), chips.end(), [](QPushButton *b) { return b->isVisible(); });
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList cut;
+        for (QPushButton *chip : screen.cardList()->findChildren<QPushButton *>()) {
+            if (chip->toolTip().isEmpty())
+                continue;
+            if (chip->height() < chip->sizeHint().height())
+                cut << QStringLiteral("%1 (%2 < %3)")
+                           .arg(chip->accessibleName())
+                           .arg(chip->height())
+                           .arg(chip->sizeHint().height());
+        }
+        shot(&screen, "3-cards-theme");
+        qApp->setStyleSheet(QString());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.mid(0, 4).join(u", ")));
+    }
+
     void badClassShowsAnError()
     {
         PhysicalTestsFixture f;
