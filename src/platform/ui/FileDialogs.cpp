@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
 #include <QFileInfo>
 
 namespace zoz::platform {
@@ -21,8 +22,20 @@ public:
             patterns.append(QStringLiteral("*.") + ext);
         const QString filter =
             patterns.isEmpty() ? QString() : QStringLiteral("Fichiers (") + patterns.join(u' ') + u')';
-        const QString path =
-            QFileDialog::getOpenFileName(parent, request.title, KnownFolders::documents(), filter);
+        // On the heap: a parent closed while the dialog runs its own loop (a screen reader can
+        // still press what lies under it) takes the dialog with it instead of freeing a stack
+        // object, and the pick ends as cancelled.
+        QPointer<QWidget> owner(parent);
+        QPointer<QFileDialog> dialog =
+            new QFileDialog(parent, request.title, KnownFolders::documents(), filter);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        const bool accepted = dialog->exec() == QDialog::Accepted;
+        if (!dialog || (parent && !owner))
+            return std::nullopt;
+        const QStringList chosen = dialog->selectedFiles();
+        delete dialog;
+        const QString path = accepted && !chosen.isEmpty() ? chosen.first() : QString();
         if (path.isEmpty())
             return std::nullopt;
         PickedFile picked{QFileInfo(path).fileName(), path, {}, {}};
