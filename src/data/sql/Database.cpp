@@ -138,23 +138,9 @@ struct Database::Impl
             lru.splice(lru.begin(), lru, it.value());
             return it.value()->second;
         }
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            throw SqlError(errorText(db), sql, rc);
-        }
-        if (!stmt) // white space or a comment only
-            return nullptr;
-        lru.emplace_front(sql, stmt);
-        cache.insert(sql, lru.begin());
-        if (int(lru.size()) > kStatementCacheSize) {
-            cache.remove(lru.back().first);
-            sqlite3_finalize(lru.back().second);
-            lru.pop_back();
-        }
+        sqlite3_stmt *stmt = prepareNew(sql);
+        if (stmt) // null for white space or a comment only
+            remember(sql, stmt);
         return stmt;
     }
 
@@ -169,14 +155,9 @@ struct Database::Impl
             cache.erase(it);
             return stmt;
         }
-        sqlite3_stmt *stmt = nullptr;
-        const QByteArray utf8 = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()),
-                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        if (rc != SQLITE_OK || !stmt) {
-            sqlite3_finalize(stmt);
-            throw SqlError(stmt ? errorText(db) : QStringLiteral("empty statement"), sql, rc);
-        }
+        sqlite3_stmt *stmt = prepareNew(sql);
+        if (!stmt)
+            throw SqlError(QStringLiteral("empty statement"), sql, SQLITE_MISUSE);
         return stmt;
     }
 
@@ -189,6 +170,26 @@ struct Database::Impl
         }
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        remember(sql, stmt);
+    }
+
+    // A new statement; null for white space or a comment only.
+    sqlite3_stmt *prepareNew(const QString &sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(handle(), utf8.constData(), int(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw SqlError(errorText(db), sql, rc);
+        }
+        return stmt;
+    }
+
+    // At the front of the cache; past its size the least recently used statement is finalized.
+    void remember(const QString &sql, sqlite3_stmt *stmt)
+    {
         lru.emplace_front(sql, stmt);
         cache.insert(sql, lru.begin());
         if (int(lru.size()) > kStatementCacheSize) {
