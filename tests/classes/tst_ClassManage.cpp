@@ -22,6 +22,7 @@
 #include "platform/async/Async.h"
 #include "testkit/Await.h"
 #include "testkit/Choose.h"
+#include "testkit/InkEdge.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -541,12 +542,7 @@ private Q_SLOTS:
                 if (label->text() != name)
                     continue;
                 ++seen;
-                const QImage image = label->grab().toImage();
-                int left = image.width();
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if (image.pixelColor(x, y).lightness() < 120)
-                            left = std::min(left, x);
+                const int left = testkit::inkLeft(label);
                 if (left > 8)
                     far << name + QStringLiteral(" @") + QString::number(left);
             }

@@ -15,6 +15,7 @@
 #include "live_tests/PhysicalGroupsNotifier.h"
 #include "testkit/Await.h"
 #include "testkit/TestMain.h"
+#include "testkit/InkEdge.h"
 #include "testkit/WaitUntil.h"
 #include "../export_kit/ExternalTools.h"
 
@@ -412,12 +413,7 @@ private Q_SLOTS:
                 if (!numbered.match(label->text()).hasMatch())
                     continue;
                 ++rows;
-                const QImage image = label->grab().toImage();
-                int left = image.width();
-                for (int y = 0; y < image.height(); ++y)
-                    for (int x = 0; x < image.width(); ++x)
-                        if (image.pixelColor(x, y).lightness() < 120)
-                            left = std::min(left, x);
+                const int left = testkit::inkLeft(label);
                 if (label->text().isRightToLeft() || left > 8)
                     wrong << label->text() + QStringLiteral(" @") + QString::number(left);
             }
