@@ -131,16 +131,20 @@ private Q_SLOTS:
         m_f.seedCloud({QStringLiteral("Ancienne")});
         m_f.fx.addClass(QStringLiteral("Locale"));
         QSignalSpy asked(m_notifier.get(), &SettingsScreenNotifier::confirmEmptyPush);
+        const QString minute = QStringLiteral("dd/MM HH:mm");
+        const QString before = QDateTime::currentDateTime().toString(minute);
         m_notifier->syncNow();
         waitIdle();
+        const QString after = QDateTime::currentDateTime().toString(minute);
         QCOMPARE(asked.count(), 0);
         QCOMPARE(m_messages.last(), QStringLiteral("✅ Synchronisation cloud terminée avec succès."));
         QCOMPARE(m_f.cloudClassNames(), QStringList{QStringLiteral("Locale")});
         QCOMPARE(*m_f.cloudClasses(QStringLiteral("zozidore_backup.prev.enc")),
                  QStringList{QStringLiteral("Ancienne")});
         QVERIFY(m_notifier->state().lastSyncAt);
-        QCOMPARE(m_notifier->lastSyncText(),
-                 QDateTime::currentDateTime().toString(QStringLiteral("dd/MM HH:mm")));
+        // The push's own minute, which a run across a minute's turn may see change.
+        QVERIFY2(m_notifier->lastSyncText() == before || m_notifier->lastSyncText() == after,
+                 qPrintable(m_notifier->lastSyncText()));
 
         m_f.network = false;
         m_notifier->syncNow();
