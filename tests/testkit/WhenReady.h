@@ -12,9 +12,11 @@ namespace zoz::testkit {
 
 // Runs then() once ready() holds, polled every 10 ms by whichever event loop runs, a dialog's own
 // included: a wait inside a timer would block the dialog's loop that it waits for. Gives up after
-// timeoutMs; the poll also ends with owner (the case's screen, or the test object).
+// timeoutMs (long: an export under the sanitizers with the whole suite running can take over 20 s,
+// and a dialog left open then hangs its case); the poll also ends with owner (the case's screen,
+// or the test object).
 inline void whenReady(QObject *owner, std::function<bool()> ready, std::function<void()> then,
-                      int timeoutMs = 20000)
+                      int timeoutMs = 180000)
 {
     auto *timer = new QTimer(owner);
     const QDeadlineTimer deadline(timeoutMs);
