@@ -79,7 +79,11 @@ private Q_SLOTS:
         // Changed on screen, not saved: the register shows it.
         screen.notifier()->setStatus(m_students[0], QStringLiteral("ST"));
 
-        testkit::rejectNextDialog(&screen);
+        // The export's result, never the roll call's coach tip, which may show meanwhile.
+        const auto exportResult = [](QDialog *d) {
+            return !d->windowTitle().startsWith(QStringLiteral("Coach"));
+        };
+        testkit::rejectNextDialog(&screen, nullptr, exportResult);
         auto pdf = screen.exportRegisterPdf();
         QVERIFY(await(pdf));
         QVERIFY2(pdf.result().ok(), qPrintable(pdf.result().error));
@@ -93,7 +97,7 @@ private Q_SLOTS:
                                            QDate::currentDate().toString(Qt::ISODate) +
                                            QStringLiteral(".pdf")));
 
-        testkit::rejectNextDialog(&screen);
+        testkit::rejectNextDialog(&screen, nullptr, exportResult);
         auto xlsx = screen.exportRegisterExcel();
         QVERIFY(await(xlsx));
         QVERIFY2(xlsx.result().ok(), qPrintable(xlsx.result().error));
