@@ -311,13 +311,13 @@ void PhysicalTestsController::setResult(qint64 studentId, const QString &testCod
     r.testCode = testCode;
     r.resultValue = value;
     r.performanceLevel = performanceLevel(test.direction, value, test.th1, test.th2, test.th3);
-    PhysicalTestsState next = m_state;
+    // Changed in place: a copy of the state would copy every result at each entry.
     const QString key = resultKey(studentId, testCode);
-    next.results.insert(key, r);
-    next.changedResults.insert(key);
-    next.saved = false;
-    next.error.reset();
-    setState(next);
+    m_state.results.insert(key, r);
+    m_state.changedResults.insert(key);
+    m_state.saved = false;
+    m_state.error.reset();
+    Q_EMIT changed();
 }
 
 void PhysicalTestsController::setAnthropometry(std::optional<qint64> restingHeartRate, qint64 studentId,
@@ -334,15 +334,14 @@ void PhysicalTestsController::setAnthropometry(std::optional<qint64> restingHear
     // An unknown heart rate stays unknown: only a typed one is held and written.
     a.restingHeartRate = restingHeartRate ? restingHeartRate : entry ? entry->restingHeartRate : std::nullopt;
     a.bmi = PhysicalProfileCalculator::computeBmi(a.weightKg, a.heightCm);
-    PhysicalTestsState next = m_state;
-    next.anthropometry.insert(studentId, a);
+    m_state.anthropometry.insert(studentId, a);
     if (heightCm || weightKg)
-        next.changedMeasurements.insert(studentId);
+        m_state.changedMeasurements.insert(studentId);
     if (restingHeartRate)
-        next.changedHeartRates.insert(studentId);
-    next.saved = false;
-    next.error.reset();
-    setState(next);
+        m_state.changedHeartRates.insert(studentId);
+    m_state.saved = false;
+    m_state.error.reset();
+    Q_EMIT changed();
 }
 
 QFuture<void> PhysicalTestsController::enterResult(qint64 studentId, const QString &testCode,

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
+
 using namespace zoz;
 using namespace zoz::exportkit;
 using namespace zoz::platform;
@@ -248,6 +250,31 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(QString, expected);
         QCOMPARE(formatFixed(value, decimals), expected);
+        QCOMPARE(roundHalfAwayFromZero(value, decimals), expected.toDouble());
+    }
+
+    // The number is the text read back, for sums and products of marks as the grids make them,
+    // halves, negatives, and magnitudes from tiny to huge.
+    void roundingIsTheTextReadBack()
+    {
+        QList<double> values{0.0,   -0.0,      0.5,    -0.5,  1.5,   2.5,
+                             0.045, 0.0049999, 1e-300, 1e300, -1e-9, 123456.785};
+        for (int i = -2000; i <= 2000; ++i) {
+            values << i / 1000.0 << i * 0.05 << i * 0.25 * 4.3 << i / 7.0 << 0.75 * i / 3.0;
+            values << (i * 0.1 + 0.2) << i * 1e-5 << i * 12345.678;
+        }
+        for (const double value : std::as_const(values)) {
+            for (const int decimals : {0, 1, 2, 3, 6}) {
+                const double expected = formatFixed(value, decimals).toDouble();
+                const double got = roundHalfAwayFromZero(value, decimals);
+                if (got != expected || std::signbit(got) != std::signbit(expected))
+                    QFAIL(qPrintable(QStringLiteral("%1 to %2 decimals: %3, the text reads %4")
+                                         .arg(value, 0, 'g', 17)
+                                         .arg(decimals)
+                                         .arg(got, 0, 'g', 17)
+                                         .arg(expected, 0, 'g', 17)));
+            }
+        }
     }
 };
 

@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <limits>
 
 namespace zoz::assessment {
 
@@ -50,17 +53,39 @@ StudentMarks marksOf(const AssessmentEvalState &state, qint64 studentId)
     return out;
 }
 
+namespace {
+
+// One id of a key as markKey writes it, from `at` up to `end` or the separator; false when there
+// is none there.
+bool readId(QStringView key, qsizetype &at, qint64 &id)
+{
+    const bool negative = at < key.size() && key[at] == u'-';
+    if (negative)
+        ++at;
+    const qsizetype first = at;
+    quint64 value = 0;
+    while (at < key.size() && key[at] >= u'0' && key[at] <= u'9' && at - first < 19)
+        value = value * 10 + (key[at++].unicode() - u'0');
+    if (at == first || value > quint64(std::numeric_limits<qint64>::max()))
+        return false;
+    id = negative ? -qint64(value) : qint64(value);
+    return true;
+}
+
+} // namespace
+
 QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state)
 {
     QHash<qint64, StudentMarks> out;
     for (auto it = state.pointsByKey.cbegin(); it != state.pointsByKey.cend(); ++it) {
         const QStringView key = it.key();
-        const qsizetype cut = key.indexOf(u'_');
-        bool okStudent = false;
-        bool okSub = false;
-        const qint64 student = key.left(cut).toLongLong(&okStudent);
-        const qint64 sub = key.mid(cut + 1).toLongLong(&okSub);
-        if (cut > 0 && okStudent && okSub)
+        qsizetype at = 0;
+        qint64 student = 0;
+        qint64 sub = 0;
+        if (!readId(key, at, student) || at >= key.size() || key[at] != u'_')
+            continue;
+        ++at;
+        if (readId(key, at, sub) && at == key.size())
             out[student].insert(sub, it.value());
     }
     return out;
@@ -74,11 +99,14 @@ StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId)
 StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &marks)
 {
     // The last criterion of the id decides, as a map of the criteria would.
-    const auto individualCriterion = [&state](qint64 criterionId) {
+    QVarLengthArray<std::pair<qint64, bool>, 16> kinds;
+    for (const data::AssessmentCriterion &c : state.criteria)
+        kinds.append({c.id, c.type == QLatin1String("individual")});
+    const auto individualCriterion = [&kinds](qint64 criterionId) {
         bool individual = true;
-        for (const data::AssessmentCriterion &c : state.criteria) {
-            if (c.id == criterionId)
-                individual = c.type == QLatin1String("individual");
+        for (const auto &[id, isIndividual] : kinds) {
+            if (id == criterionId)
+                individual = isIndividual;
         }
         return individual;
     };

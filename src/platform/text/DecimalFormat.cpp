@@ -92,11 +92,61 @@ QString formatFixed(double value, int decimals)
     return QString::fromStdString(out);
 }
 
+// As formatFixed(value, decimals).toDouble(), without building the text: the kept digits of the
+// 15-digit decimal form, rounded, read back as digits times a power of ten.
 double roundHalfAwayFromZero(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    return formatFixed(value, decimals).toDouble();
+    decimals = std::max(0, decimals);
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+    const char *p = buffer;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[32];
+    int count = 0;
+    for (; p < written.ptr && *p != 'e'; ++p) {
+        if (*p != '.' && count < int(sizeof digits))
+            digits[count++] = *p;
+    }
+    if (p < written.ptr)
+        ++p;
+    if (p < written.ptr && *p == '+')
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, written.ptr, exponent);
+    // digits[i] weighs 10^(exponent - i); those down to 10^-decimals are kept.
+    const long long keep = (long long)exponent + decimals + 1;
+    if (keep <= 0 && !(keep == 0 && digits[0] >= '5'))
+        return 0.0;
+    long long mantissa = 0;
+    int power = 0;
+    if (keep >= count) {
+        for (int i = 0; i < count; ++i)
+            mantissa = mantissa * 10 + (digits[i] - '0');
+        power = exponent - count + 1;
+    } else {
+        for (int i = 0; i < keep; ++i)
+            mantissa = mantissa * 10 + (digits[i] - '0');
+        if (digits[keep] >= '5')
+            ++mantissa;
+        power = -decimals;
+    }
+    if (mantissa == 0)
+        return 0.0;
+    char text[64];
+    char *out = text;
+    if (negative)
+        *out++ = '-';
+    out = std::to_chars(out, text + sizeof text, mantissa).ptr;
+    *out++ = 'e';
+    out = std::to_chars(out, text + sizeof text, power).ptr;
+    double result = 0.0;
+    std::from_chars(text, out, result);
+    return result;
 }
 
 } // namespace zoz::platform
