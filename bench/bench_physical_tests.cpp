@@ -154,6 +154,28 @@ void BM_SavePhysicalTests_Controller(benchmark::State &state)
 }
 BENCHMARK(BM_SavePhysicalTests_Controller)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The teacher's entries for the whole class (a measurement and seven results each), as the
+// grid makes them one by one, before any save.
+void BM_EnterClassResults_Controller(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    physicaltests::PhysicalTestsController controller;
+    auto loaded = controller.loadData(f.classId);
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    int turn = 0;
+    for (auto _ : state) {
+        for (int s = 0; s < kStudents; ++s) {
+            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
+            for (int t = 0; t < 7; ++t)
+                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
+        }
+        ++turn;
+    }
+    state.SetItemsProcessed(state.iterations() * kStudents * 8);
+}
+BENCHMARK(BM_EnterClassResults_Controller)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
 {
     Fixture &f = fixture();
