@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 
 using namespace zoz;
@@ -176,89 +177,167 @@ void BM_EnterClassResults_Controller(benchmark::State &state)
 }
 BENCHMARK(BM_EnterClassResults_Controller)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
+// The same rows with raw sqlite3 statements on the copy of the file, one save per call.
+class RawSave
 {
-    Fixture &f = fixture();
-    sqlite3 *db = nullptr;
-    sqlite3_open(f.rawPath.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    // 2: the program's own setting (SQLite's default), the log synced to disk at every commit;
-    // 1: not synced at commit, to show what that sync costs on this disk.
-    sqlite3_exec(db, state.range(0) == 2 ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL",
-                 nullptr, nullptr, nullptr);
-    const auto prepare = [db](const char *sql) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        return stmt;
-    };
-    sqlite3_stmt *measure =
-        prepare("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, bmi, bmi_category, "
-                "measured_date) VALUES (?, ?, ?, ?, 'Poids normal', ?)");
-    sqlite3_stmt *student = prepare("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?");
-    sqlite3_stmt *result =
-        prepare("INSERT INTO student_test_results (student_id, session_id, test_code, result_value, "
-                "performance_level, measured_date) VALUES (?, NULL, ?, ?, 2, ?)");
-    // The shuttle run's VMA in each student's medical record, and the class's battery.
-    sqlite3_stmt *vma =
-        prepare("INSERT INTO student_medical_record (student_id, vma, updated_at) VALUES (?, ?, ?) "
-                "ON CONFLICT(student_id) DO UPDATE SET vma = excluded.vma, updated_at = excluded.updated_at");
-    sqlite3_stmt *battery = prepare("INSERT OR REPLACE INTO class_physical_config (classroom_id, "
-                                    "selected_test_codes, updated_at) VALUES (?, ?, ?)");
-    const QByteArray now = QDateTime(kDay, QTime(10, 0)).toString(Qt::ISODate).toUtf8();
-    QByteArray codes;
-    for (const char *code : kCodes)
-        codes += QByteArray(codes.isEmpty() ? "" : ",") + code;
-    const QByteArray day = kDay.toString(Qt::ISODate).toUtf8();
-    int turn = 0;
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+public:
+    // sync 2: the program's own setting (SQLite's default), the log synced to disk at every
+    // commit; 1: not synced at commit, to show what that sync costs on this disk.
+    RawSave(const Fixture &f, int sync)
+        : m_f(f)
+    {
+        sqlite3_open(f.rawPath.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, sync == 2 ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = NORMAL", nullptr,
+                     nullptr, nullptr);
+        m_measure = prepare("INSERT INTO student_anthropometry (student_id, height_cm, weight_kg, bmi, "
+                            "bmi_category, measured_date) VALUES (?, ?, ?, ?, 'Poids normal', ?)");
+        m_student = prepare("UPDATE student SET height_cm = ?, weight_kg = ? WHERE id = ?");
+        m_result =
+            prepare("INSERT INTO student_test_results (student_id, session_id, test_code, result_value, "
+                    "performance_level, measured_date) VALUES (?, NULL, ?, ?, 2, ?)");
+        // The shuttle run's VMA in each student's medical record, and the class's battery.
+        m_vma = prepare("INSERT INTO student_medical_record (student_id, vma, updated_at) VALUES (?, ?, ?) "
+                        "ON CONFLICT(student_id) DO UPDATE SET vma = excluded.vma, updated_at = "
+                        "excluded.updated_at");
+        m_battery = prepare("INSERT OR REPLACE INTO class_physical_config (classroom_id, "
+                            "selected_test_codes, updated_at) VALUES (?, ?, ?)");
+        for (const char *code : kCodes)
+            m_codes += QByteArray(m_codes.isEmpty() ? "" : ",") + code;
+    }
+    ~RawSave()
+    {
+        for (sqlite3_stmt *stmt : {m_measure, m_student, m_result, m_vma, m_battery})
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+
+    // Empty when saved, else SQLite's message.
+    QByteArray save(int turn)
+    {
+        const Fixture &f = m_f;
+        QByteArray error;
+        const auto run = [&](sqlite3_stmt *stmt) {
+            if (sqlite3_step(stmt) != SQLITE_DONE && error.isEmpty())
+                error = sqlite3_errmsg(m_db);
+            sqlite3_reset(stmt);
+        };
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         for (int s = 0; s < kStudents; ++s) {
             const double height = 150.0 + s, weight = 45.0 + turn % 5;
-            sqlite3_bind_int64(measure, 1, f.students[s]);
-            sqlite3_bind_double(measure, 2, height);
-            sqlite3_bind_double(measure, 3, weight);
-            sqlite3_bind_double(measure, 4, weight / (height * height / 10000));
-            sqlite3_bind_text(measure, 5, day.constData(), int(day.size()), SQLITE_STATIC);
-            sqlite3_step(measure);
-            sqlite3_reset(measure);
-            sqlite3_bind_double(student, 1, height);
-            sqlite3_bind_double(student, 2, weight);
-            sqlite3_bind_int64(student, 3, f.students[s]);
-            sqlite3_step(student);
-            sqlite3_reset(student);
+            sqlite3_bind_int64(m_measure, 1, f.students[s]);
+            sqlite3_bind_double(m_measure, 2, height);
+            sqlite3_bind_double(m_measure, 3, weight);
+            sqlite3_bind_double(m_measure, 4, weight / (height * height / 10000));
+            sqlite3_bind_text(m_measure, 5, m_day.constData(), int(m_day.size()), SQLITE_STATIC);
+            run(m_measure);
+            sqlite3_bind_double(m_student, 1, height);
+            sqlite3_bind_double(m_student, 2, weight);
+            sqlite3_bind_int64(m_student, 3, f.students[s]);
+            run(m_student);
             for (int t = 0; t < 7; ++t) {
-                sqlite3_bind_int64(result, 1, f.students[s]);
-                sqlite3_bind_text(result, 2, kCodes[t], -1, SQLITE_STATIC);
-                sqlite3_bind_double(result, 3, valueOf(s, t, turn));
-                sqlite3_bind_text(result, 4, day.constData(), int(day.size()), SQLITE_STATIC);
-                if (sqlite3_step(result) != SQLITE_DONE)
-                    state.SkipWithError(sqlite3_errmsg(db));
-                sqlite3_reset(result);
+                sqlite3_bind_int64(m_result, 1, f.students[s]);
+                sqlite3_bind_text(m_result, 2, kCodes[t], -1, SQLITE_STATIC);
+                sqlite3_bind_double(m_result, 3, valueOf(s, t, turn));
+                sqlite3_bind_text(m_result, 4, m_day.constData(), int(m_day.size()), SQLITE_STATIC);
+                run(m_result);
             }
-            sqlite3_bind_int64(vma, 1, f.students[s]);
-            sqlite3_bind_double(vma, 2, 8.5 + valueOf(s, 6, turn) / 2);
-            sqlite3_bind_text(vma, 3, now.constData(), int(now.size()), SQLITE_STATIC);
-            if (sqlite3_step(vma) != SQLITE_DONE)
-                state.SkipWithError(sqlite3_errmsg(db));
-            sqlite3_reset(vma);
+            sqlite3_bind_int64(m_vma, 1, f.students[s]);
+            sqlite3_bind_double(m_vma, 2, 8.5 + valueOf(s, 6, turn) / 2);
+            sqlite3_bind_text(m_vma, 3, m_now.constData(), int(m_now.size()), SQLITE_STATIC);
+            run(m_vma);
         }
-        sqlite3_bind_int64(battery, 1, f.classId);
-        sqlite3_bind_text(battery, 2, codes.constData(), int(codes.size()), SQLITE_STATIC);
-        sqlite3_bind_text(battery, 3, now.constData(), int(now.size()), SQLITE_STATIC);
-        sqlite3_step(battery);
-        sqlite3_reset(battery);
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        ++turn;
+        sqlite3_bind_int64(m_battery, 1, f.classId);
+        sqlite3_bind_text(m_battery, 2, m_codes.constData(), int(m_codes.size()), SQLITE_STATIC);
+        sqlite3_bind_text(m_battery, 3, m_now.constData(), int(m_now.size()), SQLITE_STATIC);
+        run(m_battery);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        return error;
+    }
+
+    void forgetDay() { sqlite3_exec(m_db, kForgetDay, nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        return stmt;
+    }
+
+    const Fixture &m_f;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_measure = nullptr;
+    sqlite3_stmt *m_student = nullptr;
+    sqlite3_stmt *m_result = nullptr;
+    sqlite3_stmt *m_vma = nullptr;
+    sqlite3_stmt *m_battery = nullptr;
+    const QByteArray m_now = QDateTime(kDay, QTime(10, 0)).toString(Qt::ISODate).toUtf8();
+    const QByteArray m_day = kDay.toString(Qt::ISODate).toUtf8();
+    QByteArray m_codes;
+};
+
+void BM_SavePhysicalTests_RawSqlite(benchmark::State &state)
+{
+    RawSave raw(fixture(), int(state.range(0)));
+    int turn = 0;
+    for (auto _ : state) {
+        if (const QByteArray error = raw.save(turn++); !error.isEmpty())
+            state.SkipWithError(error.constData());
         state.PauseTiming();
-        sqlite3_exec(db, kForgetDay, nullptr, nullptr, nullptr);
+        raw.forgetDay();
         state.ResumeTiming();
     }
-    for (sqlite3_stmt *stmt : {measure, student, result, vma, battery})
-        sqlite3_finalize(stmt);
-    sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kStudents * 8);
 }
 BENCHMARK(BM_SavePhysicalTests_RawSqlite)->Arg(2)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both sides in turn, one save each per iteration and each first every other time, so that the
+// machine's load and the disk's moods fall on both alike: the time is the controller's, "ratio"
+// is the controller's time over raw sqlite3's (synced as the program is) over the same iterations.
+void BM_SavePhysicalTests_Paired(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    physicaltests::PhysicalTestsController controller;
+    auto loaded = controller.loadData(f.classId);
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    platform::Clock::setFixed(QDateTime(kDay, QTime(10, 0)));
+    auto db = DatabaseHelper::instance().database();
+    RawSave raw(f, 2);
+    double program = 0;
+    double yardstick = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        for (int s = 0; s < kStudents; ++s) {
+            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
+            for (int t = 0; t < 7; ++t)
+                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
+        }
+        double ours = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == (turn % 2 == 0)) {
+                if (!waitOnUiThread(controller.saveAll()))
+                    state.SkipWithError("save refused");
+                ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else {
+                if (const QByteArray error = raw.save(turn); !error.isEmpty())
+                    state.SkipWithError(error.constData());
+                yardstick += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+        program += ours;
+        state.SetIterationTime(ours);
+        for (const QString &sql : QString::fromLatin1(kForgetDay).split(u';'))
+            db->execute(sql);
+        raw.forgetDay();
+        ++turn;
+    }
+    state.counters["raw_ms"] = state.iterations() ? 1000 * yardstick / double(state.iterations()) : 0;
+    state.counters["ratio"] = yardstick > 0 ? program / yardstick : 0;
+}
+BENCHMARK(BM_SavePhysicalTests_Paired)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

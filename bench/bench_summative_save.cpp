@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <sqlite3.h>
 
 using namespace zoz;
@@ -148,70 +149,147 @@ void BM_HandOver_EmptyUnit(benchmark::State &state)
 }
 BENCHMARK(BM_HandOver_EmptyUnit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SaveAll_RawSqlite(benchmark::State &state)
+// The same rows with raw sqlite3 statements on the copy of the file, one save per call.
+class RawSave
 {
-    Fixture &f = fixture();
-    sqlite3 *db = nullptr;
-    sqlite3_open(f.rawPath.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-    const auto prepare = [db](const char *sql) {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        return stmt;
-    };
-    sqlite3_stmt *scale = prepare("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1");
-    sqlite3_stmt *clearMarks = prepare("DELETE FROM assessment_eval WHERE cycle_id = ? AND student_id = ?");
-    sqlite3_stmt *mark = prepare("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id, "
-                                 "points_earned) VALUES (?, ?, ?, ?)");
-    sqlite3_stmt *clearResult = prepare("DELETE FROM athletics_eval WHERE cycle_id = ? AND student_id = ?");
-    sqlite3_stmt *result = prepare("INSERT INTO athletics_eval (student_id, cycle_id, bareme_id, "
-                                   "performance_value, individual_score, collective_score, total_score) "
-                                   "VALUES (?, ?, ?, ?, 3.0, 4.0, 7.0)");
-    const auto run = [&](sqlite3_stmt *stmt) {
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            state.SkipWithError(sqlite3_errmsg(db));
-        sqlite3_reset(stmt);
-    };
-    for (auto _ : state) {
-        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_int64(scale, 1, f.cycleId);
-        sqlite3_step(scale);
-        const qint64 scaleId = sqlite3_column_int64(scale, 0);
-        sqlite3_reset(scale);
+public:
+    explicit RawSave(const Fixture &f)
+        : m_f(f)
+    {
+        sqlite3_open(f.rawPath.toUtf8().constData(), &m_db);
+        sqlite3_exec(m_db, "PRAGMA journal_mode = WAL; PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        m_scale = prepare("SELECT id FROM athletics_bareme WHERE cycle_id = ? LIMIT 1");
+        m_clearMarks = prepare("DELETE FROM assessment_eval WHERE cycle_id = ? AND student_id = ?");
+        m_mark = prepare("INSERT INTO assessment_eval (cycle_id, student_id, sub_criterion_id, "
+                         "points_earned) VALUES (?, ?, ?, ?)");
+        m_clearResult = prepare("DELETE FROM athletics_eval WHERE cycle_id = ? AND student_id = ?");
+        m_result = prepare("INSERT INTO athletics_eval (student_id, cycle_id, bareme_id, "
+                           "performance_value, individual_score, collective_score, total_score) "
+                           "VALUES (?, ?, ?, ?, 3.0, 4.0, 7.0)");
+    }
+    ~RawSave()
+    {
+        for (sqlite3_stmt *stmt : {m_scale, m_clearMarks, m_mark, m_clearResult, m_result})
+            sqlite3_finalize(stmt);
+        sqlite3_close(m_db);
+    }
+
+    // Empty when saved, else SQLite's message.
+    QByteArray save()
+    {
+        const Fixture &f = m_f;
+        QByteArray error;
+        const auto run = [&](sqlite3_stmt *stmt) {
+            if (sqlite3_step(stmt) != SQLITE_DONE && error.isEmpty())
+                error = sqlite3_errmsg(m_db);
+            sqlite3_reset(stmt);
+        };
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(m_scale, 1, f.cycleId);
+        sqlite3_step(m_scale);
+        const qint64 scaleId = sqlite3_column_int64(m_scale, 0);
+        sqlite3_reset(m_scale);
         for (int s = 0; s < kStudents; ++s) {
-            const qint64 id = f.students[s];
-            sqlite3_bind_int64(clearMarks, 1, f.cycleId);
-            sqlite3_bind_int64(clearMarks, 2, id);
-            run(clearMarks);
+            sqlite3_bind_int64(m_clearMarks, 1, f.cycleId);
+            sqlite3_bind_int64(m_clearMarks, 2, f.students[s]);
+            run(m_clearMarks);
         }
         for (int s = 0; s < kStudents; ++s) {
             for (int c = 0; c < kCriteria; ++c) {
-                sqlite3_bind_int64(mark, 1, f.cycleId);
-                sqlite3_bind_int64(mark, 2, f.students[s]);
-                sqlite3_bind_int64(mark, 3, f.subs[c * 4 + s % 4]);
-                sqlite3_bind_double(mark, 4, 0.25 * (s % 4 + 1));
-                run(mark);
+                sqlite3_bind_int64(m_mark, 1, f.cycleId);
+                sqlite3_bind_int64(m_mark, 2, f.students[s]);
+                sqlite3_bind_int64(m_mark, 3, f.subs[c * 4 + s % 4]);
+                sqlite3_bind_double(m_mark, 4, 0.25 * (s % 4 + 1));
+                run(m_mark);
             }
         }
         for (int s = 0; s < kStudents; ++s) {
             const qint64 id = f.students[s];
-            sqlite3_bind_int64(clearResult, 1, f.cycleId);
-            sqlite3_bind_int64(clearResult, 2, id);
-            run(clearResult);
-            sqlite3_bind_int64(result, 1, id);
-            sqlite3_bind_int64(result, 2, f.cycleId);
-            sqlite3_bind_int64(result, 3, scaleId);
-            sqlite3_bind_double(result, 4, 4.1 + s / 100.0);
-            run(result);
+            sqlite3_bind_int64(m_clearResult, 1, f.cycleId);
+            sqlite3_bind_int64(m_clearResult, 2, id);
+            run(m_clearResult);
+            sqlite3_bind_int64(m_result, 1, id);
+            sqlite3_bind_int64(m_result, 2, f.cycleId);
+            sqlite3_bind_int64(m_result, 3, scaleId);
+            sqlite3_bind_double(m_result, 4, 4.1 + s / 100.0);
+            run(m_result);
         }
-        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        return error;
     }
-    for (sqlite3_stmt *stmt : {scale, clearMarks, mark, clearResult, result})
-        sqlite3_finalize(stmt);
-    sqlite3_close(db);
+
+private:
+    sqlite3_stmt *prepare(const char *sql)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        return stmt;
+    }
+
+    const Fixture &m_f;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_scale = nullptr;
+    sqlite3_stmt *m_clearMarks = nullptr;
+    sqlite3_stmt *m_mark = nullptr;
+    sqlite3_stmt *m_clearResult = nullptr;
+    sqlite3_stmt *m_result = nullptr;
+};
+
+void BM_SaveAll_RawSqlite(benchmark::State &state)
+{
+    RawSave raw(fixture());
+    for (auto _ : state) {
+        if (const QByteArray error = raw.save(); !error.isEmpty())
+            state.SkipWithError(error.constData());
+    }
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 BENCHMARK(BM_SaveAll_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both sides in turn, one save each per iteration, so that the machine's load and the disk's
+// moods fall on both alike: the time is the notifier's, "ratio" is the notifier's time over raw
+// sqlite3's over the same iterations.
+void BM_SaveAll_Paired(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    assessment::AssessmentNotifier notifier(f.classId, f.cycleId);
+    QFuture<void> loaded = notifier.load();
+    while (!loaded.isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    for (int s = 0; s < kStudents; ++s) {
+        for (int c = 0; c < kCriteria; ++c)
+            notifier.marks()->setPoints(f.criteria[c], f.subs[c * 4 + s % 4], f.students[s],
+                                        0.25 * (s % 4 + 1));
+        notifier.setPerformance(f.students[s], QStringLiteral("4,%1").arg(10 + s));
+    }
+    RawSave raw(f);
+    double program = 0;
+    double yardstick = 0;
+    bool ourFirst = true;
+    for (auto _ : state) {
+        double ours = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == ourFirst) {
+                if (wait(notifier.saveSummativeMarks(std::nullopt)) !=
+                    assessment::EvaluationSaveOutcome::saved)
+                    state.SkipWithError("not saved");
+                ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            } else {
+                if (const QByteArray error = raw.save(); !error.isEmpty())
+                    state.SkipWithError(error.constData());
+                yardstick += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+        // Each side goes first every other time.
+        ourFirst = !ourFirst;
+        program += ours;
+        state.SetIterationTime(ours);
+    }
+    state.counters["raw_ms"] = state.iterations() ? 1000 * yardstick / double(state.iterations()) : 0;
+    state.counters["ratio"] = yardstick > 0 ? program / yardstick : 0;
+}
+BENCHMARK(BM_SaveAll_Paired)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
