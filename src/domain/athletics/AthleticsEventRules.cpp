@@ -2,6 +2,8 @@
 
 #include "domain/athletics/NameWords.h"
 
+#include <optional>
+
 namespace zoz::athletics {
 
 using detail::containsAny;
@@ -50,12 +52,20 @@ bool isAthleticsActivity(const QString &sportName)
 
 bool hasOfficialAthleticsScale(const QString &eventOrSport)
 {
-    if (eventOrSport.trimmed().isEmpty())
-        return false;
-    const QString name = eventOrSport.toLower();
-    if (containsAny(name, kWithoutOfficialList))
-        return false;
-    return containsAny(name, detail::kRunWords) || containsAny(name, kOfficialFieldWords);
+    // The last answer on this thread: a class's save asks it for every student.
+    thread_local QString lastName;
+    thread_local std::optional<bool> lastAnswer;
+    if (lastAnswer && lastName == eventOrSport)
+        return *lastAnswer;
+    bool answer = false;
+    if (!eventOrSport.trimmed().isEmpty()) {
+        const QString name = eventOrSport.toLower();
+        answer = !containsAny(name, kWithoutOfficialList) &&
+                 (containsAny(name, detail::kRunWords) || containsAny(name, kOfficialFieldWords));
+    }
+    lastName = eventOrSport;
+    lastAnswer = answer;
+    return answer;
 }
 
 QString performanceUnitFor(const QString &eventOrSport)

@@ -8,6 +8,7 @@
 #include <QLatin1StringView>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace zoz::athletics {
@@ -64,6 +65,44 @@ const std::vector<IndexedList> &indexedTable()
     return index;
 }
 
+// The list an event, gender and level are scored on, or null.
+const IndexedList *findList(const QString &eventOrSport, const QString &gender, const QString &level)
+{
+    const QString genderKey = OfficialAthleticsScale::genderKey(gender);
+    const QString levelKey = OfficialAthleticsScale::levelKey(level);
+    const QString eventKey = OfficialAthleticsScale::eventKey(eventOrSport, genderKey);
+    if (eventKey.isEmpty())
+        return nullptr;
+    for (const IndexedList &list : indexedTable()) {
+        if (list.level == levelKey && list.gender == genderKey && list.event == eventKey)
+            return &list;
+    }
+    return nullptr;
+}
+
+// The last lists found on this thread: a class is scored on one event and level, for two genders.
+const IndexedList *listFor(const QString &eventOrSport, const QString &gender, const QString &level)
+{
+    struct Found
+    {
+        bool used = false;
+        QString event;
+        QString gender;
+        QString level;
+        const IndexedList *list = nullptr;
+    };
+    thread_local std::array<Found, 4> recent;
+    thread_local size_t next = 0;
+    for (const Found &f : recent) {
+        if (f.used && f.event == eventOrSport && f.gender == gender && f.level == level)
+            return f.list;
+    }
+    Found &slot = recent[next];
+    next = (next + 1) % recent.size();
+    slot = {true, eventOrSport, gender, level, findList(eventOrSport, gender, level)};
+    return slot.list;
+}
+
 } // namespace
 
 double OfficialAthleticsScale::scoreFor(const QString &eventOrSport, const QString &gender,
@@ -71,23 +110,15 @@ double OfficialAthleticsScale::scoreFor(const QString &eventOrSport, const QStri
 {
     if (!(performance > 0))
         return 0;
-    const QString genderKey = OfficialAthleticsScale::genderKey(gender);
-    const QString levelKey = OfficialAthleticsScale::levelKey(level);
-    const QString eventKey = OfficialAthleticsScale::eventKey(eventOrSport, genderKey);
-    if (eventKey.isEmpty())
+    const IndexedList *list = listFor(eventOrSport, gender, level);
+    if (!list)
         return 0;
-
-    for (const IndexedList &list : indexedTable()) {
-        if (list.level != levelKey || list.gender != genderKey || list.event != eventKey)
-            continue;
-        const qint64 key = qualityKey(performance, list.run, smallerIsBetter(eventKey));
-        // The first row at least as good as the performance; the best row's points beyond it.
-        const auto it =
-            std::lower_bound(list.rows.begin(), list.rows.end(), key,
-                             [](const std::pair<qint64, double> &row, qint64 k) { return row.first < k; });
-        return it == list.rows.end() ? list.rows.back().second : it->second;
-    }
-    return 0;
+    const qint64 key = qualityKey(performance, list->run, smallerIsBetter(list->event));
+    // The first row at least as good as the performance; the best row's points beyond it.
+    const auto it =
+        std::lower_bound(list->rows.begin(), list->rows.end(), key,
+                         [](const std::pair<qint64, double> &row, qint64 k) { return row.first < k; });
+    return it == list->rows.end() ? list->rows.back().second : it->second;
 }
 
 QString OfficialAthleticsScale::genderKey(const QString &gender)

@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <set>
+#include <vector>
+
 #include <limits>
 
 using zoz::athletics::OfficialAthleticsScale;
@@ -119,6 +122,48 @@ private Q_SLOTS:
         QCOMPARE(
             QString::number(OfficialAthleticsScale::scoreFor(event, gender, level, performance), 'g', 17),
             QString::number(points, 'g', 17));
+    }
+
+    // A class's save scores boys and girls, and another class another level or event, one after
+    // the other: each lookup gives what it gives alone, whatever came before it.
+    void scoresIgnoreTheOrderOfLookups()
+    {
+        struct Lookup
+        {
+            const char *event;
+            const char *gender;
+            const char *level;
+            double performance;
+        };
+        const std::vector<Lookup> lookups{{"1000m", "M", "TC", 3.05},
+                                          {"Course en durée", "F", "TC", 3.05},
+                                          {"1000m", "F", "1AC", 3.05},
+                                          {"Saut en hauteur", "M", "TC", 1.2},
+                                          {"Saut en hauteur", "F", "TC", 1.2},
+                                          {"Saut en longueur", "Garçon", "2BAC", 4.1},
+                                          {"Saut en longueur", "Fille", "2BAC", 4.1},
+                                          {"Lancer de poids", "M", "", 8.0},
+                                          {"Vitesse 60m", "F", "TC", 9.1},
+                                          {"Endurance", "M", "TC", 3.05}};
+        const auto score = [](const Lookup &l) {
+            return OfficialAthleticsScale::scoreFor(QString::fromUtf8(l.event), QString::fromUtf8(l.gender),
+                                                    QString::fromUtf8(l.level), l.performance);
+        };
+        std::vector<double> alone;
+        for (const Lookup &l : lookups) {
+            // A lookup of something else first, then this one twice.
+            score({"Triple saut", "M", "3AC", 10.0});
+            alone.push_back(score(l));
+            QCOMPARE(score(l), alone.back());
+        }
+        for (int round = 0; round < 3; ++round) {
+            for (size_t i = 0; i < lookups.size(); ++i) {
+                const size_t at = round % 2 ? lookups.size() - 1 - i : (i * 7 + round) % lookups.size();
+                QCOMPARE(score(lookups[at]), alone[at]);
+            }
+        }
+        // The answers are not all alike, or the test would show nothing.
+        QVERIFY(std::set<double>(alone.begin(), alone.end()).size() > 4);
     }
 
     void genderKey_data()
