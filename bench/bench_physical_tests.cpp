@@ -20,6 +20,8 @@
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
+#include "RawSqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sqlite3.h>
@@ -124,24 +126,36 @@ bool waitOnUiThread(QFuture<bool> future)
     return future.result();
 }
 
-void BM_SavePhysicalTests_Controller(benchmark::State &state)
+// The class loaded in the controller on the test day.
+void openOnTheDay(physicaltests::PhysicalTestsController &controller, const Fixture &f)
 {
-    Fixture &f = fixture();
-    physicaltests::PhysicalTestsController controller;
     auto loaded = controller.loadData(f.classId);
     while (!loaded.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     platform::Clock::setFixed(QDateTime(kDay, QTime(10, 0)));
+}
+
+// The teacher's entries of one turn: a measurement and seven results for each student.
+void enterClass(physicaltests::PhysicalTestsController &controller, const Fixture &f, int turn)
+{
+    for (int s = 0; s < kStudents; ++s) {
+        controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
+        for (int t = 0; t < 7; ++t)
+            controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
+    }
+}
+
+void BM_SavePhysicalTests_Controller(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    physicaltests::PhysicalTestsController controller;
+    openOnTheDay(controller, f);
     auto db = DatabaseHelper::instance().database();
     int turn = 0;
     for (auto _ : state) {
         // The entries are the teacher's, not the save's.
         state.PauseTiming();
-        for (int s = 0; s < kStudents; ++s) {
-            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
-            for (int t = 0; t < 7; ++t)
-                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
-        }
+        enterClass(controller, f, turn);
         ++turn;
         state.ResumeTiming();
         if (!waitOnUiThread(controller.saveAll()))
@@ -161,16 +175,10 @@ void BM_EnterClassResults_Controller(benchmark::State &state)
 {
     Fixture &f = fixture();
     physicaltests::PhysicalTestsController controller;
-    auto loaded = controller.loadData(f.classId);
-    while (!loaded.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    openOnTheDay(controller, f);
     int turn = 0;
     for (auto _ : state) {
-        for (int s = 0; s < kStudents; ++s) {
-            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
-            for (int t = 0; t < 7; ++t)
-                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
-        }
+        enterClass(controller, f, turn);
         ++turn;
     }
     state.SetItemsProcessed(state.iterations() * kStudents * 8);
@@ -258,12 +266,7 @@ public:
     void forgetDay() { sqlite3_exec(m_db, kForgetDay, nullptr, nullptr, nullptr); }
 
 private:
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        return stmt;
-    }
+    sqlite3_stmt *prepare(const char *sql) { return bench::preparePersistent(m_db, sql); }
 
     const Fixture &m_f;
     sqlite3 *m_db = nullptr;
@@ -299,21 +302,14 @@ void BM_SavePhysicalTests_Paired(benchmark::State &state)
 {
     Fixture &f = fixture();
     physicaltests::PhysicalTestsController controller;
-    auto loaded = controller.loadData(f.classId);
-    while (!loaded.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    platform::Clock::setFixed(QDateTime(kDay, QTime(10, 0)));
+    openOnTheDay(controller, f);
     auto db = DatabaseHelper::instance().database();
     RawSave raw(f, 2);
     double program = 0;
     double yardstick = 0;
     int turn = 0;
     for (auto _ : state) {
-        for (int s = 0; s < kStudents; ++s) {
-            controller.setAnthropometry(std::nullopt, f.students[s], 150.0 + s, 45.0 + turn % 5);
-            for (int t = 0; t < 7; ++t)
-                controller.setResult(f.students[s], QString::fromLatin1(kCodes[t]), valueOf(s, t, turn));
-        }
+        enterClass(controller, f, turn);
         double ours = 0;
         for (int side = 0; side < 2; ++side) {
             const auto start = std::chrono::steady_clock::now();

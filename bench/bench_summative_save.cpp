@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "RawSqlite.h"
+
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sqlite3.h>
@@ -113,10 +115,9 @@ template <typename T> T wait(QFuture<T> future)
     return future.result();
 }
 
-void BM_SaveAll_Notifier(benchmark::State &state)
+// The class loaded and every student marked, with a long-jump performance each.
+void markClass(assessment::AssessmentNotifier &notifier, const Fixture &f)
 {
-    Fixture &f = fixture();
-    assessment::AssessmentNotifier notifier(f.classId, f.cycleId);
     QFuture<void> loaded = notifier.load();
     while (!loaded.isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -126,6 +127,13 @@ void BM_SaveAll_Notifier(benchmark::State &state)
                                         0.25 * (s % 4 + 1));
         notifier.setPerformance(f.students[s], QStringLiteral("4,%1").arg(10 + s));
     }
+}
+
+void BM_SaveAll_Notifier(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    assessment::AssessmentNotifier notifier(f.classId, f.cycleId);
+    markClass(notifier, f);
     for (auto _ : state) {
         if (wait(notifier.saveSummativeMarks(std::nullopt)) != assessment::EvaluationSaveOutcome::saved)
             state.SkipWithError("not saved");
@@ -219,12 +227,7 @@ public:
     }
 
 private:
-    sqlite3_stmt *prepare(const char *sql)
-    {
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
-        return stmt;
-    }
+    sqlite3_stmt *prepare(const char *sql) { return bench::preparePersistent(m_db, sql); }
 
     const Fixture &m_f;
     sqlite3 *m_db = nullptr;
@@ -253,15 +256,7 @@ void BM_SaveAll_Paired(benchmark::State &state)
 {
     Fixture &f = fixture();
     assessment::AssessmentNotifier notifier(f.classId, f.cycleId);
-    QFuture<void> loaded = notifier.load();
-    while (!loaded.isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    for (int s = 0; s < kStudents; ++s) {
-        for (int c = 0; c < kCriteria; ++c)
-            notifier.marks()->setPoints(f.criteria[c], f.subs[c * 4 + s % 4], f.students[s],
-                                        0.25 * (s % 4 + 1));
-        notifier.setPerformance(f.students[s], QStringLiteral("4,%1").arg(10 + s));
-    }
+    markClass(notifier, f);
     RawSave raw(f);
     double program = 0;
     double yardstick = 0;
