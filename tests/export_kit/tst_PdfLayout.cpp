@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <numeric>
 
 using namespace zoz;
 using namespace zoz::exportkit;
@@ -453,6 +454,30 @@ private Q_SLOTS:
             QVERIFY2(bottom < 842 - 20 - 300, qPrintable(QString::number(bottom)));
         }
         QCOMPARE(lines, 120);
+    }
+
+    // A header tall on the first page of a section only: the later pages, under a short header,
+    // hold more lines, and every line is on a page.
+    void bandsOfEachPageKeepTheirHeight()
+    {
+        PdfDocument doc(PdfFonts::loadTheme());
+        auto header = [](const PageContext &page) -> ElementPtr {
+            return box(
+                {.height = page.pageInSection == 1 ? 300.0 : 20.0, .fill = Qt::gray, .expandWidth = true});
+        };
+        QList<ElementPtr> body;
+        for (int i = 1; i <= 150; ++i)
+            body << text(QStringLiteral("Ligne %1").arg(i), {8});
+        doc.addSection({PageFormat::a4Portrait(), header, {}, body});
+        const QString path = savePdf(doc, QStringLiteral("FirstPageHeader.pdf"));
+        const int pages = pdfPageCount(path);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QList<int> lines;
+        for (int page = 1; page <= pages; ++page)
+            lines << int(pdfText(path, page).count(QStringLiteral("Ligne")));
+        QVERIFY2(lines[1] > lines[0], qPrintable(QStringLiteral("%1 then %2").arg(lines[0]).arg(lines[1])));
+        QCOMPARE(std::accumulate(lines.cbegin(), lines.cend(), 0), 150);
+        QVERIFY(pdfText(path, pages).contains(QStringLiteral("Ligne 150")));
     }
 
     // Cells of one text share its lines only when they lay it out alike: the same word keeps the

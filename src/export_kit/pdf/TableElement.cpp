@@ -107,6 +107,7 @@ Table::PlacedRow Table::layoutRow(const LayoutContext &ctx, const TableRow &row,
     PlacedRow placed;
     placed.row = &row;
     placed.y = y;
+    placed.cells.reserve(row.cells.size());
     double height = row.minHeight;
     int column = 0;
     double x = 0;

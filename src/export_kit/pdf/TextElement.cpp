@@ -61,6 +61,10 @@ double Text::layoutLines(double lineWidth)
 QByteArray Text::cacheKey(const Constraints &c) const
 {
     QByteArray key;
+    qsizetype length = 64;
+    for (const TextSpan &span : m_spans)
+        length += 32 + span.text.size() * 2;
+    key.reserve(length);
     const auto add = [&key](const auto &value) {
         key.append(reinterpret_cast<const char *>(&value), sizeof(value));
     };
