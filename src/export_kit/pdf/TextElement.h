@@ -71,7 +71,8 @@ class GlyphBatch
 {
 public:
     // Takes the text's glyphs, placed at `at`; false when the text must paint itself (cut,
-    // clipped, in more than one colour, or right to left).
+    // clipped, in more than one colour, or right to left: the text layer reads those glyph by
+    // glyph in the order a text draws them).
     bool add(const Text &text, const QPointF &at);
     void paint(QPainter &painter) const;
 
