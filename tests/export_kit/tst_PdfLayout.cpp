@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <numeric>
+
 using namespace zoz;
 using namespace zoz::exportkit;
 using namespace zoz::exportkit::pdf;
@@ -204,6 +207,46 @@ QList<QImage> pagePictures(const QString &pdfPath)
         pictures << QImage(prefix + QStringLiteral("-%1.png").arg(page));
     return pictures;
 }
+
+// Ink of one colour looked for in an area of the page, in points from its top left.
+struct InkCheck
+{
+    QRectF area;
+    QColor color;
+    bool present = true;
+};
+
+// How many pixels of a 72-dpi page picture are near a colour inside an area.
+int inkIn(const QImage &page, const QRectF &area, const QColor &color)
+{
+    int count = 0;
+    const QRect pixels = area.toAlignedRect().intersected(page.rect());
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                    std::abs(c.blue() - color.blue()) <
+                90)
+                ++count;
+        }
+    }
+    return count;
+}
+
+TableRow cellsRow(QList<TableCell> cells)
+{
+    TableRow row;
+    row.cells = std::move(cells);
+    row.minHeight = 30;
+    return row;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(InkCheck)
+Q_DECLARE_METATYPE(QList<zoz::exportkit::pdf::TableRow>)
+
+namespace {
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
@@ -413,6 +456,30 @@ private Q_SLOTS:
         QCOMPARE(lines, 120);
     }
 
+    // A header tall on the first page of a section only: the later pages, under a short header,
+    // hold more lines, and every line is on a page.
+    void bandsOfEachPageKeepTheirHeight()
+    {
+        PdfDocument doc(PdfFonts::loadTheme());
+        auto header = [](const PageContext &page) -> ElementPtr {
+            return box(
+                {.height = page.pageInSection == 1 ? 300.0 : 20.0, .fill = Qt::gray, .expandWidth = true});
+        };
+        QList<ElementPtr> body;
+        for (int i = 1; i <= 150; ++i)
+            body << text(QStringLiteral("Ligne %1").arg(i), {8});
+        doc.addSection({PageFormat::a4Portrait(), header, {}, body});
+        const QString path = savePdf(doc, QStringLiteral("FirstPageHeader.pdf"));
+        const int pages = pdfPageCount(path);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QList<int> lines;
+        for (int page = 1; page <= pages; ++page)
+            lines << int(pdfText(path, page).count(QStringLiteral("Ligne")));
+        QVERIFY2(lines[1] > lines[0], qPrintable(QStringLiteral("%1 then %2").arg(lines[0]).arg(lines[1])));
+        QCOMPARE(std::accumulate(lines.cbegin(), lines.cend(), 0), 150);
+        QVERIFY(pdfText(path, pages).contains(QStringLiteral("Ligne 150")));
+    }
+
     // Cells of one text share its lines only when they lay it out alike: the same word keeps the
     // side of its own cell.
     void equalTextsKeepTheirCellsLayout()
@@ -434,6 +501,73 @@ private Q_SLOTS:
             starts << it.next().captured(1).toDouble();
         QCOMPARE(starts.size(), 2);
         QVERIFY2(starts[0] < 40 && starts[1] > 150, qPrintable(boxes));
+    }
+
+    // Table cells drawn as on screen: each text in its own colours, a text past its cell cut at
+    // the cell's edge, and no line between cells through a merged one. Cells are 100 points
+    // wide and 30 high from the top left of the content (20, 20), the lines 2 points wide.
+    void tableCellsKeepTheirLook_data()
+    {
+        QTest::addColumn<QList<TableRow>>("rows");
+        QTest::addColumn<QList<InkCheck>>("checks");
+        const QColor red(220, 0, 0), blue(0, 0, 220);
+        const TextStyle redStyle{14, true, red}, blueStyle{14, true, blue}, blackStyle{14, true};
+        const QRectF first(24, 24, 92, 22), second(124, 24, 92, 22), third(224, 24, 92, 22);
+        QTest::newRow("a colour per cell")
+            << QList<TableRow>{cellsRow({{.content = text(QStringLiteral("ROUGE"), redStyle)},
+                                         {.content = text(QStringLiteral("BLEU"), blueStyle)},
+                                         {.content = text(QStringLiteral("ROUGE"), redStyle)}})}
+            << QList<InkCheck>{{first, red},         {first, blue, false}, {second, blue},
+                               {second, red, false}, {third, red},         {third, blue, false}};
+        QTest::newRow("two colours in one text")
+            << QList<TableRow>{cellsRow({{.content = richText({{QStringLiteral("RO"), redStyle},
+                                                               {QStringLiteral("BLEU"), blueStyle}})},
+                                         {.content = text(QStringLiteral("NOIR"), blackStyle)}})}
+            << QList<InkCheck>{{first, red}, {first, blue}, {second, red, false}, {second, blue, false}};
+        QTest::newRow("a text past its cell")
+            << QList<TableRow>{cellsRow({{.content = text(QStringLiteral("ROUGE ROUGE ROUGE ROUGE"), redStyle,
+                                                          {.softWrap = false})},
+                                         {.content = text(QString())}})}
+            << QList<InkCheck>{{first, red}, {second, red, false}};
+        // Between the two columns (x = 120): lines in the first and last rows only.
+        const auto between = [](int row) { return QRectF(119, 20 + 30 * row + 5, 2, 20); };
+        QTest::newRow("a merged cell")
+            << QList<TableRow>{cellsRow({{.content = text(QStringLiteral("a"))},
+                                         {.content = text(QStringLiteral("b"))}}),
+                               cellsRow({{.content = text(QStringLiteral("ab")), .span = 2}}),
+                               cellsRow({{.content = text(QStringLiteral("a"))},
+                                         {.content = text(QStringLiteral("b"))}})}
+            << QList<InkCheck>{
+                   {between(0), Qt::black}, {between(1), Qt::black, false}, {between(2), Qt::black}};
+    }
+
+    void tableCellsKeepTheirLook()
+    {
+        QFETCH(QList<TableRow>, rows);
+        QFETCH(QList<InkCheck>, checks);
+        const QList<TableColumn> columns(rows.first().cells.size(), TableColumn::fixedWidth(100));
+        TableStyle style;
+        style.lines = TableLines::all(2, Qt::black);
+        PdfDocument doc(PdfFonts::loadTheme());
+        doc.addSection({PageFormat::a4Portrait(),
+                        {},
+                        {},
+                        {std::make_shared<Table>(columns, QList<TableRow>{}, rows, style)}});
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("cells.pdf"), doc.toPdf());
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("cells"))});
+        const QImage page(dir.filePath(QStringLiteral("cells.png")));
+        QVERIFY(!page.isNull());
+        for (const InkCheck &check : checks) {
+            const int ink = inkIn(page, check.area, check.color);
+            QVERIFY2(check.present ? ink > 0 : ink == 0, qPrintable(QStringLiteral("%1 px of %2 in (%3, %4)")
+                                                                        .arg(ink)
+                                                                        .arg(check.color.name())
+                                                                        .arg(check.area.x())
+                                                                        .arg(check.area.y())));
+        }
     }
 
     void blockTallerThanAPageDoesNotLoop()

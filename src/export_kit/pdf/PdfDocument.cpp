@@ -61,6 +61,9 @@ ElementPtr PdfDocument::band(const LayoutContext &ctx, const PageBuilder &builde
 QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, int pageCountGuess) const
 {
     QList<PlannedPage> pages;
+    // Before the count is known, the pages of a section take the bands of its first page: the
+    // bands of the real count are built and measured against them afterwards (withBandsFor).
+    const bool counting = pageCountGuess == 0;
     for (int s = 0; s < m_sections.size(); ++s) {
         const PdfSection &section = m_sections[s];
         const QRectF content = section.format.contentRect();
@@ -69,11 +72,12 @@ QList<PdfDocument::PlannedPage> PdfDocument::paginate(const LayoutContext &ctx, 
         int pageInSection = 1;
         do {
             const PageContext page{int(pages.size()) + 1, pageCountGuess, s, pageInSection};
+            const bool again = counting && pageInSection > 1;
             PlannedPage planned{s,
                                 pageInSection,
                                 {},
-                                band(ctx, section.header, page, width),
-                                band(ctx, section.footer, page, width)};
+                                again ? pages.last().header : band(ctx, section.header, page, width),
+                                again ? pages.last().footer : band(ctx, section.footer, page, width)};
             const double header = planned.header ? planned.header->size().height() : 0;
             const double footer = planned.footer ? planned.footer->size().height() : 0;
             const double available = std::max(1.0, content.height() - header - footer);

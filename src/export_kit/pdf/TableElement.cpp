@@ -107,6 +107,7 @@ Table::PlacedRow Table::layoutRow(const LayoutContext &ctx, const TableRow &row,
     PlacedRow placed;
     placed.row = &row;
     placed.y = y;
+    placed.cells.reserve(row.cells.size());
     double height = row.minHeight;
     int column = 0;
     double x = 0;
@@ -210,14 +211,18 @@ void Table::paint(QPainter &painter, const QPointF &at) const
         }
     }
     // Every change of the painter's state is written to the page (and clips are written whole
-    // again after it), so a cell is clipped only when its content passes its edges.
+    // again after it), so a cell is clipped only when its content passes its edges; the texts
+    // that fit are drawn together, one run per font and colour.
+    GlyphBatch texts;
     for (const PlacedRow &row : m_placed) {
         for (const PlacedCell &cell : row.cells) {
             if (!cell.cell->content)
                 continue;
             const QRectF content(cell.contentAt, cell.cell->content->size());
             if (cell.rect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(content)) {
-                cell.cell->content->paint(painter, cell.contentAt);
+                const auto *text = dynamic_cast<const Text *>(cell.cell->content.get());
+                if (!text || !texts.add(*text, cell.contentAt))
+                    cell.cell->content->paint(painter, cell.contentAt);
                 continue;
             }
             painter.save();
@@ -226,15 +231,41 @@ void Table::paint(QPainter &painter, const QPointF &at) const
             painter.restore();
         }
     }
+    texts.paint(painter);
+    // Lines in the same pen go out together, as one stroked path on a PDF page.
+    QList<QLineF> pending;
+    BorderSide pendingSide;
+    const auto flush = [&] {
+        if (pending.isEmpty())
+            return;
+        QPen pen(pendingSide.color, pendingSide.width);
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        painter.drawLines(pending);
+        pending.clear();
+    };
     auto line = [&](const BorderSide &side, QPointF a, QPointF b) {
         if (!side.visible())
             return;
-        QPen pen(side.color, side.width);
-        pen.setCapStyle(Qt::SquareCap);
-        painter.setPen(pen);
-        painter.drawLine(a, b);
+        if (side != pendingSide)
+            flush();
+        pendingSide = side;
+        pending.append(QLineF(a, b));
     };
     const TableLines &lines = m_style.lines;
+    // A line between cells runs down as far as the rows below keep it: one line, not one per row.
+    QList<QLineF> downward;
+    const auto closeDownward = [&](const PlacedRow *row) {
+        downward.removeIf([&](const QLineF &l) {
+            const bool continues =
+                row && std::abs(l.y2() - row->y) < 0.001 &&
+                std::any_of(row->cells.cbegin(), row->cells.cend(),
+                            [&](const PlacedCell &c) { return std::abs(c.rect.right() - l.x1()) < 0.001; });
+            if (!continues)
+                line(lines.vertical, l.p1(), l.p2());
+            return !continues;
+        });
+    };
     for (qsizetype i = 0; i < m_placed.size(); ++i) {
         const PlacedRow &row = m_placed[i];
         const double bottom = row.y + row.height;
@@ -243,12 +274,20 @@ void Table::paint(QPainter &painter, const QPointF &at) const
                  {width, bottom - row.row->bottomRule.width / 2});
         if (i + 1 < m_placed.size())
             line(lines.horizontal, {0, bottom}, {width, bottom});
+        closeDownward(&row);
         for (const PlacedCell &cell : row.cells) {
             const double right = cell.rect.right();
-            if (right < width - 0.01)
-                line(lines.vertical, {right, row.y}, {right, bottom});
+            if (right >= width - 0.01)
+                continue;
+            auto open = std::find_if(downward.begin(), downward.end(),
+                                     [&](const QLineF &l) { return std::abs(l.x1() - right) < 0.001; });
+            if (open != downward.end())
+                open->setP2({open->x2(), bottom});
+            else
+                downward.append(QLineF(right, row.y, right, bottom));
         }
     }
+    closeDownward(nullptr);
     if (lines.outer.visible() && !m_placed.isEmpty()) {
         const double h = size().height();
         line(lines.outer, {0, 0}, {width, 0});
@@ -256,6 +295,7 @@ void Table::paint(QPainter &painter, const QPointF &at) const
         line(lines.outer, {0, 0}, {0, h});
         line(lines.outer, {width, 0}, {width, h});
     }
+    flush();
     painter.restore();
 }
 

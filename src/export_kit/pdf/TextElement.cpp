@@ -1,11 +1,13 @@
 #include "export_kit/pdf/TextElement.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zoz::exportkit::pdf {
@@ -59,6 +61,10 @@ double Text::layoutLines(double lineWidth)
 QByteArray Text::cacheKey(const Constraints &c) const
 {
     QByteArray key;
+    qsizetype length = 64;
+    for (const TextSpan &span : m_spans)
+        length += 32 + span.text.size() * 2;
+    key.reserve(length);
     const auto add = [&key](const auto &value) {
         key.append(reinterpret_cast<const char *>(&value), sizeof(value));
     };
@@ -88,6 +94,7 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
     const QByteArray key = cacheKey(c);
     if (const TextLayoutCache::Entry *entry = ctx.textCache->find(key)) {
         m_layout = entry->layout;
+        m_runs = entry->runs;
         m_color = entry->color;
         m_shown = entry->shown;
         m_lineCount = entry->lineCount;
@@ -96,7 +103,8 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
         return entry->size;
     }
     const QSizeF size = layoutWithoutCache(ctx, c);
-    ctx.textCache->insert(key, {m_layout, m_color, m_shown, size, m_lineCount, m_truncated, m_overflow});
+    ctx.textCache->insert(key,
+                          {m_layout, m_runs, m_color, m_shown, size, m_lineCount, m_truncated, m_overflow});
     return size;
 }
 
@@ -129,6 +137,7 @@ QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
             it = emptyLines.insert(key, {height, m_lineCount});
         }
         m_layout.reset();
+        m_runs.reset();
         m_lineCount = it->second;
         m_truncated = false;
         m_overflow = false;
@@ -136,6 +145,7 @@ QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
         return {std::max(c.minWidth, std::min(0.01, available)), it->first};
     }
     m_layout = std::make_shared<QTextLayout>(m_shown, baseFont, ctx.device);
+    m_runs = std::make_shared<std::optional<QList<QGlyphRun>>>();
     if (m_spans.size() > 1 && m_shown == plainText()) {
         QList<QTextLayout::FormatRange> formats;
         int start = 0;
@@ -208,6 +218,68 @@ void Text::paint(QPainter &painter, const QPointF &at) const
     const QPen pen = painter.pen();
     painter.setPen(m_color);
     m_layout->draw(&painter, at);
+    painter.setPen(pen);
+}
+
+bool GlyphBatch::add(const Text &text, const QPointF &at)
+{
+    if (!text.m_layout || text.m_shown.isEmpty())
+        return true;
+    if (text.m_overflow || text.m_truncated || !text.m_runs ||
+        text.m_options.direction == TextDirection::rightToLeft)
+        return false;
+    for (const TextSpan &span : text.m_spans) {
+        if (span.style.color != text.m_color)
+            return false;
+    }
+    for (QChar c : text.m_shown) {
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+            return false;
+        default:
+            break;
+        }
+    }
+    std::optional<QList<QGlyphRun>> &runs = *text.m_runs;
+    if (!runs)
+        runs = text.m_layout->glyphRuns();
+    for (const QGlyphRun &glyphs : std::as_const(*runs)) {
+        if (glyphs.overline() || glyphs.underline() || glyphs.strikeOut())
+            return false;
+    }
+    for (const QGlyphRun &glyphs : std::as_const(*runs)) {
+        const QRawFont font = glyphs.rawFont();
+        auto run = std::find_if(m_runs.begin(), m_runs.end(),
+                                [&](const Run &r) { return r.color == text.m_color && r.font == font; });
+        if (run == m_runs.end()) {
+            m_runs.append({font, text.m_color, {}, {}});
+            run = m_runs.end() - 1;
+        }
+        run->glyphs.append(glyphs.glyphIndexes());
+        for (const QPointF &p : glyphs.positions())
+            run->positions.append(p + at);
+    }
+    return true;
+}
+
+void GlyphBatch::paint(QPainter &painter) const
+{
+    if (m_runs.isEmpty())
+        return;
+    const QPen pen = painter.pen();
+    for (const Run &run : m_runs) {
+        QGlyphRun glyphs;
+        glyphs.setRawFont(run.font);
+        glyphs.setGlyphIndexes(run.glyphs);
+        glyphs.setPositions(run.positions);
+        painter.setPen(run.color);
+        painter.drawGlyphRun(QPointF(), glyphs);
+    }
     painter.setPen(pen);
 }
 

@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QRawFont>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class QGlyphRun;
 class QTextLayout;
 
 namespace zoz::exportkit::pdf {
@@ -41,6 +44,7 @@ public:
     struct Entry
     {
         std::shared_ptr<QTextLayout> layout;
+        std::shared_ptr<std::optional<QList<QGlyphRun>>> runs;
         QColor color;
         QString shown;
         QSizeF size;
@@ -57,6 +61,30 @@ public:
 
 private:
     QHash<QByteArray, Entry> m_entries;
+};
+
+class Text;
+
+// The glyphs of many texts in one colour and font, drawn as one run: on a PDF page every draw
+// is a text object of its own, with the painter's state written again around it.
+class GlyphBatch
+{
+public:
+    // Takes the text's glyphs, placed at `at`; false when the text must paint itself (cut,
+    // clipped, in more than one colour, or right to left: the text layer reads those glyph by
+    // glyph in the order a text draws them).
+    bool add(const Text &text, const QPointF &at);
+    void paint(QPainter &painter) const;
+
+private:
+    struct Run
+    {
+        QRawFont font;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QList<Run> m_runs;
 };
 
 // A paragraph of one or more styled runs, wrapped to the width it gets, shaped and ordered by
@@ -84,6 +112,7 @@ protected:
     QSizeF performLayout(const LayoutContext &ctx, const Constraints &constraints) override;
 
 private:
+    friend class GlyphBatch;
     double layoutLines(double lineWidth);
 
     QList<TextSpan> m_spans;
@@ -93,6 +122,8 @@ private:
     QByteArray cacheKey(const Constraints &constraints) const;
 
     std::shared_ptr<QTextLayout> m_layout;
+    // The glyphs of m_layout, taken once by the first batch that draws them.
+    std::shared_ptr<std::optional<QList<QGlyphRun>>> m_runs;
     QColor m_color;
     QString m_shown;
     int m_lineCount = 0;
