@@ -79,7 +79,7 @@ void Startup::start()
 {
     m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
-    new FontsAfterFirstFrame(m_window.get());
+    m_firstFrame = new FontsAfterFirstFrame(m_window.get());
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
@@ -146,6 +146,9 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
+    // A first screen ready before the window's first frame: nothing is to be held any more (the
+    // application registers the fonts itself).
+    delete m_firstFrame;
     QMainWindow *window = m_window.get();
     m_app = std::make_unique<ZozidoreApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
                                           m_settings, m_parts.signedIn);
