@@ -1,6 +1,6 @@
-// The roll call of a class of 45 and the load of that class with its latest measurements:
-// through the repositories (one unit of work on the database worker) against the same SQL on a
-// raw sqlite3 handle over a copy of the same file.
+// The roll call of a class of 45, the load of that class and of the whole school with their latest
+// measurements: through the repositories (one unit of work on the database worker) against the same
+// SQL on a raw sqlite3 handle over a copy of the same file.
 #include "cycles/AttendanceNotifier.h"
 #include "BenchAwait.h"
 #include "data/DatabaseHelper.h"
@@ -170,6 +170,12 @@ void BM_SaveRollCall_Notifier(benchmark::State &state)
 }
 BENCHMARK(BM_SaveRollCall_Notifier)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The students with their latest measurement, as the repository reads them.
+const char *const kWithLatestMeasurement =
+    "SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, COALESCE(a.weight_kg, s.weight_kg) AS "
+    "weight_kg FROM student s LEFT JOIN student_anthropometry a "
+    "ON a.id = (SELECT MAX(m.id) FROM student_anthropometry m WHERE m.student_id = s.id) ";
+
 struct Raw
 {
     sqlite3 *db = nullptr;
@@ -291,14 +297,8 @@ void BM_LoadClass_RawSqlite(benchmark::State &state)
         QByteArray(
             "SELECT id, numero, name FROM student WHERE classroom_id = ? OR classroom_id = ? ORDER BY ") +
         order + " ASC, name ASC";
-    const QByteArray load = QByteArray("SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, "
-                                       "COALESCE(a.weight_kg, s.weight_kg) AS weight_kg "
-                                       "FROM student s LEFT JOIN (SELECT sa1.student_id, sa1.height_cm, "
-                                       "sa1.weight_kg FROM student_anthropometry sa1 "
-                                       "INNER JOIN (SELECT student_id, MAX(id) as max_id FROM "
-                                       "student_anthropometry GROUP BY student_id) sa2 "
-                                       "ON sa1.id = sa2.max_id) a ON a.student_id = s.id WHERE "
-                                       "s.classroom_id = ? OR s.classroom_id = ? ORDER BY ") +
+    const QByteArray load = QByteArray(kWithLatestMeasurement) +
+                            "WHERE s.classroom_id = ? OR s.classroom_id = ? ORDER BY " +
                             QByteArray(order).replace("numero", "s.numero") + " ASC, s.name ASC";
     sqlite3_stmt *first = raw.prepare(check.constData());
     sqlite3_stmt *second = raw.prepare(load.constData());
@@ -316,6 +316,38 @@ void BM_LoadClass_RawSqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kStudents);
 }
 BENCHMARK(BM_LoadClass_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Every student of the school with his latest measurement, as the dashboard and the team
+// builders read them.
+void BM_LoadSchool_Repository(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const auto list = RepositoryHub::instance()
+                              .run([](RepositoryHub &hub) {
+                                  return hub.studentRepository()->getAllStudentsWithAnthropometry();
+                              })
+                              .result();
+        if (list.size() != 2 * kStudents)
+            state.SkipWithError("wrong school size");
+        benchmark::DoNotOptimize(list);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * kStudents);
+}
+BENCHMARK(BM_LoadSchool_Repository)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_LoadSchool_RawSqlite(benchmark::State &state)
+{
+    Raw raw;
+    sqlite3_stmt *stmt =
+        raw.prepare(QByteArray(QByteArray(kWithLatestMeasurement) + "ORDER BY s.name ASC").constData());
+    for (auto _ : state) {
+        if (drain(stmt) != 2 * kStudents)
+            state.SkipWithError("wrong school size");
+    }
+    sqlite3_finalize(stmt);
+    state.SetItemsProcessed(state.iterations() * 2 * kStudents);
+}
+BENCHMARK(BM_LoadSchool_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

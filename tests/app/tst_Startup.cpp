@@ -72,6 +72,19 @@ struct EnvGuard
     }
 };
 
+// Counts the paint events of one widget itself.
+struct PaintCounter : QObject
+{
+    int count = 0;
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
 bool waitFor(const QFuture<bool> &future, int ms)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, ms);
@@ -333,6 +346,56 @@ private Q_SLOTS:
         startup.start();
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
         QCOMPARE(startup.app()->router()->currentLocation(), QStringLiteral("/"));
+    }
+
+    // Between its first frame and its first screen the window shows nothing new: the updates asked
+    // meanwhile (on X11 the show's own second one, the palette's, the program's fonts') do not
+    // paint it again.
+    void windowIsPaintedOnceUntilItsFirstScreen()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        platform::Preferences::setBool(kProductTourSeenKey, true);
+
+        // An account whose onboarding check the test answers: the start waits for it.
+        struct HeldAccount : testkit::FakeAccount
+        {
+            QPromise<bool> promise;
+            bool asked = false;
+            QFuture<bool> checkOnboardingCompleted() override
+            {
+                asked = true;
+                promise.start();
+                return promise.future();
+            }
+        } account;
+        testkit::FakeGuidance guidance;
+        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QMainWindow *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *candidate = qobject_cast<QMainWindow *>(widget);
+            if (candidate && candidate->isVisible() && candidate->windowTitle() == u"ZozidORE")
+                window = candidate;
+        }
+        QVERIFY(window);
+        PaintCounter paints(window);
+        QTRY_COMPARE_WITH_TIMEOUT(paints.count, 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(account.asked, 5000);
+        window->update();
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(paints.count, 1);
+
+        account.onboarded = true;
+        account.promise.addResult(true);
+        account.promise.finish();
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, 5000); // the first screen
+        QVERIFY(window->updatesEnabled());
     }
 };
 

@@ -33,7 +33,10 @@ namespace {
 
 // Once the empty window has painted its first frame, registers the program's fonts while the
 // database opens on its worker: the first screen then finds the font database ready, rather than
-// the thread waiting for the database and then for fontconfig in turn.
+// the thread waiting for the database and then for fontconfig in turn. The window is held still
+// until its first screen (Startup::startApp): Qt would paint it again for its show, its palette and
+// the fonts, each time the same empty page, and on X11 each such frame first waits until the
+// server has put the previous one on screen.
 class FontsAfterFirstFrame : public QObject
 {
 public:
@@ -48,6 +51,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
+            static_cast<QWidget *>(watched)->setUpdatesEnabled(false);
             QTimer::singleShot(0, this, [this] {
                 loadAppFonts();
                 deleteLater();
@@ -75,7 +79,7 @@ void Startup::start()
 {
     m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
-    new FontsAfterFirstFrame(m_window.get());
+    m_firstFrame = new FontsAfterFirstFrame(m_window.get());
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
@@ -142,8 +146,14 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
+    // A first screen ready before the window's first frame: nothing is to be held any more (the
+    // application registers the fonts itself).
+    delete m_firstFrame;
+    QMainWindow *window = m_window.get();
     m_app = std::make_unique<ZozidoreApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
                                           m_settings, m_parts.signedIn);
+    if (window)
+        window->setUpdatesEnabled(true); // the first screen is painted whole
     Q_EMIT started();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -63,6 +64,7 @@ private:
     data::RepositoryHub *m_hub;
     SettingsNotifier *m_settings;
     std::unique_ptr<QMainWindow> m_window;
+    QPointer<QObject> m_firstFrame; // waits for the window's first frame
     AccountPort *m_account = nullptr;
     GuidancePort *m_guidance = nullptr;
     std::unique_ptr<ZozidoreApp> m_app;

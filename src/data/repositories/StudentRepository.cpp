@@ -13,14 +13,14 @@ namespace zoz::data {
 
 namespace {
 
-// Every student row with the latest measurement (highest id) in place of his own columns.
+// Every student row with the latest measurement (highest id) in place of his own columns. Each
+// student's latest id is found through the (student_id, ...) index: joining a grouped list of every
+// student's latest row instead scanned that list once per student.
 const QString kWithLatestMeasurement = QStringLiteral(
     "SELECT s.*, COALESCE(a.height_cm, s.height_cm) AS height_cm, COALESCE(a.weight_kg, s.weight_kg) AS "
     "weight_kg "
-    "FROM student s LEFT JOIN ("
-    "SELECT sa1.student_id, sa1.height_cm, sa1.weight_kg FROM student_anthropometry sa1 "
-    "INNER JOIN (SELECT student_id, MAX(id) as max_id FROM student_anthropometry GROUP BY student_id) sa2 "
-    "ON sa1.id = sa2.max_id) a ON a.student_id = s.id ");
+    "FROM student s LEFT JOIN student_anthropometry a "
+    "ON a.id = (SELECT MAX(m.id) FROM student_anthropometry m WHERE m.student_id = s.id) ");
 
 QList<StudentRecord> readStudents(const Rows &rows)
 {
