@@ -350,9 +350,21 @@ private Q_SLOTS:
 
     // Between its first frame and its first screen the window shows nothing new: the updates asked
     // meanwhile (on X11 the show's own second one, the palette's, the program's fonts') do not
-    // paint it again.
-    void windowIsPaintedOnceUntilItsFirstScreen()
+    // paint it again, unless the hold's limit passes or the window is resized.
+    void windowIsHeldUntilItsFirstScreen_data()
     {
+        QTest::addColumn<int>("limitMs");
+        QTest::addColumn<bool>("resize");
+        QTest::addColumn<bool>("paintsWhileWaiting");
+        QTest::newRow("held until the first screen") << 3600000 << false << false;
+        QTest::newRow("a slow start: the limit passes") << 0 << false << true;
+        QTest::newRow("resized while held") << 3600000 << true << true;
+    }
+    void windowIsHeldUntilItsFirstScreen()
+    {
+        QFETCH(int, limitMs);
+        QFETCH(bool, resize);
+        QFETCH(bool, paintsWhileWaiting);
         EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
         EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
         platform::Preferences::setBool(kProductTourSeenKey, true);
@@ -370,7 +382,9 @@ private Q_SLOTS:
             }
         } account;
         testkit::FakeGuidance guidance;
-        Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
+        ProgramParts parts{[&] { return &account; }, [&] { return &guidance; }, {}};
+        parts.firstFrameHold = std::chrono::milliseconds(limitMs);
+        Startup startup(parts);
         QSignalSpy started(&startup, &Startup::started);
         startup.start();
         QMainWindow *window = nullptr;
@@ -383,18 +397,28 @@ private Q_SLOTS:
         PaintCounter paints(window);
         QTRY_COMPARE_WITH_TIMEOUT(paints.count, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(account.asked, 5000);
-        window->update();
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
+        if (resize)
+            window->resize(window->size() + QSize(40, 30));
+        if (paintsWhileWaiting) {
+            QTRY_VERIFY_WITH_TIMEOUT(window->updatesEnabled(), 5000);
+            window->update();
+            QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, 5000);
+            QCOMPARE(started.count(), 0);
+        } else {
+            window->update();
+            for (int i = 0; i < 3; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QCoreApplication::processEvents();
+            }
+            QCOMPARE(paints.count, 1);
         }
-        QCOMPARE(paints.count, 1);
 
+        const int before = paints.count;
         account.onboarded = true;
         account.promise.addResult(true);
         account.promise.finish();
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(paints.count >= 2, 5000); // the first screen
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > before, 5000); // the first screen
         QVERIFY(window->updatesEnabled());
     }
 };

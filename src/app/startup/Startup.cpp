@@ -33,10 +33,7 @@ namespace {
 
 // Once the empty window has painted its first frame, registers the program's fonts while the
 // database opens on its worker: the first screen then finds the font database ready, rather than
-// the thread waiting for the database and then for fontconfig in turn. The window is held still
-// until its first screen (Startup::startApp): Qt would paint it again for its show, its palette and
-// the fonts, each time the same empty page, and on X11 each such frame first waits until the
-// server has put the previous one on screen.
+// the thread waiting for the database and then for fontconfig in turn.
 class FontsAfterFirstFrame : public QObject
 {
 public:
@@ -51,7 +48,6 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            static_cast<QWidget *>(watched)->setUpdatesEnabled(false);
             QTimer::singleShot(0, this, [this] {
                 loadAppFonts();
                 deleteLater();
@@ -59,6 +55,52 @@ protected:
         }
         return false;
     }
+};
+
+// Holds the window still from its first frame until its first screen, for at most `limit`: Qt
+// would paint it again for its show, its palette and the fonts, each time the same empty page, and
+// on X11 each such frame first waits until the server has put the previous one on screen. A
+// resize, the limit (a slow start, an onboarding check waiting on the network) or the end of the
+// hold paints it again.
+class FirstFrameHold : public QObject
+{
+public:
+    FirstFrameHold(QWidget *window, std::chrono::milliseconds limit)
+        : QObject(window)
+        , m_window(window)
+        , m_limit(limit)
+    {
+        window->installEventFilter(this);
+    }
+    ~FirstFrameHold() override { release(); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_held) {
+            m_held = true;
+            m_window->setUpdatesEnabled(false);
+            QTimer::singleShot(m_limit, this, [this] { release(); });
+        } else if (event->type() == QEvent::Resize && m_held) {
+            release();
+        }
+        return false;
+    }
+
+private:
+    void release()
+    {
+        if (!m_window)
+            return;
+        m_window->removeEventFilter(this);
+        if (m_held)
+            m_window->setUpdatesEnabled(true);
+        m_window = nullptr;
+    }
+
+    QPointer<QWidget> m_window;
+    std::chrono::milliseconds m_limit;
+    bool m_held = false;
 };
 
 } // namespace
@@ -79,7 +121,8 @@ void Startup::start()
 {
     m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
-    m_firstFrame = new FontsAfterFirstFrame(m_window.get());
+    new FontsAfterFirstFrame(m_window.get());
+    m_hold = new FirstFrameHold(m_window.get(), m_parts.firstFrameHold);
     m_window->show();
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
@@ -146,14 +189,9 @@ void Startup::startApp()
     ScreenRegistry registry;
     for (const auto &add : m_parts.screens)
         add(registry);
-    // A first screen ready before the window's first frame: nothing is to be held any more (the
-    // application registers the fonts itself).
-    delete m_firstFrame;
-    QMainWindow *window = m_window.get();
     m_app = std::make_unique<ZozidoreApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
                                           m_settings, m_parts.signedIn);
-    if (window)
-        window->setUpdatesEnabled(true); // the first screen is painted whole
+    delete m_hold; // the first screen is painted whole
     Q_EMIT started();
 }
 

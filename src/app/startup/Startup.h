@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,6 +33,8 @@ struct ProgramParts
     SettingsNotifier *settings = nullptr;
     // The backend client is available with a current session holding a user.
     std::function<bool()> signedIn = {};
+    // How long the empty window's first frame is held at most while the start goes on.
+    std::chrono::milliseconds firstFrameHold{1500};
 };
 
 // The start-up sequence, each step awaited before the next: database, guided-tour flag, the
@@ -64,7 +67,7 @@ private:
     data::RepositoryHub *m_hub;
     SettingsNotifier *m_settings;
     std::unique_ptr<QMainWindow> m_window;
-    QPointer<QObject> m_firstFrame; // waits for the window's first frame
+    QPointer<QObject> m_hold; // the window held still from its first frame
     AccountPort *m_account = nullptr;
     GuidancePort *m_guidance = nullptr;
     std::unique_ptr<ZozidoreApp> m_app;
