@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/async/Async.h"
 
+#include <future>
 #include <stdexcept>
 
 namespace zoz::assessment {
@@ -263,23 +264,10 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
         ids.append(s.id.value_or(0));
     const bool athleticsSave = savesAthletics(cycle);
     const bool gymnastics = isGymnasticsActivity(cycle.sportName);
-    // The athletics rows hold the scores the grid shows.
-    QMap<qint64, double> individual;
-    QMap<qint64, double> collective;
-    if (athleticsSave) {
-        ScoreInputs inputs = scoreInputs();
-        // The product is computed once below; the motor part does not depend on it.
-        inputs.productOf = nullptr;
-        const ScoreLayout layout = scoreLayout(inputs);
-        const QHash<qint64, StudentMarks> marks = marksByStudent(inputs.marks);
-        for (const data::StudentRecord &s : students) {
-            const qint64 id = s.id.value_or(0);
-            const StudentMarks &own = marks.value(id);
-            individual.insert(id, athleticsScoreOf(s));
-            collective.insert(id, inputs.kind.athletics ? scoreRow(inputs, layout, s, own).second
-                                                        : scoresOf(inputs.marks, own).total);
-        }
-    }
+    // The athletics rows hold the scores the grid shows. They are worked out on this thread while
+    // the worker writes the marks, which it does first.
+    std::promise<AthleticsScores> scoresPromise;
+    const std::shared_future<AthleticsScores> scores = scoresPromise.get_future().share();
     const QMap<qint64, QString> performances = m_state.performanceEntries;
     const QMap<qint64, data::GymRoutineEval> routines =
         gymnastics ? m_state.gymEvals : QMap<qint64, data::GymRoutineEval>();
@@ -288,18 +276,18 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
         journal = report->toText(m_state.classroom ? std::optional(m_state.classroom->name) : std::nullopt);
     auto marksWrite = m_marks->marksWrite(cycle.id, ids, level);
 
-    AssessmentScreenState saving = m_state;
-    saving.isSaving = true;
-    setState(std::move(saving));
-    m_marks->beginSave();
+    // Handed to the worker first: the grids redrawn for the saving state do not hold the write back.
     QFuture<MarksWrite> work = m_hub->run([=](data::RepositoryHub &hub) {
         std::optional<MarksWrite> written;
         hub.cycleRepository()->database()->transaction([&](data::Database &) {
             written = marksWrite(hub);
-            if (athleticsSave &&
-                !hub.athleticsEvalRepository()->saveAthleticsEvals(cycle.id, level, collective, performances,
-                                                                   cycle.sportName, students, individual))
-                throw std::runtime_error("athletics results not written");
+            if (athleticsSave) {
+                const AthleticsScores &figures = scores.get();
+                if (!hub.athleticsEvalRepository()->saveAthleticsEvals(cycle.id, level, figures.collective,
+                                                                       performances, cycle.sportName,
+                                                                       students, figures.individual))
+                    throw std::runtime_error("athletics results not written");
+            }
             for (const data::GymRoutineEval &routine : routines) {
                 if (!hub.evaluationRepository()->saveGymRoutineEval(routine))
                     throw std::runtime_error("routine not written");
@@ -309,6 +297,17 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
         });
         return *written;
     });
+    // Nothing from the hand-over to here waits on the worker, so the worker's wait for the scores
+    // always ends.
+    try {
+        scoresPromise.set_value(athleticsSave ? athleticsScores(students) : AthleticsScores{});
+    } catch (...) {
+        scoresPromise.set_exception(std::current_exception());
+    }
+    AssessmentScreenState saving = m_state;
+    saving.isSaving = true;
+    setState(std::move(saving));
+    m_marks->beginSave();
     const bool withReport = journal.has_value();
     return platform::onContext(work, this)
         .then([this, withReport, performances](QFuture<MarksWrite> finished) {
@@ -332,6 +331,25 @@ AssessmentNotifier::saveSummativeMarks(const std::optional<IncompleteEvaluationR
                 m_mutations->notifyLocalMutation();
             return withReport ? EvaluationSaveOutcome::savedWithReport : EvaluationSaveOutcome::saved;
         });
+}
+
+AssessmentNotifier::AthleticsScores
+AssessmentNotifier::athleticsScores(const QList<data::StudentRecord> &students) const
+{
+    AthleticsScores out;
+    ScoreInputs inputs = scoreInputs();
+    // The product is computed once below; the motor part does not depend on it.
+    inputs.productOf = nullptr;
+    const ScoreLayout layout = scoreLayout(inputs);
+    const QHash<qint64, StudentMarks> marks = marksByStudent(inputs.marks);
+    for (const data::StudentRecord &s : students) {
+        const qint64 id = s.id.value_or(0);
+        const StudentMarks &own = marks.value(id);
+        out.individual.insert(id, athleticsScoreOf(s));
+        out.collective.insert(id, inputs.kind.athletics ? athleticsMotorScore(inputs, layout, id, own)
+                                                        : scoresOf(layout.parts, own).total);
+    }
+    return out;
 }
 
 ScoreInputs AssessmentNotifier::scoreInputs() const

@@ -67,6 +67,15 @@ public:
     saveSummativeMarks(const std::optional<IncompleteEvaluationReport> &report);
 
 private:
+    // What the athletics rows of a save hold beside the performance: the product's points and the
+    // motor part, by student.
+    struct AthleticsScores
+    {
+        QMap<qint64, double> individual;
+        QMap<qint64, double> collective;
+    };
+    AthleticsScores athleticsScores(const QList<data::StudentRecord> &students) const;
+
     const EvaluationClassState &classState() const override { return m_state; }
     void editState(const std::function<void(EvaluationClassState &)> &edit) override;
     void setState(AssessmentScreenState state);

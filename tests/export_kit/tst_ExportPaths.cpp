@@ -276,6 +276,75 @@ private Q_SLOTS:
             }
         }
     }
+
+    // The quick readers answer only for the plain shapes, and then as the text conversions do.
+    void quickReadersAgreeWithTheTextConversions_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plainDecimal");
+        QTest::addColumn<bool>("wholeInteger");
+        QTest::newRow("digits") << QStringLiteral("12") << true << true;
+        QTest::newRow("leading zeros") << QStringLiteral("007") << true << true;
+        QTest::newRow("point") << QStringLiteral("4.10") << true << false;
+        QTest::newRow("comma") << QStringLiteral("4,10") << true << false;
+        QTest::newRow("long fraction")
+            << QStringLiteral("0.1000000000000000055511151231257827") << false << false;
+        QTest::newRow("many digits") << QStringLiteral("123456789012345678.25") << true << false;
+        QTest::newRow("negative") << QStringLiteral("-3") << false << true;
+        QTest::newRow("minus alone") << QStringLiteral("-") << false << false;
+        QTest::newRow("plus") << QStringLiteral("+3") << false << false;
+        QTest::newRow("spaces") << QStringLiteral(" 3 ") << false << false;
+        QTest::newRow("mark first") << QStringLiteral(".5") << false << false;
+        QTest::newRow("mark last") << QStringLiteral("5.") << false << false;
+        QTest::newRow("two marks") << QStringLiteral("1.2.3") << false << false;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << false << false;
+        QTest::newRow("infinity") << QStringLiteral("inf") << false << false;
+        QTest::newRow("arabic digits") << QStringLiteral("\u0663") << false << false;
+        QTest::newRow("empty") << QString() << false << false;
+        QTest::newRow("past 64 bits") << QStringLiteral("9223372036854775808") << true << false;
+        QTest::newRow("64 bits") << QStringLiteral("9223372036854775807") << true << true;
+        QTest::newRow("lowest") << QStringLiteral("-9223372036854775808") << false << true;
+    }
+    void quickReadersAgreeWithTheTextConversions()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plainDecimal);
+        QFETCH(bool, wholeInteger);
+        const std::optional<double> decimal = readPlainDecimal(text);
+        QCOMPARE(decimal.has_value(), plainDecimal);
+        if (decimal) {
+            QString dotted = text;
+            dotted.replace(u',', u'.');
+            bool ok = false;
+            QCOMPARE(*decimal, dotted.toDouble(&ok));
+            QVERIFY(ok);
+        }
+        qsizetype at = 0;
+        qint64 integer = 0;
+        const bool read = readInteger(text, at, integer) && at == text.size();
+        QCOMPARE(read, wholeInteger);
+        if (read) {
+            bool ok = false;
+            QCOMPARE(integer, text.toLongLong(&ok));
+            QVERIFY(ok);
+        }
+    }
+
+    // Every performance and mark a teacher types: the quick reading is the slow one's number.
+    void plainDecimalsReadAsTheTextConversion()
+    {
+        for (int whole = 0; whole <= 400; ++whole) {
+            for (int hundredths = 0; hundredths < 1000; hundredths += 7) {
+                const QString text = QString::number(whole) + u',' + QString::number(hundredths);
+                const std::optional<double> quick = readPlainDecimal(text);
+                QVERIFY2(quick, qPrintable(text));
+                QString dotted = text;
+                dotted.replace(u',', u'.');
+                if (*quick != dotted.toDouble())
+                    QFAIL(qPrintable(text + QStringLiteral(" reads %1").arg(*quick, 0, 'g', 17)));
+            }
+        }
+    }
 };
 
 ZOZ_TEST_CLASS(TestExportPaths)

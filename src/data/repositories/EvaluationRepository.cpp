@@ -4,6 +4,7 @@
 #include "domain/gymnastics/GymRoutineEntry.h"
 #include "domain/school/RowReaders.h"
 #include "data/sql/Database.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <QSet>
 
@@ -36,13 +37,20 @@ QList<T> readCycle(Database &db, const QString &table, qint64 cycleId,
 // "12_40" -> (12, 40); none for any other shape.
 std::optional<std::pair<qint64, qint64>> gridKey(QStringView key)
 {
+    // The shape the grids write, digit by digit; any other as the text conversion reads it.
+    qsizetype at = 0;
+    qint64 student = 0;
+    qint64 sub = 0;
+    if (platform::readInteger(key, at, student) && at < key.size() && key[at] == u'_' &&
+        platform::readInteger(key, ++at, sub) && at == key.size())
+        return std::make_pair(student, sub);
     const qsizetype cut = key.indexOf(u'_');
     if (cut < 0 || key.indexOf(u'_', cut + 1) >= 0)
         return std::nullopt;
     bool okStudent = false;
     bool okSub = false;
-    const qint64 student = key.left(cut).toLongLong(&okStudent);
-    const qint64 sub = key.mid(cut + 1).toLongLong(&okSub);
+    student = key.left(cut).toLongLong(&okStudent);
+    sub = key.mid(cut + 1).toLongLong(&okSub);
     if (!okStudent || !okSub)
         return std::nullopt;
     return std::make_pair(student, sub);

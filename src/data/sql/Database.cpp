@@ -282,7 +282,7 @@ std::shared_ptr<Database> Database::open(const QString &path, OpenAccess access)
             sqlite3_open_v2(file.constData(), &db->d->db,
                             (access == OpenAccess::ReadOnly ? SQLITE_OPEN_READONLY
                                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                                SQLITE_OPEN_FULLMUTEX,
+                                SQLITE_OPEN_NOMUTEX, // only the worker thread uses the connection
                             nullptr);
         if (rc != SQLITE_OK) {
             const QString message = errorText(db->d->db);

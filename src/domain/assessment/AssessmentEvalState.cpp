@@ -53,27 +53,6 @@ StudentMarks marksOf(const AssessmentEvalState &state, qint64 studentId)
     return out;
 }
 
-namespace {
-
-// One id of a key as markKey writes it, from `at` up to `end` or the separator; false when there
-// is none there.
-bool readId(QStringView key, qsizetype &at, qint64 &id)
-{
-    const bool negative = at < key.size() && key[at] == u'-';
-    if (negative)
-        ++at;
-    const qsizetype first = at;
-    quint64 value = 0;
-    while (at < key.size() && key[at] >= u'0' && key[at] <= u'9' && at - first < 19)
-        value = value * 10 + (key[at++].unicode() - u'0');
-    if (at == first || value > quint64(std::numeric_limits<qint64>::max()))
-        return false;
-    id = negative ? -qint64(value) : qint64(value);
-    return true;
-}
-
-} // namespace
-
 QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state)
 {
     QHash<qint64, StudentMarks> out;
@@ -82,10 +61,10 @@ QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state)
         qsizetype at = 0;
         qint64 student = 0;
         qint64 sub = 0;
-        if (!readId(key, at, student) || at >= key.size() || key[at] != u'_')
+        if (!platform::readInteger(key, at, student) || at >= key.size() || key[at] != u'_')
             continue;
         ++at;
-        if (readId(key, at, sub) && at == key.size())
+        if (platform::readInteger(key, at, sub) && at == key.size())
             out[student].insert(sub, it.value());
     }
     return out;
@@ -97,6 +76,11 @@ StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId)
 }
 
 StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &marks)
+{
+    return scoresOf(scoreParts(state), marks);
+}
+
+ScoreParts scoreParts(const AssessmentEvalState &state)
 {
     // The last criterion of the id decides, as a map of the criteria would.
     QVarLengthArray<std::pair<qint64, bool>, 16> kinds;
@@ -110,11 +94,21 @@ StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &mar
         }
         return individual;
     };
+    ScoreParts parts;
+    parts.subs.reserve(state.subCriteria.size());
+    for (const data::AssessmentSubCriterion &sub : state.subCriteria)
+        parts.subs.append({sub.id, individualCriterion(sub.criterionId)});
+    return parts;
+}
+
+StudentScores scoresOf(const ScoreParts &parts, const StudentMarks &marks)
+{
     double individual = 0.0;
     double collective = 0.0;
-    for (const data::AssessmentSubCriterion &sub : state.subCriteria) {
-        const double value = marks.value(sub.id, 0.0);
-        if (individualCriterion(sub.criterionId))
+    // Sub-criteria in the state's order, so that every caller adds the same numbers in turn.
+    for (const auto &[sub, isIndividual] : parts.subs) {
+        const double value = marks.value(sub, 0.0);
+        if (isIndividual)
             individual += value;
         else
             collective += value;

@@ -64,6 +64,15 @@ QHash<qint64, StudentMarks> marksByStudent(const AssessmentEvalState &state);
 StudentScores scoresOf(const AssessmentEvalState &state, qint64 studentId);
 StudentScores scoresOf(const AssessmentEvalState &state, const StudentMarks &marks);
 
+// The state's sub-criteria in order, each with whether it adds to the individual part: told once
+// for the scores of a whole class.
+struct ScoreParts
+{
+    QList<std::pair<qint64, bool>> subs; // sub-criterion id, individual
+};
+ScoreParts scoreParts(const AssessmentEvalState &state);
+StudentScores scoresOf(const ScoreParts &parts, const StudentMarks &marks);
+
 // The two stand-in criteria of a cycle that has none, with their four levels each; their ids
 // (1, 2 and 1 to 8) are placeholders that never reach the database.
 QList<data::AssessmentCriterion> fallbackCriteria();

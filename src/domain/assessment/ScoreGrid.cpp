@@ -174,7 +174,29 @@ ScoreLayout scoreLayout(const ScoreInputs &in)
     layout.criteria = shownCriteria(in);
     for (const data::AssessmentCriterion &c : std::as_const(layout.criteria))
         layout.subCriteria.append(subCriteriaOf(in, c.id));
+    layout.parts = scoreParts(in.marks);
     return layout;
+}
+
+double athleticsMotorScore(const ScoreInputs &in, const ScoreLayout &layout, qint64 studentId,
+                           const StudentMarks &marks)
+{
+    if (!in.kind.endurance)
+        return scoresOf(layout.parts, marks).total;
+    double motor = 0.0;
+    const auto result = in.enduranceResults.constFind(studentId);
+    if (result != in.enduranceResults.cend())
+        motor += result->regularityScore + stopsPoints(in.enduranceConfig, result->stopsCount);
+    // The first marked sub-criterion of each kept criterion, in the order the marks hold them.
+    for (const data::AssessmentCriterion &c : std::as_const(layout.criteria)) {
+        for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
+            if (s.criterionId == c.id && marks.contains(s.id)) {
+                motor += s.points;
+                break;
+            }
+        }
+    }
+    return motor;
 }
 
 ScoreRow scoreRow(const ScoreInputs &in, const data::StudentRecord &student)
@@ -213,33 +235,16 @@ ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::
     }
     if (in.kind.gymnastics)
         return row;
-    const StudentScores scores = scoresOf(in.marks, marks);
     if (!in.kind.athletics) {
+        const StudentScores scores = scoresOf(layout.parts, marks);
         row.first = scores.individual;
         row.second = scores.collective;
         row.total = scores.total;
         return row;
     }
     row.first = in.productOf ? in.productOf(student) : 0.0;
-    double motor = scores.total;
-    if (in.kind.endurance) {
-        motor = 0.0;
-        const auto result = in.enduranceResults.constFind(id);
-        if (result != in.enduranceResults.cend()) {
-            motor += result->regularityScore + stopsPoints(in.enduranceConfig, result->stopsCount);
-        }
-        // The first marked sub-criterion of each kept criterion, in the order the marks hold them.
-        for (const data::AssessmentCriterion &c : std::as_const(layout.criteria)) {
-            for (const data::AssessmentSubCriterion &s : in.marks.subCriteria) {
-                if (s.criterionId == c.id && marks.contains(s.id)) {
-                    motor += s.points;
-                    break;
-                }
-            }
-        }
-    }
-    row.second = motor;
-    row.total = std::clamp(row.first + motor, 0.0, row.totalMax);
+    row.second = athleticsMotorScore(in, layout, id, marks);
+    row.total = std::clamp(row.first + row.second, 0.0, row.totalMax);
     return row;
 }
 

@@ -129,8 +129,14 @@ struct ScoreLayout
 {
     QList<data::AssessmentCriterion> criteria;
     QList<QList<data::AssessmentSubCriterion>> subCriteria; // by criterion, as criteria
+    ScoreParts parts;                                       // every sub-criterion's part
 };
 ScoreLayout scoreLayout(const ScoreInputs &in);
+
+// The motor part of an athletics row (its second score): the criteria's total, or for a run the
+// regularity, the stops and the first marked level of each shown criterion.
+double athleticsMotorScore(const ScoreInputs &in, const ScoreLayout &layout, qint64 studentId,
+                           const StudentMarks &marks);
 
 ScoreRow scoreRow(const ScoreInputs &in, const ScoreLayout &layout, const data::StudentRecord &student);
 // The same with the student's marks already read (marksByStudent).

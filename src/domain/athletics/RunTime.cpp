@@ -1,6 +1,7 @@
 #include "domain/athletics/RunTime.h"
 
 #include "domain/athletics/PerformanceKeys.h"
+#include "platform/text/DecimalFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,8 @@ double secondsToMinSec(double seconds)
 
 std::optional<double> readPerformance(const QString &typed)
 {
+    if (const std::optional<double> plain = platform::readPlainDecimal(typed))
+        return *plain > 0 && std::isfinite(*plain) ? plain : std::nullopt;
     QString text = typed.trimmed();
     if (text.isEmpty())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace zoz::platform {
@@ -147,6 +148,45 @@ double roundHalfAwayFromZero(double value, int decimals)
     double result = 0.0;
     std::from_chars(text, out, result);
     return result;
+}
+
+bool readInteger(QStringView text, qsizetype &at, qint64 &value)
+{
+    const bool negative = at < text.size() && text[at] == u'-';
+    qsizetype end = negative ? at + 1 : at;
+    const qsizetype first = end;
+    quint64 magnitude = 0;
+    while (end < text.size() && text[end] >= u'0' && text[end] <= u'9' && end - first < 19)
+        magnitude = magnitude * 10 + (text[end++].unicode() - u'0');
+    if (end == first || magnitude > quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0))
+        return false;
+    value = negative ? qint64(0 - magnitude) : qint64(magnitude);
+    at = end;
+    return true;
+}
+
+std::optional<double> readPlainDecimal(QStringView text)
+{
+    char bytes[32];
+    if (text.isEmpty() || text.size() > qsizetype(sizeof bytes))
+        return std::nullopt;
+    qsizetype dot = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if ((c == u'.' || c == u',') && dot < 0 && i > 0 && i + 1 < text.size()) {
+            dot = i;
+            bytes[i] = '.';
+            continue;
+        }
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        bytes[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(bytes, bytes + text.size(), value, std::chars_format::fixed);
+    if (error != std::errc() || end != bytes + text.size())
+        return std::nullopt;
+    return value;
 }
 
 } // namespace zoz::platform
