@@ -10,8 +10,8 @@ void keepFreedHeapMemory()
 {
 #if defined(__GLIBC__)
     // Qt's PDF writer takes two 16 MiB buffers for every page it compresses. By default glibc
-    // serves them from the heap and trims the heap when they are freed, so every page maps its
-    // buffers and faults them in again. Here blocks up to 32 MiB (the most glibc takes) come from
+    // serves them from the heap and trims the heap when they are freed, so every page grows the
+    // heap and faults its pages in again. Here blocks up to 32 MiB (the most glibc takes) come from
     // the heap and up to 64 MiB freed at its top stay there; only pages a block touched stay
     // resident. Any setting turns glibc's own threshold tuning off, so the trim threshold is set
     // only once the map threshold took.
