@@ -96,6 +96,15 @@ size_t qHash(const TextLayoutCache::Key &key, size_t seed)
                       key.defaultAlign, c.minWidth, c.maxWidth, c.minHeight, c.maxHeight);
 }
 
+QFont TextLayoutCache::font(const PdfTheme &theme, const TextStyle &style, const QPaintDevice *device)
+{
+    const std::pair<double, int> key{style.size, int(style.bold) | int(style.italic) << 1};
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.cend())
+        it = m_fonts.insert(key, device ? QFont(theme.font(style), device) : theme.font(style));
+    return *it;
+}
+
 TextLayoutCache::Key Text::cacheKey(const Constraints &c) const
 {
     return {m_spans,
@@ -133,7 +142,8 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
 {
     const TextStyle &base = m_spans.first().style;
-    const QFont baseFont = ctx.theme->font(base);
+    const QFont baseFont =
+        ctx.textCache ? ctx.textCache->font(*ctx.theme, base, ctx.device) : ctx.theme->font(base);
     m_color = base.color;
     m_shown = plainText();
 

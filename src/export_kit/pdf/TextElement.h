@@ -3,6 +3,7 @@
 #include "export_kit/pdf/Element.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRawFont>
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QGlyphRun;
 class QTextLayout;
@@ -71,9 +73,13 @@ public:
         return it == m_entries.cend() ? nullptr : &*it;
     }
     void insert(const Key &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
+    // The theme's font of a style at the device's resolution, built once per document: the
+    // layouts then share the font engine it looked up, where a font built anew looks it up again.
+    QFont font(const PdfTheme &theme, const TextStyle &style, const QPaintDevice *device);
 
 private:
     QHash<Key, Entry> m_entries;
+    QHash<std::pair<double, int>, QFont> m_fonts; // by size, and bold and italic as bits
 };
 
 size_t qHash(const TextLayoutCache::Key &key, size_t seed = 0);
