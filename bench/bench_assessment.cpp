@@ -10,6 +10,7 @@
 #include "domain/assessment/ScoreGrid.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -193,6 +194,8 @@ BENCHMARK(BM_RowScores_ReadOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

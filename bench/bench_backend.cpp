@@ -11,6 +11,7 @@
 #include "platform/SecureStore.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendError.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -381,6 +382,8 @@ BENCHMARK(BM_SignUpBurst50)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::SecureStore::setMemoryOnly(true);
     g_dir = std::make_unique<QTemporaryDir>();

@@ -10,6 +10,7 @@
 #include "data/sql/Database.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -164,6 +165,8 @@ BENCHMARK(BM_ClassHubLoad_RawSqlite)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosec
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include "export_kit/pdf/PdfFonts.h"
 #include "platform/KnownFolders.h"
 #include "analytics/CycleDetailedReport.h"
+#include "platform/HeapTuning.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -222,6 +223,8 @@ BENCHMARK(BM_PdfEmptyDocument)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

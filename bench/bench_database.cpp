@@ -3,6 +3,7 @@
 #include "data/sql/Database.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -147,6 +148,8 @@ BENCHMARK(BM_InsertRawSqlite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

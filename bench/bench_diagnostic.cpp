@@ -9,6 +9,7 @@
 #include "diagnostic/DiagnosticNotifier.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -187,6 +188,8 @@ BENCHMARK(BM_LevelLabels)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include "platform/KnownFolders.h"
 #include "analytics/AnalyticReportQueries.h"
 #include "sheets/DiagnosticAnalyticReport.h"
+#include "platform/HeapTuning.h"
 
 #include <QApplication>
 #include <QDate>
@@ -215,6 +216,8 @@ BENCHMARK(BM_DiagnosticLevelReport8x40_RawBaseline)->Unit(benchmark::kMillisecon
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 #include "analytics/DiagnosticWorkbooks.h"
 #include "analytics/EvaluationGridExcelBuilder.h"
 #include "sheets/OfficialSheetPdfBuilder.h"
+#include "platform/HeapTuning.h"
 
 #include <QGuiApplication>
 
@@ -277,6 +278,8 @@ BENCHMARK(BM_SummativeCriteriaGrid45x6)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

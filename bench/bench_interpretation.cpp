@@ -11,6 +11,7 @@
 #include "interpretation/DiagnosticInterpretationNotifier.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -200,6 +201,8 @@ BENCHMARK(BM_DiagnosticLoad_DirectSql)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include "marks/SynthesisComputation.h"
 #include "platform/KnownFolders.h"
 #include "analytics/AnalyticReportQueries.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -274,6 +275,8 @@ BENCHMARK(BM_LevelReportRaw)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture();

@@ -11,6 +11,7 @@
 #include "marks/SynthesisPdfBuilder.h"
 #include "platform/KnownFolders.h"
 #include "sheets/OfficialSheetPdfBuilder.h"
+#include "platform/HeapTuning.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -210,6 +211,8 @@ BENCHMARK(BM_ConceptualSheet45)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -9,6 +9,7 @@
 #include "massar/MassarExcelSyncService.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -259,6 +260,8 @@ BENCHMARK(BM_ApplyClassDiff_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTi
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

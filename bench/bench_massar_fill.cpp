@@ -1,6 +1,7 @@
 #include "domain/massar/MassarGradeSheetParser.h"
 #include "platform/xlsx/XlsxPatch.h"
 #include "testkit/XlsxFixture.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 
@@ -108,6 +109,8 @@ BENCHMARK(BM_ReplaceWorksheetUnchanged45)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -213,6 +214,8 @@ BENCHMARK(BM_MassarSportImport_RawSqlite)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -3,6 +3,7 @@
 #include "export_kit/pdf/PdfDocument.h"
 #include "export_kit/pdf/PdfFonts.h"
 #include "health/MedicalReportPdf.h"
+#include "platform/HeapTuning.h"
 
 #include <QGuiApplication>
 
@@ -64,6 +65,8 @@ BENCHMARK(BM_MedicalReport12Injuries)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -11,6 +11,7 @@
 #include "massar/MultiClassImport.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -267,6 +268,8 @@ BENCHMARK(BM_MultiClassImport_RawSqlite)->Arg(30)->Arg(120)->Unit(benchmark::kMi
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -10,6 +10,7 @@
 #include "physical_tests/PhysicalTestsPdf.h"
 #include "physical_tests/PhysicalTestsWorkbooks.h"
 #include "platform/xlsx/RightToLeftPatch.h"
+#include "platform/HeapTuning.h"
 
 #include <QGuiApplication>
 
@@ -133,6 +134,8 @@ BENCHMARK(BM_XlsxEmptyWorkbook)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

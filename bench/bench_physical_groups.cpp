@@ -6,6 +6,7 @@
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/xlsx/Workbook.h"
 #include "live_tests/PhysicalGroupsExports.h"
+#include "platform/HeapTuning.h"
 
 #include <QGuiApplication>
 
@@ -91,6 +92,8 @@ BENCHMARK(BM_PhysicalGroupsPdf45)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include "RawSqlite.h"
+#include "platform/HeapTuning.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -339,6 +340,8 @@ BENCHMARK(BM_SavePhysicalTests_Paired)->Unit(benchmark::kMillisecond)->UseManual
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

@@ -12,6 +12,7 @@
 #include "testkit/XlsxFixture.h"
 
 #include "HandMadeXlsx.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -257,6 +258,8 @@ BENCHMARK(BM_ReadHostileWorkbook)->DenseRange(0, 4)->Iterations(1)->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

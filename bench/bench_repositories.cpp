@@ -10,6 +10,7 @@
 #include "data/sql/Database.h"
 #include "platform/KnownFolders.h"
 #include "platform/Log.h"
+#include "platform/HeapTuning.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -353,6 +354,8 @@ BENCHMARK(BM_LoadSchool_RawSqlite)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

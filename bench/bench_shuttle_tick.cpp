@@ -11,6 +11,7 @@
 #include "live_tests/ShuttleBeepHelper.h"
 #include "live_tests/ShuttleRunScreen.h"
 #include "testkit/FakeAudioPlayer.h"
+#include "platform/HeapTuning.h"
 
 #include <QApplication>
 #include <QImage>
@@ -137,6 +138,8 @@ BENCHMARK(BM_TickTwentyOneRunnersWithABeep);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir profile;
     qputenv("APPDATA", profile.path().toLocal8Bit());

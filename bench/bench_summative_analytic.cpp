@@ -9,6 +9,7 @@
 #include "platform/KnownFolders.h"
 #include "analytics/AnalyticReportQueries.h"
 #include "sheets/SummativeAnalyticReport.h"
+#include "platform/HeapTuning.h"
 
 #include <QApplication>
 #include <QDate>
@@ -237,6 +238,8 @@ BENCHMARK(BM_LevelReport8x40_RawBaseline)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

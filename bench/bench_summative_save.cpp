@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "RawSqlite.h"
+#include "platform/HeapTuning.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -290,6 +291,8 @@ BENCHMARK(BM_SaveAll_Paired)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it at its start.
+    zoz::platform::keepFreedHeapMemory();
     QCoreApplication app(argc, argv);
     platform::Log::setQuiet(true);
     benchmark::Initialize(&argc, argv);

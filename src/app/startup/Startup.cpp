@@ -17,6 +17,7 @@
 #include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
+#include "platform/HeapTuning.h"
 #include "platform/Log.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/async/Async.h"
@@ -197,6 +198,8 @@ void Startup::startApp()
 
 int runProgram(int argc, char **argv, ProgramParts parts)
 {
+    // Before QApplication starts any thread: the heap setting holds for the whole process.
+    platform::keepFreedHeapMemory();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZozidORE"));
     QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));

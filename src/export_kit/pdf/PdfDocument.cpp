@@ -4,6 +4,7 @@
 #include "export_kit/pdf/TextElement.h"
 
 #include <QBuffer>
+#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -21,6 +22,21 @@ QPageLayout pageLayoutOf(const PageFormat &format)
 {
     return QPageLayout(QPageSize(QPageSize::A4), format.orientation, QMarginsF(0, 0, 0, 0),
                        QPageLayout::Point);
+}
+
+// The ligatures depend only on the fonts behind the families, which are registered once: they are
+// worked out once per set of families, not for every document.
+QHash<int, QString> ligaturesOf(const PdfTheme &theme)
+{
+    static QMutex mutex;
+    static QHash<QString, QHash<int, QString>> known;
+    const QStringList families{theme.regularFamily, theme.boldFamily};
+    const QString key = families.join(QChar(0));
+    const QMutexLocker lock(&mutex);
+    auto it = known.constFind(key);
+    if (it == known.cend())
+        it = known.insert(key, singleGlyphLigatures(families));
+    return *it;
 }
 
 } // namespace
@@ -231,7 +247,7 @@ QByteArray PdfDocument::toPdf(QString *error) const
     if (bytes.isEmpty())
         return fail(QStringLiteral("Le document PDF est vide."));
     // The text layer holds the names as typed, not the shaped forms.
-    return withTypedText(bytes, singleGlyphLigatures({m_theme.regularFamily, m_theme.boldFamily}));
+    return withTypedText(bytes, ligaturesOf(m_theme));
 }
 
 } // namespace zoz::exportkit::pdf

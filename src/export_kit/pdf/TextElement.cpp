@@ -19,8 +19,12 @@ Text::Text(QList<TextSpan> spans, TextOptions options)
     if (m_spans.isEmpty())
         m_spans.append(TextSpan{});
     // QTextLayout breaks lines only at the Unicode line separator.
-    for (TextSpan &span : m_spans)
+    for (TextSpan &span : m_spans) {
         span.text.replace(u'\n', QChar::LineSeparator);
+        const TextStyle &style = span.style;
+        m_spansHash =
+            qHashMulti(m_spansHash, span.text, style.size, style.color.rgba(), style.bold, style.italic);
+    }
 }
 
 Text::~Text() = default;
@@ -58,40 +62,67 @@ double Text::layoutLines(double lineWidth)
     return y;
 }
 
-QByteArray Text::cacheKey(const Constraints &c) const
+namespace {
+
+bool sameSpans(const QList<TextSpan> &a, const QList<TextSpan> &b)
 {
-    QByteArray key;
-    qsizetype length = 64;
-    for (const TextSpan &span : m_spans)
-        length += 32 + span.text.size() * 2;
-    key.reserve(length);
-    const auto add = [&key](const auto &value) {
-        key.append(reinterpret_cast<const char *>(&value), sizeof(value));
-    };
-    for (const TextSpan &span : m_spans) {
-        add(span.text.size());
-        key.append(reinterpret_cast<const char *>(span.text.utf16()), span.text.size() * 2);
-        add(span.style.size);
-        add(span.style.color.rgba());
-        key.append(char(span.style.bold)).append(char(span.style.italic));
+    if (a.constData() == b.constData())
+        return true;
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const TextStyle &x = a[i].style, &y = b[i].style;
+        if (x.size != y.size || x.color.rgba() != y.color.rgba() || x.bold != y.bold ||
+            x.italic != y.italic || a[i].text != b[i].text)
+            return false;
     }
-    add(m_options.align ? int(*m_options.align) : -1);
-    add(int(m_options.direction));
-    add(m_options.maxLines);
-    key.append(char(m_options.softWrap)).append(char(m_options.ellipsis));
-    add(m_defaultAlign ? int(*m_defaultAlign) : -1);
-    add(c.minWidth);
-    add(c.maxWidth);
-    add(c.minHeight);
-    add(c.maxHeight);
-    return key;
+    return true;
+}
+
+} // namespace
+
+bool TextLayoutCache::Key::operator==(const Key &other) const
+{
+    return spansHash == other.spansHash && align == other.align && direction == other.direction &&
+           maxLines == other.maxLines && softWrap == other.softWrap && ellipsis == other.ellipsis &&
+           defaultAlign == other.defaultAlign && constraints == other.constraints &&
+           sameSpans(spans, other.spans);
+}
+
+size_t qHash(const TextLayoutCache::Key &key, size_t seed)
+{
+    const Constraints &c = key.constraints;
+    return qHashMulti(seed, key.spansHash, key.align, key.direction, key.maxLines, key.softWrap, key.ellipsis,
+                      key.defaultAlign, c.minWidth, c.maxWidth, c.minHeight, c.maxHeight);
+}
+
+QFont TextLayoutCache::font(const PdfTheme &theme, const TextStyle &style, const QPaintDevice *device)
+{
+    const std::pair<double, int> key{style.size, int(style.bold) | int(style.italic) << 1};
+    auto it = m_fonts.constFind(key);
+    if (it == m_fonts.cend())
+        it = m_fonts.insert(key, device ? QFont(theme.font(style), device) : theme.font(style));
+    return *it;
+}
+
+TextLayoutCache::Key Text::cacheKey(const Constraints &c) const
+{
+    return {m_spans,
+            m_spansHash,
+            m_options.align ? int(*m_options.align) : -1,
+            int(m_options.direction),
+            m_options.maxLines,
+            m_options.softWrap,
+            m_options.ellipsis,
+            m_defaultAlign ? int(*m_defaultAlign) : -1,
+            c};
 }
 
 QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 {
     if (!ctx.textCache)
         return layoutWithoutCache(ctx, c);
-    const QByteArray key = cacheKey(c);
+    const TextLayoutCache::Key key = cacheKey(c);
     if (const TextLayoutCache::Entry *entry = ctx.textCache->find(key)) {
         m_layout = entry->layout;
         m_runs = entry->runs;
@@ -111,7 +142,8 @@ QSizeF Text::performLayout(const LayoutContext &ctx, const Constraints &c)
 QSizeF Text::layoutWithoutCache(const LayoutContext &ctx, const Constraints &c)
 {
     const TextStyle &base = m_spans.first().style;
-    const QFont baseFont = ctx.theme->font(base);
+    const QFont baseFont =
+        ctx.textCache ? ctx.textCache->font(*ctx.theme, base, ctx.device) : ctx.theme->font(base);
     m_color = base.color;
     m_shown = plainText();
 

@@ -2,8 +2,8 @@
 
 #include "export_kit/pdf/Element.h"
 
-#include <QByteArray>
 #include <QColor>
+#include <QFont>
 #include <QRawFont>
 #include <QHash>
 #include <QList>
@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QGlyphRun;
 class QTextLayout;
@@ -41,6 +42,20 @@ struct TextOptions
 class TextLayoutCache
 {
 public:
+    // What a text's lines depend on; the spans are shared with the text, their hash is its own.
+    struct Key
+    {
+        QList<TextSpan> spans;
+        size_t spansHash = 0;
+        int align = -1;
+        int direction = 0;
+        int maxLines = 0;
+        bool softWrap = true;
+        bool ellipsis = false;
+        int defaultAlign = -1;
+        Constraints constraints;
+        bool operator==(const Key &other) const;
+    };
     struct Entry
     {
         std::shared_ptr<QTextLayout> layout;
@@ -52,16 +67,22 @@ public:
         bool truncated = false;
         bool overflow = false;
     };
-    const Entry *find(const QByteArray &key) const
+    const Entry *find(const Key &key) const
     {
         const auto it = m_entries.constFind(key);
         return it == m_entries.cend() ? nullptr : &*it;
     }
-    void insert(const QByteArray &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
+    void insert(const Key &key, Entry entry) { m_entries.insert(key, std::move(entry)); }
+    // The theme's font of a style at the device's resolution, built once per document: the
+    // layouts then share the font engine it looked up, where a font built anew looks it up again.
+    QFont font(const PdfTheme &theme, const TextStyle &style, const QPaintDevice *device);
 
 private:
-    QHash<QByteArray, Entry> m_entries;
+    QHash<Key, Entry> m_entries;
+    QHash<std::pair<double, int>, QFont> m_fonts; // by size, and bold and italic as bits
 };
+
+size_t qHash(const TextLayoutCache::Key &key, size_t seed = 0);
 
 class Text;
 
@@ -116,10 +137,11 @@ private:
     double layoutLines(double lineWidth);
 
     QList<TextSpan> m_spans;
+    size_t m_spansHash = 0;
     TextOptions m_options;
     std::optional<Qt::Alignment> m_defaultAlign;
     QSizeF layoutWithoutCache(const LayoutContext &ctx, const Constraints &constraints);
-    QByteArray cacheKey(const Constraints &constraints) const;
+    TextLayoutCache::Key cacheKey(const Constraints &constraints) const;
 
     std::shared_ptr<QTextLayout> m_layout;
     // The glyphs of m_layout, taken once by the first batch that draws them.
