@@ -108,6 +108,24 @@ function(zoz_library name)
     set(ZOZ_ALL_LIBRARIES ${ZOZ_ALL_LIBRARIES} zoz_${name} CACHE INTERNAL "")
 endfunction()
 
+# zoz_module(<name> SOURCES files... LIBS targets...)
+# A module loaded on first use, built next to the program. It links Qt and its own library only,
+# never a library of ours, whose statics would then exist twice.
+function(zoz_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    foreach(lib IN LISTS ARG_LIBS)
+        if(lib MATCHES "^zoz_")
+            message(FATAL_ERROR "module ${name} links ${lib}; a module links no library of ours")
+        endif()
+    endforeach()
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    zoz_apply_defaults(${name})
+    set_target_properties(${name} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+        LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()
+
 # zoz_test(<name> SOURCES files... LIBS targets...)
 function(zoz_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

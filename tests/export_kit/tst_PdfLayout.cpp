@@ -5,6 +5,7 @@
 #include "export_kit/pdf/PdfFonts.h"
 #include "export_kit/pdf/PdfKit.h"
 #include "export_kit/pdf/PdfTextLayer.h"
+#include "platform/Log.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
@@ -265,6 +266,28 @@ class TestPdfLayout : public QObject
 
     std::unique_ptr<testkit::TempProfile> m_profile;
 
+    // The names drawn by Qt's writer alone, in both faces and several sizes.
+    static QByteArray namesDrawnByQtAlone(const PdfTheme &theme)
+    {
+        QByteArray raw;
+        {
+            QBuffer buffer(&raw);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            for (int i = 0; i < kArabicClass.size(); ++i) {
+                QFont font(i % 2 ? theme.boldFamily : theme.regularFamily);
+                font.setBold(i % 2 == 1);
+                font.setPointSizeF(8 + (i % 4) * 3);
+                painter.setFont(font);
+                painter.drawText(QPointF(40, 40 + 30 * i),
+                                 QString::number(i + 1) + QStringLiteral(". ") + kArabicClass[i]);
+            }
+        }
+        return raw;
+    }
+
 private Q_SLOTS:
     void init() { m_profile = std::make_unique<testkit::TempProfile>(); }
     void cleanup() { m_profile.reset(); }
@@ -359,24 +382,8 @@ private Q_SLOTS:
 
     void typedTextLayerKeepsThePages()
     {
-        // The names drawn by Qt's writer alone, in both faces and several sizes.
         const PdfTheme theme = PdfFonts::loadTheme();
-        QByteArray raw;
-        {
-            QBuffer buffer(&raw);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            writer.setResolution(72);
-            QPainter painter(&writer);
-            for (int i = 0; i < kArabicClass.size(); ++i) {
-                QFont font(i % 2 ? theme.boldFamily : theme.regularFamily);
-                font.setBold(i % 2 == 1);
-                font.setPointSizeF(8 + (i % 4) * 3);
-                painter.setFont(font);
-                painter.drawText(QPointF(40, 40 + 30 * i),
-                                 QString::number(i + 1) + QStringLiteral(". ") + kArabicClass[i]);
-            }
-        }
+        const QByteArray raw = namesDrawnByQtAlone(theme);
         const QTemporaryDir dir;
         const QString before = writeFile(dir, QStringLiteral("before.pdf"), raw);
         const QString after =
@@ -390,6 +397,27 @@ private Q_SLOTS:
         QVERIFY(drawn == pagePictures(after));
         // Not a PDF: given back as it came.
         QCOMPARE(withTypedText(QByteArrayLiteral("not a pdf")), QByteArrayLiteral("not a pdf"));
+    }
+
+    // Without its module the pass gives the PDF back as Qt wrote it, and says so once.
+    void typedTextWithoutItsModuleKeepsWhatQtWrote()
+    {
+        const PdfTheme theme = PdfFonts::loadTheme();
+        const QByteArray raw = namesDrawnByQtAlone(theme);
+        const QHash<int, QString> ligatures = singleGlyphLigatures({theme.regularFamily, theme.boldFamily});
+        QVERIFY(withTypedText(raw, ligatures) != raw); // what the module would change
+        const QString module = QStringLiteral("zoz_pdf_text_not_built");
+        QStringList lines;
+        platform::Log::setSink([&lines, module](const QString &line) {
+            if (line.contains(module))
+                lines << line;
+        });
+        const QByteArray first = withTypedTextUsing(module, raw, ligatures);
+        const QByteArray second = withTypedTextUsing(module, raw, ligatures);
+        platform::Log::setSink({});
+        QCOMPARE(first, raw);
+        QCOMPARE(second, raw);
+        QCOMPARE(lines.size(), 1);
     }
 
     void sectionsMixOrientationsAndCountPagesAcross()

@@ -26,15 +26,17 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace zoz::app {
 
 namespace {
 
-// Once the empty window has painted its first frame, registers the program's fonts while the
-// database opens on its worker: the first screen then finds the font database ready, rather than
-// the thread waiting for the database and then for fontconfig in turn.
+// Once the empty window has painted its first frame, registers the program's fonts on a thread of
+// the pool (fontconfig's part of the start) while the database opens on its worker and the UI
+// thread goes through the start's steps: the shell's own loadAppFonts() then finds them ready, or
+// waits only for the rest.
 class FontsAfterFirstFrame : public QObject
 {
 public:
@@ -49,10 +51,8 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [this] {
-                loadAppFonts();
-                deleteLater();
-            });
+            QThreadPool::globalInstance()->start([] { loadAppFonts(); });
+            deleteLater();
         }
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QMutex>
 
 #include <cmath>
 
@@ -11,7 +12,15 @@ namespace zoz::app {
 
 namespace {
 
+// The start registers the fonts on a thread of the pool while the UI thread goes on.
+QMutex g_fontsMutex;
 QString g_family;
+
+QString appFamily()
+{
+    QMutexLocker lock(&g_fontsMutex);
+    return g_family;
+}
 
 QString hex(const QColor &c)
 {
@@ -87,7 +96,8 @@ TextStyle textStyle(TextRole role)
 QFont appFont(TextRole role)
 {
     const TextStyle s = textStyle(role);
-    QFont font = g_family.isEmpty() ? QApplication::font() : QFont(g_family);
+    const QString family = appFamily();
+    QFont font = family.isEmpty() ? QApplication::font() : QFont(family);
     font.setPixelSize(s.pixelSize);
     font.setWeight(qtWeight(s.weight));
     return font;
@@ -114,6 +124,7 @@ QFont withEmojiFamilies(QFont font)
 
 QString loadAppFonts()
 {
+    QMutexLocker lock(&g_fontsMutex);
     if (!g_family.isEmpty())
         return g_family;
     const int regular = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/Cairo-Regular.ttf"));

@@ -59,7 +59,8 @@ struct AppTheme
 AppTheme buildAppTheme(bool sunlightMode);
 
 // Registers the embedded Cairo fonts; returns the family name ("Cairo"), or an empty text when
-// the fonts are missing (the system font is used then).
+// the fonts are missing (the system font is used then). Any thread: a call while another thread
+// registers them waits for it.
 QString loadAppFonts();
 
 // Applies the theme to the whole application.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export_kit/pdf/TypedLetters.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -13,12 +15,12 @@ namespace zoz::exportkit::pdf {
 // becomes the letters it stands for (compatibility decomposition of the forms; for a glyph
 // without text, the ligature of the same advance in ligatures), and the width of an Arabic
 // glyph covers the room it was drawn with inside a word. The PDF comes back unchanged when it
-// cannot be read.
+// cannot be read. The pass is the PDF text module's (qpdf), loaded at the first PDF: when it
+// cannot be loaded, the PDF comes back as written.
 QByteArray withTypedText(const QByteArray &pdf, const QHash<int, QString> &ligatures = {});
-
-// The letters a glyph's text in a ToUnicode map stands for: presentation forms decomposed,
-// a tab (the space glyph's first code in many fonts) a space.
-QString typedLetters(const QString &glyphText);
+// The same through the named module (a test names one that does not exist).
+QByteArray withTypedTextUsing(const QString &module, const QByteArray &pdf,
+                              const QHash<int, QString> &ligatures = {});
 
 // The Arabic ligatures that the families draw as one glyph, by the glyph's advance in PDF
 // width units (1000 per em).

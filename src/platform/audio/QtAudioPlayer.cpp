@@ -1,19 +1,11 @@
 #include "platform/audio/QtAudioPlayer.h"
 
-#include <QAudioFormat>
-#include <QAudioOutput>
-#include <QAudioSink>
+#include "platform/Modules.h"
+#include "platform/audio/AudioBackend.h"
+
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 
 namespace zoz::platform {
-
-namespace {
-
-constexpr int kWavHeader = 44;
-
-} // namespace
 
 AudioPlayer &AudioPlayer::instance()
 {
@@ -22,138 +14,105 @@ AudioPlayer &AudioPlayer::instance()
     return *player;
 }
 
-QtAudioPlayer::QtAudioPlayer(QObject *parent)
+QtAudioPlayer::QtAudioPlayer(const QString &module, QObject *parent)
     : AudioPlayer(parent)
+    , m_module(module.isEmpty() ? QString::fromLatin1(kAudioModule) : module)
 {}
 
-QtAudioPlayer::~QtAudioPlayer()
-{
-    releasePcm();
-    releaseRecording();
-}
+QtAudioPlayer::~QtAudioPlayer() = default;
 
-void QtAudioPlayer::ensureRecordingPlayer()
+AudioBackend *QtAudioPlayer::backend()
 {
-    if (m_player)
-        return;
-    m_player = new QMediaPlayer(this);
-    m_output = new QAudioOutput(this);
-    m_output->setVolume(float(m_recordingVolume));
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &AudioPlayer::recordingPosition);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            Q_EMIT recordingFinished();
-    });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &detail) { Q_EMIT recordingFailed(detail); });
+    if (m_backend || m_triedModule)
+        return m_backend.get();
+    m_triedModule = true;
+    const auto make = reinterpret_cast<MakeAudioBackend>(moduleSymbol(m_module, kMakeAudioBackend));
+    if (!make)
+        return nullptr;
+    AudioEvents events;
+    events.position = [this](qint64 ms) { Q_EMIT recordingPosition(ms); };
+    events.finished = [this] { Q_EMIT recordingFinished(); };
+    events.failed = [this](const QString &detail) { Q_EMIT recordingFailed(detail); };
+    m_backend.reset(make(&events));
+    if (m_backend) {
+        m_backend->setRecordingVolume(m_recordingVolume);
+        m_backend->setPcmVolume(m_pcmVolume);
+    }
+    return m_backend.get();
 }
 
 bool QtAudioPlayer::playRecording(const QUrl &file)
 {
     if (!file.isLocalFile() || !QFileInfo(file.toLocalFile()).isFile())
         return false;
-    ensureRecordingPlayer();
-    m_player->stop();
-    m_player->setSource(file);
-    if (m_player->error() != QMediaPlayer::NoError)
-        return false;
-    m_player->play();
-    return true;
+    AudioBackend *audio = backend();
+    return audio && audio->playRecording(file);
 }
 
 void QtAudioPlayer::pauseRecording()
 {
-    if (m_player)
-        m_player->pause();
+    if (m_backend)
+        m_backend->pauseRecording();
 }
 
 void QtAudioPlayer::resumeRecording()
 {
-    if (m_player)
-        m_player->play();
+    if (m_backend)
+        m_backend->resumeRecording();
 }
 
 void QtAudioPlayer::stopRecording()
 {
-    if (m_player)
-        m_player->stop();
+    if (m_backend)
+        m_backend->stopRecording();
 }
 
 void QtAudioPlayer::setRecordingVolume(double volume)
 {
     m_recordingVolume = volume;
-    if (m_output)
-        m_output->setVolume(float(volume));
+    if (m_backend)
+        m_backend->setRecordingVolume(volume);
 }
 
 qint64 QtAudioPlayer::recordingPositionMs() const
 {
-    return m_player ? m_player->position() : 0;
+    return m_backend ? m_backend->recordingPositionMs() : 0;
 }
 
 bool QtAudioPlayer::isRecordingPaused() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PausedState;
+    return m_backend && m_backend->isRecordingPaused();
 }
 
 void QtAudioPlayer::releaseRecording()
 {
-    if (!m_player)
-        return;
-    m_player->stop();
-    delete m_player;
-    delete m_output;
-    m_player = nullptr;
-    m_output = nullptr;
+    if (m_backend)
+        m_backend->releaseRecording();
 }
 
 bool QtAudioPlayer::playPcm(const QByteArray &wav)
 {
-    if (wav.size() <= kWavHeader)
-        return false;
-    if (!m_sink) {
-        const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-        if (device.isNull())
-            return false;
-        QAudioFormat format;
-        format.setSampleRate(44100);
-        format.setChannelCount(1);
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (!device.isFormatSupported(format))
-            return false;
-        m_sink = new QAudioSink(device, format, this);
-        m_sink->setVolume(m_pcmVolume);
-    }
-    m_sink->stop();
-    m_pcm.close();
-    m_pcm.setData(wav.mid(kWavHeader));
-    m_pcm.open(QIODevice::ReadOnly);
-    m_sink->start(&m_pcm);
-    return m_sink->error() == QAudio::NoError;
+    AudioBackend *audio = backend();
+    return audio && audio->playPcm(wav);
 }
 
 void QtAudioPlayer::stopPcm()
 {
-    if (m_sink)
-        m_sink->stop();
+    if (m_backend)
+        m_backend->stopPcm();
 }
 
 void QtAudioPlayer::setPcmVolume(double volume)
 {
     m_pcmVolume = volume;
-    if (m_sink)
-        m_sink->setVolume(volume);
+    if (m_backend)
+        m_backend->setPcmVolume(volume);
 }
 
 void QtAudioPlayer::releasePcm()
 {
-    if (!m_sink)
-        return;
-    m_sink->stop();
-    delete m_sink;
-    m_sink = nullptr;
-    m_pcm.close();
+    if (m_backend)
+        m_backend->releasePcm();
 }
 
 } // namespace zoz::platform

@@ -2,22 +2,21 @@
 
 #include "platform/audio/AudioPlayer.h"
 
-#include <QBuffer>
-#include <QPointer>
-
-class QAudioOutput;
-class QAudioSink;
-class QMediaPlayer;
+#include <memory>
 
 namespace zoz::platform {
 
-// AudioPlayer over Qt Multimedia: a QMediaPlayer for the recording, a QAudioSink for the PCM.
-// Both are made on first use, so a program that plays nothing opens no audio device.
+class AudioBackend;
+
+// AudioPlayer over the audio module (Qt Multimedia), which is loaded at the first sound: a
+// program that plays nothing neither loads the media libraries nor opens an audio device. When
+// the module cannot be loaded nothing plays: the play calls return false.
 class QtAudioPlayer final : public AudioPlayer
 {
     Q_OBJECT
 public:
-    explicit QtAudioPlayer(QObject *parent = nullptr);
+    // module: the module's name (a test names one that does not exist).
+    explicit QtAudioPlayer(const QString &module = {}, QObject *parent = nullptr);
     ~QtAudioPlayer() override;
 
     bool playRecording(const QUrl &file) override;
@@ -35,13 +34,12 @@ public:
     void releasePcm() override;
 
 private:
-    void ensureRecordingPlayer();
+    AudioBackend *backend();
 
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    QString m_module;
+    std::unique_ptr<AudioBackend> m_backend;
+    bool m_triedModule = false;
     double m_recordingVolume = 1.0;
-    QAudioSink *m_sink = nullptr;
-    QBuffer m_pcm;
     double m_pcmVolume = 1.0;
 };
 
