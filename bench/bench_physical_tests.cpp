@@ -20,11 +20,11 @@
 #include <QFutureWatcher>
 #include <QTemporaryDir>
 
+#include "PairedSides.h"
 #include "RawSqlite.h"
 #include "platform/HeapTuning.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <sqlite3.h>
 
 using namespace zoz;
@@ -306,33 +306,26 @@ void BM_SavePhysicalTests_Paired(benchmark::State &state)
     openOnTheDay(controller, f);
     auto db = DatabaseHelper::instance().database();
     RawSave raw(f, 2);
-    double program = 0;
-    double yardstick = 0;
+    bench::PairedSides sides;
     int turn = 0;
     for (auto _ : state) {
         enterClass(controller, f, turn);
-        double ours = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((side == 0) == (turn % 2 == 0)) {
+        sides.run(
+            state,
+            [&] {
                 if (!waitOnUiThread(controller.saveAll()))
                     state.SkipWithError("save refused");
-                ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            } else {
+            },
+            [&] {
                 if (const QByteArray error = raw.save(turn); !error.isEmpty())
                     state.SkipWithError(error.constData());
-                yardstick += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        }
-        program += ours;
-        state.SetIterationTime(ours);
+            });
         for (const QString &sql : QString::fromLatin1(kForgetDay).split(u';'))
             db->execute(sql);
         raw.forgetDay();
         ++turn;
     }
-    state.counters["raw_ms"] = state.iterations() ? 1000 * yardstick / double(state.iterations()) : 0;
-    state.counters["ratio"] = yardstick > 0 ? program / yardstick : 0;
+    sides.report(state);
 }
 BENCHMARK(BM_SavePhysicalTests_Paired)->Unit(benchmark::kMillisecond)->UseManualTime();
 

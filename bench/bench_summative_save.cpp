@@ -17,11 +17,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "PairedSides.h"
 #include "RawSqlite.h"
 #include "platform/HeapTuning.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <sqlite3.h>
 
 using namespace zoz;
@@ -259,31 +259,21 @@ void BM_SaveAll_Paired(benchmark::State &state)
     assessment::AssessmentNotifier notifier(f.classId, f.cycleId);
     markClass(notifier, f);
     RawSave raw(f);
-    double program = 0;
-    double yardstick = 0;
-    bool ourFirst = true;
+    bench::PairedSides sides;
     for (auto _ : state) {
-        double ours = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((side == 0) == ourFirst) {
+        sides.run(
+            state,
+            [&] {
                 if (wait(notifier.saveSummativeMarks(std::nullopt)) !=
                     assessment::EvaluationSaveOutcome::saved)
                     state.SkipWithError("not saved");
-                ours = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            } else {
+            },
+            [&] {
                 if (const QByteArray error = raw.save(); !error.isEmpty())
                     state.SkipWithError(error.constData());
-                yardstick += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        }
-        // Each side goes first every other time.
-        ourFirst = !ourFirst;
-        program += ours;
-        state.SetIterationTime(ours);
+            });
     }
-    state.counters["raw_ms"] = state.iterations() ? 1000 * yardstick / double(state.iterations()) : 0;
-    state.counters["ratio"] = yardstick > 0 ? program / yardstick : 0;
+    sides.report(state);
 }
 BENCHMARK(BM_SaveAll_Paired)->Unit(benchmark::kMillisecond)->UseManualTime();
 
