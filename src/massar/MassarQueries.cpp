@@ -42,11 +42,6 @@ Row valuesOf(const MassarStudentMatch &m)
     return row;
 }
 
-QVariant orNull(const std::optional<QString> &v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
-}
-
 void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64 classroomId)
 {
     for (const data::StudentRecord &s : diff.struckOff) {
@@ -151,25 +146,22 @@ void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const Q
         idOfRow.insert(m.row, *m.studentId);
     }
 
-    for (const MassarStudentMatch &m : diff.newcomers) {
-        const qint64 id =
-            tx.insert(QStringLiteral("student"), {{QStringLiteral("classroom_id"), classroomId},
-                                                  {QStringLiteral("name"), m.name},
-                                                  {QStringLiteral("gender"), m.gender},
-                                                  {QStringLiteral("massar_code"), orNull(m.massarCode)},
-                                                  {QStringLiteral("birth_date"), orNull(m.birthDate)},
-                                                  {QStringLiteral("numero"), orNull(m.numero)},
-                                                  {QStringLiteral("is_exempted"), 0},
-                                                  {QStringLiteral("created_at"), platform::nowIso()}});
-        idOfRow.insert(m.row, id);
-    }
-
     // The sheet's order, row by row on the student each row placed (a later row of the same
-    // student wins), then 1 to n.
+    // student wins), then 1 to n. A newcomer is the only one its row places: it is written with
+    // its row's number at once.
+    data::Statement setNumero = tx.prepare(QStringLiteral("UPDATE student SET numero = ? WHERE id = ?"));
     for (int i = 0; i < rows.size(); ++i) {
-        if (idOfRow.contains(i))
-            tx.update(QStringLiteral("student"), {{QStringLiteral("numero"), QString::number(i + 1)}},
-                      QStringLiteral("id = ?"), {idOfRow.value(i)});
+        if (const auto placed = idOfRow.constFind(i); placed != idOfRow.cend())
+            setNumero.run(QString::number(i + 1), *placed);
+    }
+    if (!diff.newcomers.isEmpty()) {
+        data::Statement insert = tx.prepare(QStringLiteral(
+            "INSERT INTO student (classroom_id, name, gender, massar_code, birth_date, numero, "
+            "is_exempted, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"));
+        const QString now = platform::nowIso();
+        for (const MassarStudentMatch &m : diff.newcomers)
+            insert.run(classroomId, m.name, m.gender, m.massarCode, m.birthDate, QString::number(m.row + 1),
+                       now);
     }
     data::renumberClassStudents(tx, classroomId);
 }

@@ -25,7 +25,7 @@ const QStringList kPoolColumns{QStringLiteral("id"),         QStringLiteral("mas
                                QStringLiteral("birth_date"), QStringLiteral("class_name"),
                                QStringLiteral("level"),      QStringLiteral("school_year_id")};
 
-void importPoolSheet(data::Database &tx, const MassarClassSheet &sheet, const QString &level, qint64 yearId,
+void importPoolSheet(PoolWriter &pool, const MassarClassSheet &sheet, const QString &level, qint64 yearId,
                      MultiClassImportCounts &counts)
 {
     ++counts.assCount;
@@ -43,7 +43,7 @@ void importPoolSheet(data::Database &tx, const MassarClassSheet &sheet, const QS
         row.className = className;
         row.level = level;
         row.schoolYearId = yearId;
-        upsertPoolRow(tx, row);
+        pool.upsert(row);
         ++counts.totalStudents;
     }
 }
@@ -113,11 +113,20 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
         MassarClassDiff diff;
     };
     QList<Personal> personal;
+    std::optional<PoolWriter> pool;
     for (int p = 0; p < request.sheets.size(); ++p) {
         const MassarClassSheet &sheet = request.sheets[p];
         const QString level = MassarExcelSyncService::detectLevel(sheet.level, sheet.className);
         if (!request.personalClassIndexes.contains(p)) {
-            importPoolSheet(tx, sheet, level, request.schoolYearId, counts);
+            if (!pool) {
+                qsizetype rows = 0;
+                for (int q = p; q < request.sheets.size(); ++q) {
+                    if (!request.personalClassIndexes.contains(q))
+                        rows += request.sheets[q].students.size();
+                }
+                pool.emplace(tx, rows);
+            }
+            importPoolSheet(*pool, sheet, level, request.schoolYearId, counts);
             continue;
         }
         Personal one;
@@ -137,6 +146,8 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
             replaceClassSlots(tx, one.classroomId, request.schoolYearId, slotRows(slots));
         personal.append(one);
     }
+    if (pool)
+        pool->flush();
 
     // Every sheet is matched before any is applied, so a pupil whose new class comes after his
     // old one is moved with his records, never struck off and made again.

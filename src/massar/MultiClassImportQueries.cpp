@@ -47,49 +47,136 @@ void createPoolTable(data::Database &db, bool withIndex)
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_ass_pool_massar ON ass_student_pool(massar_code)"));
 }
 
-void upsertPoolRow(data::Database &tx, const PoolRow &row)
+namespace {
+
+constexpr qsizetype kRowsPerInsert = 50;
+
+QString insertPoolRows(qsizetype rows)
 {
-    if (row.massarCode) {
-        const auto id = firstId(tx.query(
-            QStringLiteral(
-                "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1"),
-            {*row.massarCode}));
-        if (id) {
-            if (row.birthDate)
-                tx.execute(
-                    QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, birth_date = ?, "
-                                   "class_name = ?, level = ?, school_year_id = ? WHERE id = ?"),
-                    {row.name, row.gender, *row.birthDate, row.className, row.level, row.schoolYearId, *id});
-            else
-                tx.execute(QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, class_name = ?, "
-                                          "level = ?, school_year_id = ? WHERE id = ?"),
-                           {row.name, row.gender, row.className, row.level, row.schoolYearId, *id});
-            return;
-        }
-    } else {
-        const auto id = firstId(tx.query(
-            QStringLiteral(
-                "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1"),
-            {row.name, row.className}));
-        if (id) {
-            if (row.birthDate)
-                tx.execute(
-                    QStringLiteral("UPDATE ass_student_pool SET gender = ?, birth_date = ?, level = ?, "
-                                   "school_year_id = ? WHERE id = ?"),
-                    {row.gender, *row.birthDate, row.level, row.schoolYearId, *id});
-            else
-                tx.execute(
-                    QStringLiteral(
-                        "UPDATE ass_student_pool SET gender = ?, level = ?, school_year_id = ? WHERE id = ?"),
-                    {row.gender, row.level, row.schoolYearId, *id});
-            return;
-        }
+    QString sql = QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, "
+                                 "class_name, level, school_year_id) VALUES ");
+    for (qsizetype i = 0; i < rows; ++i)
+        sql += i ? QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)") : QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+    return sql;
+}
+
+} // namespace
+
+struct PoolWriter::Statements
+{
+    explicit Statements(data::Database &tx)
+        : byCode(tx.prepare(QStringLiteral(
+              "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1")))
+        , byName(tx.prepare(QStringLiteral(
+              "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1")))
+        , updateByCode(tx.prepare(
+              QStringLiteral("UPDATE ass_student_pool SET name = ?, gender = ?, birth_date = COALESCE(?, "
+                             "birth_date), class_name = ?, level = ?, school_year_id = ? WHERE id = ?")))
+        , updateByName(tx.prepare(QStringLiteral(
+              "UPDATE ass_student_pool SET gender = ?, birth_date = COALESCE(?, birth_date), level = ?, "
+              "school_year_id = ? WHERE id = ?")))
+        , insertOne(tx.prepare(insertPoolRows(1)))
+        , insertMany(tx.prepare(insertPoolRows(kRowsPerInsert)))
+    {}
+
+    data::Statement byCode;
+    data::Statement byName;
+    data::Statement updateByCode;
+    data::Statement updateByName;
+    data::Statement insertOne;
+    data::Statement insertMany;
+};
+
+PoolWriter::PoolWriter(data::Database &tx, qsizetype expectedRows)
+    : m_statements(std::make_unique<Statements>(tx))
+{
+    if (tx.scalar(QStringLiteral("SELECT COUNT(*) FROM ass_student_pool")).toLongLong() > expectedRows)
+        return;
+    QHash<QString, qint64> &stored = m_storedByCode.emplace();
+    for (const data::Row &row :
+         tx.query(QStringLiteral("SELECT id, UPPER(TRIM(massar_code)) AS code FROM ass_student_pool "
+                                 "WHERE massar_code IS NOT NULL ORDER BY id"))) {
+        const QString code = row.value(QStringLiteral("code")).toString();
+        if (!stored.contains(code))
+            stored.insert(code, row.value(QStringLiteral("id")).toLongLong());
     }
-    tx.execute(
-        QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, class_name, "
-                       "level, school_year_id) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {orNull(row.massarCode), row.name, row.gender, orNull(row.birthDate), row.className, row.level,
-         row.schoolYearId});
+}
+
+std::optional<qint64> PoolWriter::storedIdOf(const QString &code)
+{
+    if (!m_storedByCode || m_written.contains(code))
+        return m_statements->byCode.firstInteger(code);
+    const auto found = m_storedByCode->constFind(code);
+    if (found == m_storedByCode->cend())
+        return std::nullopt;
+    return *found;
+}
+
+PoolWriter::~PoolWriter() = default;
+
+void PoolWriter::upsert(const PoolRow &row)
+{
+    Statements &st = *m_statements;
+    if (row.massarCode) {
+        if (const auto waiting = m_waitingByCode.constFind(*row.massarCode);
+            waiting != m_waitingByCode.cend()) {
+            PoolRow &kept = m_waiting[*waiting];
+            kept.name = row.name;
+            kept.gender = row.gender;
+            if (row.birthDate)
+                kept.birthDate = row.birthDate;
+            kept.className = row.className;
+            kept.level = row.level;
+            kept.schoolYearId = row.schoolYearId;
+            return;
+        }
+        if (const auto id = storedIdOf(*row.massarCode)) {
+            st.updateByCode.run(row.name, row.gender, row.birthDate, row.className, row.level,
+                                row.schoolYearId, *id);
+            return;
+        }
+        m_waitingByCode.insert(*row.massarCode, m_waiting.size());
+        m_waiting.append(row);
+        if (m_waiting.size() == kRowsPerInsert)
+            flush();
+        return;
+    }
+    // A row without a code may match any row of its name and class, a waiting one too.
+    flush();
+    if (const auto id = st.byName.firstInteger(row.name, row.className)) {
+        st.updateByName.run(row.gender, row.birthDate, row.level, row.schoolYearId, *id);
+        return;
+    }
+    st.insertOne.run(row.massarCode, row.name, row.gender, row.birthDate, row.className, row.level,
+                     row.schoolYearId);
+}
+
+void PoolWriter::flush()
+{
+    if (m_waiting.isEmpty())
+        return;
+    const auto valuesOf = [](const PoolRow &row, QVariantList &into) {
+        into << orNull(row.massarCode) << row.name << row.gender << orNull(row.birthDate) << row.className
+             << row.level << row.schoolYearId;
+    };
+    Statements &st = *m_statements;
+    if (m_waiting.size() == kRowsPerInsert) {
+        QVariantList values;
+        values.reserve(m_waiting.size() * 7);
+        for (const PoolRow &row : std::as_const(m_waiting))
+            valuesOf(row, values);
+        st.insertMany.runValues(values);
+    } else {
+        for (const PoolRow &row : std::as_const(m_waiting))
+            st.insertOne.run(row.massarCode, row.name, row.gender, row.birthDate, row.className, row.level,
+                             row.schoolYearId);
+    }
+    if (m_storedByCode) {
+        for (auto it = m_waitingByCode.cbegin(); it != m_waitingByCode.cend(); ++it)
+            m_written.insert(it.key());
+    }
+    m_waiting.clear();
+    m_waitingByCode.clear();
 }
 
 std::optional<qint64> findYearClass(data::Database &tx, const QString &name, qint64 schoolYearId)

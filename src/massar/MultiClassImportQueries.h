@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <optional>
 
 namespace zoz::data {
@@ -29,9 +32,35 @@ struct PoolRow
 // The names of ass_student_pool's columns, lower-cased; empty when the table is missing.
 QStringList poolColumns(data::Database &db);
 void createPoolTable(data::Database &db, bool withIndex);
-// A row matched by code updates its values (the birth date only when given) and keeps its
-// stored code; one matched by name and class name keeps a stored birth date the file lacks.
-void upsertPoolRow(data::Database &tx, const PoolRow &row);
+// The pool rows of one import, on the database worker inside its transaction. A row matched by
+// code updates its values (the birth date only when given) and keeps its stored code; one matched
+// by name and class name keeps a stored birth date the file lacks; any other is added. Rows new
+// to the pool wait and go in together, several to a statement, in the order they came (a later
+// row of the same code updates the waiting one); flush() writes them, and the pool is read only
+// after it (a row without a code flushes them first). For an import of about as many rows as the
+// pool holds or more, the pool's codes are read once instead of one lookup per row.
+class PoolWriter
+{
+public:
+    PoolWriter(data::Database &tx, qsizetype expectedRows);
+    ~PoolWriter();
+    PoolWriter(const PoolWriter &) = delete;
+    PoolWriter &operator=(const PoolWriter &) = delete;
+
+    void upsert(const PoolRow &row);
+    void flush();
+
+private:
+    struct Statements;
+    std::optional<qint64> storedIdOf(const QString &code);
+
+    std::unique_ptr<Statements> m_statements;
+    QList<PoolRow> m_waiting;
+    QHash<QString, qsizetype> m_waitingByCode;
+    // When read once: the first id of each stored code as compared, and the codes written since.
+    std::optional<QHash<QString, qint64>> m_storedByCode;
+    QSet<QString> m_written;
+};
 
 // The class of that exact name in the school year, archived or not.
 std::optional<qint64> findYearClass(data::Database &tx, const QString &name, qint64 schoolYearId);

@@ -270,6 +270,71 @@ private Q_SLOTS:
         QCOMPARE(m_archives, 1);
     }
 
+    // A pool sheet longer than the rows written together: a code met again after its row went in
+    // updates that row, a row without a code matches the coded row of its name and class, and
+    // the pool ends the same whether its codes were read once (a pool smaller than the import)
+    // or looked up row by row (a larger one).
+    void poolRowsWhateverThePoolSize_data()
+    {
+        QTest::addColumn<int>("others"); // stored rows of other classes
+        QTest::newRow("codes read once") << 0;
+        QTest::newRow("codes looked up") << 400;
+    }
+    void poolRowsWhateverThePoolSize()
+    {
+        QFETCH(int, others);
+        db().transaction([&](data::Database &tx) {
+            for (int i = 0; i < others; ++i)
+                tx.insert(QStringLiteral("ass_student_pool"), {{"massar_code", QStringLiteral("X%1").arg(i)},
+                                                               {"name", QStringLiteral("Autre %1").arg(i)},
+                                                               {"class_name", "2AC-7"},
+                                                               {"level", "2AC"}});
+        });
+        MassarClassSheet pool;
+        pool.className = QStringLiteral("3AC-2");
+        pool.level = QStringLiteral("3AC");
+        for (int i = 0; i < 130; ++i) {
+            StudentListRow row;
+            row.numero = QString::number(i + 1);
+            row.name = QStringLiteral("Élève %1").arg(i);
+            row.massarCode = QStringLiteral("K%1").arg(i);
+            row.gender = i % 2 ? QStringLiteral("F") : QStringLiteral("M");
+            if (i % 3 == 0)
+                row.birthDate = QStringLiteral("2011-01-%1").arg(i % 28 + 1, 2, 10, QChar(u'0'));
+            pool.students.append(row);
+        }
+        pool.students[60].massarCode.reset(); // Élève 60 has no code: a row of his own
+        pool.students[61].massarCode.reset(); // nor the second Élève 5, who is the first one
+        pool.students[61].name = QStringLiteral("Élève 5");
+        pool.students[61].gender = QStringLiteral("F");
+        pool.students[61].birthDate = QStringLiteral("2011-09-09");
+        pool.students[100].massarCode = QStringLiteral(" k10 "); // K10 again, renamed, once written
+        pool.students[100].name = QStringLiteral("Élève 10 bis");
+        pool.students[120].massarCode = QStringLiteral("k125"); // again five rows on, still waiting
+        MultiClassImportRequest r;
+        r.sheets = {pool};
+        r.schoolYearId = m_year;
+        QCOMPARE(*import(r), (MultiClassImportCounts{0, 1, 130}));
+
+        const QString mine = QStringLiteral("class_name = '3AC-2'");
+        QCOMPARE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ass_student_pool WHERE ") + mine).toInt(),
+                 127);
+        QCOMPARE(rows(QStringLiteral("SELECT massar_code AS c1, name AS c2, gender AS c3, birth_date AS c4 "
+                                     "FROM ass_student_pool WHERE massar_code IN ('K5', 'K10', 'K125') "
+                                     "ORDER BY id")),
+                 QStringLiteral("K5|Élève 5|F|2011-09-09; K10|Élève 10 bis|M|∅; "
+                                "K125|Élève 125|F|2011-01-09"));
+        QCOMPARE(rows(QStringLiteral("SELECT COUNT(*) AS c1 FROM ass_student_pool WHERE massar_code IS NULL "
+                                     "AND ") +
+                      mine),
+                 QStringLiteral("1"));
+        // Rows go in in the order the sheet names them.
+        QCOMPARE(rows(QStringLiteral("SELECT name AS c1 FROM ass_student_pool WHERE ") + mine +
+                      QStringLiteral(" ORDER BY id LIMIT 3 OFFSET 58")),
+                 QStringLiteral("Élève 58; Élève 59; Élève 60"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ass_student_pool").toInt(), others + 2 + 127);
+    }
+
     // A refused insert in the second personal sheet leaves every sheet as it was; the dialog's
     // notifier keeps its choices and tells the failure.
     void rollsBackWhole()

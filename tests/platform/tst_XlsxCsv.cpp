@@ -6,6 +6,8 @@
 #include "testkit/XlsxFixture.h"
 
 #include <QLocale>
+#include <QMap>
+#include <QMutex>
 #include <QTest>
 
 using namespace zoz::platform;
@@ -140,6 +142,98 @@ private Q_SLOTS:
             QCOMPARE(book->sheets.first().rows.size(), 400);
         else
             QCOMPARE(why, xlsx::ReadFailure::TooLarge);
+    }
+
+    // Sheets read side by side keep their place and their rows; a taker gets each sheet once,
+    // whole, and the book keeps their names only.
+    void sheetsKeepTheirPlace()
+    {
+        QList<FixtureSheet> sheets;
+        for (int s = 0; s < 40; ++s) {
+            QList<QVariantList> rows;
+            for (int r = 0; r < 30 + s; ++r)
+                rows.append({s, QStringLiteral("Élève %1-%2").arg(s).arg(r)});
+            sheets.append({QStringLiteral("Classe %1").arg(s), rows});
+        }
+        const QByteArray bytes = makeXlsx(sheets);
+        const auto check = [](int s, const xlsx::Sheet &sheet) {
+            QCOMPARE(sheet.name, QStringLiteral("Classe %1").arg(s));
+            QCOMPARE(sheet.rows.size(), 30 + s);
+            for (int r = 0; r < sheet.rows.size(); ++r) {
+                QCOMPARE(sheet.rows.at(r).at(0).number, double(s));
+                QCOMPARE(sheet.rows.at(r).at(1).text, QStringLiteral("Élève %1-%2").arg(s).arg(r));
+            }
+        };
+        QString error;
+        const auto book = xlsx::readWorkbook(bytes, &error);
+        QVERIFY2(book, qPrintable(error));
+        QCOMPARE(book->sheets.size(), 40);
+        for (int s = 0; s < 40; ++s)
+            check(s, book->sheets.at(s));
+
+        QMutex mutex;
+        QMap<int, xlsx::Sheet> taken;
+        int takes = 0;
+        const auto names = xlsx::readWorkbook(
+            bytes,
+            [&](int index, xlsx::Sheet &&sheet) {
+                const QMutexLocker lock(&mutex);
+                ++takes;
+                taken.insert(index, std::move(sheet));
+            },
+            &error);
+        QVERIFY2(names, qPrintable(error));
+        QCOMPARE(takes, 40);
+        QCOMPARE(taken.size(), 40);
+        for (int s = 0; s < 40; ++s) {
+            check(s, taken.value(s));
+            QCOMPARE(names->sheets.at(s).name, QStringLiteral("Classe %1").arg(s));
+            QVERIFY(names->sheets.at(s).rows.isEmpty());
+        }
+    }
+
+    // A part whose bytes were changed is refused, stored or deflated, even when its XML still
+    // reads: its checksum no longer matches.
+    void damagedPartsAreRefused_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("stored") << true;
+        QTest::newRow("deflated") << false;
+    }
+    void damagedPartsAreRefused()
+    {
+        QFETCH(bool, stored);
+        QList<handmade::Entry> entries =
+            handmade::workbookEntries({{QStringLiteral("Liste"), QStringLiteral("worksheets/sheet1.xml")}});
+        QByteArray rows;
+        for (int i = 1; i <= 200; ++i)
+            rows += "<row r=\"" + QByteArray::number(i) + "\"><c t=\"inlineStr\"><is><t>Eleve numero " +
+                    QByteArray::number(i * 7919) + "</t></is></c></row>";
+        entries << handmade::Entry{QStringLiteral("xl/worksheets/sheet1.xml"), handmade::worksheetXml(rows),
+                                   stored};
+        const QByteArray good = handmade::zipOf(entries);
+        QString error;
+        QVERIFY2(xlsx::readWorkbook(good, &error), qPrintable(error));
+
+        QByteArray damaged = good;
+        if (stored) {
+            const qsizetype at = damaged.indexOf("Eleve numero 791900");
+            QVERIFY(at > 0);
+            damaged[at] = 'F';
+        } else {
+            QByteArray packed;
+            for (const handmade::RawEntry &e : handmade::rawEntries(good)) {
+                if (e.name == "xl/worksheets/sheet1.xml")
+                    packed = e.compressed;
+            }
+            QVERIFY(packed.size() > 100);
+            const qsizetype at = damaged.indexOf(packed);
+            QVERIFY(at > 0);
+            damaged[at + packed.size() / 2] = char(damaged[at + packed.size() / 2] ^ 0x10);
+        }
+        xlsx::ReadFailure failure = xlsx::ReadFailure::TooLarge;
+        QVERIFY(!xlsx::readWorkbook(damaged, &error, {}, &failure));
+        QCOMPARE(failure, xlsx::ReadFailure::NotAWorkbook);
     }
 
     // Sizes that lie, legacy files and sheets that are not worksheets.
@@ -349,6 +443,22 @@ private Q_SLOTS:
         QTest::newRow("one long shared string shown by many cells")
             << shownBy(5) << qint64(10000) << textRefusal;
         QTest::newRow("the same shown by few cells") << shownBy(3) << qint64(10000) << QString();
+        // The bounds hold on all the sheets together, though they are read side by side.
+        const auto spread = [&](int count) {
+            QList<handmade::Sheet> parts;
+            QList<handmade::Entry> entries;
+            for (int i = 1; i <= count; ++i)
+                parts.append({QStringLiteral("C%1").arg(i), QStringLiteral("worksheets/sheet%1.xml").arg(i)});
+            entries = handmade::workbookEntries(parts);
+            for (int i = 1; i <= count; ++i)
+                entries << handmade::Entry{QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
+                                           handmade::worksheetXml("<row r=\"1\"><c t=\"inlineStr\"><is><t>" +
+                                                                  long2000 + "</t></is></c></row>")};
+            return handmade::zipOf(entries);
+        };
+        QTest::newRow("texts of many sheets past the text bound together")
+            << spread(6) << qint64(10000) << textRefusal;
+        QTest::newRow("the same texts within it") << spread(4) << qint64(10000) << QString();
         QTest::newRow("a long text split in runs")
             << book("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", "<si><r><t>" + long2000 + long2000 +
                                                                       "</t></r><r><t>" + long2000 + long2000 +

@@ -561,6 +561,34 @@ int Statement::finish()
     return sqlite3_changes(m_db->d->db);
 }
 
+std::optional<qint64> Statement::stepToFirstInteger()
+{
+    const int rc = sqlite3_step(m_stmt);
+    std::optional<qint64> out;
+    bool integer = true;
+    if (rc == SQLITE_ROW) {
+        integer = sqlite3_column_type(m_stmt, 0) == SQLITE_INTEGER;
+        out = sqlite3_column_int64(m_stmt, 0);
+    }
+    sqlite3_reset(m_stmt);
+    m_kept.clear();
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        sqlite3_clear_bindings(m_stmt);
+        throw SqlError(errorText(m_db->d->db), m_sql, rc);
+    }
+    if (!integer)
+        throw SqlError(QStringLiteral("the first column is not an integer"), m_sql);
+    return out;
+}
+
+int Statement::runValues(const QVariantList &values)
+{
+    begin(int(values.size()));
+    for (qsizetype i = 0; i < values.size(); ++i)
+        bindVariant(int(i) + 1, values.at(i));
+    return finish();
+}
+
 qint64 Statement::lastInsertRowId() const
 {
     return qint64(sqlite3_last_insert_rowid(m_db->d->handle()));

@@ -127,6 +127,17 @@ public:
         (bindOne(++index, values), ...);
         return finish();
     }
+    // Runs a query: the first column of its first row as an integer, none without a row. Throws
+    // SqlError when that value is not an integer.
+    template <typename... V> std::optional<qint64> firstInteger(const V &...values)
+    {
+        begin(int(sizeof...(V)));
+        int index = 0;
+        (bindOne(++index, values), ...);
+        return stepToFirstInteger();
+    }
+    // Binds values given at run time, in order, then runs as run() does.
+    int runValues(const QVariantList &values);
     qint64 lastInsertRowId() const;
 
 private:
@@ -135,6 +146,7 @@ private:
 
     void begin(int count);
     int finish();
+    std::optional<qint64> stepToFirstInteger();
     void bindInteger(int index, qint64 value);
     void bindReal(int index, double value);
     void bindText(int index, const QString &value);

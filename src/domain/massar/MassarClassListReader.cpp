@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace zoz::massar {
 
@@ -255,10 +257,33 @@ QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes, QString *re
         platform::Log::line(QStringLiteral("MassarExcelSyncService: Erreur de parsing du classeur (") +
                             error + u')');
     };
+    // Each sheet is read into its class list on the thread that read it, as soon as it is whole;
+    // a sheet that fails ends the list where it stands.
+    struct Read
+    {
+        std::optional<MassarClassSheet> sheet;
+        std::optional<QString> failure;
+    };
+    std::vector<Read> read;
+    std::mutex grow;
+    const auto take = [&](int index, Sheet &&sheet) {
+        Read out;
+        try {
+            out.sheet = readSheet(sheet);
+        } catch (const std::bad_alloc &) {
+            out.failure = QStringLiteral("out of memory");
+        } catch (const std::exception &e) {
+            out.failure = QString::fromUtf8(e.what());
+        }
+        const std::lock_guard lock(grow);
+        if (read.size() <= size_t(index))
+            read.resize(size_t(index) + 1);
+        read[size_t(index)] = std::move(out);
+    };
     QString error;
     platform::xlsx::ReadFailure failure = platform::xlsx::ReadFailure::NotAWorkbook;
     QString readerReason;
-    const auto book = platform::xlsx::readWorkbook(bytes, &error, {}, &failure, &readerReason);
+    const auto book = platform::xlsx::readWorkbook(bytes, take, &error, {}, &failure, &readerReason);
     if (!book) {
         fail(error);
         if (reason)
@@ -266,15 +291,13 @@ QList<MassarClassSheet> parseMassarWorkbook(const QByteArray &bytes, QString *re
         return {};
     }
     QList<MassarClassSheet> sheets;
-    try {
-        for (const Sheet &sheet : book->sheets) {
-            if (auto read = readSheet(sheet))
-                sheets.append(*read);
+    for (Read &one : read) {
+        if (one.failure) {
+            fail(*one.failure);
+            break;
         }
-    } catch (const std::bad_alloc &) {
-        fail(QStringLiteral("out of memory"));
-    } catch (const std::exception &e) {
-        fail(QString::fromUtf8(e.what()));
+        if (one.sheet)
+            sheets.append(std::move(*one.sheet));
     }
     return sheets;
 }

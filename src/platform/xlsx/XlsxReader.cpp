@@ -1,5 +1,6 @@
 #include "platform/xlsx/XlsxReader.h"
 
+#include "platform/async/Parallel.h"
 #include "platform/xlsx/WorkbookParts.h"
 #include "platform/xlsx/XmlScanner.h"
 #include "platform/xlsx/ZipArchive.h"
@@ -7,9 +8,11 @@
 #include <QHash>
 #include <QLocale>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -208,7 +211,7 @@ QDateTime serialToDateTime(double serial, bool date1904)
         date = date.addDays(1);
         ms -= 86400000;
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 FormatKind classifyNumberFormat(int numFmtId, const QString &formatCode)
@@ -292,22 +295,31 @@ Refusal tooLarge(const QString &error, const QString &reason = kTooLargeReason)
     return {ReadFailure::TooLarge, error, reason};
 }
 
-// What the handlers keep, against the workbook's bounds.
+// What all the parts of one workbook may keep, shared by the threads that read them.
+struct Allowance
+{
+    std::atomic<qint64> textLeft;
+    std::atomic<qint64> cells{0};
+
+    explicit Allowance(const Limits &l)
+        : textLeft(l.maxTextChars)
+    {}
+};
+
+// What the handlers of one part keep, against the workbook's bounds; the refusal is the part's.
 struct Budget
 {
     const Limits &limits;
-    qint64 textLeft;
-    qint64 cells = 0;
+    Allowance &allowance;
     std::optional<Refusal> refusal;
 
-    explicit Budget(const Limits &l)
+    Budget(const Limits &l, Allowance &a)
         : limits(l)
-        , textLeft(l.maxTextChars)
+        , allowance(a)
     {}
     bool takeText(qsizetype chars)
     {
-        textLeft -= chars;
-        if (textLeft >= 0)
+        if (allowance.textLeft.fetch_sub(chars, std::memory_order_relaxed) - chars >= 0)
             return true;
         refusal = tooLarge(
             QStringLiteral("too much text"),
@@ -315,8 +327,10 @@ struct Budget
                 .arg(number(limits.maxTextChars)));
         return false;
     }
-    bool tooManyCells()
+    bool takeCells(qint64 count)
     {
+        if (allowance.cells.fetch_add(count, std::memory_order_relaxed) + count <= limits.maxCells)
+            return true;
         refusal =
             tooLarge(QStringLiteral("too many cells"),
                      QStringLiteral("Le classeur compte plus de %1 cellules remplies : il n'a pas été lu.")
@@ -643,9 +657,8 @@ private:
             return false;
         // A row is kept padded up to its last cell, so the padding counts too.
         if (m_row.size() <= m_col) {
-            m_budget.cells += m_col + 1 - m_row.size();
-            if (m_budget.cells > m_limits.maxCells)
-                return m_budget.tooManyCells();
+            if (!m_budget.takeCells(m_col + 1 - m_row.size()))
+                return false;
             m_row.resize(m_col + 1);
         }
         m_row[m_col] = std::move(cell);
@@ -789,7 +802,8 @@ std::optional<Refusal> scanPart(const ZipArchive &zip, const QString &part, cons
     return std::nullopt;
 }
 
-std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, const Limits &limits)
+std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, const Limits &limits,
+                                                    const SheetTaker &take)
 {
     if (isCompoundFile(bytes))
         return Refusal{
@@ -817,10 +831,11 @@ std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, con
                              : Refusal{ReadFailure::NotAWorkbook, zipError, kNotAWorkbookReason};
     Workbook book;
     book.date1904 = parts->date1904;
-    Budget budget(limits);
+    Allowance allowance(limits);
 
     QList<QString> shared;
     if (zip->contains(parts->sharedStrings)) {
+        Budget budget(limits, allowance);
         SharedStringsHandler handler(shared, budget);
         if (auto refusal = scanPart(*zip, parts->sharedStrings, limits, handler, budget))
             return *refusal;
@@ -829,7 +844,8 @@ std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, con
     QList<FormatKind> styleKinds; // by cell style index; styles that cannot be read leave numbers plain
     if (zip->contains(parts->styles)) {
         StylesHandler handler;
-        Budget ignored(limits);
+        Allowance unbounded(limits);
+        Budget ignored(limits, unbounded);
         if (auto refusal = scanPart(*zip, parts->styles, limits, handler, ignored);
             refusal && refusal->failure == ReadFailure::TooLarge)
             return *refusal;
@@ -837,18 +853,37 @@ std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, con
         styleKinds = std::move(handler.kinds);
     }
 
-    for (const WorkbookParts::SheetPart &entry : parts->sheets) {
-        Sheet sheet;
-        sheet.name = entry.name;
-        if (!entry.part.isEmpty() && zip->contains(entry.part)) {
-            SheetHandler handler(sheet, shared, styleKinds, book.date1904, budget);
-            if (auto refusal = scanPart(*zip, entry.part, limits, handler, budget))
-                return *refusal;
-            // Trailing rows without any cell are not rows of the sheet.
-            while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
-                sheet.rows.removeLast();
-        } // a sheet without a readable part has no rows
-        book.sheets.append(std::move(sheet));
+    // The sheets are read side by side; the bounds hold on all of them together, and the first
+    // sheet that fails, in workbook order, gives the refusal.
+    const qsizetype count = parts->sheets.size();
+    std::vector<Sheet> sheets(static_cast<size_t>(count));
+    std::vector<std::optional<Refusal>> refusals(static_cast<size_t>(count));
+    forEachInParallel(int(count), QThread::idealThreadCount(), [&]() -> std::function<void(int)> {
+        return [&](int i) {
+            const WorkbookParts::SheetPart &entry = parts->sheets.at(i);
+            Sheet &sheet = sheets[size_t(i)];
+            sheet.name = entry.name;
+            // A sheet without a readable part has no rows.
+            if (!entry.part.isEmpty() && zip->contains(entry.part)) {
+                Budget budget(limits, allowance);
+                SheetHandler handler(sheet, shared, styleKinds, book.date1904, budget);
+                refusals[size_t(i)] = scanPart(*zip, entry.part, limits, handler, budget);
+                // Trailing rows without any cell are not rows of the sheet.
+                while (!sheet.rows.isEmpty() && sheet.rows.last().isEmpty())
+                    sheet.rows.removeLast();
+            }
+            if (take && !refusals[size_t(i)]) {
+                Sheet taken;
+                taken.name = sheet.name;
+                std::swap(taken, sheet);
+                take(i, std::move(taken));
+            }
+        };
+    });
+    for (qsizetype i = 0; i < count; ++i) {
+        if (refusals[size_t(i)])
+            return *refusals[size_t(i)];
+        book.sheets.append(std::move(sheets[size_t(i)]));
     }
     if (book.sheets.isEmpty())
         return Refusal{ReadFailure::NotAWorkbook, QStringLiteral("workbook has no sheets"),
@@ -861,9 +896,15 @@ std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, con
 std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error, const Limits &limits,
                                      ReadFailure *failure, QString *reason)
 {
+    return readWorkbook(bytes, SheetTaker(), error, limits, failure, reason);
+}
+
+std::optional<Workbook> readWorkbook(const QByteArray &bytes, const SheetTaker &take, QString *error,
+                                     const Limits &limits, ReadFailure *failure, QString *reason)
+{
     Refusal refusal;
     try {
-        auto read = readWorkbookOrThrow(bytes, limits);
+        auto read = readWorkbookOrThrow(bytes, limits, take);
         if (Workbook *book = std::get_if<Workbook>(&read)) {
             if (failure)
                 *failure = ReadFailure::NotAWorkbook;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace zoz::platform::xlsx {
@@ -15,8 +16,10 @@ struct Cell
     Kind kind = Kind::Empty;
     double number = 0.0; // Number, and the serial value of Date/DateTime/Time
     bool boolean = false;
-    QString text;       // Text, and the error code of Error
-    QDateTime dateTime; // Date (time 00:00), DateTime, Time (on 1899-12-30)
+    QString text; // Text, and the error code of Error
+    // Date (time 00:00), DateTime, Time (on 1899-12-30); the date and time as written, held in
+    // UTC so that no local time zone can move them (nor its lock slow the reading threads).
+    QDateTime dateTime;
 
     bool isEmpty() const { return kind == Kind::Empty; }
 };
@@ -64,9 +67,19 @@ enum class ReadFailure { NotAWorkbook, TooLarge, LegacyXls };
 // readable workbook or exceed the limits (memory exhaustion included): error then holds the
 // technical cause (for the log), reason the French sentence a teacher reads (the bound passed,
 // the legacy format, or an unreadable file).
+// Sheets are read side by side on idle threads of the global pool.
 std::optional<Workbook> readWorkbook(const QByteArray &bytes, QString *error = nullptr,
                                      const Limits &limits = {}, ReadFailure *failure = nullptr,
                                      QString *reason = nullptr);
+
+// Each sheet read whole, by its position in the workbook, on the thread that read it; several at
+// once and in any order. It must not throw.
+using SheetTaker = std::function<void(int index, Sheet &&sheet)>;
+// As readWorkbook, handing every sheet to take instead of keeping it: the book's sheets then
+// have their names only. When the read is refused, what take was given is to be dropped.
+std::optional<Workbook> readWorkbook(const QByteArray &bytes, const SheetTaker &take,
+                                     QString *error = nullptr, const Limits &limits = {},
+                                     ReadFailure *failure = nullptr, QString *reason = nullptr);
 
 // "C7" -> column 2, row 6 (both from 0); false when the reference is malformed.
 bool parseCellReference(const QString &ref, int *column, int *row);

@@ -13,6 +13,8 @@ namespace zoz::platform::xlsx {
 // A zip archive read from memory, with a size cap on every entry read and, when set, a budget
 // for all the bytes inflated over its life. Entries are found by their key: the name with every
 // backslash read as "/" (the first entry of a key wins); a key is never used as a file path.
+// Its const functions may run on several threads at once: the archive is read under a lock, one
+// piece at a time, and each sink runs outside it.
 class ZipArchive
 {
 public:

@@ -1,0 +1,98 @@
+#include "platform/async/Parallel.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+namespace zoz::platform {
+
+namespace {
+
+struct Run
+{
+    Run(int n, const std::function<std::function<void(int)>()> &make)
+        : count(n)
+        , makeWorker(make)
+    {}
+
+    const int count;
+    const std::function<std::function<void(int)>()> &makeWorker;
+    std::atomic<int> next{0};
+    std::atomic<int> failedAt{INT_MAX};
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    int helpers = 0; // started and not yet done
+    std::exception_ptr error;
+
+    void fail(int index, std::exception_ptr e)
+    {
+        const std::lock_guard lock(mutex);
+        if (index < failedAt.load()) {
+            failedAt.store(index);
+            error = std::move(e);
+        }
+    }
+
+    void drain()
+    {
+        std::function<void(int)> work;
+        try {
+            work = makeWorker();
+        } catch (...) {
+            // This thread takes no item; the others go on, and the caller's own failure is kept.
+            fail(next.load(), std::current_exception());
+            return;
+        }
+        for (;;) {
+            const int i = next.fetch_add(1);
+            if (i >= count || i > failedAt.load())
+                return;
+            try {
+                work(i);
+            } catch (...) {
+                fail(i, std::current_exception());
+            }
+        }
+    }
+};
+
+} // namespace
+
+void forEachInParallel(int count, int maxThreads, const std::function<std::function<void(int)>()> &makeWorker)
+{
+    if (count <= 0)
+        return;
+    Run run(count, makeWorker);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = std::min({count, std::max(maxThreads, 1), std::max(pool->maxThreadCount(), 1)}) - 1;
+    for (int h = 0; h < helpers; ++h) {
+        {
+            const std::lock_guard lock(run.mutex);
+            ++run.helpers;
+        }
+        const bool started = pool->tryStart([&run] {
+            run.drain();
+            const std::lock_guard lock(run.mutex);
+            if (--run.helpers == 0)
+                run.finished.notify_all();
+        });
+        if (!started) {
+            const std::lock_guard lock(run.mutex);
+            --run.helpers;
+            break;
+        }
+    }
+    run.drain();
+    std::unique_lock lock(run.mutex);
+    run.finished.wait(lock, [&run] { return run.helpers == 0; });
+    if (run.error)
+        std::rethrow_exception(run.error);
+}
+
+} // namespace zoz::platform
