@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 namespace zoz::massar {
 
 namespace {
@@ -72,27 +74,63 @@ void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64
 
 } // namespace
 
-ClassComparison readClassComparison(Database &db, qint64 classroomId)
+namespace {
+
+QVariant yearOfClass(Database &db, qint64 classroomId)
 {
     const Rows classroom =
         db.query(QStringLiteral("SELECT id, school_year_id FROM classroom WHERE id = ?"), {classroomId});
     if (classroom.isEmpty())
         throw data::RepositoryError(QStringLiteral("Classe introuvable."));
-    ClassComparison out;
-    out.classStudents = data::classStudentsInOrder(db, classroomId);
-    // The other classes of the same school year, and students of no class (or of a class that
-    // no longer exists); last year's classes never give a match.
+    return classroom.first().value(QStringLiteral("school_year_id"));
+}
+
+// The other classes of the same school year, and students of no class (or of a class that no
+// longer exists); last year's classes never give a match.
+SchoolYearStudents readYearStudents(Database &db, const QVariant &year)
+{
+    SchoolYearStudents out;
     const Rows rows =
         db.query(QStringLiteral("SELECT s.*, c.name AS classroom_name FROM student s "
                                 "LEFT JOIN classroom c ON c.id = CAST(s.classroom_id AS INTEGER) "
                                 "WHERE c.id IS NULL OR c.school_year_id IS ? ORDER BY s.id"),
-                 {classroom.first().value(QStringLiteral("school_year_id"))});
+                 {year});
     for (const Row &row : rows) {
         const data::StudentRecord s = data::studentFromRow(row);
-        out.year.students.append(s);
+        out.students.append(s);
         const QVariant name = row.value(QStringLiteral("classroom_name"));
         if (s.classroomId && !name.isNull())
-            out.year.classNames.insert(*s.classroomId, name.toString());
+            out.classNames.insert(*s.classroomId, name.toString());
+    }
+    return out;
+}
+
+} // namespace
+
+ClassComparison readClassComparison(Database &db, qint64 classroomId)
+{
+    return readClassComparisons(db, {classroomId}).first();
+}
+
+QList<ClassComparison> readClassComparisons(Database &db, const QList<qint64> &classroomIds)
+{
+    QList<ClassComparison> out;
+    // Classes of one school year share its read.
+    QList<std::pair<QVariant, SchoolYearStudents>> years;
+    for (const qint64 id : classroomIds) {
+        const QVariant year = yearOfClass(db, id);
+        ClassComparison one;
+        one.classStudents = data::classStudentsInOrder(db, id);
+        const auto known = std::find_if(years.cbegin(), years.cend(), [&](const auto &y) {
+            return y.first.isNull() == year.isNull() && y.first == year;
+        });
+        if (known != years.cend()) {
+            one.year = known->second;
+        } else {
+            one.year = readYearStudents(db, year);
+            years.append({year, one.year});
+        }
+        out.append(one);
     }
     return out;
 }

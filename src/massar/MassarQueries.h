@@ -23,6 +23,9 @@ struct ClassComparison
     SchoolYearStudents year;
 };
 ClassComparison readClassComparison(data::Database &db, qint64 classroomId);
+// The same for several classes read together, in their order: classes of one school year share
+// one read of its students.
+QList<ClassComparison> readClassComparisons(data::Database &db, const QList<qint64> &classroomIds);
 
 // The changes of a difference, in order: struck-off students deleted with every row that hangs on
 // them, transferred students moved in with their records (their former classes renumbered), kept

@@ -9,6 +9,7 @@
 #include "data/sql/SqlError.h"
 #include "domain/massar/MassarClassDiff.h"
 #include "massar/MassarExcelSyncService.h"
+#include "massar/MassarQueries.h"
 #include "massar/MultiClassImportQueries.h"
 #include "platform/Log.h"
 #include "platform/async/Async.h"
@@ -151,10 +152,15 @@ MultiClassImportOutcome importMultiClassTransaction(data::Database &tx,
 
     // Every sheet is matched before any is applied, so a pupil whose new class comes after his
     // old one is moved with his records, never struck off and made again.
+    QList<qint64> ids;
+    for (const Personal &one : std::as_const(personal))
+        ids.append(one.classroomId);
+    const QList<ClassComparison> stored = readClassComparisons(tx, ids);
     QSet<qint64> listed;
-    for (Personal &one : personal) {
-        one.diff = MassarExcelSyncService::computeClassDiff(
-            tx, request.sheets[one.change.sheetIndex].students, one.classroomId);
+    for (qsizetype i = 0; i < personal.size(); ++i) {
+        Personal &one = personal[i];
+        one.diff = matchClassRows(request.sheets[one.change.sheetIndex].students, one.classroomId,
+                                  stored.at(i).classStudents, stored.at(i).year);
         for (const auto *list : {&one.diff.kept, &one.diff.transferred}) {
             for (const MassarStudentMatch &m : *list)
                 listed.insert(*m.studentId);
