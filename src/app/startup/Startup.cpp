@@ -34,9 +34,9 @@ namespace zoz::app {
 namespace {
 
 // Once the empty window has painted its first frame, registers the program's fonts on a thread of
-// the pool (fontconfig's part of the start) while the database opens on its worker and the UI
-// thread goes through the start's steps: the shell's own loadAppFonts() then finds them ready, or
-// waits only for the rest.
+// the pool (fontconfig's part of the start) and looks up the fallbacks of their missing glyphs,
+// while the database opens on its worker and the UI thread goes through the start's steps: the
+// shell's own loadAppFonts() then finds them ready, or waits only for the rest.
 class FontsAfterFirstFrame : public QObject
 {
 public:
@@ -51,7 +51,7 @@ protected:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QThreadPool::globalInstance()->start([] { loadAppFonts(); });
+            QThreadPool::globalInstance()->start([] { prepareFontFallbacks(); });
             deleteLater();
         }
         return false;

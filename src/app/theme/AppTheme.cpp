@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMutex>
 
 #include <cmath>
@@ -135,6 +136,16 @@ QString loadAppFonts()
     if (!families.isEmpty())
         g_family = families.first();
     return g_family;
+}
+
+void prepareFontFallbacks()
+{
+    const QString family = loadAppFonts();
+    if (family.isEmpty())
+        return;
+    QFont font(family);
+    font.setPixelSize(14);
+    QFontMetrics(withEmojiFamilies(font)).horizontalAdvance(QStringLiteral("→ 👋"));
 }
 
 AppTheme buildAppTheme(bool sunlightMode)

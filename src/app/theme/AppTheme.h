@@ -63,6 +63,11 @@ AppTheme buildAppTheme(bool sunlightMode);
 // registers them waits for it.
 QString loadAppFonts();
 
+// Looks up, on the calling thread, the fonts that stand in for the glyphs Cairo lacks (an arrow,
+// an emoji): fontconfig sorts every installed font for that, and Qt keeps the answer for every
+// thread, so a thread of the pool can do it before the UI thread needs it.
+void prepareFontFallbacks();
+
 // Applies the theme to the whole application.
 void applyAppTheme(const AppTheme &theme);
 
