@@ -187,10 +187,12 @@ void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const Q
     // The sheet's order, row by row on the student each row placed (a later row of the same
     // student wins), then 1 to n. A newcomer is the only one its row places: it is written with
     // its row's number at once.
-    data::Statement setNumero = tx.prepare(QStringLiteral("UPDATE student SET numero = ? WHERE id = ?"));
-    for (int i = 0; i < rows.size(); ++i) {
-        if (const auto placed = idOfRow.constFind(i); placed != idOfRow.cend())
-            setNumero.run(QString::number(i + 1), *placed);
+    {
+        data::Statement setNumero = tx.prepare(QStringLiteral("UPDATE student SET numero = ? WHERE id = ?"));
+        for (int i = 0; i < rows.size(); ++i) {
+            if (const auto placed = idOfRow.constFind(i); placed != idOfRow.cend())
+                setNumero.run(QString::number(i + 1), *placed);
+        }
     }
     if (!diff.newcomers.isEmpty()) {
         data::Statement insert = tx.prepare(QStringLiteral(
