@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -263,6 +264,45 @@ void BM_MultiClassImport_RawSqlite(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * kStudents);
 }
 BENCHMARK(BM_MultiClassImport_RawSqlite)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same school imported again over its year: the eight classes and their 320 students stored
+// once (committed before the first turn), each turn matching every sheet with the stored classes
+// (all kept) and rolled back. Runs last: the other benchmarks import into an empty year.
+void BM_MultiClassImport_Again(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const School &school = f.school(int(state.range(0)));
+    static QSet<int> stored;
+    if (!stored.contains(int(state.range(0)))) {
+        RepositoryHub::instance()
+            .run([&](RepositoryHub &hub) {
+                hub.databaseHelper().database()->transaction(
+                    [&](Database &tx) { massar::importMultiClassTransaction(tx, school.request); });
+            })
+            .waitForFinished();
+        stored.insert(int(state.range(0)));
+    }
+    for (auto _ : state) {
+        massar::MultiClassImportOutcome outcome;
+        RepositoryHub::instance()
+            .run([&](RepositoryHub &hub) {
+                try {
+                    hub.databaseHelper().database()->transaction([&](Database &tx) {
+                        outcome = massar::importMultiClassTransaction(tx, school.request);
+                        throw Rollback{};
+                    });
+                } catch (const Rollback &) {
+                }
+            })
+            .waitForFinished();
+        if (outcome.classes.size() != kTicked || outcome.classes.first().kept != kStudents) {
+            state.SkipWithError("the classes were not kept");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kStudents);
+}
+BENCHMARK(BM_MultiClassImport_Again)->Arg(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
