@@ -23,14 +23,6 @@ using data::Rows;
 const QString kStale =
     QStringLiteral("La classe a changé depuis la comparaison avec le fichier : relancez l'import.");
 
-bool inClass(Database &tx, qint64 studentId, qint64 classroomId)
-{
-    return !tx.query(QStringLiteral(
-                         "SELECT id FROM student WHERE id = ? AND (classroom_id = ? OR classroom_id = ?)"),
-                     {studentId, classroomId, data::repo::idText(classroomId)})
-                .isEmpty();
-}
-
 // The row's values written on a stored student; the class is the caller's.
 Row valuesOf(const MassarStudentMatch &m)
 {
@@ -46,19 +38,24 @@ Row valuesOf(const MassarStudentMatch &m)
 
 void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64 classroomId)
 {
+    data::Statement inClassQuery = tx.prepare(
+        QStringLiteral("SELECT id FROM student WHERE id = ? AND (classroom_id = ? OR classroom_id = ?)"));
+    const auto inClass = [&](qint64 studentId, qint64 classId) {
+        return inClassQuery.firstInteger(studentId, classId, data::repo::idText(classId)).has_value();
+    };
     for (const data::StudentRecord &s : diff.struckOff) {
-        if (s.id && *s.id >= 1 && !inClass(tx, *s.id, classroomId))
+        if (s.id && *s.id >= 1 && !inClass(*s.id, classroomId))
             throw data::RepositoryError(kStale);
     }
     for (const MassarStudentMatch &m : diff.kept) {
-        if (!m.studentId || !inClass(tx, *m.studentId, classroomId))
+        if (!m.studentId || !inClass(*m.studentId, classroomId))
             throw data::RepositoryError(kStale);
     }
     for (const MassarStudentMatch &m : diff.transferred) {
         const bool there =
             m.studentId &&
             (m.formerClassroomId && *m.formerClassroomId >= 1
-                 ? inClass(tx, *m.studentId, *m.formerClassroomId)
+                 ? inClass(*m.studentId, *m.formerClassroomId)
                  : !tx.query(QStringLiteral("SELECT id FROM student WHERE id = ?"), {*m.studentId})
                         .isEmpty());
         if (!there)
