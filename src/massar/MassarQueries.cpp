@@ -69,10 +69,6 @@ void refuseStale(Database &tx, const MassarClassDiff &diff, int rowCount, qint64
     }
 }
 
-} // namespace
-
-namespace {
-
 QVariant yearOfClass(Database &db, qint64 classroomId)
 {
     const Rows classroom =

@@ -45,7 +45,8 @@ struct Run
         try {
             work = makeWorker();
         } catch (...) {
-            // This thread takes no item; the others go on, and the caller's own failure is kept.
+            // This thread takes no item; items past those handed out are not started, and the
+            // failure reaches the caller unless an item failed first.
             fail(next.load(), std::current_exception());
             return;
         }

@@ -844,8 +844,8 @@ std::variant<Workbook, Refusal> readWorkbookOrThrow(const QByteArray &bytes, con
     QList<FormatKind> styleKinds; // by cell style index; styles that cannot be read leave numbers plain
     if (zip->contains(parts->styles)) {
         StylesHandler handler;
-        Allowance unbounded(limits);
-        Budget ignored(limits, unbounded);
+        Allowance own(limits); // the styles' text counts against bounds of its own
+        Budget ignored(limits, own);
         if (auto refusal = scanPart(*zip, parts->styles, limits, handler, ignored);
             refusal && refusal->failure == ReadFailure::TooLarge)
             return *refusal;
