@@ -145,6 +145,28 @@ void BM_MultiClassImport_Service(benchmark::State &state)
 }
 BENCHMARK(BM_MultiClassImport_Service)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The database's part alone: the sheets read once, the transaction run and rolled back each turn.
+void BM_MultiClassImport_Database(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const School &school = f.school(int(state.range(0)));
+    for (auto _ : state) {
+        massar::MultiClassImportRequest request = school.request;
+        RepositoryHub::instance()
+            .run([&](RepositoryHub &hub) {
+                try {
+                    hub.databaseHelper().database()->transaction([&](Database &tx) {
+                        benchmark::DoNotOptimize(massar::importMultiClassTransaction(tx, request));
+                        throw Rollback{};
+                    });
+                } catch (const Rollback &) {
+                }
+            })
+            .waitForFinished();
+    }
+}
+BENCHMARK(BM_MultiClassImport_Database)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ParseWorkbook(benchmark::State &state)
 {
     const School &school = fixture().school(int(state.range(0)));

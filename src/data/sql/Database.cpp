@@ -302,6 +302,9 @@ std::shared_ptr<Database> Database::open(const QString &path, OpenAccess access)
             throw SqlError(QStringLiteral("cannot make the connection defensive"));
         }
         db->d->run(QStringLiteral("PRAGMA trusted_schema = OFF"), {}, nullptr);
+        // Statement journals and temporary tables in memory: a multi-row write would otherwise
+        // create, write and delete a file under /var/tmp each time it passes 64 KiB.
+        db->d->run(QStringLiteral("PRAGMA temp_store = MEMORY"), {}, nullptr);
         return db;
     });
 }
