@@ -459,6 +459,12 @@ private Q_SLOTS:
         QTest::newRow("texts of many sheets past the text bound together")
             << spread(6) << qint64(10000) << textRefusal;
         QTest::newRow("the same texts within it") << spread(4) << qint64(10000) << QString();
+        QTest::newRow("texts of many sheets exactly at the text bound")
+            << spread(5) << qint64(10000) << QString();
+        QTest::newRow("one character past it")
+            << spread(5) << qint64(9999)
+            << QStringLiteral("Le classeur contient plus de %1 caractères de texte : il n'a pas été lu.")
+                   .arg(fr.toString(9999));
         QTest::newRow("a long text split in runs")
             << book("<row r=\"1\"><c t=\"s\"><v>0</v></c></row>", "<si><r><t>" + long2000 + long2000 +
                                                                       "</t></r><r><t>" + long2000 + long2000 +

@@ -499,6 +499,18 @@ std::optional<QString> StudentFileParser::readDate(const std::optional<QString> 
         if (serial >= 25000 && serial <= 55000)
             return isoText(QDate(1899, 12, 30).addDays(serial));
     }
+    // Day, month and year of two, two and four digits (most lists): read as the pieces below would.
+    const auto isSeparator = [](QChar c) { return c == u'/' || c == u'.' || c == u'-'; };
+    const auto asciiDigits = [](QStringView v) {
+        return std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (const QStringView v(t); v.size() == 10 && isSeparator(v.at(2)) && isSeparator(v.at(5)) &&
+                                asciiDigits(v.first(2)) && asciiDigits(v.sliced(3, 2)) &&
+                                asciiDigits(v.sliced(6))) {
+        if (!QDate(v.sliced(6).toInt(), v.sliced(3, 2).toInt(), v.first(2).toInt()).isValid())
+            return noDay();
+        return v.sliced(6) + u'-' + v.sliced(3, 2) + u'-' + v.first(2);
+    }
     QStringList pieces;
     qsizetype from = 0;
     for (qsizetype i = 0; i <= t.size(); ++i) {

@@ -307,11 +307,19 @@ struct Allowance
 };
 
 // What the handlers of one part keep, against the workbook's bounds; the refusal is the part's.
+// Counts are told to the shared allowance a stretch at a time, and the rest once the part is read
+// (settle), so that the threads reading the other parts seldom touch it. A workbook is refused
+// exactly when its parts together pass a bound; a part reads at most one stretch past it first.
 struct Budget
 {
+    static constexpr qint64 kTextStretch = 16384;
+    static constexpr qint64 kCellStretch = 1024;
+
     const Limits &limits;
     Allowance &allowance;
     std::optional<Refusal> refusal;
+    qint64 textUntold = 0;
+    qint64 cellsUntold = 0;
 
     Budget(const Limits &l, Allowance &a)
         : limits(l)
@@ -319,7 +327,22 @@ struct Budget
     {}
     bool takeText(qsizetype chars)
     {
-        if (allowance.textLeft.fetch_sub(chars, std::memory_order_relaxed) - chars >= 0)
+        textUntold += chars;
+        return textUntold < kTextStretch || tellText();
+    }
+    bool takeCells(qint64 count)
+    {
+        cellsUntold += count;
+        return cellsUntold < kCellStretch || tellCells();
+    }
+    // The part is read: what it counted goes to the allowance.
+    bool settle() { return refusal ? false : tellText() && tellCells(); }
+
+private:
+    bool tellText()
+    {
+        const qint64 n = std::exchange(textUntold, 0);
+        if (allowance.textLeft.fetch_sub(n, std::memory_order_relaxed) - n >= 0)
             return true;
         refusal = tooLarge(
             QStringLiteral("too much text"),
@@ -327,9 +350,10 @@ struct Budget
                 .arg(number(limits.maxTextChars)));
         return false;
     }
-    bool takeCells(qint64 count)
+    bool tellCells()
     {
-        if (allowance.cells.fetch_add(count, std::memory_order_relaxed) + count <= limits.maxCells)
+        const qint64 n = std::exchange(cellsUntold, 0);
+        if (allowance.cells.fetch_add(n, std::memory_order_relaxed) + n <= limits.maxCells)
             return true;
         refusal =
             tooLarge(QStringLiteral("too many cells"),
@@ -510,6 +534,23 @@ private:
     QList<int> m_ids;
 };
 
+// QByteArrayView::toInt, without its general parsing for the plain digits that nearly every
+// index and reference of a sheet is.
+int toInt(QByteArrayView v, bool *ok = nullptr)
+{
+    if (v.isEmpty() || v.size() > 9)
+        return v.toInt(ok);
+    int n = 0;
+    for (const char c : v) {
+        if (c < '0' || c > '9')
+            return v.toInt(ok);
+        n = n * 10 + (c - '0');
+    }
+    if (ok)
+        *ok = true;
+    return n;
+}
+
 // parseCellReference on the bytes of an attribute.
 bool parseCellReference(QByteArrayView ref, int *column, int *row)
 {
@@ -528,7 +569,7 @@ bool parseCellReference(QByteArrayView ref, int *column, int *row)
     if (i == 0 || i == ref.size())
         return false;
     bool ok = false;
-    const int r = ref.sliced(i).toInt(&ok);
+    const int r = toInt(ref.sliced(i), &ok);
     if (!ok || r < 1)
         return false;
     *column = col - 1;
@@ -567,7 +608,7 @@ public:
         const int depth = m_path.depth();
         if (depth == 3 && name == "row" && m_path.up(1) == "sheetData" && m_path.up(2) == "worksheet") {
             m_rowIndex = m_nextRow;
-            if (const int r = XmlScanner::attribute(attributes, "r").toInt(); r >= 1)
+            if (const int r = toInt(XmlScanner::attribute(attributes, "r")); r >= 1)
                 m_rowIndex = r - 1;
             m_nextRow = m_rowIndex < m_limits.maxRows ? m_rowIndex + 1 : m_limits.maxRows;
             m_row.clear();
@@ -576,7 +617,7 @@ public:
         } else if (m_inRow && depth == 4 && name == "c") {
             m_inCell = true;
             m_type = typeOf(XmlScanner::attribute(attributes, "t"));
-            m_style = XmlScanner::attribute(attributes, "s").toInt();
+            m_style = toInt(XmlScanner::attribute(attributes, "s"));
             m_col = m_nextCol;
             int ignoredRow = 0;
             if (const QByteArrayView ref = XmlScanner::attribute(attributes, "r"); !ref.isEmpty())
@@ -785,13 +826,13 @@ private:
 
 // Scans one part as it is inflated; the refusal, if any, says why it stopped.
 std::optional<Refusal> scanPart(const ZipArchive &zip, const QString &part, const Limits &limits,
-                                XmlScanner::Handler &handler, const Budget &budget)
+                                XmlScanner::Handler &handler, Budget &budget)
 {
     XmlScanner scanner(handler);
     QString error;
     const bool read = zip.readInPieces(part, limits.maxPartBytes, &error,
                                        [&scanner](QByteArrayView piece) { return scanner.feed(piece); });
-    if (budget.refusal)
+    if (!budget.settle())
         return budget.refusal;
     if (!read && !error.isEmpty())
         return isTooLarge(error) ? tooLarge(error)

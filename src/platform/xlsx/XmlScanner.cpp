@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstring>
 #include <utility>
 
 namespace zoz::platform::xlsx {
@@ -22,8 +23,31 @@ bool isSpace(char c)
 
 QByteArrayView localPart(QByteArrayView name)
 {
-    const qsizetype colon = name.lastIndexOf(':');
-    return colon < 0 ? name : name.sliced(colon + 1);
+    for (qsizetype i = name.size(); i-- > 0;) {
+        if (name[i] == ':')
+            return name.sliced(i + 1);
+    }
+    return name;
+}
+
+// An attribute value handed over as written: no reference to expand, no white space to turn
+// into a space.
+bool isPlainValue(QByteArrayView value)
+{
+    for (const char c : value) {
+        if (c == '&' || c == '\r' || c == '\t' || c == '\n')
+            return false;
+    }
+    return true;
+}
+
+// Where the byte c next occurs in data[from, size), or -1.
+qsizetype findByte(const char *data, qsizetype from, qsizetype size, char c)
+{
+    if (from >= size)
+        return -1;
+    const void *at = std::memchr(data + from, c, size_t(size - from));
+    return at ? static_cast<const char *>(at) - data : -1;
 }
 
 void appendCodePoint(QByteArray &out, char32_t cp)
@@ -315,19 +339,21 @@ XmlScanner::Step XmlScanner::markup()
         }
         return Step::Done;
     }
-    char quote = 0;
-    for (qsizetype i = p + 1; i < size; ++i) {
-        const char c = m_buffer.at(i);
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '<') {
-            return stopWith(QStringLiteral("'<' inside a tag"));
-        } else if (c == '>') {
-            return startTag(i);
+    const char *data = m_buffer.constData();
+    for (qsizetype i = p + 1; i < size;) {
+        const char c = data[i];
+        if (c == '"' || c == '\'') {
+            const qsizetype close = findByte(data, i + 1, size, c);
+            if (close < 0)
+                return needMore();
+            i = close + 1;
+            continue;
         }
+        if (c == '<')
+            return stopWith(QStringLiteral("'<' inside a tag"));
+        if (c == '>')
+            return startTag(i);
+        ++i;
     }
     return needMore();
 }
@@ -369,12 +395,11 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
         if (i >= body.size() || (body.at(i) != '"' && body.at(i) != '\''))
             return stopWith(QStringLiteral("unquoted attribute in <%1>").arg(QString::fromUtf8(name)));
         const char quote = body.at(i);
-        const qsizetype close = body.indexOf(quote, i + 1);
+        const qsizetype close = findByte(body.data(), i + 1, body.size(), quote);
         if (close < 0)
             return stopWith(QStringLiteral("unclosed attribute in <%1>").arg(QString::fromUtf8(name)));
         const QByteArrayView written = body.sliced(i + 1, close - i - 1);
-        if (!written.contains('&') && !written.contains('\r') && !written.contains('\t') &&
-            !written.contains('\n')) {
+        if (isPlainValue(written)) {
             attributes.append({localPart(attributeName), written});
         } else {
             unescape(written, true, true, value);

@@ -298,6 +298,9 @@ private Q_SLOTS:
         QTest::newRow("below the serials") << QStringLiteral("24999") << QString();
         QTest::newRow("above the serials") << QStringLiteral("55001") << QString();
         QTest::newRow("d-m-y") << QStringLiteral("12-05-2008") << d;
+        QTest::newRow("mixed separators") << QStringLiteral("12/05.2008") << d;
+        QTest::newRow("day zero") << QStringLiteral("00/05/2008") << QString();
+        QTest::newRow("a letter in the day") << QStringLiteral("1a/05/2008") << QString();
         QTest::newRow("y.m.d") << QStringLiteral("2008.05.12") << d;
         QTest::newRow("with a blank and time") << QStringLiteral("12/05/2008 08:30") << d;
         QTest::newRow("null") << QStringLiteral("null") << QString();
