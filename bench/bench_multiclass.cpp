@@ -112,6 +112,24 @@ Fixture &fixture()
     return f;
 }
 
+// One import of the request on the database worker, in a transaction rolled back at its end.
+massar::MultiClassImportOutcome importRolledBack(const massar::MultiClassImportRequest &request)
+{
+    massar::MultiClassImportOutcome outcome;
+    RepositoryHub::instance()
+        .run([&](RepositoryHub &hub) {
+            try {
+                hub.databaseHelper().database()->transaction([&](Database &tx) {
+                    outcome = massar::importMultiClassTransaction(tx, request);
+                    throw Rollback{};
+                });
+            } catch (const Rollback &) {
+            }
+        })
+        .waitForFinished();
+    return outcome;
+}
+
 void BM_MultiClassImport_Service(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -124,18 +142,7 @@ void BM_MultiClassImport_Service(benchmark::State &state)
     for (auto _ : state) {
         massar::MultiClassImportRequest request = school.request;
         request.sheets = massar::MassarExcelSyncService::parseWorkbook(school.bytes);
-        massar::MultiClassImportCounts counts;
-        RepositoryHub::instance()
-            .run([&](RepositoryHub &hub) {
-                try {
-                    hub.databaseHelper().database()->transaction([&](Database &tx) {
-                        counts = massar::importMultiClassTransaction(tx, request).counts;
-                        throw Rollback{};
-                    });
-                } catch (const Rollback &) {
-                }
-            })
-            .waitForFinished();
+        const massar::MultiClassImportCounts counts = importRolledBack(request).counts;
         if (counts.personalCount != kTicked || counts.totalStudents != sheets * kStudents) {
             state.SkipWithError("unexpected counts");
             return;
@@ -148,22 +155,16 @@ BENCHMARK(BM_MultiClassImport_Service)->Arg(30)->Arg(120)->Unit(benchmark::kMill
 // The database's part alone: the sheets read once, the transaction run and rolled back each turn.
 void BM_MultiClassImport_Database(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    const School &school = f.school(int(state.range(0)));
+    const int sheets = int(state.range(0));
+    const School &school = fixture().school(sheets);
     for (auto _ : state) {
-        massar::MultiClassImportRequest request = school.request;
-        RepositoryHub::instance()
-            .run([&](RepositoryHub &hub) {
-                try {
-                    hub.databaseHelper().database()->transaction([&](Database &tx) {
-                        benchmark::DoNotOptimize(massar::importMultiClassTransaction(tx, request));
-                        throw Rollback{};
-                    });
-                } catch (const Rollback &) {
-                }
-            })
-            .waitForFinished();
+        const massar::MultiClassImportCounts counts = importRolledBack(school.request).counts;
+        if (counts.personalCount != kTicked || counts.totalStudents != sheets * kStudents) {
+            state.SkipWithError("unexpected counts");
+            return;
+        }
     }
+    state.SetItemsProcessed(state.iterations() * sheets * kStudents);
 }
 BENCHMARK(BM_MultiClassImport_Database)->Arg(30)->Arg(120)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -305,18 +306,7 @@ void BM_MultiClassImport_Again(benchmark::State &state)
         stored.insert(int(state.range(0)));
     }
     for (auto _ : state) {
-        massar::MultiClassImportOutcome outcome;
-        RepositoryHub::instance()
-            .run([&](RepositoryHub &hub) {
-                try {
-                    hub.databaseHelper().database()->transaction([&](Database &tx) {
-                        outcome = massar::importMultiClassTransaction(tx, school.request);
-                        throw Rollback{};
-                    });
-                } catch (const Rollback &) {
-                }
-            })
-            .waitForFinished();
+        const massar::MultiClassImportOutcome outcome = importRolledBack(school.request);
         if (outcome.classes.size() != kTicked || outcome.classes.first().kept != kStudents) {
             state.SkipWithError("the classes were not kept");
             return;
