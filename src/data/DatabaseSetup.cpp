@@ -284,16 +284,15 @@ void runMigrations(Database &db)
     alone(db, schema::createTable(QStringLiteral("course_duree_level_config")));
     // 26: which screen saved a class's groups, asked before another one replaces them.
     addColumn(db, QStringLiteral("classroom_custom_group_member"), QStringLiteral("group_source TEXT"));
-    // 27: a student's rows of one day, found without reading the whole table; the pool's code as
-    // the import compares it (older rows may hold it untrimmed or in lower case).
+    // 27: a student's rows of one day, found without reading the whole table; the pool's lookups
+    // (an earlier form of its code index held every row).
     alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_anthropometry_student_date ON "
                              "student_anthropometry(student_id, measured_date)"));
     alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_test_results_student_date ON "
                              "student_test_results(student_id, measured_date)"));
-    alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_massar_key ON "
-                             "ass_student_pool(UPPER(TRIM(massar_code)))"));
-    alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_class_name ON "
-                             "ass_student_pool(class_name, name)"));
+    alone(db, QStringLiteral("DROP INDEX IF EXISTS idx_ass_pool_massar_key"));
+    for (const QString &index : schema::createPoolLookupIndexes())
+        alone(db, index);
     // 28: one class's cycles, slots and observations, found without reading the school's.
     alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_cycle_classroom ON cycle(classroom_id)"));
     alone(db, QStringLiteral("CREATE INDEX IF NOT EXISTS idx_class_schedule_classroom ON "

@@ -546,4 +546,13 @@ QString createCourseDureeLevelConfig()
 )");
 }
 
+QStringList createPoolLookupIndexes()
+{
+    return {QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_massar_untidy ON "
+                           "ass_student_pool(UPPER(TRIM(massar_code))) "
+                           "WHERE massar_code <> UPPER(TRIM(massar_code))"),
+            QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_class_name ON "
+                           "ass_student_pool(class_name, name)")};
+}
+
 } // namespace zoz::data::schema

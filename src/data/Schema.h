@@ -15,6 +15,10 @@ QString sessionTableDefinition(const QString &name);
 QString createClassroomCustomGroupMember();
 QString createCourseDureeCycleConfigWithoutLateColumns();
 QString createCourseDureeLevelConfig();
+// The pool's lookup indexes, made by the migrations and by the import when it re-creates the
+// table: the code as the import compares it, for rows that do not hold it so (untrimmed or in
+// lower case; rows that do are found by the code's own index), and the name in a class.
+QStringList createPoolLookupIndexes();
 
 // The tables of the script, in order.
 QStringList scriptTables();

@@ -37,11 +37,8 @@ QStringList poolColumns(data::Database &db)
 void createPoolTable(data::Database &db, bool withIndex)
 {
     db.execute(data::schema::createTable(QStringLiteral("ass_student_pool")));
-    // The pool's lookups (by code as compared, by name in a class) seek their row.
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_ass_pool_massar_key ON "
-                              "ass_student_pool(UPPER(TRIM(massar_code)))"));
-    db.execute(QStringLiteral(
-        "CREATE INDEX IF NOT EXISTS idx_ass_pool_class_name ON ass_student_pool(class_name, name)"));
+    for (const QString &index : data::schema::createPoolLookupIndexes())
+        db.execute(index);
     if (withIndex)
         db.execute(QStringLiteral(
             "CREATE UNIQUE INDEX IF NOT EXISTS idx_ass_pool_massar ON ass_student_pool(massar_code)"));
@@ -65,8 +62,11 @@ QString insertPoolRows(qsizetype rows)
 struct PoolWriter::Statements
 {
     explicit Statements(data::Database &tx)
+        // The code as compared: stored so, or found among the untidy rows' own index.
         : byCode(tx.prepare(QStringLiteral(
-              "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ? ORDER BY id LIMIT 1")))
+              "SELECT id FROM ass_student_pool WHERE massar_code = ?1 UNION ALL "
+              "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?1 AND "
+              "massar_code <> UPPER(TRIM(massar_code)) ORDER BY id LIMIT 1")))
         , byName(tx.prepare(QStringLiteral(
               "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1")))
         , updateByCode(tx.prepare(

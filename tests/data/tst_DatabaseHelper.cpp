@@ -341,6 +341,15 @@ private Q_SLOTS:
                 QStringLiteral("INSERT INTO student_anthropometry (id, student_id, height_cm, weight_kg, "
                                "bmi, bmi_category, measured_date) VALUES (7, 1, 150, 40, 17.78, "
                                "'Sous-poids', '2020-01-15'), (9, 2, 160, 50, 19.53, NULL, '2020-01-16')"));
+            // The pool of the release whose code index held every row.
+            old->execute(QStringLiteral(
+                "CREATE TABLE ass_student_pool (id INTEGER PRIMARY KEY AUTOINCREMENT, massar_code TEXT "
+                "UNIQUE, name TEXT NOT NULL, gender TEXT NOT NULL DEFAULT 'M', birth_date TEXT, class_name "
+                "TEXT NOT NULL, level TEXT NOT NULL, school_year_id INTEGER)"));
+            old->execute(QStringLiteral(
+                "CREATE INDEX idx_ass_pool_massar_key ON ass_student_pool(UPPER(TRIM(massar_code)))"));
+            old->execute(QStringLiteral("INSERT INTO ass_student_pool (massar_code, name, class_name, level) "
+                                        "VALUES (' j1', 'Ali', 'TC1', 'TC'), ('J2', 'Omar', 'TC1', 'TC')"));
             old->execute(QStringLiteral("PRAGMA user_version = 1"));
             old->close();
         }
@@ -367,6 +376,14 @@ private Q_SLOTS:
                     .contains(u"BETWEEN 1 AND 12"));
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'session_new'")),
                  0);
+        // The pool's code index now holds only the row whose code is not stored as compared.
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = "
+                                           "'idx_ass_pool_massar_key'")),
+                 0);
+        QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM ass_student_pool INDEXED BY "
+                                           "idx_ass_pool_massar_untidy WHERE UPPER(TRIM(massar_code)) > '' "
+                                           "AND massar_code <> UPPER(TRIM(massar_code))")),
+                 1);
         // Every roll call survived the rebuild; the empty class cycle went with its sessions.
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM attendance")), 20);
         QCOMPARE(count(*db, QStringLiteral("SELECT count(*) FROM cycle")), 4);
@@ -413,9 +430,12 @@ private Q_SLOTS:
             << "SELECT id FROM student_test_results WHERE student_id = 1 AND test_code = 'PWR_VJ' AND "
                "measured_date = '2025-03-10'"
             << "idx_test_results_student_date";
-        QTest::newRow("pool code as typed")
-            << "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = 'J1'"
-            << "idx_ass_pool_massar_key";
+        QTest::newRow("pool code as stored")
+            << "SELECT id FROM ass_student_pool WHERE massar_code = 'J1'" << "idx_ass_pool_massar";
+        QTest::newRow("pool code stored untidy")
+            << "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = 'J1' AND "
+               "massar_code <> UPPER(TRIM(massar_code))"
+            << "idx_ass_pool_massar_untidy";
         QTest::newRow("pool name in a class")
             << "SELECT id FROM ass_student_pool WHERE name = 'Ali' AND class_name = 'TC1'"
             << "idx_ass_pool_class_name";
@@ -436,7 +456,7 @@ private Q_SLOTS:
         QStringList plan;
         for (const Row &row : helper().database()->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
             plan << row.value(QStringLiteral("detail")).toString();
-        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index), qPrintable(plan.join(u'\n')));
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index + u' '), qPrintable(plan.join(u'\n')));
     }
 
     // A rebuild of an older release that stopped after dropping the table left the rows in the copy.

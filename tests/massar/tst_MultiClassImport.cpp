@@ -289,6 +289,9 @@ private Q_SLOTS:
                                                                {"name", QStringLiteral("Autre %1").arg(i)},
                                                                {"class_name", "2AC-7"},
                                                                {"level", "2AC"}});
+            // K20 as an older release stored it: untrimmed, in lower case.
+            tx.insert(QStringLiteral("ass_student_pool"),
+                      {{"massar_code", " k20"}, {"name", "Ancien 20"}, {"class_name", "2AC-7"}, {"level", "2AC"}});
         });
         MassarClassSheet pool;
         pool.className = QStringLiteral("3AC-2");
@@ -332,7 +335,10 @@ private Q_SLOTS:
         QCOMPARE(rows(QStringLiteral("SELECT name AS c1 FROM ass_student_pool WHERE ") + mine +
                       QStringLiteral(" ORDER BY id LIMIT 3 OFFSET 58")),
                  QStringLiteral("Élève 58; Élève 59; Élève 60"));
-        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ass_student_pool").toInt(), others + 2 + 127);
+        QCOMPARE(rows(QStringLiteral("SELECT massar_code AS c1, name AS c2 FROM ass_student_pool WHERE "
+                                     "UPPER(TRIM(massar_code)) = 'K20'")),
+                 QStringLiteral(" k20|Élève 20"));
+        QCOMPARE(db().scalar("SELECT COUNT(*) FROM ass_student_pool").toInt(), others + 3 + 126);
     }
 
     // A refused insert in the second personal sheet leaves every sheet as it was; the dialog's
