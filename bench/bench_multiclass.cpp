@@ -248,8 +248,7 @@ void BM_MultiClassImport_RawSqlite(benchmark::State &state)
             const massar::MassarClassSheet &sheet = request.sheets[p];
             if (!request.personalClassIndexes.contains(p)) {
                 for (const massar::StudentListRow &s : sheet.students) {
-                    if (raw.run("SELECT id FROM ass_student_pool WHERE massar_code = ?",
-                                {*s.massarCode})
+                    if (raw.run("SELECT id FROM ass_student_pool WHERE massar_code = ?", {*s.massarCode})
                             .isEmpty())
                         raw.run("INSERT INTO ass_student_pool (massar_code, name, gender, birth_date, "
                                 "class_name, "

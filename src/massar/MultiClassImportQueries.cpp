@@ -62,11 +62,11 @@ QString insertPoolRows(qsizetype rows)
 struct PoolWriter::Statements
 {
     explicit Statements(data::Database &tx)
-        // The code as compared: stored so, or found among the untidy rows' own index.
-        : byCode(tx.prepare(QStringLiteral(
-              "SELECT id FROM ass_student_pool WHERE massar_code = ?1 UNION ALL "
-              "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?1 AND "
-              "massar_code <> UPPER(TRIM(massar_code)) ORDER BY id LIMIT 1")))
+        // The code as compared: a row that stores it so, or an untidy row, found in its own index.
+        : byCode(tx.prepare(
+              QStringLiteral("SELECT id FROM ass_student_pool WHERE massar_code = ?1 UNION ALL "
+                             "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = ?1 AND "
+                             "massar_code <> UPPER(TRIM(massar_code)) ORDER BY id LIMIT 1")))
         , byName(tx.prepare(QStringLiteral(
               "SELECT id FROM ass_student_pool WHERE name = ? AND class_name = ? ORDER BY id LIMIT 1")))
         , updateByCode(tx.prepare(

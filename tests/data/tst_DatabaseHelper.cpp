@@ -430,8 +430,8 @@ private Q_SLOTS:
             << "SELECT id FROM student_test_results WHERE student_id = 1 AND test_code = 'PWR_VJ' AND "
                "measured_date = '2025-03-10'"
             << "idx_test_results_student_date";
-        QTest::newRow("pool code as stored")
-            << "SELECT id FROM ass_student_pool WHERE massar_code = 'J1'" << "idx_ass_pool_massar";
+        QTest::newRow("pool code as stored") << "SELECT id FROM ass_student_pool WHERE massar_code = 'J1'"
+                                             << "idx_ass_pool_massar";
         QTest::newRow("pool code stored untidy")
             << "SELECT id FROM ass_student_pool WHERE UPPER(TRIM(massar_code)) = 'J1' AND "
                "massar_code <> UPPER(TRIM(massar_code))"
@@ -456,7 +456,8 @@ private Q_SLOTS:
         QStringList plan;
         for (const Row &row : helper().database()->query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
             plan << row.value(QStringLiteral("detail")).toString();
-        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index + u' '), qPrintable(plan.join(u'\n')));
+        QVERIFY2(plan.join(u'\n').contains(QStringLiteral("INDEX ") + index + u' '),
+                 qPrintable(plan.join(u'\n')));
     }
 
     // A rebuild of an older release that stopped after dropping the table left the rows in the copy.

@@ -290,8 +290,9 @@ private Q_SLOTS:
                                                                {"class_name", "2AC-7"},
                                                                {"level", "2AC"}});
             // K20 as an older release stored it: untrimmed, in lower case.
-            tx.insert(QStringLiteral("ass_student_pool"),
-                      {{"massar_code", " k20"}, {"name", "Ancien 20"}, {"class_name", "2AC-7"}, {"level", "2AC"}});
+            tx.insert(
+                QStringLiteral("ass_student_pool"),
+                {{"massar_code", " k20"}, {"name", "Ancien 20"}, {"class_name", "2AC-7"}, {"level", "2AC"}});
         });
         MassarClassSheet pool;
         pool.className = QStringLiteral("3AC-2");
