@@ -179,7 +179,8 @@ void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const Q
 
     // The sheet's order, row by row on the student each row placed (a later row of the same
     // student wins), then 1 to n. A newcomer is the only one its row places: it is written with
-    // its row's number at once.
+    // its row's number at once. The statement ends with its block, back in the cache for the
+    // numbering below, which runs the same text.
     {
         data::Statement setNumero = tx.prepare(QStringLiteral("UPDATE student SET numero = ? WHERE id = ?"));
         for (int i = 0; i < rows.size(); ++i) {
