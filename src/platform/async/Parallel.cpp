@@ -15,15 +15,17 @@ namespace {
 
 struct Run
 {
-    Run(int n, const std::function<std::function<void(int)>()> &make)
+    Run(int n, int startable, const std::function<std::function<void(int)>()> &make)
         : count(n)
         , makeWorker(make)
+        , unstarted(startable)
     {}
 
     const int count;
     const std::function<std::function<void(int)>()> &makeWorker;
     std::atomic<int> next{0};
     std::atomic<int> failedAt{INT_MAX};
+    std::atomic<int> unstarted; // helpers that may still be started
 
     std::mutex mutex;
     std::condition_variable finished;
@@ -61,6 +63,38 @@ struct Run
             }
         }
     }
+
+    // Starts up to two more helpers while items are left, each of which does the same before it
+    // takes items: waking a pool thread costs its waker tens of microseconds, so the wake-ups are
+    // shared out rather than made one after the other by the caller.
+    void startHelpers()
+    {
+        QThreadPool *pool = QThreadPool::globalInstance();
+        for (int k = 0; k < 2; ++k) {
+            if (next.load() >= count || failedAt.load() != INT_MAX)
+                return;
+            if (unstarted.fetch_sub(1) <= 0)
+                return;
+            {
+                const std::lock_guard lock(mutex);
+                ++helpers;
+            }
+            const bool started = pool->tryStart([this] {
+                startHelpers();
+                drain();
+                const std::lock_guard lock(mutex);
+                if (--helpers == 0)
+                    finished.notify_all();
+            });
+            if (!started) {
+                unstarted.store(0);
+                const std::lock_guard lock(mutex);
+                if (--helpers == 0)
+                    finished.notify_all();
+                return;
+            }
+        }
+    }
 };
 
 } // namespace
@@ -69,26 +103,10 @@ void forEachInParallel(int count, int maxThreads, const std::function<std::funct
 {
     if (count <= 0)
         return;
-    Run run(count, makeWorker);
     QThreadPool *pool = QThreadPool::globalInstance();
     const int helpers = std::min({count, std::max(maxThreads, 1), std::max(pool->maxThreadCount(), 1)}) - 1;
-    for (int h = 0; h < helpers; ++h) {
-        {
-            const std::lock_guard lock(run.mutex);
-            ++run.helpers;
-        }
-        const bool started = pool->tryStart([&run] {
-            run.drain();
-            const std::lock_guard lock(run.mutex);
-            if (--run.helpers == 0)
-                run.finished.notify_all();
-        });
-        if (!started) {
-            const std::lock_guard lock(run.mutex);
-            --run.helpers;
-            break;
-        }
-    }
+    Run run(count, helpers, makeWorker);
+    run.startHelpers();
     run.drain();
     std::unique_lock lock(run.mutex);
     run.finished.wait(lock, [&run] { return run.helpers == 0; });
