@@ -708,8 +708,9 @@ private Q_SLOTS:
 
         QCOMPARE(screen.todayGrid()->cards().size(), 1);
         QCOMPARE(screen.todayGrid()->shape().columns, 4);
-        QCOMPARE(screen.todayGrid()->cards().first()->findChild<QLabel *>(QStringLiteral("timeText"))->text(),
-                 QStringLiteral("08:30 - 10:30"));
+        const QWidget *card = screen.todayGrid()->cards().first();
+        QCOMPARE(card->accessibleName(), QStringLiteral("TC1, 08:30 - 10:30"));
+        QCOMPARE(card->accessibleDescription(), QStringLiteral("TC · EPS Général · 3 él. · 1G 2F"));
 
         QTest::keyClicks(screen.searchField(), QStringLiteral("SARA"));
         QCOMPARE(screen.notifier()->searchResults().size(), 1);

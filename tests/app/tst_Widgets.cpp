@@ -1,3 +1,4 @@
+#include "app/widgets/AppIcons.h"
 #include "app/widgets/BottomSheet.h"
 #include "app/widgets/ChoiceGroup.h"
 #include "app/widgets/ComboChoices.h"
@@ -43,6 +44,33 @@ class TestSharedWidgets : public QObject
     std::unique_ptr<QWidget> m_window;
 
 private Q_SLOTS:
+    // An icon is drawn at the size and scale it is shown at, even past the sizes it lists, and
+    // greyed out when disabled.
+    void appIconsDrawAtTheirShownSize_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::addColumn<qreal>("scale");
+        QTest::newRow("tool button") << 22 << 1.0;
+        QTest::newRow("tool button, high density") << 22 << 2.0;
+        QTest::newRow("larger than listed") << 96 << 1.0;
+        QTest::newRow("fractional scale") << 20 << 1.5;
+    }
+    void appIconsDrawAtTheirShownSize()
+    {
+        QFETCH(int, side);
+        QFETCH(qreal, scale);
+        const QIcon icon = appIcon(AppIcon::search, Qt::black);
+        const QPixmap normal = icon.pixmap(QSize(side, side), scale);
+        const int device = qRound(side * scale);
+        QCOMPARE(normal.size(), QSize(device, device));
+        QCOMPARE(normal.devicePixelRatio(), scale);
+        const QImage drawn = normal.toImage();
+        QCOMPARE(drawn, iconPixmap(AppIcon::search, Qt::black, side, scale).toImage());
+        const QImage disabled = QIcon(icon).pixmap(QSize(side, side), scale, QIcon::Disabled).toImage();
+        QCOMPARE(disabled.size(), drawn.size());
+        QVERIFY(disabled != drawn);
+    }
+
     // A header or chip text on at most two lines of its width, the rest elided on the second.
     void twoLines_data()
     {

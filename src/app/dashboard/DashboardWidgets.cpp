@@ -4,8 +4,11 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/CardDecoration.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zoz::app::dashboard {
@@ -64,62 +67,158 @@ QFrame *statCard(const QColor &color, AppIcon icon, const QString &label, const 
     return card;
 }
 
-ClickableCard *classCard(const TodayClassCardData &data, QWidget *parent)
+namespace {
+
+QFont cardFont(const QFont &base, int pixels, QFont::Weight weight)
 {
-    auto *card = new ClickableCard(parent);
-    cardDecoration(card);
-    card->setAccessibleName(data.classroom.name + QStringLiteral(", ") + data.timeText);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(12, 12, 12, 10);
-    layout->setSpacing(2);
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setWeight(weight);
+    return f;
+}
 
-    auto *top = new QHBoxLayout;
-    auto *level = plainLabel(data.classroom.level,
-                             QStringLiteral("background: %1; color: white; font-size: 12px; font-weight: 800;"
-                                            " border-radius: 8px; padding: 4px 8px;")
-                                 .arg(colors::primary.name()),
-                             card);
-    top->addWidget(level);
-    top->addStretch(1);
-    auto *chip = new QFrame(card);
-    chip->setObjectName(QStringLiteral("timeChip"));
-    chip->setStyleSheet(QStringLiteral("QFrame#timeChip { background: %1; border-radius: 10px; }")
-                            .arg(rgba(colors::accent, 0.12)));
-    auto *chipLayout = new QHBoxLayout(chip);
-    chipLayout->setContentsMargins(6, 2, 8, 2);
-    chipLayout->setSpacing(4);
-    chipLayout->addWidget(iconLabel(AppIcon::clock, colors::accent, 14, chip));
-    auto *time = plainLabel(
-        data.timeText,
-        QStringLiteral("color: %1; font-size: 12px; font-weight: 700;").arg(colors::accent.name()), chip);
-    time->setObjectName(QStringLiteral("timeText"));
-    chipLayout->addWidget(time);
-    top->addWidget(chip);
-    layout->addLayout(top);
-    layout->addStretch(1);
+// Runs of one line drawn one after the other from x, on the line's baseline.
+struct Run
+{
+    QString text;
+    QColor color;
+};
 
-    auto *name = plainLabel(data.classroom.name, QStringLiteral("font-size: 16px; font-weight: 800;"), card);
-    name->setLayoutDirection(isArabicText(data.classroom.name) ? Qt::RightToLeft : Qt::LeftToRight);
-    layout->addWidget(name);
-    layout->addWidget(plainLabel(data.sport.isEmpty() ? QStringLiteral("EPS Général") : data.sport,
-                                 QStringLiteral("font-size: 12px; color: %1;").arg(colors::inkMuted.name()),
-                                 card));
-    // Counts only: no outside text reaches this rich label.
-    auto *counts = new QLabel(card);
-    counts->setObjectName(QStringLiteral("counts"));
-    counts->setTextFormat(Qt::RichText);
-    counts->setWordWrap(true);
-    counts->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: 600;"));
-    counts->setText(
-        QStringLiteral("%1 él. · <span style=\"color:%2\">%3G</span> <span style=\"color:%4\">%5F</span>")
-            .arg(data.students)
-            .arg(colors::primary.name())
-            .arg(data.boys)
-            .arg(kGirlPink.name())
-            .arg(data.girls));
-    counts->setMaximumHeight(counts->fontMetrics().lineSpacing() * 2 + 4);
-    layout->addWidget(counts);
-    return card;
+void drawRuns(QPainter &p, const QFont &font, int x, int baseline, int right, const QList<Run> &runs)
+{
+    const QFontMetrics fm(font);
+    p.setFont(font);
+    for (const Run &run : runs) {
+        if (x >= right)
+            return;
+        const QString text = fm.elidedText(run.text, Qt::ElideRight, right - x);
+        p.setPen(run.color);
+        p.drawText(x, baseline, text);
+        x += fm.horizontalAdvance(text);
+    }
+}
+
+} // namespace
+
+TodayClassCard::TodayClassCard(const TodayClassCardData &data, QWidget *parent)
+    : ClickableCard(parent)
+    , m_data(data)
+{
+    setAccessibleName(data.classroom.name + QStringLiteral(", ") + data.timeText);
+    setAccessibleDescription(data.classroom.level + QStringLiteral(" · ") + sportText() +
+                             QStringLiteral(" · ") + countsText());
+    setMinimumHeight(100);
+}
+
+QString TodayClassCard::sportText() const
+{
+    return m_data.sport.isEmpty() ? QStringLiteral("EPS Général") : m_data.sport;
+}
+
+QString TodayClassCard::countsText() const
+{
+    return QStringLiteral("%1 él. · %2G %3F").arg(m_data.students).arg(m_data.boys).arg(m_data.girls);
+}
+
+void TodayClassCard::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        update();
+    ClickableCard::changeEvent(event);
+}
+
+void TodayClassCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    // The box: white, corners of 12, a border of 2 (the accent one while the card has the focus).
+    p.setPen(QPen(hasFocus() ? colors::accent : colors::lineStrong, 2));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
+
+    constexpr int kInset = 14; // border and margin
+    const int left = kInset;
+    const int right = width() - kInset;
+    const QFont small = cardFont(font(), 12, QFont::ExtraBold);
+    const QFontMetrics smallMetrics(small);
+    const int chipHeight = smallMetrics.height() + 10;
+    int top = kInset;
+
+    // The level, in white on the primary colour.
+    const QString level =
+        smallMetrics.elidedText(m_data.classroom.level, Qt::ElideRight, (right - left) / 2 - 16);
+    const QRect levelBox(left, top, smallMetrics.horizontalAdvance(level) + 16, chipHeight);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colors::primary);
+    p.drawRoundedRect(levelBox, 8, 8);
+    p.setPen(Qt::white);
+    p.setFont(small);
+    p.drawText(levelBox, Qt::AlignCenter, level);
+
+    // The time, after a clock, in a tinted chip at the right.
+    const QFont timeFont = cardFont(font(), 12, QFont::Bold);
+    const QFontMetrics timeMetrics(timeFont);
+    constexpr int kClock = 14;
+    const int timeRoom = right - levelBox.right() - 8 - (6 + kClock + 4 + 8);
+    const QString time = timeMetrics.elidedText(m_data.timeText, Qt::ElideRight, qMax(0, timeRoom));
+    const int chipWidth = 6 + kClock + 4 + timeMetrics.horizontalAdvance(time) + 8;
+    const QRect chip(right - chipWidth, top, chipWidth, chipHeight);
+    QColor tint = colors::accent;
+    tint.setAlphaF(0.12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(tint);
+    p.drawRoundedRect(chip, 10, 10);
+    static QHash<int, QPixmap> clocks; // by device pixel ratio, in hundredths
+    const qreal dpr = devicePixelRatioF();
+    QPixmap &clock = clocks[qRound(dpr * 100)];
+    if (clock.isNull())
+        clock = iconPixmap(AppIcon::clock, colors::accent, kClock, dpr);
+    p.drawPixmap(chip.left() + 6, chip.top() + (chip.height() - kClock) / 2, clock);
+    p.setPen(colors::accent);
+    p.setFont(timeFont);
+    p.drawText(QRect(chip.left() + 6 + kClock + 4, chip.top(), chip.right(), chip.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, time);
+    top += chipHeight;
+
+    // From the bottom: the counts, the sport, the class name; the room left goes between them.
+    const QFont nameFont = cardFont(font(), 16, QFont::ExtraBold);
+    const QFont sportFont = cardFont(font(), 12, QFont::Normal);
+    const QFont countsFont = cardFont(font(), 12, QFont::DemiBold);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics sportMetrics(sportFont);
+    const QFontMetrics countsMetrics(countsFont);
+    const int bottom = height() - 12;
+    const int lines = nameMetrics.height() + sportMetrics.height() + countsMetrics.height();
+    const int gap = qBound(2, (bottom - top - lines) / 4, 8);
+    const int countsTop = bottom - countsMetrics.height();
+    const int sportTop = countsTop - gap - sportMetrics.height();
+    const int nameTop = sportTop - gap - nameMetrics.height();
+
+    // A class name in Arabic is laid out right to left, from the right edge.
+    const bool arabic = isArabicText(m_data.classroom.name);
+    const QString name = nameMetrics.elidedText(m_data.classroom.name, Qt::ElideRight, right - left);
+    p.setPen(colors::ink);
+    p.setFont(nameFont);
+    p.setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(QRect(left, nameTop, right - left, nameMetrics.height()),
+               Qt::AlignAbsolute | (arabic ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
+                   Qt::TextSingleLine,
+               name);
+    p.setLayoutDirection(Qt::LeftToRight);
+
+    drawRuns(p, sportFont, left, sportTop + sportMetrics.ascent(), right, {{sportText(), colors::inkMuted}});
+    drawRuns(p, countsFont, left, countsTop + countsMetrics.ascent(), right,
+             {{QStringLiteral("%1 él. · ").arg(m_data.students), colors::ink},
+              {QStringLiteral("%1G").arg(m_data.boys), colors::primary},
+              {QStringLiteral(" "), colors::ink},
+              {QStringLiteral("%1F").arg(m_data.girls), kGirlPink}});
+}
+
+TodayClassCard *classCard(const TodayClassCardData &data, QWidget *parent)
+{
+    return new TodayClassCard(data, parent);
 }
 
 ClickableCard *studentResultRow(const data::StudentRecord &student, const data::Classroom &classroom,

@@ -28,7 +28,28 @@ struct TodayClassCardData
     int girls = 0;
 };
 
-ClickableCard *classCard(const TodayClassCardData &data, QWidget *parent = nullptr);
+// A card of today's classes: the level, the time, the class, its sport and its counts, drawn by the
+// card itself (a dashboard shows one per class of the day, built again at each change); screen
+// readers get the class and time as its name, the rest as its description.
+class TodayClassCard : public ClickableCard
+{
+    Q_OBJECT
+public:
+    explicit TodayClassCard(const TodayClassCardData &data, QWidget *parent = nullptr);
+
+    const TodayClassCardData &data() const { return m_data; }
+    QString sportText() const;
+    QString countsText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    TodayClassCardData m_data;
+};
+
+TodayClassCard *classCard(const TodayClassCardData &data, QWidget *parent = nullptr);
 
 // One search result: avatar, name (right to left when Arabic), Massar code, class, exemption.
 ClickableCard *studentResultRow(const data::StudentRecord &student, const data::Classroom &classroom,

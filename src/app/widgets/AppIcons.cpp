@@ -1,6 +1,11 @@
 #include "app/widgets/AppIcons.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QSvgRenderer>
 
 namespace zoz::app {
@@ -144,12 +149,103 @@ QPixmap iconPixmap(AppIcon icon, const QColor &color, int size, qreal devicePixe
     return pixmap;
 }
 
+namespace {
+
+// Draws the icon only at the sizes it is shown at, each once: most icons are shown at one size.
+class AppIconEngine : public QIconEngine
+{
+public:
+    AppIconEngine(AppIcon icon, const QColor &color)
+        : m_icon(icon)
+        , m_color(color)
+    {}
+
+    QIconEngine *clone() const override { return new AppIconEngine(m_icon, m_color); }
+    QString key() const override { return QStringLiteral("zoz-app-icon"); }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State, qreal scale) override
+    {
+        if (scale <= 0)
+            scale = 1.0;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        // Before Qt 6.8 the size asked for here is in device pixels.
+        const int side = qRound(qMin(size.width(), size.height()) / scale);
+#else
+        const int side = qMin(size.width(), size.height());
+#endif
+        if (side <= 0)
+            return {};
+        if (mode == QIcon::Active)
+            mode = QIcon::Normal;
+        const Key key{side, qRound(scale * 100), mode};
+        if (const auto found = m_drawn.constFind(key); found != m_drawn.cend())
+            return *found;
+        QPixmap out = iconPixmap(m_icon, m_color, side, scale);
+        // Disabled and selected looks come from the style, as for an icon made of pixmaps.
+        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, out, &option);
+            if (!generated.isNull())
+                out = generated;
+        }
+        m_drawn.insert(key, out);
+        return out;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const QSize size = actualSize(rect.size(), mode, state);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        const QPixmap drawn = scaledPixmap(size * scale, mode, state, scale);
+#else
+        const QPixmap drawn = scaledPixmap(size, mode, state, scale);
+#endif
+        const QRect target(rect.x() + (rect.width() - size.width()) / 2,
+                           rect.y() + (rect.height() - size.height()) / 2, size.width(), size.height());
+        painter->drawPixmap(target, drawn);
+    }
+
+private:
+    struct Key
+    {
+        int side;
+        int scale; // in hundredths
+        QIcon::Mode mode;
+        bool operator==(const Key &) const = default;
+    };
+    friend size_t qHash(const Key &k, size_t seed) noexcept
+    {
+        return qHashMulti(seed, k.side, k.scale, int(k.mode));
+    }
+
+    AppIcon m_icon;
+    QColor m_color;
+    QHash<Key, QPixmap> m_drawn;
+};
+
+} // namespace
+
 QIcon appIcon(AppIcon icon, const QColor &color)
 {
-    QIcon out;
-    for (int size : {16, 24, 32, 48, 64})
-        out.addPixmap(iconPixmap(icon, color, size));
-    return out;
+    return QIcon(new AppIconEngine(icon, color));
 }
 
 } // namespace zoz::app
