@@ -4,9 +4,7 @@
 #include "app/theme/AppColors.h"
 #include "app/widgets/CardDecoration.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -103,11 +101,11 @@ void drawRuns(QPainter &p, const QFont &font, int x, int baseline, int right, co
 TodayClassCard::TodayClassCard(const TodayClassCardData &data, QWidget *parent)
     : ClickableCard(parent)
     , m_data(data)
+    , m_clock(appIcon(AppIcon::clock, colors::accent))
 {
     setAccessibleName(data.classroom.name + QStringLiteral(", ") + data.timeText);
     setAccessibleDescription(data.classroom.level + QStringLiteral(" · ") + sportText() +
                              QStringLiteral(" · ") + countsText());
-    setMinimumHeight(100);
 }
 
 QString TodayClassCard::sportText() const
@@ -118,13 +116,6 @@ QString TodayClassCard::sportText() const
 QString TodayClassCard::countsText() const
 {
     return QStringLiteral("%1 él. · %2G %3F").arg(m_data.students).arg(m_data.boys).arg(m_data.girls);
-}
-
-void TodayClassCard::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::FontChange)
-        update();
-    ClickableCard::changeEvent(event);
 }
 
 void TodayClassCard::paintEvent(QPaintEvent *)
@@ -170,12 +161,7 @@ void TodayClassCard::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(tint);
     p.drawRoundedRect(chip, 10, 10);
-    static QHash<int, QPixmap> clocks; // by device pixel ratio, in hundredths
-    const qreal dpr = devicePixelRatioF();
-    QPixmap &clock = clocks[qRound(dpr * 100)];
-    if (clock.isNull())
-        clock = iconPixmap(AppIcon::clock, colors::accent, kClock, dpr);
-    p.drawPixmap(chip.left() + 6, chip.top() + (chip.height() - kClock) / 2, clock);
+    m_clock.paint(&p, QRect(chip.left() + 6, chip.top() + (chip.height() - kClock) / 2, kClock, kClock));
     p.setPen(colors::accent);
     p.setFont(timeFont);
     p.drawText(QRect(chip.left() + 6 + kClock + 4, chip.top(), chip.right(), chip.height()),

@@ -43,10 +43,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     TodayClassCardData m_data;
+    QIcon m_clock;
 };
 
 TodayClassCard *classCard(const TodayClassCardData &data, QWidget *parent = nullptr);
