@@ -33,31 +33,6 @@ namespace zoz::app {
 
 namespace {
 
-// Once the empty window has painted its first frame, registers the program's fonts on a thread of
-// the pool (fontconfig's part of the start) and looks up the fallbacks of their missing glyphs,
-// while the database opens on its worker and the UI thread goes through the start's steps: the
-// shell's own loadAppFonts() then finds them ready, or waits only for the rest.
-class FontsAfterFirstFrame : public QObject
-{
-public:
-    explicit FontsAfterFirstFrame(QWidget *window)
-        : QObject(window)
-    {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
-            QThreadPool::globalInstance()->start([] { prepareFontFallbacks(); });
-            deleteLater();
-        }
-        return false;
-    }
-};
-
 // Holds the window still from its first frame until its first screen, for at most `limit`: Qt
 // would paint it again for its show, its palette and the fonts, each time the same empty page, and
 // on X11 each such frame first waits until the server has put the previous one on screen. A
@@ -122,9 +97,14 @@ void Startup::start()
 {
     m_window = ZozidoreApp::createMainWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
-    new FontsAfterFirstFrame(m_window.get());
     m_hold = new FirstFrameHold(m_window.get(), m_parts.firstFrameHold);
     m_window->show();
+    // The program's fonts are registered on a thread of the pool (fontconfig's part of the start),
+    // with the fallbacks of the glyphs they lack, while the X server maps the window and the
+    // database opens on its worker: the shell's own loadAppFonts() then finds them ready. Any
+    // earlier, the thread would hold the font database while the show needs it; any later, while
+    // the shell is built.
+    QThreadPool::globalInstance()->start([] { prepareFontFallbacks(); });
     m_account = m_parts.account();
     m_guidance = m_parts.guidance();
     // SQLite and its worker; the French date names come with QLocale and need no loading.
