@@ -174,6 +174,8 @@ AppTheme buildAppTheme(bool sunlightMode)
     theme.font.setWeight(QFont::Normal);
 
     const BorderSide side = inputBorderSide(sunlightMode);
+    const QColor handle = sunlightMode ? colors::inkMuted : colors::hint;
+    const QColor handleHover = sunlightMode ? colors::lineStrong : colors::inkMuted;
     const QString border = px(side.width) + u" solid " + hex(side.color);
 
     // clang-format off
@@ -242,6 +244,16 @@ AppTheme buildAppTheme(bool sunlightMode)
         QStringLiteral("QCheckBox[kind=\"switch\"]::indicator:checked { background: %1; }").arg(rgba(colors::primary, 0.3)),
         QStringLiteral("QToolTip { background: %1; color: white; border: none; padding: 6px; }").arg(hex(colors::ink)),
         QStringLiteral("QScrollArea { background: transparent; border: none; }"),
+        // Flat scroll bars: a plain handle over the page, no groove, no arrows. The base style's
+        // shaded bars are painted in slices on the thread pool, scores of tasks a frame.
+        QStringLiteral("QScrollBar:vertical { background: transparent; width: 12px; margin: 0px; border: none; }"),
+        QStringLiteral("QScrollBar:horizontal { background: transparent; height: 12px; margin: 0px; border: none; }"),
+        QStringLiteral("QScrollBar::handle { background: %1; border-radius: 4px; margin: 2px; }").arg(hex(handle)),
+        QStringLiteral("QScrollBar::handle:vertical { min-height: 32px; }"),
+        QStringLiteral("QScrollBar::handle:horizontal { min-width: 32px; }"),
+        QStringLiteral("QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %1; }").arg(hex(handleHover)),
+        QStringLiteral("QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: none; }"),
+        QStringLiteral("QScrollBar::add-page, QScrollBar::sub-page { background: none; }"),
     }.join(u'\n');
     // clang-format on
     return theme;
