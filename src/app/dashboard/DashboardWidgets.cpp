@@ -164,7 +164,8 @@ void TodayClassCard::paintEvent(QPaintEvent *)
     m_clock.paint(&p, QRect(chip.left() + 6, chip.top() + (chip.height() - kClock) / 2, kClock, kClock));
     p.setPen(colors::accent);
     p.setFont(timeFont);
-    p.drawText(QRect(chip.left() + 6 + kClock + 4, chip.top(), chip.right(), chip.height()),
+    const int timeLeft = chip.left() + 6 + kClock + 4;
+    p.drawText(QRect(timeLeft, chip.top(), chip.right() + 1 - timeLeft, chip.height()),
                Qt::AlignLeft | Qt::AlignVCenter, time);
     top += chipHeight;
 
