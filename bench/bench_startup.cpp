@@ -59,7 +59,10 @@ QProcessEnvironment probeEnvironment(const QString &profile, const QString &disp
     return env;
 }
 
-// An X server of the bench's own, on a display it chooses; none when Xvfb is not installed.
+// An X server of the bench's own, on a display it chooses; none when Xvfb is not installed. It is
+// not reset when a program leaves, as a desktop's server is not: with a reset, each start would
+// wait in its connection for the server to rebuild its keymaps after the previous program's exit,
+// and that wait would hide the program's own start.
 class XServer
 {
 public:
@@ -70,8 +73,8 @@ public:
             return;
         m_process.start(program,
                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                         QStringLiteral("0"), QStringLiteral("1366x800x24"), QStringLiteral("-nolisten"),
-                         QStringLiteral("tcp")});
+                         QStringLiteral("0"), QStringLiteral("1366x800x24"), QStringLiteral("-noreset"),
+                         QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         QByteArray out;
         while (!out.contains('\n') && m_process.waitForReadyRead(10000))
             out += m_process.readAllStandardOutput();
