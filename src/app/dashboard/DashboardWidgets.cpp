@@ -96,15 +96,24 @@ void drawRuns(QPainter &p, const QFont &font, int x, int baseline, int right, co
     }
 }
 
+// The counts line, in its colours: the students, then the boys and the girls.
+QList<Run> countRuns(const TodayClassCardData &data)
+{
+    return {{QStringLiteral("%1 él. · ").arg(data.students), colors::ink},
+            {QStringLiteral("%1G").arg(data.boys), colors::primary},
+            {QStringLiteral(" "), colors::ink},
+            {QStringLiteral("%1F").arg(data.girls), kGirlPink}};
+}
+
 } // namespace
 
-TodayClassCard::TodayClassCard(const TodayClassCardData &data, QWidget *parent)
+TodayClassCard::TodayClassCard(const TodayClassCardData &card, QWidget *parent)
     : ClickableCard(parent)
-    , m_data(data)
+    , m_data(card)
     , m_clock(appIcon(AppIcon::clock, colors::accent))
 {
-    setAccessibleName(data.classroom.name + QStringLiteral(", ") + data.timeText);
-    setAccessibleDescription(data.classroom.level + QStringLiteral(" · ") + sportText() +
+    setAccessibleName(card.classroom.name + QStringLiteral(", ") + card.timeText);
+    setAccessibleDescription(card.classroom.level + QStringLiteral(" · ") + sportText() +
                              QStringLiteral(" · ") + countsText());
 }
 
@@ -115,7 +124,10 @@ QString TodayClassCard::sportText() const
 
 QString TodayClassCard::countsText() const
 {
-    return QStringLiteral("%1 él. · %2G %3F").arg(m_data.students).arg(m_data.boys).arg(m_data.girls);
+    QString text;
+    for (const Run &run : countRuns(m_data))
+        text += run.text;
+    return text;
 }
 
 void TodayClassCard::paintEvent(QPaintEvent *)
@@ -196,11 +208,7 @@ void TodayClassCard::paintEvent(QPaintEvent *)
     p.setLayoutDirection(Qt::LeftToRight);
 
     drawRuns(p, sportFont, left, sportTop + sportMetrics.ascent(), right, {{sportText(), colors::inkMuted}});
-    drawRuns(p, countsFont, left, countsTop + countsMetrics.ascent(), right,
-             {{QStringLiteral("%1 él. · ").arg(m_data.students), colors::ink},
-              {QStringLiteral("%1G").arg(m_data.boys), colors::primary},
-              {QStringLiteral(" "), colors::ink},
-              {QStringLiteral("%1F").arg(m_data.girls), kGirlPink}});
+    drawRuns(p, countsFont, left, countsTop + countsMetrics.ascent(), right, countRuns(m_data));
 }
 
 TodayClassCard *classCard(const TodayClassCardData &data, QWidget *parent)

@@ -35,16 +35,15 @@ class TodayClassCard : public ClickableCard
 {
     Q_OBJECT
 public:
-    explicit TodayClassCard(const TodayClassCardData &data, QWidget *parent = nullptr);
-
-    const TodayClassCardData &data() const { return m_data; }
-    QString sportText() const;
-    QString countsText() const;
+    explicit TodayClassCard(const TodayClassCardData &card, QWidget *parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString sportText() const;
+    QString countsText() const;
+
     TodayClassCardData m_data;
     QIcon m_clock;
 };
