@@ -4,14 +4,11 @@
 #include "data/sql/Database.h"
 #include "data/sql/SqlError.h"
 
+#include <tuple>
+
 namespace zoz::massar {
 
 namespace {
-
-QVariant orNull(const std::optional<QString> &v)
-{
-    return v ? QVariant(*v) : QVariant(QMetaType(QMetaType::QString));
-}
 
 std::optional<qint64> firstId(const data::Rows &rows)
 {
@@ -155,17 +152,12 @@ void PoolWriter::flush()
 {
     if (m_waiting.isEmpty())
         return;
-    const auto valuesOf = [](const PoolRow &row, QVariantList &into) {
-        into << orNull(row.massarCode) << row.name << row.gender << orNull(row.birthDate) << row.className
-             << row.level << row.schoolYearId;
-    };
     Statements &st = *m_statements;
     if (m_waiting.size() == kRowsPerInsert) {
-        QVariantList values;
-        values.reserve(m_waiting.size() * 7);
-        for (const PoolRow &row : std::as_const(m_waiting))
-            valuesOf(row, values);
-        st.insertMany.runValues(values);
+        st.insertMany.runEach(m_waiting, [](const PoolRow &row) {
+            return std::tie(row.massarCode, row.name, row.gender, row.birthDate, row.className, row.level,
+                            row.schoolYearId);
+        });
     } else {
         for (const PoolRow &row : std::as_const(m_waiting))
             st.insertOne.run(row.massarCode, row.name, row.gender, row.birthDate, row.className, row.level,

@@ -95,6 +95,8 @@ const WeeklySlotChoice kSaturday9{QStringLiteral("Samedi"), QStringLiteral("09:0
 
 } // namespace
 
+Q_DECLARE_METATYPE(QList<zoz::massartest::ListedClass>)
+
 // A school workbook of four sheets: TC-1 and TC-4 new, TC-2 stored (archived, its own colour and
 // slots, Rim no longer on its list), 1AC-3 for the association's pool, which already holds two
 // of its students. TC-9 is a class of the year outside the workbook.
@@ -368,6 +370,52 @@ private Q_SLOTS:
 
     // Hind leaves TC-2 for TC-4: whichever sheet comes first, she is moved with her medical
     // record, shown as transferred, and only Rim (on no sheet) is struck off.
+    // Each ticked class comes out numbered 1 to n in its list's order, whether its numbers were
+    // all written by its rows or some pupils were left for a later sheet or listed twice.
+    void numbersEachClassInItsListsOrder_data()
+    {
+        QTest::addColumn<QList<massartest::ListedClass>>("classes");
+        QTest::addColumn<QStringList>("numbers");
+        const massartest::ListedStudent hind{"J5", "Kettani", "Hind", true};
+        const massartest::ListedStudent rim{"", "Fassi", "Rim", true};
+        const massartest::ListedStudent karim{"J3", "Saidi", "Karim"};
+        const massartest::ListedStudent youssef{"J9", "Amrani", "Youssef"};
+        QTest::newRow("stored list in a new order, new class")
+            << QList<massartest::ListedClass>{{"TC-2", "TC", {hind, rim}}, {"TC-4", "TC", {karim, youssef}}}
+            << QStringList{"1 Kettani Hind, 2 Fassi Rim", "1 Saidi Karim, 2 Amrani Youssef"};
+        QTest::newRow("a pupil left for a later sheet")
+            << QList<massartest::ListedClass>{{"TC-2", "TC", {rim, youssef}}, {"TC-4", "TC", {hind, karim}}}
+            << QStringList{"1 Fassi Rim, 2 Amrani Youssef", "1 Kettani Hind, 2 Saidi Karim"};
+        QTest::newRow("a pupil listed twice")
+            << QList<massartest::ListedClass>{{"TC-2", "TC", {hind, rim, hind}}, {"TC-4", "TC", {karim}}}
+            << QStringList{"1 Fassi Rim, 2 Kettani Hind", "1 Saidi Karim"};
+        QTest::newRow("stored pupils struck off")
+            << QList<massartest::ListedClass>{{"TC-2", "TC", {youssef}}, {"TC-4", "TC", {karim}}}
+            << QStringList{"1 Amrani Youssef", "1 Saidi Karim"};
+    }
+    void numbersEachClassInItsListsOrder()
+    {
+        QFETCH(QList<massartest::ListedClass>, classes);
+        QFETCH(QStringList, numbers);
+        MultiClassImportRequest r;
+        r.sheets = MassarExcelSyncService::parseWorkbook(massartest::massarWorkbook(classes));
+        QCOMPARE(r.sheets.size(), classes.size());
+        r.personalClassIndexes = {0, 1};
+        r.schoolYearId = m_year;
+        QVERIFY(import(r));
+        QStringList got;
+        for (const char *name : {"TC-2", "TC-4"}) {
+            QStringList lines;
+            for (const data::Row &row :
+                 db().query(QStringLiteral("SELECT numero, name FROM student WHERE classroom_id = ? ORDER BY "
+                                           "CAST(numero AS INTEGER), id"),
+                            {classId(QString::fromLatin1(name))}))
+                lines << row.value("numero").toString() + u' ' + row.value("name").toString();
+            got << lines.join(QStringLiteral(", "));
+        }
+        QCOMPARE(got, numbers);
+    }
+
     void movesAPupilWhateverTheSheetOrder_data()
     {
         QTest::addColumn<bool>("oldClassFirst");

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 
 struct sqlite3;
@@ -138,6 +139,17 @@ public:
     }
     // Binds values given at run time, in order, then runs as run() does.
     int runValues(const QVariantList &values);
+    // Runs once with the values of every item bound in turn, for a statement of one group of
+    // parameters per item: valuesOf(item) gives the item's values as a tuple (std::tie).
+    template <typename Items, typename ValuesOf> int runEach(const Items &items, const ValuesOf &valuesOf)
+    {
+        using Values = std::remove_cvref_t<decltype(valuesOf(*std::begin(items)))>;
+        begin(int(std::size(items)) * int(std::tuple_size_v<Values>));
+        int index = 0;
+        for (const auto &item : items)
+            std::apply([&](const auto &...value) { (bindOne(++index, value), ...); }, valuesOf(item));
+        return finish();
+    }
     qint64 lastInsertRowId() const;
 
 private:

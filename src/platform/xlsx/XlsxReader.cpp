@@ -12,11 +12,14 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 #include <variant>
+#include <vector>
 
 namespace zoz::platform::xlsx {
 
@@ -388,34 +391,44 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
 
+// name == literal, without a call for the bytes: element and attribute names are compared
+// several times per cell.
+template <size_t N> bool same(QByteArrayView name, const char (&literal)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
 // The path of open elements, by local name.
 class Path
 {
 public:
     void push(QByteArrayView name)
     {
-        m_starts.append(m_names.size());
-        m_names.append(name);
+        m_starts.push_back(qsizetype(m_names.size()));
+        m_names.append(name.data(), size_t(name.size()));
     }
     void pop()
     {
-        if (!m_starts.isEmpty())
-            m_names.truncate(m_starts.takeLast());
+        if (m_starts.empty())
+            return;
+        m_names.resize(size_t(m_starts.back()));
+        m_starts.pop_back();
     }
     int depth() const { return int(m_starts.size()); }
     // The n-th open element from the innermost (0: the innermost).
     QByteArrayView up(int n) const
     {
-        if (n >= m_starts.size())
+        const qsizetype count = qsizetype(m_starts.size());
+        if (n >= count)
             return {};
-        const qsizetype i = m_starts.size() - 1 - n;
-        const qsizetype end = i + 1 < m_starts.size() ? m_starts.at(i + 1) : m_names.size();
-        return QByteArrayView(m_names).sliced(m_starts.at(i), end - m_starts.at(i));
+        const qsizetype i = count - 1 - n;
+        const qsizetype end = i + 1 < count ? m_starts[size_t(i + 1)] : qsizetype(m_names.size());
+        return QByteArrayView(m_names.data() + m_starts[size_t(i)], end - m_starts[size_t(i)]);
     }
 
 private:
-    QByteArray m_names; // one after the other
-    QList<qsizetype> m_starts;
+    std::string m_names; // one after the other
+    std::vector<qsizetype> m_starts;
 };
 
 // The visible text of a shared or inline string item: its plain text or all of its runs,
@@ -431,12 +444,12 @@ public:
     {
         const int below = path.depth() - itemDepth;
         const QByteArrayView name = path.up(0);
-        if (name == "t" && (below == 1 || (below == 2 && path.up(1) == "r")))
+        if (same(name, "t") && (below == 1 || (below == 2 && same(path.up(1), "r"))))
             m_collector.start();
     }
     void end(QByteArrayView name)
     {
-        if (name == "t")
+        if (same(name, "t"))
             m_collector.stop();
     }
     bool add(QByteArrayView utf8, Budget &budget) { return m_collector.add(utf8, text, budget); }
@@ -606,15 +619,17 @@ public:
     {
         m_path.push(name);
         const int depth = m_path.depth();
-        if (depth == 3 && name == "row" && m_path.up(1) == "sheetData" && m_path.up(2) == "worksheet") {
+        if (depth == 3 && same(name, "row") && same(m_path.up(1), "sheetData") &&
+            same(m_path.up(2), "worksheet")) {
             m_rowIndex = m_nextRow;
             if (const int r = toInt(XmlScanner::attribute(attributes, "r")); r >= 1)
                 m_rowIndex = r - 1;
             m_nextRow = m_rowIndex < m_limits.maxRows ? m_rowIndex + 1 : m_limits.maxRows;
             m_row.clear();
+            m_row.reserve(m_lastRowCells);
             m_nextCol = 0;
             m_inRow = true;
-        } else if (m_inRow && depth == 4 && name == "c") {
+        } else if (m_inRow && depth == 4 && same(name, "c")) {
             m_inCell = true;
             m_type = typeOf(XmlScanner::attribute(attributes, "t"));
             m_style = toInt(XmlScanner::attribute(attributes, "s"));
@@ -623,14 +638,15 @@ public:
             if (const QByteArrayView ref = XmlScanner::attribute(attributes, "r"); !ref.isEmpty())
                 parseCellReference(ref, &m_col, &ignoredRow);
             m_nextCol = m_col + 1;
-            m_value.resize(0);
+            if (!m_value.isEmpty())
+                m_value.resize(0);
             m_hasValue = false;
             m_inline.reset();
             m_inInline = false;
-        } else if (m_inCell && depth == 5 && name == "v") {
+        } else if (m_inCell && depth == 5 && same(name, "v")) {
             m_hasValue = true;
             m_inValue = true;
-        } else if (m_inCell && depth == 5 && name == "is") {
+        } else if (m_inCell && depth == 5 && same(name, "is")) {
             m_inInline = true;
         } else if (m_inInline) {
             m_inline.startBelow(m_path, 5);
@@ -713,6 +729,7 @@ private:
             return true;
         if (m_sheet.rows.size() <= m_rowIndex)
             m_sheet.rows.resize(m_rowIndex + 1);
+        m_lastRowCells = std::max<qsizetype>(m_row.size(), 4);
         m_sheet.rows[m_rowIndex] = std::move(m_row);
         m_row = {};
         return true;
@@ -792,23 +809,24 @@ private:
     int m_rowIndex = 0;
     int m_nextRow = 0;
     QList<Cell> m_row;
+    qsizetype m_lastRowCells = 4; // the room a row is given: as many cells as the row before
     int m_nextCol = 0;
 
     // The cell's "t": a number (any type not known here) unless it says otherwise.
     enum class Type { Number, Shared, Inline, Formula, Bool, Error, Date };
     static Type typeOf(QByteArrayView t)
     {
-        if (t == "s")
+        if (same(t, "s"))
             return Type::Shared;
-        if (t == "inlineStr")
+        if (same(t, "inlineStr"))
             return Type::Inline;
-        if (t == "str")
+        if (same(t, "str"))
             return Type::Formula;
-        if (t == "b")
+        if (same(t, "b"))
             return Type::Bool;
-        if (t == "e")
+        if (same(t, "e"))
             return Type::Error;
-        if (t == "d")
+        if (same(t, "d"))
             return Type::Date;
         return Type::Number;
     }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -41,9 +42,26 @@ bool isPlainValue(QByteArrayView value)
     return true;
 }
 
+// The bytes that end a run of a tag's plain text: quotes, '<' and '>'.
+struct TagStops
+{
+    bool stop[256] = {};
+    constexpr TagStops()
+    {
+        stop[uchar('"')] = stop[uchar('\'')] = stop[uchar('<')] = stop[uchar('>')] = true;
+    }
+};
+constexpr TagStops kTagStops;
+
 // Where the byte c next occurs in data[from, size), or -1.
 qsizetype findByte(const char *data, qsizetype from, qsizetype size, char c)
 {
+    // Most runs (a cell's value, a tag's attribute) are short: looked at here before a call.
+    const qsizetype near = std::min(size, from + 16);
+    for (; from < near; ++from) {
+        if (data[from] == c)
+            return from;
+    }
     if (from >= size)
         return -1;
     const void *at = std::memchr(data + from, c, size_t(size - from));
@@ -137,16 +155,10 @@ XmlScanner::XmlScanner(Handler &handler)
 
 QByteArrayView XmlScanner::innermostOpen() const
 {
-    return anyOpen() ? QByteArrayView(m_openNames).sliced(m_openStarts.last()) : QByteArrayView();
-}
-
-QByteArrayView XmlScanner::attribute(const Attributes &attributes, QByteArrayView name)
-{
-    for (const auto &[n, v] : attributes) {
-        if (n == name)
-            return v;
-    }
-    return {};
+    if (!anyOpen())
+        return {};
+    const qsizetype at = m_openStarts.back();
+    return QByteArrayView(m_openNames.data() + at, qsizetype(m_openNames.size()) - at);
 }
 
 bool XmlScanner::fail(const QString &why)
@@ -207,7 +219,13 @@ bool XmlScanner::deliverText(qsizetype from, qsizetype to, bool references)
         return true;
     const QByteArrayView raw = QByteArrayView(m_buffer).sliced(from, to - from);
     // Most text holds no reference and no carriage return: handed over as it is.
-    const bool plain = (!references || !raw.contains('&')) && !raw.contains('\r');
+    bool plain = true;
+    for (const char c : raw) {
+        if ((c == '&' && references) || c == '\r') {
+            plain = false;
+            break;
+        }
+    }
     if (!plain)
         unescape(raw, references, false, m_piece);
     if (!m_handler.text(plain ? raw : QByteArrayView(m_piece))) {
@@ -243,7 +261,7 @@ XmlScanner::Step XmlScanner::step()
     if (m_pos >= size)
         return Step::NeedMore;
     if (m_buffer.at(m_pos) != '<') {
-        const qsizetype lt = m_buffer.indexOf('<', m_pos);
+        const qsizetype lt = findByte(m_buffer.constData(), m_pos, size, '<');
         qsizetype until = lt;
         if (lt < 0) {
             // Keep back a reference or a line break that the next feed may complete.
@@ -325,13 +343,18 @@ XmlScanner::Step XmlScanner::markup()
         return needMore();
     }
     if (second == '/') {
-        const qsizetype end = m_buffer.indexOf('>', p);
+        const qsizetype end = findByte(m_buffer.constData(), p, size, '>');
         if (end < 0)
             return needMore();
-        const QByteArrayView name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2).trimmed();
-        if (!anyOpen() || innermostOpen() != name)
+        QByteArrayView name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2);
+        if (!name.isEmpty() && (isSpace(name.front()) || isSpace(name.back())))
+            name = name.trimmed();
+        const QByteArrayView open = innermostOpen();
+        if (!anyOpen() || open.size() != name.size() ||
+            std::memcmp(open.data(), name.data(), size_t(name.size())) != 0)
             return stopWith(QStringLiteral("end tag </%1> does not match").arg(QString::fromUtf8(name)));
-        m_openNames.truncate(m_openStarts.takeLast());
+        m_openNames.resize(size_t(m_openStarts.back()));
+        m_openStarts.pop_back();
         m_pos = end + 1;
         if (!m_handler.endElement(localPart(name))) {
             m_over = true;
@@ -341,6 +364,10 @@ XmlScanner::Step XmlScanner::markup()
     }
     const char *data = m_buffer.constData();
     for (qsizetype i = p + 1; i < size;) {
+        while (i < size && !kTagStops.stop[uchar(data[i])])
+            ++i;
+        if (i >= size)
+            break;
         const char c = data[i];
         if (c == '"' || c == '\'') {
             const qsizetype close = findByte(data, i + 1, size, c);
@@ -351,9 +378,7 @@ XmlScanner::Step XmlScanner::markup()
         }
         if (c == '<')
             return stopWith(QStringLiteral("'<' inside a tag"));
-        if (c == '>')
-            return startTag(i);
-        ++i;
+        return startTag(i);
     }
     return needMore();
 }
@@ -373,7 +398,8 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
     attributes.clear();
     // Expanded values are never longer than the tag: reserved once, no reallocation moves the
     // ones already handed over.
-    m_values.resize(0);
+    if (!m_values.isEmpty())
+        m_values.resize(0);
     bool reserved = false;
     QByteArray value;
     for (;;) {
@@ -425,10 +451,10 @@ XmlScanner::Step XmlScanner::startTag(qsizetype end)
         }
         return Step::Done;
     }
-    if (m_openStarts.size() >= kMaxDepth)
+    if (qsizetype(m_openStarts.size()) >= kMaxDepth)
         return stopWith(QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
-    m_openStarts.append(m_openNames.size());
-    m_openNames.append(name);
+    m_openStarts.push_back(qsizetype(m_openNames.size()));
+    m_openNames.append(name.data(), size_t(name.size()));
     return Step::Done;
 }
 

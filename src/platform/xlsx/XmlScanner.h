@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zoz::platform::xlsx {
 
@@ -42,7 +44,15 @@ public:
     bool finish();
     QString error() const { return m_error; }
 
-    static QByteArrayView attribute(const Attributes &attributes, QByteArrayView name);
+    static QByteArrayView attribute(const Attributes &attributes, QByteArrayView name)
+    {
+        for (const auto &[n, v] : attributes) {
+            if (n.size() == name.size() &&
+                std::char_traits<char>::compare(n.data(), name.data(), size_t(n.size())) == 0)
+                return v;
+        }
+        return {};
+    }
 
 private:
     enum class Step { Done, NeedMore, Stop };
@@ -52,7 +62,7 @@ private:
     bool fail(const QString &why);
     Step stopWith(const QString &why);
     bool deliverText(qsizetype from, qsizetype to, bool references);
-    bool anyOpen() const { return !m_openStarts.isEmpty(); }
+    bool anyOpen() const { return !m_openStarts.empty(); }
     QByteArrayView innermostOpen() const;
 
     Handler &m_handler;
@@ -63,8 +73,8 @@ private:
     bool m_seenRoot = false;
     bool m_over = false;
     // The names of the open elements, one after the other, and where each begins.
-    QByteArray m_openNames;
-    QList<qsizetype> m_openStarts;
+    std::string m_openNames;
+    std::vector<qsizetype> m_openStarts;
     Attributes m_attributes;
     QByteArray m_values; // expanded attribute values, reserved ahead so that views stay valid
     QByteArray m_piece;
