@@ -2,6 +2,8 @@
 
 #include "domain/massar/StudentFileParser.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <optional>
 
@@ -15,6 +17,12 @@ QStringList keys(std::initializer_list<const char *> words)
     for (const char *w : words)
         out.append(headerKey(QString::fromUtf8(w)));
     return out;
+}
+
+QSet<QString> keySet(std::initializer_list<const char *> words)
+{
+    const QStringList list = keys(words);
+    return QSet<QString>(list.cbegin(), list.cend());
 }
 
 bool isWordChar(QChar c)
@@ -46,14 +54,15 @@ QString canonicalDecomposition(const QString &text)
 // character.
 std::optional<QString> quickKey(const QString &cell)
 {
-    QString out;
-    out.reserve(cell.size());
+    QString out(cell.size(), Qt::Uninitialized);
+    QChar *const begin = out.data();
+    QChar *at = begin;
     bool space = false;
     for (const QChar ch : cell) {
         char16_t u = ch.unicode();
         if (u < 0x80) {
             if (u == u' ' || (u >= u'\t' && u <= u'\r')) {
-                space = !out.isEmpty();
+                space = at != begin;
                 continue;
             }
             if (u >= u'A' && u <= u'Z')
@@ -92,11 +101,14 @@ std::optional<QString> quickKey(const QString &cell)
         } else {
             return std::nullopt;
         }
+        // A space between two kept characters takes at most the room of the white space it
+        // stands for.
         if (space)
-            out.append(u' ');
+            *at++ = QChar(u' ');
         space = false;
-        out.append(QChar(u));
+        *at++ = QChar(u);
     }
+    out.truncate(at - begin);
     return out;
 }
 
@@ -141,39 +153,39 @@ bool containsAnyWord(const QString &text, const QStringList &words)
 
 bool isHeaderName(const QString &name)
 {
-    static const QStringList words = keys({"nom",
-                                           "noms",
-                                           "prénom",
-                                           "prénoms",
-                                           "nom et prénom",
-                                           "nom & prénom",
-                                           "nom prénom",
-                                           "nom complet",
-                                           "nom de famille",
-                                           "nom de l'élève",
-                                           "nom et prénom de l'élève",
-                                           "name",
-                                           "full name",
-                                           "fullname",
-                                           "first name",
-                                           "last name",
-                                           "élève",
-                                           "élèves",
-                                           "النسب",
-                                           "الاسم",
-                                           "الإسم",
-                                           "اسم",
-                                           "إسم",
-                                           "الاسم والنسب",
-                                           "الاسم و النسب",
-                                           "النسب والاسم",
-                                           "النسب و الاسم",
-                                           "الاسم الكامل",
-                                           "اسم التلميذ",
-                                           "إسم التلميذ",
-                                           "التلميذ",
-                                           "النسب الاسم",
-                                           "النسب الإسم"});
+    static const QSet<QString> words = keySet({"nom",
+                                               "noms",
+                                               "prénom",
+                                               "prénoms",
+                                               "nom et prénom",
+                                               "nom & prénom",
+                                               "nom prénom",
+                                               "nom complet",
+                                               "nom de famille",
+                                               "nom de l'élève",
+                                               "nom et prénom de l'élève",
+                                               "name",
+                                               "full name",
+                                               "fullname",
+                                               "first name",
+                                               "last name",
+                                               "élève",
+                                               "élèves",
+                                               "النسب",
+                                               "الاسم",
+                                               "الإسم",
+                                               "اسم",
+                                               "إسم",
+                                               "الاسم والنسب",
+                                               "الاسم و النسب",
+                                               "النسب والاسم",
+                                               "النسب و الاسم",
+                                               "الاسم الكامل",
+                                               "اسم التلميذ",
+                                               "إسم التلميذ",
+                                               "التلميذ",
+                                               "النسب الاسم",
+                                               "النسب الإسم"});
     const QString key = headerKey(name);
     return !key.isEmpty() && words.contains(key);
 }
@@ -187,9 +199,9 @@ bool isHeaderName(const QString &lastName, const QString &firstName)
 
 bool isHeaderCode(const QString &code)
 {
-    static const QStringList words =
-        keys({"code", "code massar", "massar", "cne", "الرمز", "رمز مسار", "رمز التلميذ", "رقم التلميذ",
-              "رقم مسار", "رمز الطالب", "رقم طالب", "كود مسار", "رقم التسجيل"});
+    static const QSet<QString> words =
+        keySet({"code", "code massar", "massar", "cne", "الرمز", "رمز مسار", "رمز التلميذ", "رقم التلميذ",
+                "رقم مسار", "رمز الطالب", "رقم طالب", "كود مسار", "رقم التسجيل"});
     const QString key = headerKey(code);
     return !key.isEmpty() && words.contains(key);
 }

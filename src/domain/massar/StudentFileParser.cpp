@@ -441,6 +441,9 @@ QString StudentFileParser::normalizeForMatch(const QString &text)
 
 QString StudentFileParser::latinDigits(const QString &text)
 {
+    const auto arabicDigit = [](QChar c) { return c.unicode() >= 0x0660 && c.unicode() <= 0x0669; };
+    if (std::none_of(text.cbegin(), text.cend(), arabicDigit))
+        return text;
     QString out = text;
     for (QChar &c : out) {
         if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)

@@ -42,17 +42,6 @@ bool isPlainValue(QByteArrayView value)
     return true;
 }
 
-// The bytes that end a run of a tag's plain text: quotes, '<' and '>'.
-struct TagStops
-{
-    bool stop[256] = {};
-    constexpr TagStops()
-    {
-        stop[uchar('"')] = stop[uchar('\'')] = stop[uchar('<')] = stop[uchar('>')] = true;
-    }
-};
-constexpr TagStops kTagStops;
-
 // Where the byte c next occurs in data[from, size), or -1.
 qsizetype findByte(const char *data, qsizetype from, qsizetype size, char c)
 {
@@ -362,82 +351,96 @@ XmlScanner::Step XmlScanner::markup()
         }
         return Step::Done;
     }
-    const char *data = m_buffer.constData();
-    for (qsizetype i = p + 1; i < size;) {
-        while (i < size && !kTagStops.stop[uchar(data[i])])
-            ++i;
-        if (i >= size)
-            break;
-        const char c = data[i];
-        if (c == '"' || c == '\'') {
-            const qsizetype close = findByte(data, i + 1, size, c);
-            if (close < 0)
-                return needMore();
-            i = close + 1;
-            continue;
-        }
-        if (c == '<')
-            return stopWith(QStringLiteral("'<' inside a tag"));
-        return startTag(i);
-    }
-    return needMore();
+    return startTag();
 }
 
-XmlScanner::Step XmlScanner::startTag(qsizetype end)
+// A start tag read in one pass from its '<'; until its '>' has come, nothing is handed over and
+// the tag is read again with the next feed.
+XmlScanner::Step XmlScanner::startTag()
 {
-    const QByteArrayView tag = QByteArrayView(m_buffer).sliced(m_pos + 1, end - m_pos - 1);
-    const bool empty = tag.endsWith('/');
-    const QByteArrayView body = empty ? tag.chopped(1) : tag;
-    qsizetype i = 0;
-    while (i < body.size() && !isSpace(body.at(i)))
+    const char *data = m_buffer.constData();
+    const qsizetype size = m_buffer.size();
+    const qsizetype p = m_pos;
+    const auto needMore = [&]() {
+        if (size - p > kMaxMarkupBytes)
+            return stopWith(QStringLiteral("markup longer than %1 bytes").arg(kMaxMarkupBytes));
+        return Step::NeedMore;
+    };
+    const auto endsName = [](char c) { return isSpace(c) || c == '>' || c == '/' || c == '<' || c == '='; };
+    qsizetype i = p + 1;
+    while (i < size && !endsName(data[i]))
         ++i;
-    const QByteArrayView name = body.first(i);
+    if (i >= size)
+        return needMore();
+    const QByteArrayView name(data + p + 1, i - p - 1);
     if (name.isEmpty())
-        return stopWith(QStringLiteral("element without a name"));
+        return data[i] == '<' ? stopWith(QStringLiteral("'<' inside a tag"))
+                              : stopWith(QStringLiteral("element without a name"));
+    const auto malformed = [&]() {
+        return stopWith(QStringLiteral("malformed attribute in <%1>").arg(QString::fromUtf8(name)));
+    };
     Attributes &attributes = m_attributes;
     attributes.clear();
-    // Expanded values are never longer than the tag: reserved once, no reallocation moves the
-    // ones already handed over.
     if (!m_values.isEmpty())
         m_values.resize(0);
     bool reserved = false;
     QByteArray value;
+    bool empty = false;
     for (;;) {
-        while (i < body.size() && isSpace(body.at(i)))
+        while (i < size && isSpace(data[i]))
             ++i;
-        if (i >= body.size())
+        if (i >= size)
+            return needMore();
+        const char c = data[i];
+        if (c == '>')
             break;
+        if (c == '/') {
+            if (i + 1 >= size)
+                return needMore();
+            if (data[i + 1] != '>')
+                return malformed();
+            empty = true;
+            ++i;
+            break;
+        }
+        if (c == '<')
+            return stopWith(QStringLiteral("'<' inside a tag"));
         const qsizetype nameStart = i;
-        while (i < body.size() && body.at(i) != '=' && !isSpace(body.at(i)))
+        while (i < size && !endsName(data[i]))
             ++i;
-        const QByteArrayView attributeName = body.sliced(nameStart, i - nameStart);
-        while (i < body.size() && isSpace(body.at(i)))
+        const QByteArrayView attributeName(data + nameStart, i - nameStart);
+        while (i < size && isSpace(data[i]))
             ++i;
-        if (attributeName.isEmpty() || i >= body.size() || body.at(i) != '=')
-            return stopWith(QStringLiteral("malformed attribute in <%1>").arg(QString::fromUtf8(name)));
+        if (i >= size)
+            return needMore();
+        if (attributeName.isEmpty() || data[i] != '=')
+            return data[i] == '<' ? stopWith(QStringLiteral("'<' inside a tag")) : malformed();
         ++i;
-        while (i < body.size() && isSpace(body.at(i)))
+        while (i < size && isSpace(data[i]))
             ++i;
-        if (i >= body.size() || (body.at(i) != '"' && body.at(i) != '\''))
+        if (i >= size)
+            return needMore();
+        if (data[i] != '"' && data[i] != '\'')
             return stopWith(QStringLiteral("unquoted attribute in <%1>").arg(QString::fromUtf8(name)));
-        const char quote = body.at(i);
-        const qsizetype close = findByte(body.data(), i + 1, body.size(), quote);
+        const qsizetype close = findByte(data, i + 1, size, data[i]);
         if (close < 0)
-            return stopWith(QStringLiteral("unclosed attribute in <%1>").arg(QString::fromUtf8(name)));
-        const QByteArrayView written = body.sliced(i + 1, close - i - 1);
+            return needMore();
+        const QByteArrayView written(data + i + 1, close - i - 1);
         if (isPlainValue(written)) {
             attributes.append({localPart(attributeName), written});
         } else {
             unescape(written, true, true, value);
+            // Expanded values are never longer than the bytes left: reserved once, no
+            // reallocation moves the ones already kept.
             if (!std::exchange(reserved, true))
-                m_values.reserve(body.size());
+                m_values.reserve(size - p);
             const qsizetype at = m_values.size();
             m_values.append(value);
             attributes.append({localPart(attributeName), QByteArrayView(m_values).sliced(at, value.size())});
         }
         i = close + 1;
     }
-    m_pos = end + 1;
+    m_pos = i + 1;
     m_seenRoot = true;
     const QByteArrayView local = localPart(name);
     if (!m_handler.startElement(local, attributes)) {

@@ -58,7 +58,7 @@ private:
     enum class Step { Done, NeedMore, Stop };
     Step step();
     Step markup();
-    Step startTag(qsizetype end);
+    Step startTag();
     bool fail(const QString &why);
     Step stopWith(const QString &why);
     bool deliverText(qsizetype from, qsizetype to, bool references);
