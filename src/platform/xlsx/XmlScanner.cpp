@@ -270,15 +270,19 @@ XmlScanner::Step XmlScanner::step()
     return markup();
 }
 
+// The markup from `from` is not whole yet: more bytes are awaited, up to the bound.
+XmlScanner::Step XmlScanner::awaitMarkup(qsizetype from)
+{
+    if (m_buffer.size() - from > kMaxMarkupBytes)
+        return stopWith(QStringLiteral("markup longer than %1 bytes").arg(kMaxMarkupBytes));
+    return Step::NeedMore;
+}
+
 XmlScanner::Step XmlScanner::markup()
 {
     const qsizetype size = m_buffer.size();
     const qsizetype p = m_pos;
-    const auto needMore = [&]() {
-        if (size - p > kMaxMarkupBytes)
-            return stopWith(QStringLiteral("markup longer than %1 bytes").arg(kMaxMarkupBytes));
-        return Step::NeedMore;
-    };
+    const auto needMore = [&]() { return awaitMarkup(p); };
     const auto skipTo = [&](const char *marker, qsizetype from, qsizetype markerSize) {
         const qsizetype end = m_buffer.indexOf(marker, from);
         if (end < 0)
@@ -361,11 +365,7 @@ XmlScanner::Step XmlScanner::startTag()
     const char *data = m_buffer.constData();
     const qsizetype size = m_buffer.size();
     const qsizetype p = m_pos;
-    const auto needMore = [&]() {
-        if (size - p > kMaxMarkupBytes)
-            return stopWith(QStringLiteral("markup longer than %1 bytes").arg(kMaxMarkupBytes));
-        return Step::NeedMore;
-    };
+    const auto needMore = [&]() { return awaitMarkup(p); };
     const auto endsName = [](char c) { return isSpace(c) || c == '>' || c == '/' || c == '<' || c == '='; };
     qsizetype i = p + 1;
     while (i < size && !endsName(data[i]))

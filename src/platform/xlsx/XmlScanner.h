@@ -59,6 +59,7 @@ private:
     Step step();
     Step markup();
     Step startTag();
+    Step awaitMarkup(qsizetype from);
     bool fail(const QString &why);
     Step stopWith(const QString &why);
     bool deliverText(qsizetype from, qsizetype to, bool references);
