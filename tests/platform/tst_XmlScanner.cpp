@@ -71,6 +71,12 @@ private Q_SLOTS:
         QTest::newRow("prefixes and attributes")
             << QByteArray("<x:a x:r='1 &quot;2&quot;' s = \"&lt;\tb\"><x:b/></x:a>")
             << QByteArray("<a r=1 \"2\" s=< b><b></b></a>");
+        QTest::newRow("'>' and '/' inside quoted values")
+            << QByteArray("<a b=\"1>2\" c='/>'/><d e=\"&gt;\"></d>")
+            << QByteArray("<a b=1>2 c=/>></a><d e=>></d>");
+        QTest::newRow("a '/' that does not end the tag")
+            << QByteArray("<a b=\"1\"/ >") << QByteArray("error");
+        QTest::newRow("an attribute without a name") << QByteArray("<a =\"1\"/>") << QByteArray("error");
         QTest::newRow("UTF-8 text") << QByteArray("<t>محمد é</t>") << QByteArray("<t>محمد é</t>");
         QTest::newRow("tags that do not nest") << QByteArray("<a><b></a></b>") << QByteArray("error");
         QTest::newRow("an element left open") << QByteArray("<a><b></b>") << QByteArray("error");
