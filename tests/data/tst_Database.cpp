@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 #include <atomic>
 #include <thread>
 
@@ -186,6 +188,33 @@ private Q_SLOTS:
         QCOMPARE(rows[2].value(QStringLiteral("k")).typeId(), QMetaType::QString);
         QCOMPARE(rows[2].value(QStringLiteral("k")).toString(), QString());
         QCOMPARE(rows[2].value(QStringLiteral("who")).toLongLong(), 9);
+    }
+
+    // Many texts bound for one run (more than a first block of their bytes holds), of several
+    // scripts, come out whole; a second run of the same statement binds its own.
+    void statementBindsManyTextsInOneRun()
+    {
+        constexpr int kRows = 40;
+        QString sql = QStringLiteral("INSERT INTO t (k) VALUES (?)");
+        for (int i = 1; i < kRows; ++i)
+            sql += QStringLiteral(", (?)");
+        const auto texts = [](const QString &tag) {
+            QStringList out;
+            for (int i = 0; i < kRows; ++i)
+                out << tag + QString::number(i) + u' ' + QStringLiteral("محمد Élise ").repeated(i % 7 + 1);
+            return out;
+        };
+        const QStringList first = texts(QStringLiteral("a"));
+        const QStringList second = texts(QStringLiteral("b"));
+        m_db->transaction([&](Database &tx) {
+            Statement insert = tx.prepare(sql);
+            for (const QStringList *run : {&first, &second})
+                QCOMPARE(insert.runEach(*run, [](const QString &k) { return std::tie(k); }), kRows);
+        });
+        QStringList stored;
+        for (const Row &row : m_db->query(QStringLiteral("SELECT k FROM t ORDER BY id")))
+            stored << row.value(QStringLiteral("k")).toString();
+        QCOMPARE(stored, first + second);
     }
 
     // A statement held while more texts than the cache keeps are run stays usable, and its

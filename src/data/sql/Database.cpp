@@ -3,10 +3,12 @@
 #include "data/sql/SqlError.h"
 
 #include <QHash>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <list>
 
 namespace zoz::data {
@@ -531,6 +533,8 @@ Statement::Statement(Statement &&other) noexcept
     , m_sql(std::move(other.m_sql))
     , m_stmt(std::exchange(other.m_stmt, nullptr))
     , m_kept(std::move(other.m_kept))
+    , m_text(std::move(other.m_text))
+    , m_textBlock(std::exchange(other.m_textBlock, 0))
 {}
 
 Statement::~Statement()
@@ -557,6 +561,7 @@ int Statement::finish()
         rc = sqlite3_step(m_stmt);
     sqlite3_reset(m_stmt);
     m_kept.clear();
+    resetText();
     if (rc != SQLITE_DONE) {
         sqlite3_clear_bindings(m_stmt);
         throw SqlError(errorText(m_db->d->db), m_sql, rc);
@@ -575,6 +580,7 @@ std::optional<qint64> Statement::stepToFirstInteger()
     }
     sqlite3_reset(m_stmt);
     m_kept.clear();
+    resetText();
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         sqlite3_clear_bindings(m_stmt);
         throw SqlError(errorText(m_db->d->db), m_sql, rc);
@@ -617,13 +623,39 @@ void Statement::bindReal(int index, double value)
     checkBound(sqlite3_bind_double(m_stmt, index, value), index, m_sql);
 }
 
+char *Statement::textRoom(qsizetype n)
+{
+    while (m_textBlock < m_text.size() && m_text[m_textBlock].size - m_text[m_textBlock].used < n)
+        ++m_textBlock;
+    if (m_textBlock == m_text.size()) {
+        const qsizetype size = std::max<qsizetype>(n, m_text.empty() ? 1024 : 2 * m_text.back().size);
+        m_text.push_back({std::unique_ptr<char[]>(new char[size_t(size)]), size, 0});
+    }
+    TextBlock &block = m_text[m_textBlock];
+    return block.bytes.get() + block.used;
+}
+
+void Statement::resetText()
+{
+    for (TextBlock &block : m_text)
+        block.used = 0;
+    m_textBlock = 0;
+}
+
 // In the file's encoding, kept until the reset: SQLite would otherwise convert it itself.
 void Statement::bindText(int index, const QString &value)
 {
-    const QByteArray &text = m_kept.emplace_back(value.toUtf8());
-    checkBound(sqlite3_bind_text64(m_stmt, index, text.isNull() ? "" : text.constData(),
-                                   sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8),
-               index, m_sql);
+    if (value.isEmpty()) {
+        checkBound(sqlite3_bind_text64(m_stmt, index, "", 0, SQLITE_STATIC, SQLITE_UTF8), index, m_sql);
+        return;
+    }
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *const begin = textRoom(utf8.requiredSpace(value.size()));
+    char *const end = utf8.appendToBuffer(begin, value);
+    keepText(end - begin);
+    checkBound(
+        sqlite3_bind_text64(m_stmt, index, begin, sqlite3_uint64(end - begin), SQLITE_STATIC, SQLITE_UTF8),
+        index, m_sql);
 }
 
 void Statement::bindNull(int index)

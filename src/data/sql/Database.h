@@ -11,6 +11,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -186,10 +187,24 @@ private:
             bindText(index, value);
     }
 
+    // Room for n bytes of text bound until the reset; it does not move meanwhile.
+    char *textRoom(qsizetype n);
+    void keepText(qsizetype n) { m_text[m_textBlock].used += n; }
+    void resetText();
+
     Database *m_db;
     QString m_sql;
     sqlite3_stmt *m_stmt = nullptr;
     QList<QByteArray> m_kept; // bytes bound, until the reset
+    // Texts bound, in UTF-8, one after the other in blocks kept from run to run.
+    struct TextBlock
+    {
+        std::unique_ptr<char[]> bytes;
+        qsizetype size = 0;
+        qsizetype used = 0;
+    };
+    std::vector<TextBlock> m_text;
+    size_t m_textBlock = 0;
 };
 
 // Inserts and statements collected and run together in one transaction.
