@@ -181,39 +181,24 @@ void applyClassDiffStatements(Database &tx, const MassarClassDiff &diff, const Q
     // student wins), then 1 to n. A newcomer is the only one its row places: it is written with
     // its row's number at once. The statement ends with its block, back in the cache for the
     // numbering below, which runs the same text.
-    QHash<qint64, int> numberOf; // each placed student's number now
     {
         data::Statement setNumero = tx.prepare(QStringLiteral("UPDATE student SET numero = ? WHERE id = ?"));
         for (int i = 0; i < rows.size(); ++i) {
-            if (const auto placed = idOfRow.constFind(i); placed != idOfRow.cend()) {
+            if (const auto placed = idOfRow.constFind(i); placed != idOfRow.cend())
                 setNumero.run(QString::number(i + 1), *placed);
-                numberOf.insert(*placed, i + 1);
-            }
         }
     }
-    QSet<int> numbers(numberOf.cbegin(), numberOf.cend());
     if (!diff.newcomers.isEmpty()) {
         data::Statement insert = tx.prepare(QStringLiteral(
             "INSERT INTO student (classroom_id, name, gender, massar_code, birth_date, numero, "
             "is_exempted, created_at) VALUES (?, ?, ?, ?, ?, ?, 0, ?)"));
         const QString now = platform::nowIso();
-        for (const MassarStudentMatch &m : diff.newcomers) {
+        for (const MassarStudentMatch &m : diff.newcomers)
             insert.run(classroomId, m.name, m.gender, m.massarCode, m.birthDate, QString::number(m.row + 1),
                        now);
-            numbers.insert(m.row + 1);
-        }
     }
-    // Numbers 1 to n, one per student, in a class of n students: numbering again would change
-    // nothing. Otherwise (a row placed no one, two rows one pupil, pupils of the class the sheet
-    // did not list) the class is numbered again in its order.
-    const qsizetype written = numberOf.size() + diff.newcomers.size();
-    const bool whole = numbers.size() == written && std::all_of(numbers.cbegin(), numbers.cend(), [&](int n) {
-                           return n >= 1 && n <= written;
-                       });
-    if (!whole || tx.scalar(QStringLiteral("SELECT COUNT(*) FROM student WHERE classroom_id = ? OR "
-                                           "classroom_id = ?"),
-                            {classroomId, data::repo::idText(classroomId)})
-                          .toLongLong() != written)
+    // Rows that numbered the class 1 to n leave nothing to number again.
+    if (data::classNumbersNeedRenumbering(tx, classroomId))
         data::renumberClassStudents(tx, classroomId);
 }
 

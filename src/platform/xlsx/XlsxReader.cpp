@@ -391,11 +391,10 @@ private:
     QStringDecoder m_decoder{QStringDecoder::Utf8};
 };
 
-// name == literal, without a call for the bytes: element and attribute names are compared
-// several times per cell.
+// name == literal (sameBytes on a literal's bytes).
 template <size_t N> bool same(QByteArrayView name, const char (&literal)[N])
 {
-    return name.size() == qsizetype(N - 1) && std::memcmp(name.data(), literal, N - 1) == 0;
+    return sameBytes(name, QByteArrayView(literal, N - 1));
 }
 
 // The path of open elements, by local name.

@@ -342,9 +342,7 @@ XmlScanner::Step XmlScanner::markup()
         QByteArrayView name = QByteArrayView(m_buffer).sliced(p + 2, end - p - 2);
         if (!name.isEmpty() && (isSpace(name.front()) || isSpace(name.back())))
             name = name.trimmed();
-        const QByteArrayView open = innermostOpen();
-        if (!anyOpen() || open.size() != name.size() ||
-            std::memcmp(open.data(), name.data(), size_t(name.size())) != 0)
+        if (!anyOpen() || !sameBytes(innermostOpen(), name))
             return stopWith(QStringLiteral("end tag </%1> does not match").arg(QString::fromUtf8(name)));
         m_openNames.resize(size_t(m_openStarts.back()));
         m_openStarts.pop_back();

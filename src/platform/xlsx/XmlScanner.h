@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,13 @@ namespace zoz::platform::xlsx {
 // pieces as it comes. It checks that tags nest, skips a DOCTYPE without reading its declarations,
 // and expands only the predefined and numeric character references (any other reference stays as
 // written), as the DOM parser of the small parts does.
+// a == b, inline: names are compared several times per cell, and QByteArrayView's == calls out
+// for the bytes.
+inline bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
+}
+
 class XmlScanner
 {
 public:
@@ -47,8 +55,7 @@ public:
     static QByteArrayView attribute(const Attributes &attributes, QByteArrayView name)
     {
         for (const auto &[n, v] : attributes) {
-            if (n.size() == name.size() &&
-                std::char_traits<char>::compare(n.data(), name.data(), size_t(n.size())) == 0)
+            if (sameBytes(n, name))
                 return v;
         }
         return {};
