@@ -8,16 +8,13 @@
 #include "app/router/StartupRedirect.h"
 #include "app/settings/SettingsNotifier.h"
 #include "app/startup/BackendStart.h"
+#include "app/startup/FirstFrame.h"
 #include "app/theme/AppTheme.h"
 #include "app/tour/ProductTourScreen.h"
 #include "app/widgets/AppIcons.h"
 #include "platform/backend/BackendClient.h"
 
-#include <QGuiApplication>
 #include <QMainWindow>
-#include <QScreen>
-
-#include <algorithm>
 
 namespace zoz::app {
 
@@ -31,29 +28,9 @@ void ZozidoreApp::registerShellScreens(ScreenRegistry &registry)
 
 std::unique_ptr<QMainWindow> ZozidoreApp::createMainWindow()
 {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle(QStringLiteral("ZozidORE"));
+    auto window = createFirstWindow();
     window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect();
-    const QSize size = initialWindowSize(available);
-    window->setMinimumSize(std::min(960, size.width()), std::min(640, size.height()));
-    window->resize(size);
-    if (available.isValid())
-        window->move(available.topLeft() + QPoint((available.width() - size.width()) / 2, 0));
     return window;
-}
-
-QSize ZozidoreApp::initialWindowSize(const QRect &available)
-{
-    // Room for the frame and title bar the system draws around the window.
-    constexpr int kFrameWidth = 16;
-    constexpr int kTitleHeight = 40;
-    const QSize wanted(1280, 820);
-    if (!available.isValid())
-        return wanted;
-    return {std::clamp(available.width() - kFrameWidth, 320, wanted.width()),
-            std::clamp(available.height() - kTitleHeight, 240, wanted.height())};
 }
 
 ZozidoreApp::ZozidoreApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,

@@ -38,11 +38,8 @@ public:
 
     // Registers the screens that the shell builds itself.
     static void registerShellScreens(ScreenRegistry &registry);
-    // The empty main window titled "ZozidORE", at its start-up size.
+    // The empty main window titled "ZozidORE", at its start-up size, with its icon.
     static std::unique_ptr<QMainWindow> createMainWindow();
-    // 1280 x 820, or less on a screen whose free area (without task bars) is smaller, frame
-    // included.
-    static QSize initialWindowSize(const QRect &available);
 
 private:
     void applyTheme();

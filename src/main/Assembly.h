@@ -4,9 +4,9 @@
 
 namespace zoz::assembly {
 
-// The program as the executable starts it: the account and guidance services behind the shell's
-// ports and the screens every subsystem registers, each wired to the services it needs. main()
-// hands it to runProgram; the end-to-end test starts the same parts.
+// The program as the launcher starts it: the account and guidance services behind the shell's
+// ports and the screens every subsystem registers, each wired to the services it needs. The
+// program's module (Program.cpp) hands it to startProgram.
 app::ProgramParts programParts();
 
 } // namespace zoz::assembly

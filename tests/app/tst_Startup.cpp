@@ -4,8 +4,10 @@
 #include "app/router/AppRouter.h"
 #include "app/startup/BackendSettings.h"
 #include "app/startup/BackendStart.h"
+#include "app/startup/FirstFrame.h"
 #include "app/startup/QtTranslations.h"
 #include "app/startup/Startup.h"
+#include "app/theme/AppColors.h"
 #include "data/DatabaseHelper.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
@@ -356,15 +358,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("limitMs");
         QTest::addColumn<bool>("resize");
         QTest::addColumn<bool>("paintsWhileWaiting");
-        QTest::newRow("held until the first screen") << 3600000 << false << false;
-        QTest::newRow("a slow start: the limit passes") << 0 << false << true;
-        QTest::newRow("resized while held") << 3600000 << true << true;
+        QTest::addColumn<bool>("handedOver"); // shown by the launcher, as the program starts
+        QTest::newRow("held until the first screen") << 3600000 << false << false << false;
+        QTest::newRow("a slow start: the limit passes") << 0 << false << true << false;
+        QTest::newRow("resized while held") << 3600000 << true << true << false;
+        QTest::newRow("handed over: held until the first screen") << 3600000 << false << false << true;
+        QTest::newRow("handed over: the limit passes") << 0 << false << true << true;
     }
     void windowIsHeldUntilItsFirstScreen()
     {
         QFETCH(int, limitMs);
         QFETCH(bool, resize);
         QFETCH(bool, paintsWhileWaiting);
+        QFETCH(bool, handedOver);
         EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
         EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
         platform::Preferences::setBool(kProductTourSeenKey, true);
@@ -386,14 +392,27 @@ private Q_SLOTS:
         parts.firstFrameHold = std::chrono::milliseconds(limitMs);
         Startup startup(parts);
         QSignalSpy started(&startup, &Startup::started);
-        startup.start();
-        QMainWindow *window = nullptr;
+        QMainWindow *handed = nullptr;
+        if (handedOver) {
+            auto shown = createFirstWindow();
+            applyFirstFramePalette();
+            auto *hold = new FirstFrameHold(shown.get(), std::chrono::milliseconds(limitMs));
+            shown->show();
+            handed = shown.get();
+            startup.start(std::move(shown), hold);
+        } else {
+            startup.start();
+        }
+        QList<QMainWindow *> windows;
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *candidate = qobject_cast<QMainWindow *>(widget);
             if (candidate && candidate->isVisible() && candidate->windowTitle() == u"ZozidORE")
-                window = candidate;
+                windows << candidate;
         }
-        QVERIFY(window);
+        QCOMPARE(windows.size(), 1);
+        QMainWindow *window = windows.first();
+        if (handedOver)
+            QCOMPARE(window, handed);
         PaintCounter paints(window);
         QTRY_COMPARE_WITH_TIMEOUT(paints.count, 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(account.asked, 5000);
@@ -420,6 +439,9 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(paints.count > before, 5000); // the first screen
         QVERIFY(window->updatesEnabled());
+        QCOMPARE(startup.app()->window(), window);
+        QVERIFY(!window->windowIcon().isNull());
+        QCOMPARE(window->palette().color(QPalette::Window), colors::page);
     }
 };
 
@@ -443,7 +465,7 @@ private Q_SLOTS:
     {
         QFETCH(QRect, available);
         QFETCH(QSize, size);
-        QCOMPARE(ZozidoreApp::initialWindowSize(available), size);
+        QCOMPARE(initialWindowSize(available), size);
     }
 };
 

@@ -6,9 +6,10 @@
 #include "app/router/ScreenRegistry.h"
 #include "app/settings/SettingsNotifier.h"
 #include "app/startup/BackendStart.h"
-#include "app/startup/FirstPaintProbe.h"
+#include "app/startup/FirstFrame.h"
 #include "app/startup/QtTranslations.h"
 #include "app/theme/AppTheme.h"
+#include "app/widgets/AppIcons.h"
 #include "app/widgets/LiteralAmpersands.h"
 #include "app/widgets/ModalLayers.h"
 #include "app/widgets/ScrollAreaAccessible.h"
@@ -17,69 +18,17 @@
 #include "data/DatabaseReplacement.h"
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
-#include "platform/HeapTuning.h"
 #include "platform/Log.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/async/Async.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QThreadPool>
-#include <QTimer>
 
 namespace zoz::app {
-
-namespace {
-
-// Holds the window still from its first frame until its first screen, for at most `limit`: Qt
-// would paint it again for its show, its palette and the fonts, each time the same empty page, and
-// on X11 each such frame first waits until the server has put the previous one on screen. A
-// resize, the limit (a slow start, an onboarding check waiting on the network) or the end of the
-// hold paints it again.
-class FirstFrameHold : public QObject
-{
-public:
-    FirstFrameHold(QWidget *window, std::chrono::milliseconds limit)
-        : QObject(window)
-        , m_window(window)
-        , m_limit(limit)
-    {
-        window->installEventFilter(this);
-    }
-    ~FirstFrameHold() override { release(); }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint && !m_held) {
-            m_held = true;
-            m_window->setUpdatesEnabled(false);
-            QTimer::singleShot(m_limit, this, [this] { release(); });
-        } else if (event->type() == QEvent::Resize && m_held) {
-            release();
-        }
-        return false;
-    }
-
-private:
-    void release()
-    {
-        if (!m_window)
-            return;
-        m_window->removeEventFilter(this);
-        if (m_held)
-            m_window->setUpdatesEnabled(true);
-        m_window = nullptr;
-    }
-
-    QPointer<QWidget> m_window;
-    std::chrono::milliseconds m_limit;
-    bool m_held = false;
-};
-
-} // namespace
 
 Startup::Startup(ProgramParts parts, QObject *parent)
     : QObject(parent)
@@ -95,10 +44,19 @@ Startup::~Startup() = default;
 
 void Startup::start()
 {
-    m_window = ZozidoreApp::createMainWindow();
+    auto window = createFirstWindow();
     QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
-    m_hold = new FirstFrameHold(m_window.get(), m_parts.firstFrameHold);
-    m_window->show();
+    auto *hold = new FirstFrameHold(window.get(), m_parts.firstFrameHold);
+    window->show();
+    start(std::move(window), hold);
+}
+
+void Startup::start(std::unique_ptr<QMainWindow> shown, QObject *hold)
+{
+    m_window = std::move(shown);
+    m_hold = hold;
+    const QPointer<QMainWindow> window = m_window.get(); // the shell's once the steps ran through
+    QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
     // The program's fonts are registered on a thread of the pool (fontconfig's part of the start),
     // with the fallbacks of the glyphs they lack, while the X server maps the window and the
     // database opens on its worker: the shell's own loadAppFonts() then finds them ready. Any
@@ -122,6 +80,9 @@ void Startup::start()
             Q_EMIT failed(file ? file->userMessage()
                                : QStringLiteral("Impossible d'ouvrir la base de données locale."));
         });
+    // While the database opens.
+    if (window)
+        window->setWindowIcon(appIcon(AppIcon::logo, Qt::white));
 }
 
 void Startup::loadTourFlag()
@@ -176,34 +137,26 @@ void Startup::startApp()
     Q_EMIT started();
 }
 
-int runProgram(int argc, char **argv, ProgramParts parts)
+QObject *startProgram(std::unique_ptr<QMainWindow> shown, QObject *hold, ProgramParts parts)
 {
-    // Before QApplication starts any thread: the heap setting holds for the whole process.
-    platform::keepFreedHeapMemory();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ZozidORE"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ZozidORE"));
-    QApplication::setApplicationVersion(QStringLiteral(ZOZ_VERSION));
-    installQtTranslations(application);
+    installQtTranslations(*qApp);
     ScrollAreaAccessible::installFactory();
     ToolButtonAccessible::installFactory();
     LiteralAmpersands::install();
     ModalLayers::install();
-    FirstPaintProbe::installIfAsked();
 
-    Startup startup(std::move(parts));
-    QObject::connect(&startup, &Startup::failed, &startup, [](const QString &message) {
+    auto *startup = new Startup(std::move(parts));
+    QObject::connect(startup, &Startup::failed, startup, [](const QString &message) {
         QMessageBox::critical(nullptr, QStringLiteral("ZozidORE"), message);
         QCoreApplication::exit(1);
     });
-    QObject::connect(&startup, &Startup::notice, &startup, [](const QString &message) {
+    QObject::connect(startup, &Startup::notice, startup, [](const QString &message) {
         auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("ZozidORE"), message);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
     });
-    // Inside the event loop, so that a failure can end it even when every step finishes at once.
-    QTimer::singleShot(0, &startup, &Startup::start);
-    return QApplication::exec();
+    startup->start(std::move(shown), hold);
+    return startup;
 }
 
 } // namespace zoz::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startup/FirstFrame.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -34,7 +36,7 @@ struct ProgramParts
     // The backend client is available with a current session holding a user.
     std::function<bool()> signedIn = {};
     // How long the empty window's first frame is held at most while the start goes on.
-    std::chrono::milliseconds firstFrameHold{1500};
+    std::chrono::milliseconds firstFrameHold = kFirstFrameHoldLimit;
 };
 
 // The start-up sequence, each step awaited before the next: database, guided-tour flag, the
@@ -47,7 +49,10 @@ public:
     explicit Startup(ProgramParts parts, QObject *parent = nullptr);
     ~Startup() override;
 
+    // Shows the empty window, then starts.
     void start();
+    // Starts with the empty window already shown, and its hold (deleted at the first screen).
+    void start(std::unique_ptr<QMainWindow> shown, QObject *hold);
     ZozidoreApp *app() const { return m_app.get(); }
 
 Q_SIGNALS:
@@ -73,7 +78,9 @@ private:
     std::unique_ptr<ZozidoreApp> m_app;
 };
 
-// The program: makes the toolkit ready, runs the start-up and the event loop.
-int runProgram(int argc, char **argv, ProgramParts parts);
+// The program, once the launcher has shown its empty window (see FirstFrame.h): makes the toolkit
+// ready and runs the start-up. Called inside the event loop, so that a failure can end it. The
+// start-up returned is deleted after the event loop, before the application.
+QObject *startProgram(std::unique_ptr<QMainWindow> shown, QObject *hold, ProgramParts parts);
 
 } // namespace zoz::app
