@@ -44,8 +44,9 @@ Startup::~Startup() = default;
 
 void Startup::start()
 {
+    // As the executable shows it; the theme's whole palette comes with the start.
     auto window = createFirstWindow();
-    QApplication::setPalette(buildAppTheme(m_settings->state().sunlightMode).palette);
+    applyFirstFramePalette();
     auto *hold = new FirstFrameHold(window.get(), m_parts.firstFrameHold);
     window->show();
     start(std::move(window), hold);

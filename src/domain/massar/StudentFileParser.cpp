@@ -446,7 +446,7 @@ QString StudentFileParser::latinDigits(const QString &text)
         return text;
     QString out = text;
     for (QChar &c : out) {
-        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669)
+        if (arabicDigit(c))
             c = QChar(u'0' + (c.unicode() - 0x0660));
     }
     return out;
