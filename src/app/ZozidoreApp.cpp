@@ -35,7 +35,7 @@ std::unique_ptr<QMainWindow> ZozidoreApp::createMainWindow()
 
 ZozidoreApp::ZozidoreApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
                          std::unique_ptr<QMainWindow> window, SettingsNotifier *settings,
-                         std::function<bool()> signedIn, QObject *parent)
+                         std::function<bool()> signedIn, QObject *parent, bool showScreensNow)
     : QObject(parent)
     , m_settings(settings ? settings : &SettingsNotifier::instance())
     , m_registry(std::move(registry))
@@ -54,12 +54,23 @@ ZozidoreApp::ZozidoreApp(AccountPort &account, GuidancePort &guidance, ScreenReg
 
     m_window = window ? std::move(window) : createMainWindow();
     m_router->go(QStringLiteral("/"));
-    m_window->setCentralWidget(new RouterView(m_registry, m_context, m_window.get()));
-    new TourOverlay(m_window.get()); // above every screen
-    m_window->show();
+    // A child of the shown window stays hidden until it goes into the window's layout.
+    m_view = new RouterView(m_registry, m_context, m_window.get());
+    if (showScreensNow)
+        showScreens();
 }
 
 ZozidoreApp::~ZozidoreApp() = default;
+
+void ZozidoreApp::showScreens()
+{
+    if (m_screensShown)
+        return;
+    m_screensShown = true;
+    m_window->setCentralWidget(m_view);
+    new TourOverlay(m_window.get()); // above every screen
+    m_window->show();
+}
 
 void ZozidoreApp::applyTheme()
 {

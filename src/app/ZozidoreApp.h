@@ -4,6 +4,7 @@
 #include "app/router/ShellContext.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -26,11 +27,16 @@ class ZozidoreApp : public QObject
 public:
     // The registry receives the shell's own screens; the router starts on "/". The window, when
     // given, is one createMainWindow() made (the start-up shows it before the database opens).
-    // Without display settings or a sign-in probe the shell uses the program's own.
+    // Without display settings or a sign-in probe the shell uses the program's own. The first
+    // screen is built at once; it goes into the window now, or at showScreens().
     ZozidoreApp(AccountPort &account, GuidancePort &guidance, ScreenRegistry registry,
                 std::unique_ptr<QMainWindow> window = {}, SettingsNotifier *settings = nullptr,
-                std::function<bool()> signedIn = {}, QObject *parent = nullptr);
+                std::function<bool()> signedIn = {}, QObject *parent = nullptr, bool showScreensNow = true);
     ~ZozidoreApp() override;
+
+    // Puts the screens built so far into the window and shows it; once.
+    void showScreens();
+    bool screensShown() const { return m_screensShown; }
 
     QMainWindow *window() const { return m_window.get(); }
     AppRouter *router() const { return m_router; }
@@ -49,6 +55,8 @@ private:
     AppRouter *m_router = nullptr;
     ShellContext m_context;
     std::unique_ptr<QMainWindow> m_window;
+    QPointer<RouterView> m_view;
+    bool m_screensShown = false;
 };
 
 } // namespace zoz::app

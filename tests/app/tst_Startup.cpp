@@ -2,6 +2,7 @@
 
 #include "app/ZozidoreApp.h"
 #include "app/router/AppRouter.h"
+#include "app/router/ScreenRegistry.h"
 #include "app/startup/BackendSettings.h"
 #include "app/startup/BackendStart.h"
 #include "app/startup/FirstFrame.h"
@@ -12,12 +13,15 @@
 #include "data/RepositoryHub.h"
 #include "data/sql/SqlError.h"
 #include "platform/Log.h"
+#include "platform/async/Async.h"
 #include "testkit/TempProfile.h"
 #include "testkit/TestMain.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
+#include <QThread>
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTranslator>
@@ -296,6 +300,42 @@ private Q_SLOTS:
               QStringLiteral("Documents/ZozidORE/backups"), QStringLiteral("copie du cloud")})
             QVERIFY2(message.contains(part), qPrintable(message));
         QCOMPARE(started.count(), 0);
+        QVERIFY(!startup.app()); // the first screen, built while the file opened, never shows
+    }
+
+    // The first screen goes into the window once what it asked for while it was built has been
+    // read: its first frame shows its data.
+    void firstScreenComesWithItsData()
+    {
+        EnvGuard url("ZOZIDORE_BACKEND_URL", QByteArray());
+        EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
+        platform::Preferences::setBool(kProductTourSeenKey, true);
+        testkit::FakeAccount account;
+        account.onboarded = true;
+        testkit::FakeGuidance guidance;
+        QPointer<QLabel> label;
+        ProgramParts parts{[&] { return &account; }, [&] { return &guidance; }, {}};
+        parts.screens.push_back([&](ScreenRegistry &registry) {
+            registry.add(QStringLiteral("/"), [&](const RouteMatch &, const ShellContext &) -> QWidget * {
+                auto *screen = new QLabel;
+                label = screen;
+                platform::onContext(data::RepositoryHub::instance().run([](data::RepositoryHub &hub) {
+                    QThread::msleep(150);
+                    return hub.databaseHelper().getActiveSchoolYearId();
+                }),
+                                    screen)
+                    .then([screen](qint64 year) { screen->setText(QString::number(year)); });
+                return screen;
+            });
+        });
+        Startup startup(parts);
+        QSignalSpy started(&startup, &Startup::started);
+        startup.start();
+        QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
+        QVERIFY(label);
+        QVERIFY(!label->text().isEmpty());
+        QVERIFY(startup.app()->window()->centralWidget()->isAncestorOf(label));
+        QTRY_VERIFY_WITH_TIMEOUT(label->isVisible(), 5000);
     }
 
     void windowMapsBeforeTheDatabaseOpens()

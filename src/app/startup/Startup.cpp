@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace zoz::app {
 
@@ -133,7 +134,21 @@ void Startup::startApp()
     for (const auto &add : m_parts.screens)
         add(registry);
     m_app = std::make_unique<ZozidoreApp>(*m_account, *m_guidance, std::move(registry), std::move(m_window),
-                                          m_settings, m_parts.signedIn);
+                                          m_settings, m_parts.signedIn, nullptr, false);
+    // The reads the first screen asked for while it was built come first on the worker: it goes
+    // into the window with its data, laid out and painted once. A read that takes longer than
+    // the hold's limit lets it show its own wait.
+    platform::onContext(m_hub->run([](data::RepositoryHub &) {}), this).then([this](QFuture<void>) {
+        showFirstScreen();
+    });
+    QTimer::singleShot(m_parts.firstFrameHold, this, &Startup::showFirstScreen);
+}
+
+void Startup::showFirstScreen()
+{
+    if (!m_app || m_app->screensShown())
+        return;
+    m_app->showScreens();
     delete m_hold; // the first screen is painted whole
     Q_EMIT started();
 }

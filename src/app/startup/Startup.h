@@ -40,8 +40,9 @@ struct ProgramParts
 };
 
 // The start-up sequence, each step awaited before the next: database, guided-tour flag, the
-// hosted backend (bounded), the account's onboarding flag, then the window's screens. The empty
-// window itself is shown first, in the theme's colours, so it maps while the database opens.
+// hosted backend (bounded), the account's onboarding flag, then the window's screens, which go
+// into the window once the first screen's reads are done. The empty window itself is shown
+// first, in the theme's colours, so it maps while the database opens.
 class Startup : public QObject
 {
     Q_OBJECT
@@ -67,6 +68,8 @@ private:
     void startBackendStep();
     void startAccount();
     void startApp();
+    // Once the first screen's reads are done, or the hold's limit has passed.
+    void showFirstScreen();
 
     ProgramParts m_parts;
     data::RepositoryHub *m_hub;
