@@ -48,10 +48,9 @@ int main(int argc, char *argv[])
         }
         started = start(window.release(), hold);
     };
-    window = zoz::app::createFirstWindow();
-    zoz::app::applyFirstFramePalette();
-    hold = new zoz::app::FirstFrameHold(window.get(), zoz::app::kFirstFrameHoldLimit);
-    window->show();
+    auto first = zoz::app::showFirstWindow(zoz::app::kFirstFrameHoldLimit);
+    window = std::move(first.window);
+    hold = first.hold;
     // After the show, which loads Qt's own plugins: they would wait for the module's loading.
     loader = std::thread([&] {
         program.load();

@@ -434,12 +434,9 @@ private Q_SLOTS:
         QSignalSpy started(&startup, &Startup::started);
         QMainWindow *handed = nullptr;
         if (handedOver) {
-            auto shown = createFirstWindow();
-            applyFirstFramePalette();
-            auto *hold = new FirstFrameHold(shown.get(), std::chrono::milliseconds(limitMs));
-            shown->show();
-            handed = shown.get();
-            startup.start(std::move(shown), hold);
+            auto shown = showFirstWindow(std::chrono::milliseconds(limitMs)); // as the launcher does
+            handed = shown.window.get();
+            startup.start(std::move(shown.window), shown.hold);
         } else {
             startup.start();
         }

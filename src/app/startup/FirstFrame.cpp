@@ -46,6 +46,15 @@ void applyFirstFramePalette()
     QApplication::setPalette(palette);
 }
 
+ShownFirstWindow showFirstWindow(std::chrono::milliseconds holdLimit)
+{
+    ShownFirstWindow shown{createFirstWindow()};
+    applyFirstFramePalette();
+    shown.hold = new FirstFrameHold(shown.window.get(), holdLimit);
+    shown.window->show();
+    return shown;
+}
+
 FirstFrameHold::FirstFrameHold(QWidget *window, std::chrono::milliseconds limit)
     : QObject(window)
     , m_window(window)

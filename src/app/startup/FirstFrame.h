@@ -29,6 +29,16 @@ QSize initialWindowSize(const QRect &available);
 // The page colour of the theme, for the empty window's first frame.
 void applyFirstFramePalette();
 
+struct ShownFirstWindow
+{
+    std::unique_ptr<QMainWindow> window;
+    QObject *hold = nullptr; // a FirstFrameHold on the window
+};
+
+// The empty window as the program starts: in the page colour, held from its first frame for at
+// most `holdLimit`, and shown.
+ShownFirstWindow showFirstWindow(std::chrono::milliseconds holdLimit);
+
 // Holds the window still from its first frame until its first screen, for at most `limit`: Qt
 // would paint it again for its show, its palette and the fonts, each time the same empty page, and
 // on X11 each such frame first waits until the server has put the previous one on screen. A

@@ -46,11 +46,8 @@ Startup::~Startup() = default;
 void Startup::start()
 {
     // As the executable shows it; the theme's whole palette comes with the start.
-    auto window = createFirstWindow();
-    applyFirstFramePalette();
-    auto *hold = new FirstFrameHold(window.get(), m_parts.firstFrameHold);
-    window->show();
-    start(std::move(window), hold);
+    auto first = showFirstWindow(m_parts.firstFrameHold);
+    start(std::move(first.window), first.hold);
 }
 
 void Startup::start(std::unique_ptr<QMainWindow> shown, QObject *hold)
