@@ -24,6 +24,8 @@
 #include <QThread>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTranslator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -344,6 +346,15 @@ private Q_SLOTS:
         EnvGuard key("ZOZIDORE_BACKEND_KEY", QByteArray());
         testkit::FakeAccount account;
         testkit::FakeGuidance guidance;
+        // The worker is kept busy: the start cannot run through to its screen at once, as it
+        // does when the open has finished before start() returns.
+        QSemaphore gate;
+        QFuture<void> busy =
+            data::RepositoryHub::instance().run([&](data::RepositoryHub &) { gate.acquire(); });
+        auto freeWorker = qScopeGuard([&] {
+            gate.release();
+            busy.waitForFinished();
+        });
         Startup startup({[&] { return &account; }, [&] { return &guidance; }, {}});
         QSignalSpy started(&startup, &Startup::started);
         startup.start();
@@ -356,6 +367,9 @@ private Q_SLOTS:
         }
         QVERIFY(shown);
         QVERIFY(!shown->centralWidget());
+        QVERIFY(!busy.isFinished());
+        freeWorker.dismiss();
+        gate.release();
         QTRY_COMPARE_WITH_TIMEOUT(started.count(), 1, 5000);
         QCOMPARE(startup.app()->window(), shown); // the same window receives the screens
         QVERIFY(shown->centralWidget());
