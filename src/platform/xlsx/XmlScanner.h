@@ -12,12 +12,6 @@
 
 namespace zoz::platform::xlsx {
 
-// A forward-only XML scanner for the large parts of a workbook (sheets, shared strings, styles),
-// fed with bytes as they are inflated. It keeps only the markup token being read and a few bytes
-// of text between feeds, so its memory does not grow with the part; text is handed over in
-// pieces as it comes. It checks that tags nest, skips a DOCTYPE without reading its declarations,
-// and expands only the predefined and numeric character references (any other reference stays as
-// written), as the DOM parser of the small parts does.
 // a == b, inline: names are compared several times per cell, and QByteArrayView's == calls out
 // for the bytes.
 inline bool sameBytes(QByteArrayView a, QByteArrayView b)
@@ -25,6 +19,12 @@ inline bool sameBytes(QByteArrayView a, QByteArrayView b)
     return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0);
 }
 
+// A forward-only XML scanner for the large parts of a workbook (sheets, shared strings, styles),
+// fed with bytes as they are inflated. It keeps only the markup token being read and a few bytes
+// of text between feeds, so its memory does not grow with the part; text is handed over in
+// pieces as it comes. It checks that tags nest, skips a DOCTYPE without reading its declarations,
+// and expands only the predefined and numeric character references (any other reference stays as
+// written), as the DOM parser of the small parts does.
 class XmlScanner
 {
 public:
